@@ -1,0 +1,22 @@
+#pragma once
+
+#include "framework/plugin/BasePluginEditor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+/** The host's editor window content: it only shows the editor component that
+    the plug-in owns, which outlives any number of these wrappers. */
+class AudioProcessorEditorWrapper : public juce::AudioProcessorEditor
+{
+public:
+    AudioProcessorEditorWrapper (juce::AudioProcessor& processor, BasePluginEditor* editorComponent);
+    ~AudioProcessorEditorWrapper() override;
+
+    void paint (juce::Graphics& g) override;
+    void childBoundsChanged (juce::Component* child) override;
+
+private:
+    BasePluginEditor* editorComponent;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorEditorWrapper)
+};

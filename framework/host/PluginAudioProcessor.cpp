@@ -1,0 +1,195 @@
+#include "framework/host/PluginAudioProcessor.h"
+
+#include "framework/host/AudioProcessorEditorWrapper.h"
+
+PluginAudioProcessor::PluginAudioProcessor (const BusesProperties& buses, std::unique_ptr<BasePlugin> ownedPlugin,
+                                            const PluginFolderRoots* folderRoots)
+    : juce::AudioProcessor (buses),
+      plugin (std::move (ownedPlugin))
+{
+    // Hosts on this platform construct plug-ins on their own thread, while the
+    // plug-in base and its editor expect the message thread.
+    const juce::MessageManagerLock messageThreadLock;
+
+    plugin->setAdapter (this);
+    if (folderRoots != nullptr)
+        plugin->setFolderRoots (*folderRoots);
+
+    plugin->initialise();
+    buildHostParameters();
+    plugin->createContentSources();
+    plugin->startUp();
+    setLatencySamples (plugin->getLatencySamples());
+}
+
+PluginAudioProcessor::~PluginAudioProcessor()
+{
+    const juce::MessageManagerLock messageThreadLock;
+
+    plugin->shutDown();
+    plugin->deleteEditor();
+    plugin.reset();
+}
+
+void PluginAudioProcessor::buildHostParameters()
+{
+    const auto hostIsLogic = juce::PluginHostType().isLogic();
+    auto& manager = plugin->getParameterManager();
+
+    // Ungrouped slots are added at once; grouped ones follow with their
+    // groups. With slots ordered by group, every object's position in the
+    // host's list then equals its slot, which fixes the host's parameter ids.
+    std::map<int, std::unique_ptr<juce::AudioProcessorParameterGroup>> groups;
+
+    for (int slot = 0; slot < plugin->getHostSlotCount(); ++slot)
+    {
+        auto* parameter = plugin->getHostSlotParameter (slot);
+        if (parameter == nullptr)
+            continue;
+
+        auto hostParameter = std::make_unique<PluginAudioProcessorParameter> (*plugin, slot, hostIsLogic);
+
+        int groupNumber = -1;
+        for (int g = 0; g < manager.getNumGroups(); ++g)
+        {
+            const auto group = manager.getGroup (g);
+            if (parameter->getIndex() >= group.start && parameter->getIndex() < group.end)
+            {
+                groupNumber = g;
+                break;
+            }
+        }
+
+        if (groupNumber < 0)
+        {
+            addParameter (hostParameter.release());
+            continue;
+        }
+
+        auto& group = groups[groupNumber];
+        if (group == nullptr)
+            group = std::make_unique<juce::AudioProcessorParameterGroup> ("g" + juce::String (groupNumber),
+                                                                          manager.getGroup (groupNumber).name,
+                                                                          juce::String());
+        group->addChild (std::move (hostParameter));
+    }
+
+    for (auto& entry : groups)
+        addParameterGroup (std::move (entry.second));
+}
+
+//==============================================================================
+const juce::String PluginAudioProcessor::getName() const
+{
+    return plugin->getProductName();
+}
+
+void PluginAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    plugin->handlePrepareToPlay (sampleRate, maximumBlockSize);
+}
+
+void PluginAudioProcessor::releaseResources()
+{
+    plugin->releaseResources();
+}
+
+void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    plugin->handleProcessBlock (buffer, midi, false);
+}
+
+void PluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    plugin->handleProcessBlock (buffer, midi, true);
+}
+
+bool PluginAudioProcessor::producesMidi() const
+{
+    return plugin->producesMidi();
+}
+
+juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
+{
+    return new AudioProcessorEditorWrapper (*this, plugin->getEditorComponent());
+}
+
+const juce::String PluginAudioProcessor::getProgramName (int)
+{
+    // VST3 hosts list programs by name and validators reject a nameless one.
+    return "Default";
+}
+
+void PluginAudioProcessor::getStateInformation (juce::MemoryBlock& block)
+{
+    const juce::MessageManagerLock messageThreadLock;
+    plugin->getStateInformation (block);
+}
+
+void PluginAudioProcessor::setStateInformation (const void* data, int size)
+{
+    const juce::MessageManagerLock messageThreadLock;
+    plugin->setStateInformation (data, size);
+}
+
+void PluginAudioProcessor::updateTrackProperties (const TrackProperties& properties)
+{
+    plugin->updateTrackProperties (properties);
+}
+
+bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    return plugin->isBusesLayoutSupported (layout);
+}
+
+//==============================================================================
+PluginAudioProcessor::PluginAudioProcessorParameter::PluginAudioProcessorParameter (BasePlugin& owner, int slotNumber, bool isLogic)
+    : plugin (owner), slot (slotNumber), hostIsLogic (isLogic)
+{
+}
+
+float PluginAudioProcessor::PluginAudioProcessorParameter::getValue() const
+{
+    return plugin.getHostSlotValue (slot);
+}
+
+void PluginAudioProcessor::PluginAudioProcessorParameter::setValue (float newValue)
+{
+    plugin.setHostSlotValue (slot, newValue);
+}
+
+float PluginAudioProcessor::PluginAudioProcessorParameter::getDefaultValue() const
+{
+    return plugin.getHostSlotDefaultValue (slot);
+}
+
+juce::String PluginAudioProcessor::PluginAudioProcessorParameter::getName (int maximumLength) const
+{
+    return plugin.getHostSlotName (slot).substring (0, juce::jmax (0, maximumLength));
+}
+
+juce::String PluginAudioProcessor::PluginAudioProcessorParameter::getText (float value, int maximumLength) const
+{
+    if (hostIsLogic)
+        return juce::String (value, 2);
+
+    return plugin.getHostSlotText (slot).substring (0, maximumLength > 0 ? maximumLength : 256);
+}
+
+float PluginAudioProcessor::PluginAudioProcessorParameter::getValueForText (const juce::String& text) const
+{
+    // A text typed in the host is read the way the parameter reads its own
+    // texts, on a copy, so the live parameter is untouched.
+    auto* parameter = plugin.getHostSlotParameter (slot);
+    if (parameter == nullptr)
+        return juce::jlimit (0.0f, 1.0f, text.getFloatValue());
+
+    auto copy = parameter->clone (parameter->getIndex(), parameter->getName());
+    copy->setValueFromText (text.trim(), false);
+    return copy->getNormalisedValue();
+}
+
+bool PluginAudioProcessor::PluginAudioProcessorParameter::isMetaParameter() const
+{
+    return plugin.isHostSlotMeta (slot);
+}

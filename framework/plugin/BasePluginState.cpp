@@ -1,0 +1,302 @@
+#include "framework/plugin/BasePlugin.h"
+
+// The plug-in as data: the host's state block, the default states, the state
+// dump and the preset sections of each content type.
+
+const juce::XmlElement* BasePlugin::findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag)
+{
+    for (auto* child : parent.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (tag))
+            return child;
+
+    return nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> BasePlugin::parseXml (const juce::String& text)
+{
+    if (text.isEmpty())
+        return {};
+
+    return juce::XmlDocument (text).getDocumentElement();
+}
+
+//==============================================================================
+bool BasePlugin::isValidStateElement (const juce::XmlElement* element, const juce::String& tag) const
+{
+    return element != nullptr
+        && element->getTagName().equalsIgnoreCase (tag)
+        && element->getStringAttribute ("application").equalsIgnoreCase (getProductName());
+}
+
+std::unique_ptr<juce::XmlElement> BasePlugin::createStateElement (const juce::String& tag) const
+{
+    auto element = std::make_unique<juce::XmlElement> (tag);
+    element->setAttribute ("application", getProductName());
+    return element;
+}
+
+std::unique_ptr<juce::XmlElement> BasePlugin::getStateXml (bool asUserDefault)
+{
+    auto state = createStateElement ("PluginState");
+
+    if (qualityParameter != nullptr)
+    {
+        Preset quality;
+        quality.addParameterValue (realtimeQualityParameter);
+        quality.addParameterValue (offlineQualityParameter);
+        state->createNewChildElement ("ProcessingQuality")->addChildElement (quality.createXml (*parameters, false).release());
+    }
+
+    auto* parametersState = state->createNewChildElement ("ParametersState");
+    if (auto tree = createStateTree())
+        parametersState->addChildElement (tree.release());
+
+    auto* notPresetable = state->createNewChildElement ("NotPresetableParams");
+    if (auto section = getSectionPresetXml (notPresetableContentType))
+        notPresetable->addChildElement (section.release());
+
+    if (editor != nullptr)
+        state->addChildElement (editor->createStateXml (asUserDefault).release());
+
+    return state;
+}
+
+void BasePlugin::setStateXml (const juce::XmlElement* element)
+{
+    if (! isValidPluginState (element))
+        return;
+
+    if (auto* qualityState = findChildIgnoringCase (*element, "ProcessingQuality"))
+    {
+        Preset quality;
+        quality.readXml (findChildIgnoringCase (*qualityState, "Preset"), *parameters, false);
+
+        for (auto* value : quality.getValues())
+            if (value->index == realtimeQualityIndex || value->index == offlineQualityIndex)
+                parameters->setValueFromText (value->index, value->text);
+    }
+
+    if (auto* parametersState = findChildIgnoringCase (*element, "ParametersState"))
+        restoreStateTree (findChildIgnoringCase (*parametersState, "Preset"));
+
+    if (auto* notPresetable = findChildIgnoringCase (*element, "NotPresetableParams"))
+        loadPresetXml (findChildIgnoringCase (*notPresetable, "Preset"), notPresetableContentType);
+
+    if (editor != nullptr)
+        if (auto* editorState = findChildIgnoringCase (*element, BasePluginEditor::getStateTagName()))
+            editor->restoreStateXml (editorState);
+}
+
+std::unique_ptr<juce::XmlElement> BasePlugin::createStateTree()
+{
+    return getSectionPresetXml (0);
+}
+
+void BasePlugin::restoreStateTree (const juce::XmlElement* element)
+{
+    loadPresetXml (element, 0);
+}
+
+void BasePlugin::getStateInformation (juce::MemoryBlock& block)
+{
+    if (adapter != nullptr && adapter->wrapperType == juce::AudioProcessor::wrapperType_AAX && setStateCount == 0)
+    {
+        block.setSize (1);
+        block.fillWith (0);
+        return;
+    }
+
+    if (auto state = getStateXml (false))
+        juce::AudioProcessor::copyXmlToBinary (*state, block);
+}
+
+void BasePlugin::setStateInformation (const void* data, int size)
+{
+    // Anything that is not a state of this product (empty, truncated, not XML,
+    // another product's) is ignored and the current state stays.
+    if (data != nullptr && size > 1)
+        if (auto state = juce::AudioProcessor::getXmlFromBinary (data, size))
+            setStateXml (state.get());
+
+    ++setStateCount;
+}
+
+//==============================================================================
+juce::File BasePlugin::getUserDefaultStateFile() const
+{
+    return getFolder ("UserData").getChildFile (getProductName() + ".ini");
+}
+
+juce::File BasePlugin::getStateDumpFile() const
+{
+    return getFolder ("UserData").getChildFile (getProductName() + ".dump");
+}
+
+void BasePlugin::applyEmbeddedDefaultState()
+{
+    if (getDefaultStateData() == nullptr || getDefaultStateSize() <= 0)
+        return;
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (getDefaultStateData()), getDefaultStateSize());
+    if (auto state = parseXml (text))
+    {
+        setStateXml (state.get());
+        defaultStateLoaded();
+    }
+}
+
+void BasePlugin::applyDefaultStates()
+{
+    applyEmbeddedDefaultState();
+
+    const auto userDefault = getUserDefaultStateFile();
+    if (userDefault.existsAsFile())
+        if (auto state = parseXml (userDefault.loadFileAsString()))
+        {
+            setStateXml (state.get());
+            userDefaultStateLoaded();
+        }
+}
+
+void BasePlugin::saveUserDefaultState()
+{
+    if (auto state = getStateXml (true))
+        state->writeTo (getUserDefaultStateFile());
+}
+
+void BasePlugin::resetUserDefaultState()
+{
+    getUserDefaultStateFile().deleteFile();
+    applyEmbeddedDefaultState();
+}
+
+void BasePlugin::saveStateDump()
+{
+    if (auto state = getStateXml (false))
+        state->writeTo (getStateDumpFile());
+}
+
+void BasePlugin::restoreStateDump()
+{
+    const auto dump = getStateDumpFile();
+    if (dump.existsAsFile())
+        if (auto state = parseXml (dump.loadFileAsString()))
+            setStateXml (state.get());
+}
+
+//==============================================================================
+void BasePlugin::defineContentType (const juce::SparseSet<int>& ranges, int nameParameterIndex, int type, const juce::String& version)
+{
+    if (type < 0 || type >= numContentTypes)
+        return;
+
+    auto& info = contentTypes[(size_t) type];
+    info.ranges = ranges;
+    info.nameParameterIndex = nameParameterIndex;
+    info.version = version;
+}
+
+const ContentTypeInfo& BasePlugin::getContentTypeInfo (int type) const
+{
+    static const ContentTypeInfo none;
+    return (type >= 0 && type < numContentTypes) ? contentTypes[(size_t) type] : none;
+}
+
+void BasePlugin::storeStateToPreset (Preset* preset, int type)
+{
+    if (preset == nullptr)
+        return;
+
+    const auto& info = getContentTypeInfo (type);
+    parameters->collectPresetValues (*preset, makeParameterIndexRanges (info.ranges));
+    preset->setName (getCurrentItemName (type));
+
+    if (info.version.isNotEmpty())
+        preset->setVersion (info.version);
+}
+
+void BasePlugin::applyPreset (const Preset* preset, int type, bool notify)
+{
+    if (preset == nullptr)
+        return;
+
+    parameters->applyPresetValues (preset->getValues(), makeParameterIndexRanges (getContentTypeInfo (type).ranges));
+    setCurrentItemName (preset->getName(), type);
+
+    if (notify)
+        commitContent (type);
+}
+
+void BasePlugin::loadPreset (const Preset* preset, int type, bool notify)
+{
+    if (preset == nullptr)
+        return;
+
+    // The core is suspended while the values change; the lock is only held
+    // for the two core calls so that parameter listeners may take it.
+    beginContentLoad (type);
+    applyPreset (preset, type, notify);
+    endContentLoad (type);
+}
+
+void BasePlugin::loadPresetXml (const juce::XmlElement* element, int type)
+{
+    if (element == nullptr)
+        return;
+
+    Preset preset;
+    preset.readXml (element, *parameters, false);
+    loadPreset (&preset, type, true);
+}
+
+std::unique_ptr<juce::XmlElement> BasePlugin::getSectionPresetXml (int type)
+{
+    Preset preset;
+    storeStateToPreset (&preset, type);
+    return preset.createXml (*parameters, true);
+}
+
+void BasePlugin::beginContentLoad (int type)
+{
+    const juce::ScopedLock lock (coreLock);
+    if (auto* core = getCore())
+        core->suspend (type);
+}
+
+void BasePlugin::endContentLoad (int type)
+{
+    const juce::ScopedLock lock (coreLock);
+    if (auto* core = getCore())
+        core->resume (type);
+}
+
+void BasePlugin::setCurrentItemName (const juce::String& name, int type)
+{
+    const auto index = getContentTypeInfo (type).nameParameterIndex;
+    if (index >= 0)
+        parameters->setValueFromText (index, name);
+}
+
+juce::String BasePlugin::getCurrentItemName (int type) const
+{
+    const auto index = getContentTypeInfo (type).nameParameterIndex;
+    return index >= 0 ? parameters->getValueText (index) : juce::String();
+}
+
+void BasePlugin::revertParameter (int index)
+{
+    if (parameters->isExcludedFromPreset (index))
+        return;
+
+    const auto type = getContentTypeOfParameter (index);
+    if (type < 0)
+        return;
+
+    if (auto* reference = getPresetObject (type))
+        for (auto* value : reference->getValues())
+            if (value->index == index)
+            {
+                parameters->setValueFromText (index, value->text);
+                return;
+            }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The product's identity as the about box and the developer log show it.
+    Texts only; every answer is fixed for the life of the plug-in. */
+class SoftwareDesignation
+{
+public:
+    virtual ~SoftwareDesignation() = default;
+
+    virtual juce::String getProductName() const = 0;
+    virtual juce::String getCategory() const = 0;
+    virtual juce::String getVersion() const = 0;
+    virtual juce::String getWebAddress() const = 0;
+    virtual juce::String getReleaseYear() const = 0;
+    virtual juce::File getPluginFile() const = 0;
+    virtual juce::String getBuildDate() const = 0;
+    virtual juce::String getCommitId() const { return {}; }
+    virtual juce::String getArchitecture() const { return "64bit"; }
+    virtual juce::String getBranch() const { return {}; }
+    virtual juce::String getVersionString() const { return {}; }
+};

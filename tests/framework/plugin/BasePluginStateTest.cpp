@@ -1,0 +1,182 @@
+#include "support/TestPlugin.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const char* definitions = R"(<PluginParameters application="TestProduct">
+  <group name="Synthesis">
+    <param name="Cutoff" index="0" type="float" min="0" max="100" value="25" auto="1"/>
+    <param name="Waveform" index="1" type="enum" enum="Square;Sawtooth" value="Sawtooth" auto="1"/>
+    <param name="Name" index="2" type="string" value="---"/>
+  </group>
+  <group name="General Settings">
+    <param name="Processing Quality" index="3" type="enum" enum="Draft;Normal;High;Ultra" value="Normal"/>
+  </group>
+</PluginParameters>)";
+
+/** A product whose state section holds its three synthesis parameters. */
+struct StatefulPlugin : TestPlugin
+{
+    StatefulPlugin() : TestPlugin (definitions)
+    {
+        juce::SparseSet<int> synthesis;
+        synthesis.addRange ({ 0, 3 });
+        defineContentType (synthesis, -1, 0, "2.0.0");
+        hostRanges = synthesis;
+    }
+};
+
+struct Fixture
+{
+    Fixture()
+        : processor (stereoOutputOnly(), std::make_unique<StatefulPlugin>(), &folders.roots)
+    {
+    }
+
+    ParameterManager& manager() { return processor.getPlugin().getParameterManager(); }
+
+    juce::MemoryBlock save()
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    ScratchFolders folders;
+    PluginAudioProcessor processor;
+};
+
+juce::MemoryBlock stateBlockFromText (const juce::String& xml)
+{
+    juce::MemoryBlock block;
+    if (auto element = juce::parseXML (xml))
+        juce::AudioProcessor::copyXmlToBinary (*element, block);
+    return block;
+}
+} // namespace
+
+TEST (BasePluginState, RoundTripRestoresParametersQualityAndEditor)
+{
+    Fixture source;
+    source.manager().setValueFromText (0, "62.5");
+    source.manager().setValueFromText (1, "Square");
+    source.manager().setValueFromText (2, "My Sound");
+    source.manager().setValueFromText (BasePlugin::realtimeQualityIndex, "High");
+    source.manager().setValueFromText (BasePlugin::offlineQualityIndex, "Ultra");
+    source.processor.getPlugin().getEditorComponent()->setDisplayScale (1.5f);
+    const auto block = source.save();
+
+    Fixture target;
+    target.processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (target.manager().getValueText (0), "62.5");
+    EXPECT_EQ (target.manager().getValueText (1), "Square");
+    EXPECT_EQ (target.manager().getValueText (2), "My Sound");
+    EXPECT_EQ (target.manager().getParameter (BasePlugin::realtimeQualityIndex)->getDisplayText(), "High");
+    EXPECT_EQ (target.manager().getParameter (BasePlugin::offlineQualityIndex)->getDisplayText(), "Ultra");
+    EXPECT_FLOAT_EQ (target.processor.getPlugin().getEditorComponent()->getDisplayScale(), 1.5f);
+    EXPECT_EQ (target.save(), block);
+}
+
+TEST (BasePluginState, BadBlocksAreRefusedAndTheStateStays)
+{
+    Fixture fixture;
+    fixture.manager().setValueFromText (0, "40");
+    const auto before = fixture.save();
+
+    const auto valid = before;
+    const auto otherProduct = stateBlockFromText ("<PluginState application=\"Another Product\"><ParametersState>"
+                                                  "<Preset><Parameters><param name=\"Cutoff\" value=\"99\"/></Parameters></Preset>"
+                                                  "</ParametersState></PluginState>");
+    const auto noApplication = stateBlockFromText ("<PluginState><ParametersState><Preset><Parameters>"
+                                                   "<param name=\"Cutoff\" value=\"99\"/></Parameters></Preset></ParametersState></PluginState>");
+    const juce::String notXml ("this is not a state");
+
+    struct Case { const char* what; const void* data; int size; };
+    const Case cases[] = {
+        { "empty", nullptr, 0 },
+        { "one byte", valid.getData(), 1 },
+        { "truncated", valid.getData(), (int) valid.getSize() / 2 },
+        { "not XML", notXml.toRawUTF8(), (int) notXml.getNumBytesAsUTF8() },
+        { "another product", otherProduct.getData(), (int) otherProduct.getSize() },
+        { "no application", noApplication.getData(), (int) noApplication.getSize() },
+    };
+
+    for (const auto& c : cases)
+    {
+        fixture.processor.setStateInformation (c.data, c.size);
+        EXPECT_EQ (fixture.manager().getValueText (0), "40") << c.what;
+        EXPECT_EQ (fixture.save(), before) << c.what;
+    }
+}
+
+TEST (BasePluginState, ApplicationNameIsComparedIgnoringCaseAndMissingPartsAreSkipped)
+{
+    Fixture fixture;
+    fixture.manager().setValueFromText (BasePlugin::realtimeQualityIndex, "Draft");
+    const auto block = stateBlockFromText ("<pluginstate application=\"TEST PRODUCT\"><parametersstate>"
+                                           "<preset><Parameters><param name=\"Cutoff\" value=\"80\"/></Parameters></preset>"
+                                           "</parametersstate></pluginstate>");
+    fixture.processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (fixture.manager().getValueText (0), "80");
+    EXPECT_EQ (fixture.manager().getParameter (BasePlugin::realtimeQualityIndex)->getDisplayText(), "Draft");
+}
+
+TEST (BasePluginState, QualityStateChangesOnlyTheTwoQualityParameters)
+{
+    Fixture fixture;
+    const auto block = stateBlockFromText ("<PluginState application=\"Test Product\"><ProcessingQuality><Preset><Parameters>"
+                                           "<param name=\"Real-time Processing Quality\" value=\"3\"/>"
+                                           "<param name=\"Cutoff\" value=\"90\"/>"
+                                           "</Parameters></Preset></ProcessingQuality></PluginState>");
+    fixture.processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (fixture.manager().getParameter (BasePlugin::realtimeQualityIndex)->getDisplayText(), "Ultra");
+    EXPECT_EQ (fixture.manager().getValueText (0), "25");
+}
+
+TEST (BasePluginState, UserDefaultStateIsAppliedAtStartUpUntilReset)
+{
+    ScratchFolders folders;
+    {
+        PluginAudioProcessor first (stereoOutputOnly(), std::make_unique<StatefulPlugin>(), &folders.roots);
+        first.getPlugin().getParameterManager().setValueFromText (0, "70");
+        first.getPlugin().saveUserDefaultState();
+    }
+    {
+        PluginAudioProcessor second (stereoOutputOnly(), std::make_unique<StatefulPlugin>(), &folders.roots);
+        EXPECT_EQ (second.getPlugin().getParameterManager().getValueText (0), "70");
+        EXPECT_FLOAT_EQ (second.getParameters()[0]->getDefaultValue(), 0.7f);
+        second.getPlugin().resetUserDefaultState();
+    }
+    PluginAudioProcessor third (stereoOutputOnly(), std::make_unique<StatefulPlugin>(), &folders.roots);
+    EXPECT_EQ (third.getPlugin().getParameterManager().getValueText (0), "25");
+}
+
+TEST (BasePluginQuality, FollowsTheRealtimeOrOfflineChoice)
+{
+    Fixture fixture;
+    auto& manager = fixture.manager();
+    manager.setValueFromText (BasePlugin::realtimeQualityIndex, "Draft");
+    manager.setValueFromText (BasePlugin::offlineQualityIndex, "Ultra");
+    auto* quality = manager.getParameterByName ("Processing Quality");
+
+    fixture.processor.prepareToPlay (44100.0, 64);
+    EXPECT_EQ (quality->getDisplayText(), "Draft");
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+
+    fixture.processor.setNonRealtime (true);
+    fixture.processor.processBlockBypassed (buffer, midi);
+    EXPECT_EQ (quality->getDisplayText(), "Draft") << "a bypassed block leaves the quality alone";
+
+    fixture.processor.processBlock (buffer, midi);
+    EXPECT_EQ (quality->getDisplayText(), "Ultra");
+
+    manager.setValueFromText (BasePlugin::realtimeQualityIndex, "High");
+    EXPECT_EQ (quality->getDisplayText(), "Ultra") << "offline rendering keeps the offline choice";
+
+    fixture.processor.setNonRealtime (false);
+    fixture.processor.processBlock (buffer, midi);
+    EXPECT_EQ (quality->getDisplayText(), "High");
+}

@@ -1,0 +1,200 @@
+#include "support/TestPlugin.h"
+
+#include <gtest/gtest.h>
+#include <juce_cryptography/juce_cryptography.h>
+
+namespace
+{
+const char* definitions = R"(<PluginParameters application="TestProduct">
+  <group name="Synthesis">
+    <param name="Cutoff" index="0" type="float" min="0" max="100" value="25" auto="1"/>
+    <param name="Waveform" index="1" type="enum" enum="Square;Sawtooth" value="Sawtooth" auto="1"/>
+  </group>
+  <group name="General Settings">
+    <param name="Processing Quality" index="2" type="enum" enum="Draft;Normal;High;Ultra" value="Normal"/>
+    <param name="Latency Maker" index="3" type="float" affectLatency="1"/>
+  </group>
+</PluginParameters>)";
+
+/** A plug-in started the way the adapter starts it, but without an adapter. */
+struct StartedPlugin
+{
+    explicit StartedPlugin (std::function<void (TestPlugin&)> configure = {})
+        : plugin (std::make_unique<TestPlugin> (definitions))
+    {
+        if (configure)
+            configure (*plugin);
+        plugin->setFolderRoots (folders.roots);
+        plugin->initialise();
+        plugin->startUp();
+    }
+
+    ~StartedPlugin()
+    {
+        plugin->shutDown();
+        plugin->deleteEditor();
+    }
+
+    ScratchFolders folders;
+    std::unique_ptr<TestPlugin> plugin;
+};
+
+juce::String md5Of (const juce::String& text)
+{
+    return juce::MD5 (text.toUTF8()).toHexString();
+}
+} // namespace
+
+TEST (BasePluginFolders, UserDataLivesUnderMakerAndProductOrItsCommitSubfolder)
+{
+    {
+        StartedPlugin started ([] (TestPlugin& p) { p.commitId = "ABC1234"; });
+        const auto expected = started.folders.roots.userDataRoot.getChildFile ("Norvik/Test Product");
+        EXPECT_EQ (started.plugin->getFolder ("UserData"), expected);
+        EXPECT_EQ (started.plugin->getFolder ("UserStore"), expected.getChildFile ("UserStore"));
+        EXPECT_TRUE (expected.getChildFile ("UserStore").isDirectory());
+        EXPECT_EQ (started.plugin->getFolder ("Nothing"), juce::File());
+    }
+
+    ScratchFolders folders;
+    folders.roots.userDataRoot.getChildFile ("Norvik/Test Product/ABC1234").createDirectory();
+    TestPlugin plugin (definitions);
+    plugin.commitId = "ABC1234";
+    plugin.setFolderRoots (folders.roots);
+    plugin.initialise();
+    EXPECT_EQ (plugin.getFolder ("UserData"), folders.roots.userDataRoot.getChildFile ("Norvik/Test Product/ABC1234"));
+}
+
+TEST (BasePluginFolders, RegisterFolderKeepsTheFirstEntry)
+{
+    StartedPlugin started;
+    auto& plugin = *started.plugin;
+    const auto first = started.folders.root.getChildFile ("first");
+    EXPECT_TRUE (plugin.registerFolder ("Extra", first, true));
+    EXPECT_TRUE (first.isDirectory());
+    EXPECT_FALSE (plugin.registerFolder ("Extra", started.folders.root.getChildFile ("second"), true));
+    EXPECT_EQ (plugin.getFolder ("Extra"), first);
+}
+
+TEST (BasePluginFolders, EachInstanceHasItsOwnTemporaryFolderRemovedWithIt)
+{
+    ScratchFolders folders;
+    auto first = std::make_unique<TestPlugin> (definitions);
+    auto second = std::make_unique<TestPlugin> (definitions);
+    for (auto* plugin : { first.get(), second.get() })
+    {
+        plugin->setFolderRoots (folders.roots);
+        plugin->initialise();
+    }
+
+    const auto firstFolder = first->getTemporaryFolder();
+    const auto secondFolder = second->getTemporaryFolder();
+    EXPECT_NE (firstFolder, secondFolder);
+    EXPECT_TRUE (firstFolder.isDirectory());
+
+    first.reset();
+    EXPECT_FALSE (firstFolder.exists());
+    EXPECT_TRUE (secondFolder.isDirectory());
+}
+
+TEST (BasePluginDeveloperMode, NeedsANonMasterBranchAndTheExactDigest)
+{
+    const auto digest = md5Of ("a developer pass phrase of forty-six characters");
+
+    struct Case { const char* branch; juce::String marker; bool markerExists; bool expected; };
+    const Case cases[] = {
+        { "feature/x", digest, true, true },
+        { "feature/x", digest.toUpperCase(), true, true },
+        { "feature/x", digest + "\n", true, false },
+        { "feature/x", "", false, false },
+        { "feature/x", md5Of ("something else"), true, false },
+        { "master", digest, true, false },
+        { "Master", digest, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        ScratchFolders folders;
+        TestPlugin plugin (definitions);
+        plugin.branch = c.branch;
+        plugin.passphraseDigest = digest;
+        plugin.setFolderRoots (folders.roots);
+        if (c.markerExists)
+        {
+            auto marker = folders.roots.userDataRoot.getChildFile ("Norvik/Test Product/superpowers");
+            marker.create();
+            marker.replaceWithText (c.marker, false, false, nullptr);
+        }
+        plugin.initialise();
+        EXPECT_EQ (plugin.isDeveloperMode(), c.expected) << c.branch << " / " << c.marker;
+        EXPECT_EQ (plugin.getDeveloperLog() != nullptr, c.expected);
+    }
+}
+
+TEST (BasePluginDeveloperMode, WithoutAPassPhraseDeveloperModeIsOff)
+{
+    ScratchFolders folders;
+    TestPlugin plugin (definitions);
+    plugin.branch = "feature/x";
+    plugin.setFolderRoots (folders.roots);
+    auto marker = folders.roots.userDataRoot.getChildFile ("Norvik/Test Product/superpowers");
+    marker.create();
+    marker.replaceWithText (md5Of (""), false, false, nullptr);
+    plugin.initialise();
+    EXPECT_FALSE (plugin.isDeveloperMode());
+}
+
+TEST (BasePluginDeveloperMode, LogFileNameEndsWithBranchAndVersion)
+{
+    ScratchFolders folders;
+    TestPlugin plugin (definitions);
+    plugin.branch = "feature/x";
+    plugin.passphraseDigest = md5Of ("phrase");
+    plugin.setFolderRoots (folders.roots);
+    auto marker = folders.roots.userDataRoot.getChildFile ("Norvik/Test Product/superpowers");
+    marker.create();
+    marker.replaceWithText (plugin.passphraseDigest, false, false, nullptr);
+    plugin.initialise();
+
+    ASSERT_NE (plugin.getDeveloperLog(), nullptr);
+    const auto name = plugin.getDeveloperLog()->getLogFile().getFileName();
+    EXPECT_TRUE (name.startsWith ("Test ProductLog_")) << name;
+    EXPECT_TRUE (name.endsWith ("feature-x.2.1.0.txt")) << name;
+}
+
+TEST (BasePluginIdentity, BuildInfoNamesTheVersionOnlyOnReleaseBranches)
+{
+    struct Case { const char* branch; const char* version; const char* third; };
+    const Case cases[] = {
+        { "release/2.1", "2.1.0", "2.1.0" },
+        { "master", "2.1.0", "master" },
+        { "release/2.1", "", "release/2.1" },
+        { "Release/2.1", "2.1.0", "Release/2.1" },
+    };
+
+    for (const auto& c : cases)
+    {
+        TestPlugin plugin (definitions);
+        plugin.branch = c.branch;
+        plugin.versionString = c.version;
+        plugin.commitId = "1B8A9F8";
+        const auto fields = juce::StringArray::fromTokens (plugin.getBuildInfoString(), "|", "");
+        ASSERT_EQ (fields.size(), 5) << plugin.getBuildInfoString();
+        EXPECT_EQ (fields[1].trim(), "64bit");
+        EXPECT_EQ (fields[2].trim(), c.third);
+        EXPECT_EQ (fields[3].trim(), "2023-02-20");
+        EXPECT_EQ (fields[4].trim(), "1B8A9F8");
+    }
+}
+
+TEST (BasePluginStartUp, CreatesTheEditorAndRemembersStartUpValuesAsDefaults)
+{
+    StartedPlugin started;
+    auto& plugin = *started.plugin;
+    ASSERT_NE (plugin.getEditorComponent(), nullptr);
+    EXPECT_TRUE (plugin.getEditorComponent()->isRefreshTimerRunning());
+    EXPECT_FLOAT_EQ (plugin.getParameterManager().getDefaultValue (0), 0.25f);
+
+    ASSERT_NE (plugin.getParameterManager().getParameter (BasePlugin::realtimeQualityIndex), nullptr);
+    EXPECT_EQ (plugin.getParameterManager().getParameterName (BasePlugin::offlineQualityIndex), "Offline Processing Quality");
+}

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures the build folder (./build, Release, Ninja); used by the other scripts.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VELMORA_BUILD_DIR:-$root/build}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+echo "$build"

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds the plug-in, installs the bundle into
+# ~/.vst3 and renders a short demo through the built bundle into demo.wav.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+
+"$root/tools/install-dependencies.sh"
+build="$("$root/tools/configure.sh" -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=OFF)"
+cmake --build "$build" --target Velmora2_VST3 velmora-render
+
+bundle="$build/instrument/Velmora2_artefacts/Release/VST3/Velmora 2.vst3"
+mkdir -p "$HOME/.vst3"
+rm -rf "$HOME/.vst3/Velmora 2.vst3"
+cp -R "$bundle" "$HOME/.vst3/"
+echo "Installed: $HOME/.vst3/Velmora 2.vst3"
+
+"$build/tools/velmora-render" --plugin "$HOME/.vst3/Velmora 2.vst3" \
+    --out "$root/demo.wav" --seconds 8 --rate 48000 --block 512 --tempo 120 --play
+echo "Demo written to $root/demo.wav"
