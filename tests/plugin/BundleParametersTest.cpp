@@ -93,3 +93,32 @@ TEST (BundleParameters, HostWritesByValueAndByText)
 
     EXPECT_FALSE (plugin->setParameterNormalised ("No Such Parameter", 0.5f).wasOk());
 }
+
+TEST (BundleParameters, AHostWriteIsNotEchoedBackToTheHost)
+{
+    auto plugin = loadBuiltBundle();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepare (48000.0, 256, false);
+
+    struct EchoCounter : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool) override {}
+        std::atomic<int> changes { 0 };
+    } echoes;
+
+    auto* cutoff = plugin->findParameter ("Cutoff");
+    ASSERT_NE (cutoff, nullptr);
+    cutoff->addListener (&echoes);
+
+    // Automation as a host writes it: the value, then a block that carries it.
+    cutoff->setValue (0.6f);
+    RenderSession session (*plugin);
+    RenderOutput output;
+    ASSERT_TRUE (session.render (1024, output).wasOk());
+    HostedPlugin::pumpMessages (100);
+
+    EXPECT_EQ (echoes.changes.load(), 0);
+    EXPECT_EQ (cutoff->getCurrentValueAsText(), "60.0%");
+    cutoff->removeListener (&echoes);
+}
