@@ -7,7 +7,8 @@ constexpr const char* makerName = "Norvik";
 
 BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
     : pluginFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile)),
-      parameters (std::move (manager))
+      parameters (std::move (manager)),
+      midiControlMap (*parameters)
 {
     jassert (parameters != nullptr);
     parameters->loadDefinitions();
@@ -96,6 +97,9 @@ void BasePlugin::initialise()
 
     hostSlotCount = 0;
     assignHostSlots (getHostParameterRanges());
+
+    midiControlMap.setName (getProductName());
+    midiControlMap.loadDefaultFile();
 }
 
 void BasePlugin::startUp()

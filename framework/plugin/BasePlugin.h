@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/content/Preset.h"
+#include "framework/parameters/MidiControlMap.h"
 #include "framework/parameters/Parameter.h"
 #include "framework/parameters/ParameterManager.h"
 #include "framework/plugin/BasePluginCore.h"
@@ -197,6 +198,7 @@ public:
 
     //==============================================================================
     ParameterManager& getParameterManager() const noexcept { return *parameters; }
+    MidiControlMap& getMidiControlMap() noexcept { return midiControlMap; }
 
     /** The first child whose tag matches, letter case ignored. */
     static const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag);
@@ -218,6 +220,7 @@ private:
     bool folderRootsGiven = false;
     juce::HashMap<juce::String, juce::File> folders { 101 };
     std::unique_ptr<ParameterManager> parameters;
+    MidiControlMap midiControlMap;
 
     // Host slots: the bound parameters and the parameter-to-slot map each have
     // their own lock, taken for single accesses only.

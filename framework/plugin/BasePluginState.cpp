@@ -55,6 +55,8 @@ std::unique_ptr<juce::XmlElement> BasePlugin::getStateXml (bool asUserDefault)
     if (auto section = getSectionPresetXml (notPresetableContentType))
         notPresetable->addChildElement (section.release());
 
+    state->addChildElement (midiControlMap.createXml().release());
+
     if (editor != nullptr)
         state->addChildElement (editor->createStateXml (asUserDefault).release());
 
@@ -81,6 +83,13 @@ void BasePlugin::setStateXml (const juce::XmlElement* element)
 
     if (auto* notPresetable = findChildIgnoringCase (*element, "NotPresetableParams"))
         loadPresetXml (findChildIgnoringCase (*notPresetable, "Preset"), notPresetableContentType);
+
+    for (auto* child : element->getChildIterator())
+        if (MidiControlMap::isMapElement (child))
+        {
+            midiControlMap.loadFromXml (child);
+            break;
+        }
 
     if (editor != nullptr)
         if (auto* editorState = findChildIgnoringCase (*element, BasePluginEditor::getStateTagName()))

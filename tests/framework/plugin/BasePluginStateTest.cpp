@@ -78,6 +78,31 @@ TEST (BasePluginState, RoundTripRestoresParametersQualityAndEditor)
     EXPECT_EQ (target.save(), block);
 }
 
+TEST (BasePluginState, ControllerMapTravelsWithTheStateAndAloneChangesNothingElse)
+{
+    Fixture source;
+    auto* cutoff = source.manager().getParameterByName ("Cutoff");
+    source.processor.getPlugin().getMidiControlMap().assign (cutoff, 74);
+    source.manager().setValueFromText (0, "55");
+    const auto block = source.save();
+
+    Fixture target;
+    target.manager().setValueFromText (0, "12");
+    auto state = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (state, nullptr);
+    for (auto* tag : { "ProcessingQuality", "ParametersState", "NotPresetableParams", "Editor" })
+        if (auto* child = state->getChildByName (tag))
+            state->removeChildElement (child, true);
+
+    juce::MemoryBlock mapOnly;
+    juce::AudioProcessor::copyXmlToBinary (*state, mapOnly);
+    target.processor.setStateInformation (mapOnly.getData(), (int) mapOnly.getSize());
+
+    auto* targetCutoff = target.manager().getParameterByName ("Cutoff");
+    EXPECT_EQ (target.processor.getPlugin().getMidiControlMap().getControllerFor (targetCutoff), 74);
+    EXPECT_EQ (target.manager().getValueText (0), "12");
+}
+
 TEST (BasePluginState, BadBlocksAreRefusedAndTheStateStays)
 {
     Fixture fixture;
