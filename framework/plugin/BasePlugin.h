@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/resampling/SampleRateCoefficients.h"
 #include "framework/content/Preset.h"
 #include "framework/parameters/MidiControlMap.h"
 #include "framework/parameters/Parameter.h"
@@ -157,7 +158,8 @@ public:
     // Audio entry points, called by the adapter.
     void handlePrepareToPlay (double sampleRate, int blockSize);
     void handleProcessBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed) noexcept;
-    double getHostSampleRate() const noexcept { return hostSampleRate; }
+    double getHostSampleRate() const noexcept { return hostRate.rate; }
+    const SampleRateCoefficients& getHostRateCoefficients() const noexcept { return hostRate; }
     int getHostBlockSize() const noexcept { return hostBlockSize; }
     bool isOffline() const noexcept { return offline.load() != 0; }
     juce::CriticalSection& getCoreLock() noexcept { return coreLock; }
@@ -237,7 +239,7 @@ private:
     EnumParameter* realtimeQualityParameter = nullptr;
     EnumParameter* offlineQualityParameter = nullptr;
 
-    double hostSampleRate = 44100.0;
+    SampleRateCoefficients hostRate;
     int hostBlockSize = 0;
     bool preparedOnce = false;
     juce::CriticalSection coreLock;

@@ -230,11 +230,15 @@ void BasePlugin::selectProcessingQuality()
 
 void BasePlugin::handlePrepareToPlay (double sampleRate, int blockSize)
 {
+    // A rate no engine block can run at (0, negative, not a number, absurdly
+    // high) is refused: the plug-in keeps running as it was prepared before.
+    if (! SampleRateCoefficients::isSupportedRate (sampleRate) || blockSize < 0)
+        return;
+
     const auto oldBlockSize = hostBlockSize;
     hostBlockSize = blockSize;
 
-    const auto rateChanged = ! preparedOnce || sampleRate != hostSampleRate;
-    hostSampleRate = sampleRate;
+    const auto rateChanged = hostRate.setSampleRate (sampleRate) || ! preparedOnce;
     preparedOnce = true;
 
     offline.store (adapter != nullptr && adapter->isNonRealtime() ? 1 : 0);

@@ -162,6 +162,26 @@ TEST (PluginAudioProcessor, HostTextsNamesAndDefaults)
     EXPECT_FLOAT_EQ (hostCutoff->getValue(), 0.25f) << "reading a text must not change the parameter";
 }
 
+TEST (PluginAudioProcessor, RefusesSampleRatesNoEngineCanRunAt)
+{
+    ScratchFolders folders;
+    auto processor = makeProcessor (folders, rangeOf (0, 100));
+    auto& plugin = processor->getPlugin();
+    processor->prepareToPlay (48000.0, 128);
+
+    for (const double badRate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity(), 1.0e9 })
+    {
+        processor->prepareToPlay (badRate, 256);
+        EXPECT_EQ (plugin.getHostSampleRate(), 48000.0) << badRate;
+        EXPECT_EQ (plugin.getHostBlockSize(), 128) << badRate;
+    }
+
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
+}
+
 TEST (PluginAudioProcessor, OnlyTheFirst256AutoParametersGetSlots)
 {
     juce::String table ("<PluginParameters application=\"TestProduct\"><group name=\"Many\">");
