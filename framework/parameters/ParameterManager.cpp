@@ -1,6 +1,7 @@
 #include "framework/parameters/ParameterManager.h"
 
 #include "framework/content/Preset.h"
+#include "framework/parameters/CommonFloatParameters.h"
 #include "framework/parameters/ParameterDisplayText.h"
 
 #include <algorithm>
@@ -448,9 +449,21 @@ bool ParameterManager::isValueShown (const Parameter& parameter) const
     return index != presetPreviousIndex && index != presetNextIndex && index != presetSaveIndex;
 }
 
-FloatParameter* ParameterManager::createFloatParameter (int index, const juce::String& name, const juce::String&,
+FloatParameter* ParameterManager::createFloatParameter (int index, const juce::String& name, const juce::String& subtype,
                                                         float minimum, float maximum, float value)
 {
+    if (subtype == "OutputVolume")
+        return new CommonFloatParameters::OutputVolume (index, name, minimum, maximum, value);
+
+    if (subtype == "AttDec1To500")
+        return new CommonFloatParameters::AttDec1To500 (index, name, minimum, maximum, value);
+
+    if (subtype == "AttDec1To1000")
+        return new CommonFloatParameters::AttDec1To1000 (index, name, minimum, maximum, value);
+
+    if (subtype == "Freq2To22kHz")
+        return new CommonFloatParameters::Freq2To22kHz (index, name, minimum, maximum, value);
+
     return new FloatParameter (index, name, minimum, maximum, value);
 }
 

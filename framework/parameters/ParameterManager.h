@@ -121,8 +121,9 @@ public:
 
     // Factories used by createParameter; the caller owns the result. The
     // subtypes "OutputVolume", "AttDec1To500", "AttDec1To1000" and
-    // "Freq2To22kHz" name curved kinds that a product manager supplies by
-    // overriding; here every subtype gives a linear FloatParameter.
+    // "Freq2To22kHz" give the curved kinds of CommonFloatParameters; any
+    // other subtype gives a linear FloatParameter. A product manager may
+    // override this to build its own kinds.
     virtual FloatParameter* createFloatParameter (int index, const juce::String& name, const juce::String& subtype,
                                                   float minimum, float maximum, float value);
     virtual EnumParameter* createEnumParameter (int index, const juce::String& name, const juce::String& choiceList,
