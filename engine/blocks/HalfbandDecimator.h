@@ -1,0 +1,124 @@
+#pragma once
+
+#include "engine/blocks/HalfbandCoefficients.h"
+#include "engine/blocks/HalfbandLanes.h"
+
+#include <array>
+#include <cstddef>
+
+// 2x down-sampling stage of two allpass branches that take the high-rate
+// samples in turn: with the phase toggle at 1 branch 0 takes x, with it at 0
+// branch 1 does (y = a_k (x - y_prev) + x_prev of that branch); every call
+// returns 0.5 (new output of the branch that took x + newest output of the
+// other) and flips the toggle. Fed with two high-rate samples, the second
+// result is the low-rate sample of H (z) = 0.5 (A0 (z^2) + z^-1 A1 (z^2))
+// taken at every second sample (see HalfbandCoefficients).
+//
+// HalfbandDecimator is double precision, FloatHalfbandDecimator single. A
+// branch only takes every second sample, so the two-deep histories of the
+// per-call description reduce to its last input and output, which are what is
+// kept. The block form runs the two branches of each sample pair as the two
+// lanes of one vector.
+//
+// Fixed-size state starting at zero; nothing allocates; all calls are
+// noexcept, for the rendering thread.
+template <typename T>
+class BasicHalfbandDecimator
+{
+public:
+    // Zero histories and toggle.
+    void reset() noexcept
+    {
+        lastInput = {};
+        lastOutput = {};
+        toggle = 0;
+    }
+
+    // One high-rate sample in; the value after every second call is the
+    // low-rate output.
+    T process (T x) noexcept
+    {
+        const std::size_t branch = toggle == 1 ? 0 : 1;
+        const std::size_t other = 1 - branch;
+        const T y = coefficients[branch] * (x - lastOutput[branch]) + lastInput[branch];
+        lastInput[branch] = x;
+        lastOutput[branch] = y;
+        toggle ^= 1;
+        return (T) 0.5 * (y + lastOutput[other]);
+    }
+
+    // Runs over numInputs high-rate samples as process() would and writes
+    // only the low-rate results (those of the calls made with the toggle at
+    // 1). Returns how many were written: numInputs / 2, plus one when
+    // numInputs is odd and the toggle was 1 at the start.
+    int processBlock (const T* input, T* output, int numInputs) noexcept
+    {
+        return processBlockWith<halfband_lanes::Native<T>> (input, output, numInputs);
+    }
+
+    // processBlock with a chosen lane implementation (see HalfbandLanes).
+    template <typename Lanes>
+    int processBlockWith (const T* input, T* output, int numInputs) noexcept;
+
+    // The per-call loop, kept callable as a reference for the block forms.
+    int processBlockPlain (const T* input, T* output, int numInputs) noexcept
+    {
+        int written = 0;
+        for (int i = 0; i < numInputs; ++i)
+        {
+            const bool completes = toggle == 1;
+            const T y = process (input[i]);
+            if (completes)
+                output[written++] = y;
+        }
+        return written;
+    }
+
+    int getToggle() const noexcept { return toggle; }
+
+private:
+    static constexpr std::array<T, 2> coefficients { HalfbandCoefficients<T>::a0, HalfbandCoefficients<T>::a1 };
+
+    std::array<T, 2> lastInput {}, lastOutput {}; // per branch
+    int toggle = 0;
+};
+
+template <typename T>
+template <typename Lanes>
+int BasicHalfbandDecimator<T>::processBlockWith (const T* input, T* output, int numInputs) noexcept
+{
+    int i = 0, written = 0;
+
+    // Align on pairs that start with the toggle at 0.
+    if (toggle == 1 && numInputs > 0)
+        output[written++] = process (input[i++]);
+
+    // Over a pair, branch 1 takes the first sample and branch 0 the second:
+    // lane low = branch 1, lane high = branch 0.
+    const auto a = Lanes::make (coefficients[1], coefficients[0]);
+    auto previousInput = Lanes::make (lastInput[1], lastInput[0]);
+    auto previousOutput = Lanes::make (lastOutput[1], lastOutput[0]);
+
+    for (; i + 1 < numInputs; i += 2)
+    {
+        const auto x = Lanes::make (input[i], input[i + 1]);
+        const auto y = Lanes::add (Lanes::multiply (a, Lanes::subtract (x, previousOutput)), previousInput);
+        previousInput = x;
+        previousOutput = y;
+        // 0.5 (branch 0's new output + branch 1's newest), as the second call
+        // of the pair forms it.
+        output[written++] = (T) 0.5 * (Lanes::high (y) + Lanes::low (y));
+    }
+
+    lastInput = { Lanes::high (previousInput), Lanes::low (previousInput) };
+    lastOutput = { Lanes::high (previousOutput), Lanes::low (previousOutput) };
+
+    // An odd last sample only advances branch 1 and completes nothing.
+    if (i < numInputs)
+        process (input[i]);
+
+    return written;
+}
+
+using HalfbandDecimator = BasicHalfbandDecimator<double>;
+using FloatHalfbandDecimator = BasicHalfbandDecimator<float>;

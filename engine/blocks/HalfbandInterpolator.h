@@ -1,0 +1,124 @@
+#pragma once
+
+#include "engine/blocks/HalfbandCoefficients.h"
+#include "engine/blocks/HalfbandLanes.h"
+
+#include <array>
+#include <cstddef>
+
+// 2x up-sampling stage of two allpass branches. Each call feeds both branches
+// the same input x; branch k computes y = a_k (x - y[n-2]) + x[n-2]. The call
+// returns branch 0's output when the phase toggle was 0 and branch 1's when it
+// was 1, then flips the toggle. Feeding every low-rate sample twice gives the
+// two high-rate samples of a 2x interpolation whose response is 2 H (z) on the
+// zero-stuffed input (see HalfbandCoefficients), i.e. unity passband gain.
+//
+// HalfbandInterpolator is double precision, FloatHalfbandInterpolator single.
+// Both branches see the same input, so their input histories coincide and are
+// kept once; outputs are kept per branch. process() is written so that the
+// compiler runs both branches in one vector operation; the block form keeps
+// the state in registers and uses explicit two-lane arithmetic.
+//
+// All state is fixed-size and starts at zero. Nothing allocates; all calls are
+// noexcept, for the rendering thread.
+template <typename T>
+class BasicHalfbandInterpolator
+{
+public:
+    // Zero histories and toggle.
+    void reset() noexcept
+    {
+        input1 = input2 = (T) 0;
+        output1 = output2 = {};
+        toggle = 0;
+    }
+
+    // One high-rate sample.
+    T process (T x) noexcept
+    {
+        const T x2 = input2;
+        input2 = input1;
+        input1 = x;
+
+        std::array<T, 2> y;
+        for (std::size_t k = 0; k < 2; ++k)
+            y[k] = coefficients[k] * (x - output2[k]) + x2;
+
+        output2 = output1;
+        output1 = y;
+
+        const T result = y[(std::size_t) toggle];
+        toggle ^= 1;
+        return result;
+    }
+
+    // Feeds each of numInputs samples twice and writes the 2 x numInputs
+    // results to output; the same results as two process() calls per sample.
+    void processBlock (const T* input, T* output, int numInputs) noexcept
+    {
+        processBlockWith<halfband_lanes::Native<T>> (input, output, numInputs);
+    }
+
+    // processBlock with a chosen lane implementation (see HalfbandLanes).
+    template <typename Lanes>
+    void processBlockWith (const T* input, T* output, int numInputs) noexcept;
+
+    // The per-call loop, kept callable as a reference for the block forms.
+    void processBlockPlain (const T* input, T* output, int numInputs) noexcept
+    {
+        for (int i = 0; i < numInputs; ++i)
+        {
+            output[2 * i] = process (input[i]);
+            output[2 * i + 1] = process (input[i]);
+        }
+    }
+
+    int getToggle() const noexcept { return toggle; }
+
+private:
+    static constexpr std::array<T, 2> coefficients { HalfbandCoefficients<T>::a0, HalfbandCoefficients<T>::a1 };
+
+    T input1 = (T) 0, input2 = (T) 0;          // x[n-1], x[n-2] as seen by the next call
+    std::array<T, 2> output1 {}, output2 {}; // per branch y[n-1], y[n-2]
+    int toggle = 0;
+};
+
+template <typename T>
+template <typename Lanes>
+void BasicHalfbandInterpolator<T>::processBlockWith (const T* input, T* output, int numInputs) noexcept
+{
+    const auto a = Lanes::make (coefficients[0], coefficients[1]);
+    auto y1 = Lanes::make (output1[0], output1[1]);
+    auto y2 = Lanes::make (output2[0], output2[1]);
+    T x1 = input1, x2 = input2;
+    // The first call of each pair reads the lane of the starting toggle, the
+    // second the other; two calls per input leave the toggle unchanged.
+    const bool startsWithBranch0 = toggle == 0;
+
+    for (int i = 0; i < numInputs; ++i)
+    {
+        const T x = input[i];
+        const auto xv = Lanes::broadcast (x);
+
+        // First call: x[n-2] is the input two calls back.
+        const auto first = Lanes::add (Lanes::multiply (a, Lanes::subtract (xv, y2)), Lanes::broadcast (x2));
+        // Second call: x[n-2] and y[n-2] are now those of the call before the pair.
+        const auto second = Lanes::add (Lanes::multiply (a, Lanes::subtract (xv, y1)), Lanes::broadcast (x1));
+
+        output[2 * i] = startsWithBranch0 ? Lanes::low (first) : Lanes::high (first);
+        output[2 * i + 1] = startsWithBranch0 ? Lanes::high (second) : Lanes::low (second);
+
+        y2 = first;
+        y1 = second;
+        x2 = x;
+        x1 = x;
+    }
+
+    output1 = { Lanes::low (y1), Lanes::high (y1) };
+    output2 = { Lanes::low (y2), Lanes::high (y2) };
+    input1 = x1;
+    input2 = x2;
+}
+
+using HalfbandInterpolator = BasicHalfbandInterpolator<double>;
+using FloatHalfbandInterpolator = BasicHalfbandInterpolator<float>;

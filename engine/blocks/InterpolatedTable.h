@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+// A smooth curve through breakpoints (cubic Hermite segments whose slopes are
+// the central differences of the neighbouring points), sampled once into an
+// evenly spaced table and read back with linear interpolation.
+//
+// The breakpoint arrays are not copied: they belong to the owner of the table
+// (usually members next to it) and must outlive it and stay at the same
+// address. Abscissas must be strictly ascending; at least two points.
+//
+// Table size: ceil ((xmax - xmin) / resolution) entries, one per resolution
+// step, unless that exceeds maxEntries; then exactly maxEntries entries are
+// spread over the whole range.
+//
+// Memory: the constructor allocates the tangents (n) and room for maxEntries
+// entries; build() and lookup() never allocate. Construct and build on the
+// message thread (or in the owner's constructor); lookup() is for any thread
+// once built, including the audio thread.
+class InterpolatedTable
+{
+public:
+    InterpolatedTable (const double* breakpointXs, const double* breakpointYs, int numBreakpoints,
+                       bool buildNow, int maxEntries, double resolution);
+
+    // Recomputes tangents and entries from the breakpoint arrays (call again
+    // after the owner changed them). Allocates nothing.
+    void build() noexcept;
+
+    // At or below the first breakpoint: exactly its value; at or above the
+    // last: exactly the last value (a NaN argument gives the first value).
+    // Between them, linear interpolation of the table. Audio thread safe.
+    double lookup (double x) const noexcept;
+
+    int getNumEntries() const noexcept { return count; }
+    double getEntriesPerUnit() const noexcept { return scale; }
+    double getEntry (int index) const noexcept { return entries[(std::size_t) index]; }
+
+private:
+    double hermite (double x) const noexcept;
+
+    const double* xs;
+    const double* ys;
+    int n;
+    std::vector<double> tangents;
+    int maxEntries;
+    double resolution;
+    double scale = 1.0;
+    double xmin = 1.0e15;
+    double xmax = -1.0e15;
+    int count = 0;
+    std::vector<double> entries;
+    double firstX = 0.0, firstY = 0.0, lastX = 0.0, lastY = 0.0;
+};

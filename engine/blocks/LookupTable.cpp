@@ -1,0 +1,45 @@
+#include "engine/blocks/LookupTable.h"
+
+#include <cstddef>
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+template <typename T>
+BasicLookupTable<T>::BasicLookupTable (double minimum, double maximum, double step)
+    : count (std::max (1, (int) std::ceil ((maximum - minimum) / step))),
+      values ((std::size_t) count),
+      invStep (1.0 / step),
+      min (minimum),
+      max (maximum)
+{
+    assert (maximum > minimum && step > 0.0);
+}
+
+template <typename T>
+BasicLookupTable<T> BasicLookupTable<T>::makeTanh (double step)
+{
+    // The single-precision table keeps its domain as the floats -6 and 6,
+    // which are exact, so both variants store the same bounds.
+    BasicLookupTable table (-6.0, 6.0, step);
+    for (int i = 0; i < table.count; ++i)
+        table.values[(std::size_t) i] = (T) std::tanh (12.0 * i / table.count - 6.0);
+    return table;
+}
+
+template <typename T>
+BasicLookupTable<T> BasicLookupTable<T>::makeExp (double minimum, double maximum, double step)
+{
+    return makeFromFunction (minimum, maximum, step, [] (double x) { return std::exp (x); });
+}
+
+template <typename T>
+BasicLookupTable<T> BasicLookupTable<T>::makeDecibelToGain (double minDecibels, double maxDecibels,
+                                                           double step)
+{
+    return makeFromFunction (minDecibels, maxDecibels, step,
+                             [] (double decibels) { return std::pow (10.0, decibels / 20.0); });
+}
+
+template class BasicLookupTable<double>;
+template class BasicLookupTable<float>;

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+// A function of one variable sampled uniformly over [min, max) and read back
+// with linear interpolation. Value type T is double (LookupTable) or float
+// (FloatLookupTable); positions are always computed in double.
+//
+// Fillings (each allocates its table; build them on the message thread or in
+// the owner's constructor, never on the audio thread). In every filling
+// count = ceil ((max - min) / step):
+//   makeTanh (step)                 tanh over -6..6, entry i = tanh (12 i / count - 6)
+//   makeExp (min, max, step)        entry i = exp (min + i (max - min) / count)
+//   makeDecibelToGain (min, max, step)  entry i = 10^((min + i (max - min) / count) / 20), dB in
+//
+// lookup() is noexcept, allocation-free and safe on any thread once built. It
+// positions with the requested step (p = (x - min) / step) even where
+// (max - min) / step is not whole and the stored spacing is (max - min) / count.
+// At or below min it gives the first entry (a NaN argument too), at or above
+// max the last.
+template <typename T>
+class BasicLookupTable
+{
+public:
+    BasicLookupTable() = default;
+
+    static BasicLookupTable makeTanh (double step);
+    static BasicLookupTable makeExp (double min, double max, double step);
+    static BasicLookupTable makeDecibelToGain (double minDecibels, double maxDecibels, double step);
+
+    // Any filling of the form entry i = f (min + i (max - min) / count).
+    template <typename Function>
+    static BasicLookupTable makeFromFunction (double min, double max, double step, Function&& function)
+    {
+        BasicLookupTable table (min, max, step);
+        for (int i = 0; i < table.count; ++i)
+            table.values[(std::size_t) i] = (T) function (min + i * (max - min) / table.count);
+        return table;
+    }
+
+    T lookup (T x) const noexcept
+    {
+        const double position = (double) x;
+
+        if (! (position > min))
+            return values[0];
+
+        if (position >= max)
+            return values[(std::size_t) count - 1];
+
+        const double p = (position - min) * invStep;
+        int index = (int) p;
+        // Where the range is not a whole number of steps, p can pass the last
+        // stored entry before x reaches max.
+        if (index > count - 1)
+            index = count - 1;
+
+        if (index < count - 1)
+        {
+            const T a = values[(std::size_t) index];
+            const T b = values[(std::size_t) index + 1];
+            return (T) (a + (b - a) * (p - index));
+        }
+
+        return values[(std::size_t) index];
+    }
+
+    int getNumEntries() const noexcept { return count; }
+    T getEntry (int index) const noexcept { return values[(std::size_t) index]; }
+    double getMin() const noexcept { return min; }
+    double getMax() const noexcept { return max; }
+
+private:
+    BasicLookupTable (double minimum, double maximum, double step);
+
+    int count = 0;
+    std::vector<T> values;
+    double invStep = 1.0;
+    double min = 0.0;
+    double max = 0.0;
+};
+
+using LookupTable = BasicLookupTable<double>;
+using FloatLookupTable = BasicLookupTable<float>;
+
+extern template class BasicLookupTable<double>;
+extern template class BasicLookupTable<float>;

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/resampling/SampleRateCoefficients.h"
+
+#include <cstddef>
+#include <vector>
+
+// A fixed number of values, each following its target geometrically: once per
+// sample current := current - (current - target) x coefficient. The
+// coefficient is 0.002 at 44100 Hz (a time constant of about 500 samples,
+// 11.3 ms) and scales with the rate set's scaling factor.
+//
+// ParameterSmoother (double) takes it from the rate set's single-precision
+// values: timeFactor = rateScale2e3Single, coefficient =
+// rateScaleSingle x timeFactor, both held in double.
+// FloatParameterSmoother (float): coefficient = rateScale2e3Single.
+// The rate set is read in the constructor and in prepare, not kept.
+//
+// Memory: the constructor allocates both arrays (count values each, zero);
+// nothing else allocates. setTarget/step/jumpToTargets are noexcept and meant
+// for the rendering thread that owns the smoother. Owners write targets from
+// parameter changes, call step() once per sample, and jumpToTargets() when
+// they reset.
+template <typename T>
+class BasicParameterSmoother
+{
+public:
+    BasicParameterSmoother (const SampleRateCoefficients& rates, int count)
+        : current ((std::size_t) count), target ((std::size_t) count)
+    {
+        prepare (rates);
+    }
+
+    // Re-derives the coefficient after a rate change; values are kept.
+    void prepare (const SampleRateCoefficients& rates) noexcept;
+
+    void setTarget (int index, T value) noexcept { target[(std::size_t) index] = value; }
+    T getTarget (int index) const noexcept { return target[(std::size_t) index]; }
+    T getValue (int index) const noexcept { return current[(std::size_t) index]; }
+
+    void step() noexcept
+    {
+        for (std::size_t i = 0; i < current.size(); ++i)
+            current[i] = current[i] - (current[i] - target[i]) * coefficient;
+    }
+
+    // Current values take their targets at once.
+    void jumpToTargets() noexcept { current = target; }
+
+    int getNumValues() const noexcept { return (int) current.size(); }
+    T getCoefficient() const noexcept { return coefficient; }
+
+private:
+    std::vector<T> current, target;
+    T coefficient = (T) 0.002;
+};
+
+template <>
+inline void BasicParameterSmoother<double>::prepare (const SampleRateCoefficients& rates) noexcept
+{
+    const double timeFactor = (double) rates.rateScale2e3Single;
+    coefficient = (double) rates.rateScaleSingle * timeFactor;
+}
+
+template <>
+inline void BasicParameterSmoother<float>::prepare (const SampleRateCoefficients& rates) noexcept
+{
+    coefficient = rates.rateScale2e3Single;
+}
+
+using ParameterSmoother = BasicParameterSmoother<double>;
+using FloatParameterSmoother = BasicParameterSmoother<float>;

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/resampling/SampleRateCoefficients.h"
+
+#include <cmath>
+
+// Tells an insert effect when each side of its signal has been silent long
+// enough to stop processing. The owner marks every checked sample of a side;
+// one louder than the threshold (about -96 dB) makes the side active, sets its
+// level to 1 and restarts the clock. update(), once per processed sample,
+// decays both levels by 1 - 4e-4 x rateScale and advances the clock; once the
+// clock has reached the hold time, a side whose level fell below the
+// threshold goes inactive. With a hold of 0 s that is about 27700 samples
+// (0.63 s) after the last loud sample at 44100 Hz; a longer hold makes it the
+// hold time.
+//
+// Starts (and resets to) inactive with zero levels and clock. Nothing
+// allocates; all calls noexcept; owned by one rendering thread.
+class SilenceDetector
+{
+public:
+    static constexpr double threshold = 1.5258699932019226e-05;
+    static constexpr double decayRate = 4.0e-4;
+
+    // Takes the inverse rate and the scaling factor from the rate set (read
+    // here, not kept); 24 s of hold for the delay, 0 s for the chorus.
+    void prepare (const SampleRateCoefficients& rates, double holdTimeSeconds) noexcept
+    {
+        inverseRate = rates.inverseRate;
+        decay = 1.0 - decayRate * rates.rateScale;
+        holdSeconds = holdTimeSeconds;
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        activeLeft = activeRight = false;
+        levelLeft = levelRight = 0.0;
+        elapsedSeconds = 0.0;
+    }
+
+    void markLeft (double x) noexcept
+    {
+        if (std::abs (x) > threshold)
+        {
+            activeLeft = true;
+            levelLeft = 1.0;
+            elapsedSeconds = 0.0;
+        }
+    }
+
+    void markRight (double x) noexcept
+    {
+        if (std::abs (x) > threshold)
+        {
+            activeRight = true;
+            levelRight = 1.0;
+            elapsedSeconds = 0.0;
+        }
+    }
+
+    void update() noexcept
+    {
+        levelLeft *= decay;
+        levelRight *= decay;
+        elapsedSeconds += inverseRate;
+
+        if (elapsedSeconds >= holdSeconds)
+        {
+            if (levelLeft < threshold)
+                activeLeft = false;
+            if (levelRight < threshold)
+                activeRight = false;
+        }
+    }
+
+    bool isLeftActive() const noexcept { return activeLeft; }
+    bool isRightActive() const noexcept { return activeRight; }
+    bool isActive() const noexcept { return activeLeft || activeRight; }
+
+private:
+    double inverseRate = 1.0 / 44100.0;
+    bool activeLeft = false, activeRight = false;
+    double levelLeft = 0.0, levelRight = 0.0;
+    double decay = 1.0 - decayRate;
+    double holdSeconds = 0.0;
+    double elapsedSeconds = 0.0;
+};

@@ -1,0 +1,299 @@
+#include "engine/blocks/HalfbandDecimator.h"
+#include "engine/blocks/HalfbandInterpolator.h"
+
+#include "SineMeasurement.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <complex>
+#include <random>
+#include <vector>
+
+namespace
+{
+using namespace sine_measurement;
+
+//==============================================================================
+// Plain references: the stages exactly as described per call, each branch
+// with its own three inputs and three outputs, shifted on every call.
+
+// The allpass coefficients as specified, written out here so that a wrong
+// digit in the stages shows up.
+template <typename T>
+struct SpecifiedCoefficients
+{
+    static constexpr double a0 = 0.138024994073021, a1 = 0.5846832574873193;
+};
+template <>
+struct SpecifiedCoefficients<float>
+{
+    static constexpr float a0 = 0.138025f, a1 = 0.58468324f;
+};
+
+template <typename T>
+struct ReferenceBranch
+{
+    std::array<T, 3> x {}, y {}; // [0] = newest ([n]), [2] = [n-2]
+
+    void shift()
+    {
+        x[2] = x[1];
+        x[1] = x[0];
+        y[2] = y[1];
+        y[1] = y[0];
+    }
+
+    void take (T input, T a)
+    {
+        x[0] = input;
+        y[0] = a * (input - y[2]) + x[2];
+    }
+};
+
+template <typename T>
+struct ReferenceInterpolator
+{
+    std::array<ReferenceBranch<T>, 2> branches;
+    int toggle = 0;
+
+    T process (T input)
+    {
+        const T a[2] = { (T) SpecifiedCoefficients<T>::a0, (T) SpecifiedCoefficients<T>::a1 };
+        for (int k = 0; k < 2; ++k)
+        {
+            branches[(size_t) k].shift();
+            branches[(size_t) k].take (input, a[k]);
+        }
+        const T result = branches[(size_t) toggle].y[0];
+        toggle ^= 1;
+        return result;
+    }
+};
+
+template <typename T>
+struct ReferenceDecimator
+{
+    std::array<ReferenceBranch<T>, 2> branches;
+    int toggle = 0;
+
+    T process (T input)
+    {
+        const T a[2] = { (T) SpecifiedCoefficients<T>::a0, (T) SpecifiedCoefficients<T>::a1 };
+        branches[0].shift();
+        branches[1].shift();
+        const int taking = toggle == 1 ? 0 : 1;
+        branches[(size_t) taking].take (input, a[taking]);
+        const T result = (T) 0.5 * (branches[(size_t) taking].y[0] + branches[(size_t) (1 - taking)].y[0]);
+        toggle ^= 1;
+        return result;
+    }
+};
+
+// The design: H (z) = 0.5 (A0 (z^2) + z^-1 A1 (z^2)) at f / highRate.
+template <typename T>
+double designGain (double normalisedFrequency)
+{
+    const std::complex<double> z = std::polar (1.0, 2.0 * pi * normalisedFrequency);
+    const auto allpass = [] (double a, std::complex<double> w) { return (a + 1.0 / w) / (1.0 + a / w); };
+    const double a0 = (double) SpecifiedCoefficients<T>::a0, a1 = (double) SpecifiedCoefficients<T>::a1;
+    return std::abs (0.5 * (allpass (a0, z * z) + allpass (a1, z * z) / z));
+}
+
+template <typename T>
+std::vector<T> randomSignal (int length, unsigned seed)
+{
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<double> value (-1.0, 1.0);
+    std::vector<T> signal ((size_t) length);
+    for (auto& s : signal)
+        s = (T) value (random);
+    return signal;
+}
+
+template <typename T>
+class HalfbandStagesTest : public ::testing::Test
+{
+};
+
+using SampleTypes = ::testing::Types<double, float>;
+TYPED_TEST_SUITE (HalfbandStagesTest, SampleTypes);
+
+TYPED_TEST (HalfbandStagesTest, PerCallProcessingMatchesThePlainReference)
+{
+    using T = TypeParam;
+    const auto input = randomSignal<T> (20000, 3);
+
+    BasicHalfbandInterpolator<T> interpolator;
+    ReferenceInterpolator<T> referenceInterpolator;
+    BasicHalfbandDecimator<T> decimator;
+    ReferenceDecimator<T> referenceDecimator;
+
+    for (size_t n = 0; n < input.size(); ++n)
+    {
+        ASSERT_EQ (interpolator.process (input[n]), referenceInterpolator.process (input[n])) << n;
+        ASSERT_EQ (decimator.process (input[n]), referenceDecimator.process (input[n])) << n;
+    }
+}
+
+TYPED_TEST (HalfbandStagesTest, BlockProcessingMatchesPerCallProcessingForAnySplit)
+{
+    // The block forms (vectorised where the platform allows, the portable
+    // two-lane form, the per-call loop) against the per-call reference, over
+    // random block lengths, odd ones included, so that blocks also start with
+    // the decimator's toggle at 1. Single interpolator calls between blocks
+    // leave its toggle at 1 for the next block.
+    using T = TypeParam;
+    const auto input = randomSignal<T> (30011, 4);
+
+    struct Operation { size_t start; int length; bool singleCall; };
+    std::vector<Operation> operations;
+    std::mt19937 random (5);
+    std::uniform_int_distribution<int> length (0, 67), kind (0, 4);
+    for (size_t position = 0; position < input.size();)
+    {
+        const bool singleCall = kind (random) == 0;
+        const int n = singleCall ? 1 : std::min (length (random), (int) (input.size() - position));
+        operations.push_back ({ position, n, singleCall });
+        position += (size_t) n;
+    }
+
+    ReferenceInterpolator<T> referenceInterpolator;
+    ReferenceDecimator<T> referenceDecimator;
+    std::vector<T> expectedUp, expectedDown;
+    for (const auto& op : operations)
+    {
+        for (int i = 0; i < op.length; ++i)
+        {
+            const T x = input[op.start + (size_t) i];
+            expectedUp.push_back (referenceInterpolator.process (x));
+            if (! op.singleCall)
+                expectedUp.push_back (referenceInterpolator.process (x));
+            const bool completes = referenceDecimator.toggle == 1;
+            const T y = referenceDecimator.process (x);
+            if (completes)
+                expectedDown.push_back (y);
+        }
+    }
+
+    enum class Form { native, portableLanes, perCall };
+    for (const Form form : { Form::native, Form::portableLanes, Form::perCall })
+    {
+        BasicHalfbandInterpolator<T> interpolator;
+        BasicHalfbandDecimator<T> decimator;
+        std::vector<T> up, down (input.size());
+        int written = 0;
+
+        for (const auto& op : operations)
+        {
+            const T* in = input.data() + op.start;
+            const auto upStart = up.size();
+            up.resize (upStart + (size_t) (op.singleCall ? 1 : 2 * op.length));
+            T* downOut = down.data() + written;
+
+            if (op.singleCall)
+            {
+                up[upStart] = interpolator.process (*in);
+                written += decimator.processBlock (in, downOut, 1);
+                continue;
+            }
+
+            switch (form)
+            {
+                case Form::native:
+                    interpolator.processBlock (in, up.data() + upStart, op.length);
+                    written += decimator.processBlock (in, downOut, op.length);
+                    break;
+                case Form::portableLanes:
+                    interpolator.template processBlockWith<halfband_lanes::Portable<T>> (in, up.data() + upStart, op.length);
+                    written += decimator.template processBlockWith<halfband_lanes::Portable<T>> (in, downOut, op.length);
+                    break;
+                case Form::perCall:
+                    interpolator.processBlockPlain (in, up.data() + upStart, op.length);
+                    written += decimator.processBlockPlain (in, downOut, op.length);
+                    break;
+            }
+        }
+
+        down.resize ((size_t) written);
+        EXPECT_EQ (up, expectedUp) << "form " << (int) form;
+        EXPECT_EQ (down, expectedDown) << "form " << (int) form;
+    }
+}
+
+TYPED_TEST (HalfbandStagesTest, DesignMeetsItsBandEdges)
+{
+    // Passband to 0.2 of the high rate within 0.09 dB, -3.01 dB at a quarter,
+    // stopband from 0.38 below -62 dB, a zero at a half.
+    using T = TypeParam;
+    for (int i = 0; i <= 200; ++i)
+    {
+        EXPECT_GT (toDecibels (designGain<T> (0.2 * i / 200.0)), -0.09);
+        EXPECT_LT (toDecibels (designGain<T> (0.38 + 0.12 * i / 200.0)), -62.0);
+    }
+    EXPECT_NEAR (toDecibels (designGain<T> (0.25)), -3.0103, 1e-3);
+    EXPECT_LT (designGain<T> (0.5), 1e-9);
+}
+
+// Tolerances: the projection is exact over whole cycles once the allpass
+// transients (poles at radius sqrt (a1) per high-rate sample) have died out,
+// so only rounding remains: far below 0.01 dB in double, about 1e-7 relative
+// in float, which shows only in the deepest stopband.
+template <typename T>
+double toleranceDb (double designDb)
+{
+    if constexpr (std::is_same_v<T, double>)
+        return 0.01;
+    else
+        return designDb > -80.0 ? 0.02 : 0.5;
+}
+
+TYPED_TEST (HalfbandStagesTest, DecimatorFollowsTheDesignAndFoldsTheStopband)
+{
+    using T = TypeParam;
+    const double highRate = 88200.0, lowRate = 44100.0;
+    // Fractions of the high rate; above a quarter the tone folds to lowRate - f.
+    for (const double fraction : { 0.01, 0.1, 0.15, 0.2, 0.24, 0.3, 0.35, 0.4, 0.45 })
+    {
+        const double frequency = fraction * highRate;
+        const auto input = makeSine (frequency, highRate, 2 * 48510);
+        BasicHalfbandDecimator<T> decimator;
+        std::vector<double> output;
+        for (size_t n = 0; n < input.size(); n += 2)
+        {
+            decimator.process ((T) input[n]);
+            output.push_back ((double) decimator.process ((T) input[n + 1]));
+        }
+
+        const double folded = frequency < lowRate / 2 ? frequency : lowRate - frequency;
+        const double measuredDb = toDecibels (std::abs (component (output, folded, lowRate, 4410, 44100)));
+        const double designDb = toDecibels (designGain<T> (fraction));
+        EXPECT_NEAR (measuredDb, designDb, toleranceDb<T> (designDb)) << "at " << frequency << " Hz";
+    }
+}
+
+TYPED_TEST (HalfbandStagesTest, InterpolatorFollowsTheDesignAndRejectsImages)
+{
+    using T = TypeParam;
+    const double lowRate = 44100.0, highRate = 88200.0;
+    for (const double frequency : { 441.0, 4410.0, 8820.0, 13230.0, 17640.0 })
+    {
+        const auto input = makeSine (frequency, lowRate, 48510);
+        BasicHalfbandInterpolator<T> interpolator;
+        std::vector<double> output;
+        for (const double x : input)
+        {
+            output.push_back ((double) interpolator.process ((T) x));
+            output.push_back ((double) interpolator.process ((T) x));
+        }
+
+        // The tone and its image at lowRate - f, each weighted by the design.
+        for (const double f : { frequency, lowRate - frequency })
+        {
+            const double measuredDb = toDecibels (std::abs (component (output, f, highRate, 8820, 88200)));
+            const double designDb = toDecibels (designGain<T> (f / highRate));
+            EXPECT_NEAR (measuredDb, designDb, toleranceDb<T> (designDb)) << "at " << f << " Hz";
+        }
+    }
+}
+} // namespace

@@ -1,0 +1,201 @@
+#include "engine/blocks/FloatOnePoleFilter.h"
+#include "engine/blocks/OnePoleFilter.h"
+#include "engine/blocks/ParameterSmoother.h"
+#include "engine/blocks/ReferenceRates.h"
+
+#include "SineMeasurement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+namespace
+{
+using namespace sine_measurement;
+
+// The trapezoidal one-pole's step response is y[n] = 1 - (1 - G) p^n with the
+// pole p = 1 - 2G, so it first reaches 1 - 1/e at
+// n = ceil (ln ((1/e) / (1 - G)) / ln p) (counting the first output as n = 0).
+int stepsToTimeConstant (double G)
+{
+    return (int) std::ceil (std::log (std::exp (-1.0) / (1.0 - G)) / std::log (1.0 - 2.0 * G));
+}
+
+template <typename Step>
+int firstIndexReaching (double level, Step&& step, int limit)
+{
+    for (int n = 0; n < limit; ++n)
+        if (step() >= level)
+            return n;
+    return -1;
+}
+
+struct OnePoleCase
+{
+    double cutoffHz, oversampling;
+};
+const OnePoleCase onePoleCases[] = { { 10.0, 1.0 }, { 100.0, 1.0 }, { 1000.0, 1.0 }, { 100.8, 2.0 }, { 23.64, 2.0 } };
+
+TEST (OnePoleFilter, StepResponseReachesOneMinusOneOverEOnTime)
+{
+    for (const auto& c : onePoleCases)
+    {
+        OnePoleFilter filter;
+        filter.prepare (referenceRates());
+        filter.setOversampling (c.oversampling);
+        filter.setCutoff (c.cutoffHz);
+
+        // The period is the single-precision inverse rate over the factor.
+        const double rate = 44100.0 * c.oversampling;
+        const double g = std::tan (pi * c.cutoffHz * ((double) (1.0f / 44100.0f) / c.oversampling));
+        const int expected = stepsToTimeConstant (g / (1.0 + g));
+        EXPECT_EQ (firstIndexReaching (1.0 - std::exp (-1.0), [&] { return filter.processLowpass (1.0, 0); }, 1000000),
+                   expected)
+            << c.cutoffHz;
+        // ... which is the analog time constant 1 / (2 pi fc) for cutoffs far below the rate.
+        if (c.cutoffHz <= 100.0)
+        {
+            EXPECT_NEAR (expected / (rate / (2.0 * pi * c.cutoffHz)), 1.0, 0.01) << c.cutoffHz;
+        }
+
+        // The right channel has its own state.
+        EXPECT_EQ (filter.getState (1), 0.0);
+    }
+}
+
+TEST (OnePoleFilter, CutoffIsThreeDecibelsDownAndTheHighPassComplements)
+{
+    for (const double cutoff : { 200.0, 1000.0, 5000.0 })
+    {
+        OnePoleFilter filter;
+        filter.prepare (referenceRates());
+        filter.setCutoff (cutoff);
+        auto low = makeSine (cutoff, 44100.0, 88200), high = low;
+        for (size_t n = 0; n < low.size(); ++n)
+        {
+            low[n] = filter.processLowpass (low[n], 0);
+            high[n] = filter.processHighpass (high[n], 1);
+        }
+        EXPECT_NEAR (toDecibels (std::abs (component (low, cutoff, 44100.0, 44100, 44100))), -3.0103, 0.01);
+        EXPECT_NEAR (toDecibels (std::abs (component (high, cutoff, 44100.0, 44100, 44100))), -3.0103, 0.01);
+    }
+}
+
+TEST (OnePoleFilter, CutoffIsLimitedToItsRange)
+{
+    struct Case { double hz, expected; };
+    const Case cases[] = {
+        { 0.0, 0.001 },
+        { -5.0, 0.001 },
+        { std::numeric_limits<double>::quiet_NaN(), 0.001 },
+        { 30000.0, 22050.0 },
+        { 440.0, 440.0 },
+    };
+    for (const auto& c : cases)
+    {
+        OnePoleFilter filter;
+        filter.setCutoff (c.hz);
+        EXPECT_EQ (filter.getCutoff(), c.expected) << c.hz;
+        EXPECT_TRUE (std::isfinite (filter.getG()));
+    }
+
+    // The period comes from the single-precision inverse rate.
+    OnePoleFilter filter;
+    filter.setOversampling (2.0);
+    EXPECT_EQ (filter.getPeriod(), (double) (1.0f / 44100.0f) / 2.0);
+}
+
+TEST (FloatOnePoleFilter, StepResponseAndCutoffGain)
+{
+    for (const auto& c : onePoleCases)
+    {
+        FloatOnePoleFilter filter;
+        filter.prepare (referenceRates());
+        filter.setOversampling ((float) c.oversampling);
+        filter.setCutoff ((float) c.cutoffHz);
+        filter.setup();
+
+        const double g = std::tan (pi * c.cutoffHz / (44100.0 * c.oversampling));
+        const int expected = stepsToTimeConstant (g / (1.0 + g));
+        // Single-precision coefficients and states: within a sample per thousand.
+        const int measured = firstIndexReaching (1.0 - std::exp (-1.0), [&] { return filter.processLowpass (1.0f); }, 1000000);
+        EXPECT_NEAR (measured, expected, 1 + expected / 1000) << c.cutoffHz;
+    }
+
+    FloatOnePoleFilter filter;
+    filter.prepare (referenceRates());
+    filter.setCutoff (1000.0f);
+    std::vector<float> low (88200);
+    const auto sine = makeSine (1000.0, 44100.0, 88200);
+    for (size_t n = 0; n < low.size(); ++n)
+        low[n] = filter.processLowpass ((float) sine[n]);
+    EXPECT_NEAR (toDecibels (std::abs (component (low, 1000.0, 44100.0, 44100, 44100))), -3.0103, 0.01);
+
+    for (const float hz : { -1.0f, std::numeric_limits<float>::quiet_NaN(), 1.0e9f })
+    {
+        filter.setCutoff (hz);
+        EXPECT_TRUE (std::isfinite (filter.getG())) << hz;
+        EXPECT_GE (filter.getG(), 0.0f) << hz;
+    }
+}
+
+//==============================================================================
+
+template <typename Smoother>
+class ParameterSmootherTest : public ::testing::Test
+{
+};
+
+using SmootherTypes = ::testing::Types<ParameterSmoother, FloatParameterSmoother>;
+TYPED_TEST_SUITE (ParameterSmootherTest, SmootherTypes);
+
+TYPED_TEST (ParameterSmootherTest, ConvergesGeometricallyWithItsTimeConstant)
+{
+    using Smoother = TypeParam;
+    using Value = decltype (Smoother (referenceRates(), 1).getValue (0));
+
+    Smoother smoother (referenceRates(), 3);
+    // 0.002 as the rate set holds it in single precision.
+    EXPECT_EQ (smoother.getCoefficient(), (Value) 0.002f);
+
+    // From 0 towards 1: after n steps 1 - (1 - c)^n, which first reaches
+    // 1 - 1/e at n = ceil (-1 / ln (1 - c)) = 500 steps (11.3 ms).
+    const double c = (double) smoother.getCoefficient();
+    const int expected = (int) std::ceil (-1.0 / std::log (1.0 - c));
+    ASSERT_EQ (expected, 500);
+
+    smoother.setTarget (0, (Value) 1);
+    smoother.setTarget (1, (Value) -4);
+    // Rounding settles near (one rounding step) / c: 1e-13 in double, 3e-5 in float.
+    const double tolerance = std::is_same_v<Value, double> ? 1e-12 : 1e-4;
+    int reached = -1;
+    for (int n = 1; n <= 3000; ++n)
+    {
+        smoother.step();
+        const double closedForm = 1.0 - std::pow (1.0 - c, n);
+        ASSERT_NEAR (smoother.getValue (0), closedForm, tolerance) << n;
+        ASSERT_NEAR (smoother.getValue (1), -4.0 * closedForm, 4.0 * tolerance) << n;
+        ASSERT_EQ (smoother.getValue (2), (Value) 0);
+        if (reached < 0 && smoother.getValue (0) >= (Value) (1.0 - std::exp (-1.0)))
+            reached = n;
+    }
+    EXPECT_EQ (reached, expected);
+}
+
+TYPED_TEST (ParameterSmootherTest, JumpToTargetsIsImmediate)
+{
+    using Smoother = TypeParam;
+    Smoother smoother (referenceRates(), 2);
+    smoother.setTarget (0, 5);
+    smoother.setTarget (1, -2);
+    smoother.step();
+    smoother.jumpToTargets();
+    EXPECT_EQ (smoother.getValue (0), 5);
+    EXPECT_EQ (smoother.getValue (1), -2);
+    smoother.step();
+    EXPECT_EQ (smoother.getValue (0), 5);
+}
+} // namespace

@@ -1,0 +1,78 @@
+#include "engine/blocks/ReferenceRates.h"
+#include "engine/blocks/SilenceDetector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+int updatesUntilInactive (SilenceDetector& detector, bool left, int limit)
+{
+    for (int n = 1; n <= limit; ++n)
+    {
+        detector.update();
+        if (! (left ? detector.isLeftActive() : detector.isRightActive()))
+            return n;
+    }
+    return -1;
+}
+
+TEST (SilenceDetector, GoesIdleWhenTheLevelOrTheHoldRunsOut)
+{
+    // Hold 0 s: the level 1 decays by 1 - 4e-4 per update and the side goes
+    // idle at the first update that leaves it below the threshold:
+    // n = floor (ln (threshold) / ln (1 - 4e-4)) + 1, about 27700 (0.63 s).
+    // Hold 24 s: the clock, 1/44100 s per update, decides: 24 x 44100 updates
+    // (one more where the summed clock rounds just below 24 s).
+    const int levelUpdates = (int) std::floor (std::log (SilenceDetector::threshold) / std::log (1.0 - 4.0e-4)) + 1;
+    EXPECT_NEAR (levelUpdates / 44100.0, 0.63, 0.005);
+
+    struct Case { double holdSeconds; int minUpdates, maxUpdates; };
+    const Case cases[] = { { 0.0, levelUpdates, levelUpdates }, { 24.0, 1058400, 1058401 } };
+    for (const auto& c : cases)
+    {
+        for (const bool left : { true, false })
+        {
+            SilenceDetector detector;
+            detector.prepare (referenceRates(), c.holdSeconds);
+            EXPECT_FALSE (detector.isActive());
+            left ? detector.markLeft (-0.5) : detector.markRight (0.5);
+            EXPECT_TRUE (left ? detector.isLeftActive() : detector.isRightActive());
+            EXPECT_FALSE (left ? detector.isRightActive() : detector.isLeftActive());
+
+            const int updates = updatesUntilInactive (detector, left, 2000000);
+            EXPECT_GE (updates, c.minUpdates) << c.holdSeconds;
+            EXPECT_LE (updates, c.maxUpdates) << c.holdSeconds;
+        }
+    }
+}
+
+TEST (SilenceDetector, QuietSamplesDoNotCountAndTheClockIsShared)
+{
+    SilenceDetector detector;
+    detector.prepare (referenceRates(), 24.0);
+
+    detector.markLeft (SilenceDetector::threshold);   // not above the threshold
+    detector.markRight (-SilenceDetector::threshold);
+    EXPECT_FALSE (detector.isActive());
+
+    // A loud sample on either side restarts the one clock: the right side,
+    // loud at 0 s, is kept active until 24 s after the left side's 12 s.
+    detector.markRight (1.0);
+    for (int n = 0; n < 12 * 44100; ++n)
+        detector.update();
+    detector.markLeft (1.0);
+    for (int n = 0; n < 24 * 44100 - 10; ++n)
+        detector.update();
+    EXPECT_TRUE (detector.isRightActive());
+    EXPECT_TRUE (detector.isLeftActive());
+    for (int n = 0; n < 20; ++n)
+        detector.update();
+    EXPECT_FALSE (detector.isActive());
+
+    detector.markLeft (1.0);
+    detector.reset();
+    EXPECT_FALSE (detector.isActive());
+}
+} // namespace
