@@ -1,0 +1,113 @@
+#include "engine/oscillator/MirelOscillator.h"
+#include "engine/voice/Voice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#if defined(__SSE2__)
+#include <pmmintrin.h>
+#include <xmmintrin.h>
+#endif
+
+// Real-time factor = seconds of audio rendered per second of processor time; each
+// iteration renders one second, so the iteration rate is the factor.
+
+namespace
+{
+constexpr int coreRate = 44100;
+
+// The audio thread runs with denormals flushed (as the plug-in base sets it up), so
+// the benchmark does too; restored when the benchmark ends.
+class FlushDenormals
+{
+public:
+    FlushDenormals() noexcept
+    {
+#if defined(__SSE2__)
+        saved = _mm_getcsr();
+        _MM_SET_FLUSH_ZERO_MODE (_MM_FLUSH_ZERO_ON);
+        _MM_SET_DENORMALS_ZERO_MODE (_MM_DENORMALS_ZERO_ON);
+#endif
+    }
+    ~FlushDenormals()
+    {
+#if defined(__SSE2__)
+        _mm_setcsr (saved);
+#endif
+    }
+
+private:
+    unsigned int saved = 0;
+};
+
+// One second of a bass line at 120 BPM: sixteenth notes (5512 samples), every third
+// accented, every fourth sliding into the next, the default patch otherwise.
+void renderOneSecond (Voice& voice, double& sink)
+{
+    static constexpr int pattern[] = { 36, 48, 36, 43, 36, 46, 48, 39 };
+    const int sixteenth = coreRate / 8;
+    for (int step = 0; step < 8; ++step)
+    {
+        const bool legato = step % 4 == 3;
+        voice.startNote (pattern[step], legato, step % 3 == 0);
+        for (int i = 0; i < sixteenth; ++i)
+        {
+            if (i == sixteenth * 3 / 4 && ! legato)
+                voice.release();
+            voice.advanceSmoothedValues();
+            if (voice.isActive())
+                sink += voice.process();
+        }
+    }
+    for (int i = 8 * sixteenth; i < coreRate; ++i)
+    {
+        voice.advanceSmoothedValues();
+        if (voice.isActive())
+            sink += voice.process();
+    }
+}
+
+void voiceOneSecond (benchmark::State& state)
+{
+    const FlushDenormals flush;
+    auto voice = std::make_unique<Voice>();
+    voice->setWaveform (state.range (0) == 0 ? Voice::Waveform::sawtooth : Voice::Waveform::square);
+    voice->setCutoff (0.4);
+    voice->setEnvmod (0.6);
+    voice->setDecay (0.5);
+    voice->setModWheel (0.5);
+    voice->snapSmoothedValues();
+    double sink = 0.0;
+    for (auto _ : state)
+    {
+        renderOneSecond (*voice, sink);
+        benchmark::DoNotOptimize (sink);
+    }
+    state.counters["realTimeFactor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+    state.SetLabel (state.range (0) == 0 ? "sawtooth" : "square");
+}
+
+void oscillatorOneSecond (benchmark::State& state)
+{
+    const FlushDenormals flush;
+    SampleRateCoefficients rates;
+    rates.init (coreRate);
+    auto oscillator = std::make_unique<MirelOscillator> (rates);
+    oscillator->setInternalRate (coreRate * 32.0, 2.0);
+    oscillator->setSquare (state.range (0) != 0);
+    oscillator->setPitch (45.0);
+    double sink = 0.0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 2 * coreRate; ++i) // the output rate is twice the core's
+            sink += oscillator->tick (0.0);
+        benchmark::DoNotOptimize (sink);
+    }
+    state.counters["realTimeFactor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+    state.SetLabel (state.range (0) == 0 ? "sawtooth" : "square");
+}
+} // namespace
+
+BENCHMARK (voiceOneSecond)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (oscillatorOneSecond)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

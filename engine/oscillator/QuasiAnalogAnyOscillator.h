@@ -1,0 +1,350 @@
+#pragma once
+
+#include "engine/oscillator/DecimatorCascade.h"
+#include "engine/oscillator/NoiseSource.h"
+#include "engine/resampling/SampleRateCoefficients.h"
+
+#include <array>
+#include <cmath>
+
+/*  A band-limited oscillator for any waveform given as a function of phase.
+
+    A phase runs from -pi to pi at a high internal rate (sixteen steps per output
+    sample at the voice's settings: output 88200 Hz, internal 1411200 Hz). At every
+    internal step the waveform is evaluated, the result goes through a 32x halfband
+    decimation cascade, and every change of the decimated signal is re-inserted into
+    the output as a band-limited step at its exact fractional position (a table of
+    256 fractional positions x 32 taps). The output is therefore delayed: the held
+    decimated value reaches the output 32 output samples after it was computed, the
+    band-limited transition towards it centred about 16 samples earlier.
+
+    Pitch: semitones with 69 = 440 Hz, limited to the notes lowNote..highNote - 1
+    (12..94 for the voice's limits 16.35 Hz and 1975.5 Hz): any pitch at or above 94
+    gives the frequency of note 94, any pitch at or below 12 that of note 12.
+
+    Waveform and reset hook: the derived class (template parameter Derived, CRTP)
+    provides waveform(phase, extra) -> double and frequencyChanged(); the defaults here
+    are phase / pi and nothing. Derived may also provide tickDispatch(extra) that
+    picks a concrete waveform functor once per output sample and calls runTick with
+    it, so that the internal loop has no indirect call per step.
+
+    Memory: every table and ring is a fixed-size member (about 84 KB in total); the
+    constructor computes the tables, nothing allocates afterwards. Threads: construct
+    anywhere; every other call on the rendering thread (under the core lock).
+
+    Order of calls: construct; setInternalRate (the owner's rates, then recompute);
+    setPitch / tick per sample; reset() clears phase, glide, rings and decimators. */
+template <class Derived>
+class QuasiAnalogAnyOscillator
+{
+public:
+    static constexpr double pi = 3.14159265358979323846;
+    static constexpr int numNotes = 83;          // noteTable: notes 12..94
+    static constexpr int numFractionSteps = 1000;
+    static constexpr int kernelPositions = 256;   // fractional positions of the step table
+    static constexpr int kernelTaps = 32;
+    static constexpr int ringSize = 800;
+
+    /** rateSet: the core's 44100 Hz rate set (held by pointer, not owned; must outlive
+        the oscillator); lowFreq and highFreq: the limit frequencies in Hz that decide
+        lowNote and highNote. */
+    QuasiAnalogAnyOscillator (const SampleRateCoefficients& rateSet, double lowFrequencyHz,
+                              double highFrequencyHz) noexcept
+        : rates (&rateSet), lowFreq (lowFrequencyHz), highFreq (highFrequencyHz)
+    {
+        lowNote = noteOfFrequency (lowFreq);
+        highNote = noteOfFrequency (highFreq);
+        noteCount = highNote - lowNote;
+
+        for (int i = 0; i < numNotes; ++i)
+            noteTable[(size_t) i] = 13.75 * std::pow (2.0, (i + 12 - 9) / 12.0);
+
+        for (int k = 0; k < numFractionSteps; ++k)
+            fractionTable[(size_t) k] = std::pow (2.0, k / 1000.0 / 12.0);
+
+        buildStepKernel();
+        recompute();
+        increment = targetIncrement;
+        clearState();
+    }
+
+    //==============================================================================
+    /** Sets the internal rate (Hz) and the oversampling factor of the output rate
+        relative to the core's rate, then recomputes the increments. */
+    void setInternalRate (double internalRateHz, double oversamplingFactor) noexcept
+    {
+        internalRate = internalRateHz;
+        oversampling = oversamplingFactor;
+        recompute();
+    }
+
+    /** targetIncrement from the frequency, stepFraction from the rates. */
+    void recompute() noexcept
+    {
+        targetIncrement = frequency / internalRate * 2.0 * pi;
+        stepFraction = rates->rate / (internalRate / oversampling);
+    }
+
+    /** Pitch in semitones (69 = 440 Hz); ignored when equal to the last pitch. */
+    void setPitch (double semitones) noexcept
+    {
+        if (semitones == pitch)
+            return;
+
+        pitch = semitones;
+        double x = semitones - lowNote;
+        // Limited to the table: the highest notes stay at note 94, the lowest at 12
+        // (a NaN pitch also lands on the lowest note).
+        if (! (x > 0.0))
+            x = 0.0;
+        if (x > noteCount - 1.0)
+            x = noteCount - 1.0;
+
+        const int whole = (int) x;
+        int fraction = (int) ((x - whole) * 1000.0);
+        if (fraction > numFractionSteps - 1)
+            fraction = numFractionSteps - 1;
+        frequency = noteTable[(size_t) whole] * fractionTable[(size_t) fraction];
+        recompute();
+    }
+
+    /** The next pitch change takes effect at once: increment := targetIncrement. */
+    void jumpToTargetIncrement() noexcept { increment = targetIncrement; }
+
+    /** Per-tick glide factor: 1 reaches the target in one tick. */
+    void setGlideFactor (double factor) noexcept { glideFactor = factor; }
+    void setGlideSeconds (double seconds) noexcept { glideSeconds = seconds; }
+
+    /** One output sample. extra is passed to the waveform (the voice passes 0). */
+    double tick (double extra) noexcept { return derived().tickDispatch (extra); }
+
+    /** Uniform noise in -1..1 (steps of 1/1024) from the per-instance generator. */
+    double noise() noexcept { return (noiseSource.next() & 2047) * (1.0 / 1024.0) - 1.0; }
+
+    /** Back to the state after construction, keeping the rates and the glide factor:
+        phase, rings, decimators and step position cleared, pitch 69 (440 Hz) with the
+        increment at its target, noise generator re-seeded. */
+    void reset() noexcept
+    {
+        clearState();
+        pitch = 69.0;
+        frequency = 440.0;
+        recompute();
+        increment = targetIncrement;
+        noiseSource.reset();
+    }
+
+    // Default waveform and reset hook (the "virtuals" a derived class replaces).
+    double waveform (double phaseRadians, double /*extra*/) const noexcept { return phaseRadians / pi; }
+    void frequencyChanged() noexcept {}
+
+    /** The two-pass form of the sixteen steps per output sample is on by default;
+        switching it off runs the plain step loop, whose results are identical (kept
+        callable so that tests hold the two against each other). */
+    void setBlockedStepsEnabled (bool enabled) noexcept { blockedStepsEnabled = enabled; }
+
+    double getFrequency() const noexcept { return frequency; }
+    double getPitch() const noexcept { return pitch; }
+    double getIncrement() const noexcept { return increment; }
+    double getTargetIncrement() const noexcept { return targetIncrement; }
+    double getPhase() const noexcept { return phase; }
+    double getLowNote() const noexcept { return lowNote; }
+    double getHighNote() const noexcept { return highNote; }
+    double getInternalRate() const noexcept { return internalRate; }
+    double getOversampling() const noexcept { return oversampling; }
+
+protected:
+    /** The default dispatch: the derived class's general waveform per step. */
+    double tickDispatch (double extra) noexcept
+    {
+        Derived& self = derived();
+        return runTick ([&self] (double p, double e) noexcept { return self.waveform (p, e); }, extra);
+    }
+
+    /** One output sample with a concrete waveform functor shape(phase, extra). */
+    template <class Shape>
+    double runTick (const Shape& shape, double extra) noexcept
+    {
+        correctionRing[(size_t) ringPos + 32] = 0.0;
+        correctionRing[(size_t) ringPos + 288] = 0.0;
+
+        increment = increment - (increment - targetIncrement) * glideFactor;
+
+        if (blockedStepsEnabled && stepFraction == 1.0 / 16.0 && subPosition == 0.0 && (stepCounter & 15) == 0)
+            runSixteenSteps (shape, extra);
+        else
+            runSteps (shape, extra);
+
+        subPosition = subPosition - 1.0;
+
+        for (int j = 0; j < kernelTaps; ++j)
+            correctionRing[(size_t) (ringPos + j)] = correctionRing[(size_t) (ringPos + 256 + j)];
+
+        heldRing[(size_t) ringPos] = lastDecimated;
+        heldRing[(size_t) ringPos + 256] = lastDecimated;
+
+        const double result = correctionRing[(size_t) ringPos + 256] + heldRing[(size_t) ringPos + 224];
+        ringPos = ringPos < 255 ? ringPos + 1 : 0;
+        return result;
+    }
+
+    /** The internal steps of one output sample for any rate setting: while the
+        position within the output sample is below 1. */
+    template <class Shape>
+    void runSteps (const Shape& shape, double extra) noexcept
+    {
+        while (subPosition < 1.0)
+        {
+            double v = shape (phase, extra);
+
+            phase = phase + increment;
+            if (phase > pi)
+            {
+                phase = phase - 2.0 * pi;
+                derived().frequencyChanged();
+            }
+
+            v = decimators.process (v, stepCounter);
+
+            if ((stepCounter & 31) == 31)
+            {
+                const double delta = v - lastDecimated;
+                lastDecimated = v;
+                addStep (delta);
+            }
+
+            stepCounter = stepCounter < 31 ? stepCounter + 1 : 0;
+            subPosition = subPosition + stepFraction;
+        }
+    }
+
+    /** The same steps for the voice's setting (exactly sixteen steps per output sample,
+        starting at position 0 with the counter at 0 or 16), in two passes: first the
+        waveform and phase of all sixteen steps, then the decimation stage by stage.
+        The arithmetic and its order per stage are those of runSteps, so the results are
+        identical; the passes just let the processor overlap the independent chains. */
+    template <class Shape>
+    void runSixteenSteps (const Shape& shape, double extra) noexcept
+    {
+        double values[16];
+        for (int i = 0; i < 16; ++i)
+        {
+            values[i] = shape (phase, extra);
+            phase = phase + increment;
+            if (phase > pi)
+            {
+                phase = phase - 2.0 * pi;
+                derived().frequencyChanged();
+            }
+        }
+
+        const double v = decimators.processSixteen (values);
+
+        if (stepCounter == 16)
+        {
+            // The 32nd step sits at position 15/16 of this output sample.
+            subPosition = 15.0 / 16.0;
+            const double delta = v - lastDecimated;
+            lastDecimated = v;
+            addStep (delta);
+        }
+
+        stepCounter = stepCounter == 0 ? 16 : 0;
+        subPosition = 1.0;
+    }
+
+    double pitch = 69.0;
+    double frequency = 440.0;
+
+private:
+    Derived& derived() noexcept { return static_cast<Derived&> (*this); }
+
+    static double noteOfFrequency (double hz) noexcept
+    {
+        return std::floor ((12.0 * std::log10 (hz * 32.0 / 440.0) + 2.7092699609758286) / 0.301029995663981);
+    }
+
+    void addStep (double delta) noexcept
+    {
+        // subPosition stays in [0, 1) inside the loop; the clamp only guards the
+        // table against a rate setting that would not.
+        int position = (int) (subPosition * 256.0);
+        if (position > kernelPositions - 1)
+            position = kernelPositions - 1;
+        if (position < 0)
+            position = 0;
+
+        const double* kernel = &stepKernel[(size_t) (position * kernelTaps)];
+        double* target = &correctionRing[(size_t) (ringPos + 256)];
+        for (int j = 0; j < kernelTaps; ++j)
+            target[j] += kernel[j] * delta;
+    }
+
+    void buildStepKernel() noexcept
+    {
+        // A windowed sinc with 256 points per zero crossing, integrated into a
+        // band-limited step from 0 to 1; a four-term Blackman-Harris window.
+        constexpr int length = 8192;
+        std::array<double, length> s {};
+        for (int k = 0; k < length - 1; ++k)
+        {
+            const int i = k - 4095;
+            s[(size_t) k] = i == 0 ? 1.0 : std::sin (i * pi / 256.0) / (i * pi) * 256.0;
+        }
+        s[length - 1] = 0.0;
+
+        for (int k = 0; k < length; ++k)
+        {
+            const double c = 2.0 * pi * k / 8191.0;
+            s[(size_t) k] *= 0.3635819 - 0.4891775 * std::cos (c) + 0.1365995 * std::cos (2.0 * c)
+                             - 0.0106411 * std::cos (3.0 * c);
+        }
+
+        double sum = 0.0;
+        for (int k = 0; k < length; ++k)
+        {
+            sum += s[(size_t) k];
+            s[(size_t) k] = sum / 256.0;
+        }
+
+        for (int i = 0; i < kernelPositions; ++i)
+            for (int j = 0; j < kernelTaps; ++j)
+                stepKernel[(size_t) (i * kernelTaps + j)] = 1.0 - s[(size_t) (7936 + i - 256 * j)];
+    }
+
+    void clearState() noexcept
+    {
+        phase = 0.0;
+        stepCounter = 0;
+        subPosition = 0.0;
+        lastDecimated = 0.0;
+        ringPos = 0;
+        decimators.reset();
+        heldRing.fill (0.0);
+        correctionRing.fill (0.0);
+    }
+
+    const SampleRateCoefficients* rates;
+    std::array<double, numNotes> noteTable {};
+    double lowNote = 12.0, highNote = 95.0, noteCount = 83.0;
+    std::array<double, numFractionSteps> fractionTable {};
+    double lowFreq, highFreq;
+    double phase = 0.0;
+    double targetIncrement = 0.0;
+    double increment = 0.0;
+    double glideFactor = 1.0;
+    double glideSeconds = 0.001;
+    int stepCounter = 0;
+    double internalRate = 192000.0;
+    double stepFraction = 1.0;
+    double subPosition = 0.0;
+    double oversampling = 1.0;
+    DecimatorCascade decimators;
+    double lastDecimated = 0.0;
+    std::array<double, kernelPositions * kernelTaps> stepKernel {};
+    std::array<double, ringSize> heldRing {};
+    std::array<double, ringSize> correctionRing {};
+    int ringPos = 0;
+    bool blockedStepsEnabled = true;
+    NoiseSource noiseSource;
+};

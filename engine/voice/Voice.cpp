@@ -1,0 +1,807 @@
+#include "engine/voice/Voice.h"
+
+#include "engine/blocks/FadeHoldRamp.h"
+#include "engine/blocks/HalfbandDecimator.h"
+#include "engine/blocks/HalfbandInterpolator.h"
+#include "engine/blocks/InterpolatedTable.h"
+#include "engine/blocks/OnePoleFilter.h"
+#include "engine/blocks/ParameterSmoother.h"
+#include "engine/oscillator/MirelOscillator.h"
+#include "engine/oscillator/NoiseSource.h"
+#include "engine/resampling/SampleRateCoefficients.h"
+#include "engine/voice/VoiceDistortionInsert.h"
+#include "engine/voice/VoiceFilter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr double silenceThreshold = 1.5258699932019226e-05; // -96.3 dB, one step of 16 bits
+
+// Indices of the voice's smoothed values (the core's smoother numbering; the core
+// keeps 6, limiter make-up gain, and 7, output gain, itself).
+enum SmoothedValue
+{
+    dcFilterFrequency = 0,
+    cutoffCurveValue = 1,
+    smoothedResonance = 2,
+    envelopeDepth = 3,
+    envelopeOffset = 4,
+    accentAmountValue = 5,
+    numSmoothedValues = 6
+};
+
+// Definition-table ranges of the plain values the voice receives.
+constexpr double dcFilterFaradsMin = 7.9e-9, dcFilterFaradsMax = 31.8e-6;
+constexpr double accentFilterMvMax = 4000.0;
+constexpr double octaveWidthMin = 0.9, octaveWidthMax = 1.1;
+constexpr double bendRangeMax = 12.0;
+constexpr double tuningLimit = 12.0;
+
+// Limits v to [low, high]; NaN gives low, so no setter lets a NaN into the state.
+double limited (double v, double low, double high) noexcept
+{
+    if (! (v > low))
+        return low;
+    return v < high ? v : high;
+}
+
+double unit (double n) noexcept { return limited (n, 0.0, 1.0); }
+
+// The diode's knee: exponential below the knee, unit slope above it, zero at x = 0.
+struct DiodeCurve
+{
+    double knee, slope, joint, floor;
+
+    double operator() (double x) const noexcept
+    {
+        const double y = (x < knee ? joint * std::exp ((x - knee) * slope) : x - (knee - joint)) - floor;
+        return y < 0.0 ? 0.0 : y;
+    }
+};
+
+constexpr DiodeCurve amplitudeAccentDiode { 0.07, 100.0, 0.01, 9.118819655545154e-6 };
+constexpr DiodeCurve filterAccentDiode { 0.493, 20.0, 0.05, 2.611117483787239e-6 };
+
+// Remembers the last argument and result of a pure function of one value: most
+// samples repeat the argument (no accent, settled smoothers), and the exponential
+// need not run again for them.
+struct LastValueCache
+{
+    double argument = std::numeric_limits<double>::quiet_NaN();
+    double result = 0.0;
+
+    template <class Function>
+    double operator() (double x, const Function& function) noexcept
+    {
+        if (x != argument)
+        {
+            argument = x;
+            result = function (x);
+        }
+        return result;
+    }
+
+    void clear() noexcept { argument = std::numeric_limits<double>::quiet_NaN(); }
+};
+
+double decayCoefficient (double n) noexcept
+{
+    // The denominator stays below -4218 over 0..1.
+    return 1.0 - (n - 1.2205912206233172) / (-4096.947758425332 * n - 4218.463151681616);
+}
+
+constexpr std::array<double, 5> cutoffPointXs { 0.0, 0.2, 0.5, 0.8, 1.0 };
+constexpr std::array<double, 5> cutoffPointYs { 0.0, 39.0, 204.0, 469.0, 617.0 };
+} // namespace
+
+//==============================================================================
+struct Voice::State
+{
+    State()
+        : cutoffXs (cutoffPointXs),
+          cutoffYs (cutoffPointYs),
+          cutoffCurve (cutoffXs.data(), cutoffYs.data(), (int) cutoffXs.size(), true, 2048, 0.001),
+          smoother (rates, numSmoothedValues),
+          oscillator (rates),
+          filter (rates)
+    {
+        rates.init (44100.0);
+        smoother.prepare (rates);
+
+        // The voice's audio path runs at twice the core's rate, the oscillator 16
+        // internal steps per audio-path sample.
+        oscillator.setInternalRate (44100.0 * 32.0, 2.0);
+
+        prepareOnePole (couplingA, 100.8, 2.0);
+        prepareOnePole (couplingB, 100.8, 2.0);
+        prepareOnePole (couplingC, 23.64, 2.0);
+        prepareOnePole (couplingD, 23.64, 2.0);
+        prepareOnePole (accentCap, 3.3862753849339, 1.0);
+        prepareOnePole (clickSmoother, 1300.0, 2.0);
+        prepareOnePole (thumpA, 5.6, 2.0);
+        prepareOnePole (thumpB, 5.6, 2.0);
+        prepareOnePole (noiseLow, 30.0, 2.0);
+        prepareOnePole (noiseHigh, 10.0, 2.0);
+
+        // Arming a fade-out once computes the ramp's step and loads its hold counter,
+        // so that switching the distortion on from rest holds 20 ms and then fades in
+        // (a ramp that never faded out would have no step to fade in with).
+        distortionRamp.prepare (rates);
+        distortionRamp.setTimes (20.0, 20.0);
+        distortionRamp.armFadeOut();
+        distortionRamp.setAtRest (distortionActive);
+    }
+
+    void prepareOnePole (OnePoleFilter& onePole, double initialCutoffHz, double factor) noexcept
+    {
+        onePole.prepare (rates);
+        onePole.setOversampling (factor);
+        onePole.setCutoff (initialCutoffHz);
+        onePole.reset();
+    }
+
+    SampleRateCoefficients rates;
+
+    // Parameters
+    std::array<double, 5> cutoffXs;
+    std::array<double, 5> cutoffYs;
+    InterpolatedTable cutoffCurve;
+    double tuning = 0.0;
+    double slideSeconds = 0.0;
+    double resonance = 0.0, sweepAmount = 0.0, sweep = 0.0;
+    bool resSweepCouple = true;
+    double envmod = 0.0;
+    double accent = 0.0;
+    double accentVolume = 0.0;
+    bool envAccCouple = true;
+    double accentAmount = 0.0;
+    double vibratoScale = 0.0;
+    double decayCoef = 1.0, accentDecayCoef = 1.0, attackCoef = 0.0;
+    double cutoffValue = 0.0;
+    double envDepth = 0.0, envOffset = 0.0;
+    double vibratoAmount = 0.0;
+    double vibratoPeriod = 200.0 * 44.1;
+    double modWheel = 0.0;
+    double bend = 0.0;
+    double bendRange = 2.0;
+    bool bypassFx = false;
+    bool distortionActive = false;
+    double cutoffOffsetMv = 0.0;
+    double octaveWidth = 1.0;
+    double dcFreq = 0.0;
+    double accentFilterMv = 0.0;
+    double accentAmpGain = 0.0;
+    double noiseAmount = 0.0;
+    double pitchOffset = 0.0;
+    bool clicks = true;
+
+    // Note state
+    int currentNote = 0;
+    bool accentFlag = false;
+    bool sustain = false;
+    bool slidePending = false;
+    bool retrigger = false;
+
+    // Per-sample state
+    bool voiceActive = false;
+    double quietCounter = 0.0;
+    bool vibratoSuppressed = true;
+    double vibratoCounter = 0.0;
+    double vibrato = 0.0;
+    double pitch = 0.0;
+    int filterEnvState = 1;
+    double filterEnv = 0.0;
+    double attackFactor = 0.0;
+    double currentDecayCoef = 1.0;
+    int ampState = 3;
+    double ampEnv = 0.0;
+    double delayPos = 0.0;
+    static constexpr double delayStep = 1.0 / (44.1 * 1.6);
+    double risePos = 0.0;
+    static constexpr double riseStep = 1.0 / (44100.0 * 0.00075);
+    double decayLevel = 0.0;
+    double decayFollow = 0.0;
+    static constexpr double decayLevelFactor = 0.99998;
+    static constexpr double decayFollowCoef = 0.006;
+    static constexpr double releaseCoef = 0.0032;
+    double accentGate = 0.0;
+    double accentEnv = 0.0;
+    double cutoffHz = 0.0;
+    double couplingStrength = 0.0;
+    double noiseValue = 0.0;
+    LastValueCache amplitudeDiodeCache, filterDiodeCache, couplingStrengthCache;
+
+    ParameterSmoother smoother;
+    MirelOscillator oscillator;
+    OnePoleFilter couplingA, couplingB, couplingC, couplingD;
+    OnePoleFilter accentCap;
+    VoiceFilter filter;
+    HalfbandInterpolator oscInterpolator, envInterpolator;
+    HalfbandDecimator decimator;
+    OnePoleFilter clickSmoother;
+    OnePoleFilter thumpA, thumpB;
+    OnePoleFilter noiseLow, noiseHigh;
+    NoiseSource noise;
+    GainRamp distortionRamp;
+    VoiceDistortionInsert distortion;
+
+    //==============================================================================
+    void clearCouplings() noexcept
+    {
+        couplingA.reset();
+        couplingB.reset();
+        couplingC.reset();
+        couplingD.reset();
+        accentCap.reset();
+        clickSmoother.reset();
+    }
+
+    void putRampAtRest() noexcept { distortionRamp.setAtRest (distortionActive); }
+
+    void resetAll() noexcept
+    {
+        currentNote = 0;
+        accentFlag = false;
+        sustain = false;
+        slidePending = false;
+        retrigger = false;
+
+        voiceActive = false;
+        quietCounter = 0.0;
+        vibratoSuppressed = true;
+        vibratoCounter = 0.0;
+        vibrato = 0.0;
+        pitch = 0.0;
+        filterEnvState = 1;
+        filterEnv = 0.0;
+        attackFactor = 0.0;
+        currentDecayCoef = decayCoef;
+        ampState = 3;
+        ampEnv = 0.0;
+        delayPos = 0.0;
+        risePos = 0.0;
+        decayLevel = 0.0;
+        decayFollow = 0.0;
+        accentGate = 0.0;
+        accentEnv = 0.0;
+        cutoffHz = 0.0;
+        couplingStrength = 0.0;
+        noiseValue = 0.0;
+        amplitudeDiodeCache.clear();
+        filterDiodeCache.clear();
+        couplingStrengthCache.clear();
+
+        smoother.jumpToTargets();
+        oscillator.reset();
+        clearCouplings();
+        filter.reset();
+        oscInterpolator.reset();
+        envInterpolator.reset();
+        decimator.reset();
+        thumpA.reset();
+        thumpB.reset();
+        noiseLow.reset();
+        noiseHigh.reset();
+        noise.reset();
+        putRampAtRest();
+        distortion.reset();
+    }
+
+    //==============================================================================
+    // Steps up to the audio path: vibrato, pitch, envelopes, accent, cutoff, couplings
+    // and the noise value. Runs in both the normal and the bypassed frame.
+    void advanceControls() noexcept
+    {
+        const double S0 = smoother.getValue (dcFilterFrequency);
+        const double S1 = smoother.getValue (cutoffCurveValue);
+        const double S2 = smoother.getValue (smoothedResonance);
+        const double S3 = smoother.getValue (envelopeDepth);
+        const double S4 = smoother.getValue (envelopeOffset);
+        const double S5 = smoother.getValue (accentAmountValue);
+
+        // Vibrato: a square wave of +-amount; silent for one period after a retrigger.
+        vibratoCounter += 1.0;
+        if (vibratoCounter >= vibratoPeriod)
+        {
+            vibratoCounter = 0.0;
+            vibratoSuppressed = false;
+            vibrato = -vibratoAmount;
+        }
+        else if (vibratoSuppressed)
+            vibrato = 0.0;
+        else
+            vibrato = vibratoCounter < vibratoPeriod / 2.0 ? -vibratoAmount : vibratoAmount;
+
+        // Pitch: the octave-width trim scales the distance from note 45.
+        pitch = bend * bendRange + (currentNote - 45) * octaveWidth + 45.0 + tuning + pitchOffset + vibrato;
+        oscillator.setPitch (pitch);
+        if (retrigger)
+        {
+            oscillator.frequencyChanged();
+            oscillator.jumpToTargetIncrement();
+            retrigger = false;
+        }
+
+        // Filter envelope.
+        currentDecayCoef = accentFlag ? accentDecayCoef : decayCoef;
+        accentGate = accentFlag ? filterEnv : 0.0;
+        if (filterEnvState == 1)
+            filterEnv = filterEnv * currentDecayCoef;
+        else
+        {
+            attackFactor = attackFactor * attackCoef;
+            filterEnv = 1.0 - attackFactor;
+            if (attackFactor < 0.001)
+            {
+                filterEnvState = 1;
+                filterEnv = 1.0;
+            }
+        }
+
+        // Amplitude envelope.
+        switch (ampState)
+        {
+            case 0:
+                delayPos += delayStep;
+                ampEnv = 0.0;
+                if (delayPos >= 1.0)
+                {
+                    ampState = 1;
+                    risePos = 0.0;
+                    if (clicks)
+                        ampEnv = 0.1;
+                }
+                break;
+            case 1:
+                risePos += riseStep;
+                ampEnv = risePos * risePos * risePos / 2.0;
+                if (ampEnv > 0.5)
+                {
+                    ampState = 2;
+                    decayLevel = 1.0;
+                    decayFollow = ampEnv;
+                }
+                break;
+            case 2:
+                decayLevel = decayLevel * decayLevelFactor;
+                decayFollow = decayFollow - (decayFollow - decayLevel) * decayFollowCoef;
+                ampEnv = decayFollow;
+                break;
+            default:
+                decayFollow = std::max (0.0, decayFollow - (0.2 + decayFollow) * releaseCoef);
+                ampEnv = decayFollow;
+                break;
+        }
+
+        accentEnv = accentEnv - (accentEnv - accentGate) * 0.1;
+
+        ampEnv = ampEnv + amplitudeDiodeCache (S5 * accentEnv, amplitudeAccentDiode) * accentAmpGain;
+        if (! clicks)
+            ampEnv = clickSmoother.processLowpass (ampEnv, 0);
+
+        // Filter accent: the capacitor lets the accent build up over repeated accents.
+        const double J = filterDiodeCache (accentEnv * accent, filterAccentDiode);
+        const double L = accentCap.processLowpass (J, 0);
+        const double A = J - (0.5 + 0.5 * sweep) * (J - L);
+
+        const double mv = A * accentFilterMv + S3 * filterEnv + S4 + S1 + cutoffOffsetMv;
+        double fc = 85.00645413831332 * std::exp (0.0033781279915776393 * mv);
+        // Below 1e-5 (a NaN too) the cutoff rests at 1e-5 Hz; above, at most 0.75 of
+        // the audio path's half rate.
+        if (! (fc >= 1e-5))
+            fc = 1e-5;
+        else if (fc > 33075.0)
+            fc = 33075.0;
+        cutoffHz = fc;
+
+        const double r = (0.4 * S2 + 0.6) * S2;
+
+        const double f1 = limited (S0 - 36.0 * (1.0 - S2), 0.001, 400.0);
+        couplingA.setCutoff (f1);
+        couplingB.setCutoff (f1);
+        couplingC.setCutoff (0.2345 * f1);
+        couplingD.setCutoff (0.2345 * f1);
+
+        filter.setCutoff (fc, r);
+
+        couplingStrength = couplingStrengthCache (S2, [] (double resonanceValue) {
+            return 28.9454847975852 * std::exp ((-0.11626733049772486 - resonanceValue) / 0.034547702586188014);
+        });
+
+        noiseValue = ((noise.next() % 1024) - 512) / 512.0;
+    }
+
+    double renderAudio() noexcept
+    {
+        const double oscNoise = 0.002 * noiseValue;
+        const double rc = couplingStrength;
+        const bool distortionRuns = ! bypassFx;
+        double out = 0.0;
+
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const double o = oscillator.tick (0.0) + oscNoise;
+            const double e = envInterpolator.process (ampEnv);
+            double x = oscInterpolator.process (o * 0.225 * 0.25 * 1.8);
+            x = filter.process (0.176 * x);
+
+            const double hpA1 = couplingA.processHighpass (x, 0);
+            const double hpA = couplingB.processHighpass (hpA1, 0);
+            const double hpB1 = couplingC.processHighpass (x, 0);
+            const double hpB = couplingD.processHighpass (hpB1, 0);
+            const double mix = hpA + 0.92668 * hpB + rc * (3.288 * 0.524 * hpA - 2.5 * 0.524 * hpB);
+
+            double w = noiseAmount * noiseValue * 0.001;
+            w = noiseLow.processLowpass (w, 0);
+            const double nb = w - noiseHigh.processLowpass (w, 0);
+
+            const double vca = (mix + nb) * e;
+
+            // The envelope's own leak into the audio (the "thump").
+            const double t1 = thumpA.processHighpass (e, 0);
+            const double t = thumpB.processHighpass (t1, 0);
+
+            double y = 2.52 * (vca + 0.025 * 0.125 * t);
+
+            // Distortion insertion point, inside its crossfade.
+            const double dry = y;
+            if (distortionRuns && distortionRamp.getState() != GainRamp::holding)
+                y = distortion.process (y);
+            const double rampValue = distortionRamp.advance();
+            y = 2.0 * (dry + (y - dry) * rampValue);
+
+            out = decimator.process (y);
+        }
+
+        const double u = (double) (float) out;
+
+        if (std::abs (u) > silenceThreshold)
+        {
+            voiceActive = true;
+            quietCounter = 1.0;
+        }
+        quietCounter = quietCounter * 0.9996;
+        if (quietCounter < silenceThreshold)
+            voiceActive = false;
+
+        return u;
+    }
+};
+
+//==============================================================================
+Voice::Voice() : state (std::make_unique<State>())
+{
+    // The definition table's defaults, so that a voice sounds sensibly before the
+    // core's full parameter update.
+    setWaveform (Waveform::sawtooth);
+    setTuningSemitones (0.0);
+    setCutoff (0.0);
+    setResonance (1.0);
+    setEnvmod (0.0);
+    setDecay (1.0);
+    setAccent (1.0);
+    setSlideTime (0.5);
+    setResonanceSweepCouple (true);
+    setSweepAmount (1.0);
+    setEnvmodAttack (0.0);
+    setAccentDecay (0.0);
+    setEnvAccentVolumeCouple (true);
+    setAccentVolume (1.0);
+    setVibratoSpeed (0.5);
+    setVibratoDepth (0.5);
+    setCutoffTuning (0.5);
+    setDcFilterCapacitance (15.9e-9);
+    setAccentFilterEnvelope (1951.0);
+    setAccentAmpEnvelope (1.1 / 3.5);
+    setAccentCapacitor (0.5);
+    setOctaveWidth (1.0);
+    setSquarePulseWidthShift (0.5);
+    setClicks (true);
+    setNoise (0.0);
+    setPitchBendRange (2.0);
+    reset();
+}
+
+Voice::~Voice() = default;
+
+//==============================================================================
+void Voice::reset() noexcept { state->resetAll(); }
+
+void Voice::clearCouplingStates() noexcept { state->clearCouplings(); }
+
+void Voice::snapSmoothedValues() noexcept { state->smoother.jumpToTargets(); }
+
+void Voice::putDistortionRampAtRest() noexcept { state->putRampAtRest(); }
+
+//==============================================================================
+bool Voice::setParameter (int index, double normalised, double plainValue) noexcept
+{
+    const bool on = plainValue != 0.0;
+
+    switch (index)
+    {
+        case 0: setWaveform (plainValue >= 0.5 ? Waveform::sawtooth : Waveform::square); return true;
+        case 5: setCutoff (normalised); return true;
+        case 6: setResonance (normalised); return true;
+        case 7: setEnvmod (normalised); return true;
+        case 8: setDecay (normalised); return true;
+        case 9: setAccent (normalised); return true;
+        case 10: setSlideTime (normalised); return true;
+        case 11: setResonanceSweepCouple (on); return true;
+        case 12: setSweepAmount (normalised); return true;
+        case 13: setEnvmodAttack (normalised); return true;
+        case 14: setAccentDecay (normalised); return true;
+        case 15: setEnvAccentVolumeCouple (on); return true;
+        case 16: setAccentVolume (normalised); return true;
+        case 17: setVibratoSpeed (normalised); return true;
+        case 18: setVibratoDepth (normalised); return true;
+        case 20: setCutoffTuning (normalised); return true;
+        case 21: setDcFilterCapacitance (plainValue); return true;
+        case 22: setAccentFilterEnvelope (plainValue); return true;
+        case 23: setAccentAmpEnvelope (normalised); return true;
+        case 24: setAccentCapacitor (normalised); return true;
+        case 25: setOctaveWidth (plainValue); return true;
+        case 26: setSquarePulseWidthShift (normalised); return true;
+        case 27: setClicks (on); return true;
+        case 28: setNoise (normalised); return true;
+        case 97: setPitchBendRange (plainValue); return true;
+        default: return false;
+    }
+}
+
+void Voice::setWaveform (Waveform waveform) noexcept { state->oscillator.setSquare (waveform == Waveform::square); }
+
+void Voice::setTuningSemitones (double semitones) noexcept
+{
+    state->tuning = limited (semitones, -tuningLimit, tuningLimit);
+}
+
+void Voice::setCutoff (double normalised) noexcept
+{
+    auto& s = *state;
+    s.cutoffValue = s.cutoffCurve.lookup (unit (normalised));
+    s.smoother.setTarget (cutoffCurveValue, s.cutoffValue);
+}
+
+void Voice::setResonance (double normalised) noexcept
+{
+    auto& s = *state;
+    s.resonance = unit (normalised);
+    s.smoother.setTarget (smoothedResonance, s.resonance);
+    if (s.resSweepCouple)
+        s.sweep = s.resonance;
+}
+
+void Voice::setEnvmod (double normalised) noexcept
+{
+    auto& s = *state;
+    s.envmod = 1.0168 * unit (normalised);
+    s.envDepth = 196.00052013132077 / (1.0 - 0.8133328411919128 * s.envmod);
+    s.envOffset = (1.0 - s.envmod) / (0.0025585125927470396 * (1.0 - s.envmod) + 0.0006882406540062073);
+    s.smoother.setTarget (envelopeDepth, s.envDepth);
+    s.smoother.setTarget (envelopeOffset, s.envOffset);
+}
+
+void Voice::setDecay (double normalised) noexcept { state->decayCoef = decayCoefficient (unit (normalised)); }
+
+void Voice::setAccent (double normalised) noexcept
+{
+    auto& s = *state;
+    s.accent = unit (normalised);
+    if (s.envAccCouple)
+    {
+        s.accentAmount = s.accent;
+        s.smoother.setTarget (accentAmountValue, s.accentAmount);
+    }
+}
+
+void Voice::setSlideTime (double normalised) noexcept
+{
+    auto& s = *state;
+    const double n = unit (normalised);
+    s.slideSeconds = 8.0 * 0.0126 * n * n * n;
+    // At 0 s the glide is instant: the factor's limit 1, without dividing by zero.
+    const double factor = s.slideSeconds > 0.0 ? 1.0 - std::pow (0.632, 1.0 / (s.slideSeconds * 44100.0)) : 1.0;
+    s.oscillator.setGlideFactor (factor);
+    s.oscillator.setGlideSeconds (s.slideSeconds);
+}
+
+void Voice::setResonanceSweepCouple (bool coupled) noexcept
+{
+    auto& s = *state;
+    s.resSweepCouple = coupled;
+    s.sweep = coupled ? s.resonance : s.sweepAmount;
+}
+
+void Voice::setSweepAmount (double normalised) noexcept
+{
+    auto& s = *state;
+    s.sweepAmount = unit (normalised);
+    if (! s.resSweepCouple)
+        s.sweep = s.sweepAmount;
+}
+
+void Voice::setEnvmodAttack (double normalised) noexcept
+{
+    state->attackCoef = 1.0 - ((1.0 - std::pow (unit (normalised), 0.00625)) * 0.414408 + 2.93786848e-5);
+}
+
+void Voice::setAccentDecay (double normalised) noexcept { state->accentDecayCoef = decayCoefficient (unit (normalised)); }
+
+void Voice::setEnvAccentVolumeCouple (bool coupled) noexcept
+{
+    auto& s = *state;
+    s.envAccCouple = coupled;
+    s.accentAmount = coupled ? s.accent : s.accentVolume;
+    s.smoother.setTarget (accentAmountValue, s.accentAmount);
+}
+
+void Voice::setAccentVolume (double normalised) noexcept
+{
+    auto& s = *state;
+    s.accentVolume = unit (normalised);
+    if (! s.envAccCouple)
+    {
+        s.accentAmount = s.accentVolume;
+        s.smoother.setTarget (accentAmountValue, s.accentAmount);
+    }
+}
+
+void Voice::setVibratoSpeed (double normalised) noexcept
+{
+    const double n = unit (normalised);
+    state->vibratoPeriod = ((1.0 - n * n) * 150.0 + 50.0) * 44.1;
+}
+
+void Voice::setVibratoDepth (double normalised) noexcept
+{
+    auto& s = *state;
+    s.vibratoScale = 2.0 * unit (normalised);
+    s.vibratoAmount = s.vibratoScale * s.modWheel;
+}
+
+void Voice::setCutoffTuning (double normalised) noexcept { state->cutoffOffsetMv = 1000.0 * unit (normalised) - 500.0; }
+
+void Voice::setDcFilterCapacitance (double farads) noexcept
+{
+    auto& s = *state;
+    // Within the parameter's range the corner is 0.1..403 Hz; a capacitance of 0
+    // would divide by zero, so the value is held inside the range.
+    s.dcFreq = 1.0 / (limited (farads, dcFilterFaradsMin, dcFilterFaradsMax) * 314159.2653589793);
+    s.smoother.setTarget (dcFilterFrequency, s.dcFreq);
+}
+
+void Voice::setAccentFilterEnvelope (double millivolts) noexcept
+{
+    state->accentFilterMv = limited (millivolts, 0.0, accentFilterMvMax);
+}
+
+void Voice::setAccentAmpEnvelope (double normalised) noexcept { state->accentAmpGain = 5.28 * unit (normalised); }
+
+void Voice::setAccentCapacitor (double normalised) noexcept
+{
+    state->accentCap.setCutoff (3.584 * unit (normalised) + 0.001);
+}
+
+void Voice::setOctaveWidth (double octavesPerVolt) noexcept
+{
+    state->octaveWidth = limited (octavesPerVolt, octaveWidthMin, octaveWidthMax);
+}
+
+void Voice::setSquarePulseWidthShift (double normalised) noexcept
+{
+    state->oscillator.setPulseWidthShift (24.0 * unit (normalised) - 12.0);
+}
+
+void Voice::setClicks (bool on) noexcept
+{
+    state->clicks = on;
+    state->clickSmoother.reset();
+}
+
+void Voice::setNoise (double normalised) noexcept { state->noiseAmount = 60.0 * unit (normalised); }
+
+void Voice::setPitchBendRange (double semitones) noexcept { state->bendRange = limited (semitones, 0.0, bendRangeMax); }
+
+void Voice::setPitchBend (double bend) noexcept { state->bend = limited (bend, -1.0, 1.0); }
+
+void Voice::setModWheel (double amount) noexcept
+{
+    auto& s = *state;
+    s.modWheel = unit (amount);
+    s.vibratoAmount = s.modWheel * s.vibratoScale;
+}
+
+void Voice::setBypassFx (bool bypass) noexcept { state->bypassFx = bypass; }
+
+void Voice::setDistortionActive (bool active) noexcept
+{
+    auto& s = *state;
+    s.distortionActive = active;
+    if (active)
+    {
+        s.distortion.reset();
+        s.distortionRamp.armFadeInAfterHold();
+    }
+    else
+        s.distortionRamp.armFadeOut();
+}
+
+//==============================================================================
+void Voice::startNote (int note, bool legato, bool accentedVelocity) noexcept
+{
+    auto& s = *state;
+    if (! legato)
+        s.accentFlag = false;
+    if (accentedVelocity)
+        s.accentFlag = true;
+
+    if (! legato)
+    {
+        s.retrigger = true;
+        restartVibrato();
+        s.ampState = 0;
+        s.delayPos = 0.0;
+        s.filterEnvState = 0;
+        s.attackFactor = 1.0;
+    }
+
+    s.currentNote = std::clamp (note, 0, 127);
+    s.voiceActive = true;
+    s.quietCounter = 1.0;
+}
+
+void Voice::moveToNote (int note) noexcept { state->currentNote = std::clamp (note, 0, 127); }
+
+void Voice::release() noexcept { state->ampState = 3; }
+
+void Voice::restartVibrato() noexcept
+{
+    state->vibratoCounter = 0.0;
+    state->vibratoSuppressed = true;
+}
+
+void Voice::setAccented (bool accented) noexcept { state->accentFlag = accented; }
+bool Voice::isAccented() const noexcept { return state->accentFlag; }
+void Voice::setSlidePending (bool pending) noexcept { state->slidePending = pending; }
+bool Voice::isSlidePending() const noexcept { return state->slidePending; }
+void Voice::setSustain (bool on) noexcept { state->sustain = on; }
+bool Voice::isSustained() const noexcept { return state->sustain; }
+int Voice::getCurrentNote() const noexcept { return state->currentNote; }
+
+//==============================================================================
+void Voice::advanceSmoothedValues() noexcept { state->smoother.step(); }
+
+bool Voice::isActive() const noexcept { return state->voiceActive; }
+
+double Voice::process() noexcept
+{
+    state->advanceControls();
+    return state->renderAudio();
+}
+
+void Voice::processBypassed() noexcept { state->advanceControls(); }
+
+VoiceDistortionInsert& Voice::getDistortionInsert() noexcept { return state->distortion; }
+
+Voice::Snapshot Voice::getSnapshot() const noexcept
+{
+    const auto& s = *state;
+    Snapshot snapshot;
+    snapshot.amplitudeEnvelope = s.ampEnv;
+    snapshot.filterEnvelope = s.filterEnv;
+    snapshot.accentEnvelope = s.accentEnv;
+    snapshot.cutoffHz = s.cutoffHz;
+    snapshot.pitchSemitones = s.pitch;
+    snapshot.oscillatorHz = s.oscillator.getFrequency();
+    snapshot.vibratoSemitones = s.vibrato;
+    snapshot.glideIncrement = s.oscillator.getIncrement();
+    snapshot.targetIncrement = s.oscillator.getTargetIncrement();
+    snapshot.amplitudeState = s.ampState;
+    snapshot.filterEnvelopeState = s.filterEnvState;
+    return snapshot;
+}

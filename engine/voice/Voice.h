@@ -1,0 +1,213 @@
+#pragma once
+
+#include <memory>
+
+class VoiceDistortionInsert;
+
+/*  The monophonic bass-line voice: one oscillator, a resonant four-stage diode-ladder
+    filter, a filter envelope with an accent circuit, an amplitude envelope with attack
+    delay, clicks and accent, the one-pole couplings that shape the audio and the
+    envelope's leak into it, a noise floor, and the distortion insert switched by a
+    20 ms crossfade. It turns the current note, the envelopes and the synthesis and
+    calibration parameters (indices 0..28) into one mono sample at 44100 Hz.
+
+    Rates: the voice is called at 44100 Hz. Its audio path runs at 88200 Hz between a
+    halfband interpolator and a halfband decimator, the oscillator internally at
+    1411200 Hz. Everything is computed in double precision.
+
+    Threads and memory: the constructor builds every table and allocates (message
+    thread, once). Every other member function is noexcept, never allocates, never
+    locks, and is called by the synthesis core under the core lock (the audio thread
+    for rendering and notes, the setter's thread for parameters).
+
+    What the core keeps and the voice does not: the held-note list, the note-on and
+    note-off queues, the accent threshold and the insert chain. The voice keeps the
+    rest of the note state (current note, accent flag, sustain, slide pending) so that
+    the core's note logic reads and writes it here.
+
+    Order of calls in the core's per-sample frame (44100 Hz), when not suspended:
+        voice.advanceSmoothedValues();            // every frame, active or not
+        if (voice.isActive())
+            if (bypassed) voice.processBypassed(); // envelopes and pitch advance, output 0
+            else          out = voice.process();   // replaces both channels
+    In the core's prepare: putDistortionRampAtRest(), then (after allNotesOff)
+    snapSmoothedValues() and clearCouplingStates().
+
+    A fresh voice is inactive, its amplitude envelope at rest in release at 0, and
+    every parameter at the definition table's default (bend range 2 semitones, bend 0,
+    mod wheel 0, distortion off, Bypass FX off); the core's full parameter update then
+    sets every parameter. */
+class Voice
+{
+public:
+    enum class Waveform
+    {
+        square,
+        sawtooth
+    };
+
+    Voice();  // message thread; allocates
+    ~Voice();
+    Voice (const Voice&) = delete;
+    Voice& operator= (const Voice&) = delete;
+
+    //==============================================================================
+    // Lifecycle
+
+    /** Clears every state as a fresh voice has it, keeping the parameters: inactive,
+        amplitude envelope in release at 0, filter envelope at 0, oscillator phase,
+        rings and decimators, filter, couplings, halfband stages, noise generator
+        re-seeded, smoothed values equal to their targets, vibrato counter at 0,
+        distortion ramp at rest (per the distortion-active flag) and the distortion
+        insert reset; the note state too (current note 0, no accent, sustain and slide
+        pending off). Parameters, pitch bend and mod wheel stay. Rendering after
+        reset() equals rendering from a fresh voice with the same parameters (after
+        its own reset()). */
+    void reset() noexcept;
+
+    /** The core's prepare: clears the coupling one-poles' states (the four audio
+        couplings, the accent capacitor, the click smoother). */
+    void clearCouplingStates() noexcept;
+
+    /** The core's prepare: the smoothed values jump to their targets. */
+    void snapSmoothedValues() noexcept;
+
+    /** The core's prepare: the distortion crossfade ramp at rest, fully on (state 3,
+        value 1) when the distortion is active, fully off (state 1, value 0) when not. */
+    void putDistortionRampAtRest() noexcept;
+
+    //==============================================================================
+    // Parameters. n is the normalised value 0..1, v the plain value, b a boolean.
+    // Values outside their definition-table range are limited to it and a NaN takes
+    // the lower end, so no setting can produce a NaN, an infinity or a division by
+    // zero in the voice. The voice smooths its own values (the core's smoother
+    // values 0..5: DC-filter frequency, cutoff curve, resonance, envelope-modulation
+    // depth and offset, accent amount); the core keeps 6 and 7 (limiter make-up gain,
+    // output gain).
+
+    /** Generic dispatch for the core's parameterChanged: index 0 and 5..28 and 97
+        (Pitch Bend Range). normalised is the parameter's normalised value; plainValue
+        its plain value (for enumerations and switches the choice index: Waveform
+        0 Square, 1 Sawtooth; switches and "BA662 Clicks" 0 off, 1 on). Indices 1..4
+        (tuning) need the product manager's combined value: the core calls
+        setTuningSemitones instead. Returns false for any index it does not handle. */
+    bool setParameter (int index, double normalised, double plainValue) noexcept;
+
+    void setWaveform (Waveform waveform) noexcept;                 // 0 Waveform
+    void setTuningSemitones (double semitones) noexcept;           // 1..4 combined tuning, -12..12
+    void setCutoff (double normalised) noexcept;                   // 5 Cutoff n
+    void setResonance (double normalised) noexcept;                // 6 Resonance n
+    void setEnvmod (double normalised) noexcept;                   // 7 Envmod n
+    void setDecay (double normalised) noexcept;                    // 8 Decay n
+    void setAccent (double normalised) noexcept;                   // 9 Accent n
+    void setSlideTime (double normalised) noexcept;                // 10 Slide Time n
+    void setResonanceSweepCouple (bool coupled) noexcept;          // 11 Resonance/Sweep Couple b
+    void setSweepAmount (double normalised) noexcept;              // 12 Sweep Amount n
+    void setEnvmodAttack (double normalised) noexcept;             // 13 Envmod Attack n
+    void setAccentDecay (double normalised) noexcept;              // 14 Accent Decay n
+    void setEnvAccentVolumeCouple (bool coupled) noexcept;         // 15 EnvAcc/AccVolume Couple b
+    void setAccentVolume (double normalised) noexcept;             // 16 Accent Volume n
+    void setVibratoSpeed (double normalised) noexcept;             // 17 Vibrato Speed n
+    void setVibratoDepth (double normalised) noexcept;             // 18 Vibrato Depth n
+    void setCutoffTuning (double normalised) noexcept;             // 20 TM3 Cutoff Tuning n
+    void setDcFilterCapacitance (double farads) noexcept;          // 21 C21/C22 DC Filter v (F)
+    void setAccentFilterEnvelope (double millivolts) noexcept;     // 22 Accent Filter Env v (mV)
+    void setAccentAmpEnvelope (double normalised) noexcept;        // 23 Accent Amp Env n
+    void setAccentCapacitor (double normalised) noexcept;          // 24 C13 Accent Capacitor n
+    void setOctaveWidth (double octavesPerVolt) noexcept;          // 25 TM5 Octave Width v
+    void setSquarePulseWidthShift (double normalised) noexcept;    // 26 Square PW Shift n
+    void setClicks (bool on) noexcept;                             // 27 BA662 Clicks b
+    void setNoise (double normalised) noexcept;                    // 28 BA662 Noise n
+    void setPitchBendRange (double semitones) noexcept;            // 97 Pitch Bend Range v
+
+    void setPitchBend (double bend) noexcept;      // -1..1 (the core's setPitchBend)
+    void setModWheel (double amount) noexcept;     // 0..1 (the core's setModWheel)
+    void setBypassFx (bool bypass) noexcept;       // 100 Bypass FX: also bypasses the distortion
+
+    /** 29 Distortion Active: on resets the distortion insert and arms the crossfade to
+        hold and then fade in; off fades out from full value. The ramp is timed as
+        20 ms fade and 20 ms hold at 44.1 steps per ms and advances once per 88200 Hz
+        sample, so each phase takes 10 ms of audio. */
+    void setDistortionActive (bool active) noexcept;
+
+    //==============================================================================
+    // Note events, called by the core's note logic (last-note priority).
+
+    /** A note-on. legato is the core's "heldNotes not empty, or sustain and slide
+        pending". accentedVelocity is "velocity >= accent threshold". Applies, in order:
+        accent flag := false unless legato, then := true when accentedVelocity (a legato
+        note below the threshold keeps the accent before it); when not legato the pitch
+        jumps on the next sample, the vibrato restarts, the amplitude envelope restarts
+        with its 1.6 ms attack delay and the filter envelope restarts its attack; the
+        current note := note (legato notes glide); the voice becomes active and its
+        silence counter restarts. The core then appends the note to its held notes and
+        sets slide pending := sustain. */
+    void startNote (int note, bool legato, bool accentedVelocity) noexcept;
+
+    /** A note-off that leaves other keys held: the voice glides to that note without
+        restarting the envelopes. */
+    void moveToNote (int note) noexcept;
+
+    /** The amplitude envelope goes to release (last key released without sustain,
+        sustain released with no key held, all notes off). */
+    void release() noexcept;
+
+    /** Restarts the vibrato: counter 0, silent until one full period has passed. */
+    void restartVibrato() noexcept;
+
+    void setAccented (bool accented) noexcept;
+    bool isAccented() const noexcept;
+    void setSlidePending (bool pending) noexcept;
+    bool isSlidePending() const noexcept;
+    void setSustain (bool on) noexcept;
+    bool isSustained() const noexcept;
+    int getCurrentNote() const noexcept;
+
+    //==============================================================================
+    // Per-sample processing at 44100 Hz
+
+    /** Advances the smoothed values (cutoff, resonance, envelope-modulation depth and
+        offset, accent amount, DC-filter frequency) by one 44100 Hz sample. The core
+        calls it once per frame whether the voice is active or not. */
+    void advanceSmoothedValues() noexcept;
+
+    /** True from a note-on until the silence detector has seen about 0.63 s of output
+        below -96 dB. */
+    bool isActive() const noexcept;
+
+    /** One voice sample (rounded to single precision, returned as double). Runs the
+        silence detector, which may make the voice inactive. Call only while active. */
+    double process() noexcept;
+
+    /** The host-bypassed variant: vibrato, pitch, envelopes and cutoff advance; the
+        oscillator, the audio path and the silence detector do not run; the output is 0. */
+    void processBypassed() noexcept;
+
+    //==============================================================================
+    /** The distortion insertion point: the insert sits in the 88200 Hz audio path after
+        the amplifier and before the output decimator, inside the 20 ms crossfade. The
+        core forwards the distortion unit's parameters to it. */
+    VoiceDistortionInsert& getDistortionInsert() noexcept;
+
+    //==============================================================================
+    /** Read-only view of the voice's internal values for displays and tests. */
+    struct Snapshot
+    {
+        double amplitudeEnvelope = 0.0;   // amplitude envelope incl. accent, 0..~6
+        double filterEnvelope = 0.0;      // 0..1
+        double accentEnvelope = 0.0;      // 0..1
+        double cutoffHz = 0.0;            // filter cutoff after the 33075 Hz limit
+        double pitchSemitones = 0.0;      // pitch sent to the oscillator (69 = 440 Hz)
+        double oscillatorHz = 0.0;        // oscillator frequency after the note clamp
+        double vibratoSemitones = 0.0;    // current vibrato offset
+        double glideIncrement = 0.0;      // oscillator's current phase increment per internal step
+        double targetIncrement = 0.0;     // oscillator's target phase increment per internal step
+        int amplitudeState = 3;           // 0 delay, 1 rise, 2 decay, 3 release
+        int filterEnvelopeState = 0;      // 0 attack, 1 decay
+    };
+    Snapshot getSnapshot() const noexcept;
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};

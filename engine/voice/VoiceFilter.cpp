@@ -1,0 +1,103 @@
+#include "engine/voice/VoiceFilter.h"
+
+#include <limits>
+
+namespace
+{
+// Feedback-gain curve over the smoothed cutoff (Hz): how much of the resonance the
+// ladder needs at each frequency to keep the peak where the circuit has it.
+constexpr std::array<double, 13> frequencyPointsHz { 46.6, 132.55, 195.5, 238.3, 711.29, 1911.45, 3747.05,
+                                                     7200, 10400, 14000, 16000, 20000, 21500 };
+constexpr std::array<double, 13> frequencyPointValues { 0.13, 0.16, 0.183389, 0.18815, 0.274092, 0.331329, 0.368932,
+                                                        0.41835, 0.4647, 0.5248, 0.56141, 0.64986, 0.6867 };
+// Output gain over the resonance argument: makes up the passband loss of the feedback.
+constexpr std::array<double, 12> gainPoints { 0, 0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1 };
+constexpr std::array<double, 12> gainPointValues { 2.04005267337259, 1.54543861120723, 1.30033255836454,
+                                                   1.03886656627204, 0.893462486275112, 0.797445501433616,
+                                                   0.727869034750447, 0.674409703588416, 0.63163907056885,
+                                                   0.596391216449675, 0.566677536322482, 0.541177053358772 };
+
+// 2 pi as the single-precision constant the circuit model was tuned with.
+constexpr double twoPiSingle = 6.2831854820251465;
+} // namespace
+
+VoiceFilter::VoiceFilter (const SampleRateCoefficients& rateSet)
+    : rates (&rateSet),
+      frequencyXs (frequencyPointsHz),
+      frequencyYs (frequencyPointValues),
+      gainXs (gainPoints),
+      gainYs (gainPointValues),
+      frequencyCurve (frequencyXs.data(), frequencyYs.data(), (int) frequencyXs.size(), true, 2048, 0.5),
+      gainCurve (gainXs.data(), gainYs.data(), (int) gainXs.size(), true, 2048, 0.001)
+{
+    cutoffSmoother.prepare (*rates);
+    cutoffSmoother.setOversampling (oversampling);
+    cutoffSmoother.setCutoff (2500.0);
+    reset();
+}
+
+void VoiceFilter::reset() noexcept
+{
+    s1 = s2 = s3 = s4 = 0.0;
+    cutoffSmoother.reset();
+    smoothedCutoff = std::numeric_limits<double>::quiet_NaN();
+    lastResonanceArgument = std::numeric_limits<double>::quiet_NaN();
+}
+
+void VoiceFilter::setCutoff (double cutoffHz, double resonanceArgument) noexcept
+{
+    const double f = cutoffSmoother.processLowpass (cutoffHz, 0);
+    // A settled cutoff and resonance give the same coefficients as last time.
+    if (f == smoothedCutoff && resonanceArgument == lastResonanceArgument)
+        return;
+    smoothedCutoff = f;
+    lastResonanceArgument = resonanceArgument;
+
+    gain = gainCurve.lookup (resonanceArgument);
+    const double kCurve = frequencyCurve.lookup (f);
+    k = kCurve * resonanceArgument * 48.0;
+
+    // Bilinear warp of the circuit's cutoff onto the integrators' frequency.
+    double fw = (f - 2217704368.769096) / (f + 34967.16290853071) + 63528.852566116155;
+    if (! (fw > 0.001))
+        fw = 0.001;
+    if (fw > maximumWarpedHz)
+        fw = maximumWarpedHz;
+    warpedCutoff = fw;
+
+    const double omega = twoPiSingle * fw;
+    const double h0 = halfPeriod * twoOverPeriod * std::tan (omega * period / 2.0);
+    const double h1 = std::tan (0.5 * omega * period / 2.0);
+    G0 = h0 / (1.0 + h0);
+    G1 = h1 / (1.0 + h1);
+
+    // The instantaneous responses of the coupled stages, resolved from the last
+    // stage back to the first, so that the loop needs no unit delay.
+    const double m = G0 / 2.0;
+    const double o = h0 + 1.0;
+    const double q = h0 / 2.0;
+    const double t = q / (o - q * m);
+    const double u = m * t;
+    const double v = q / (o - q * t);
+    const double w = o - h0 * v;
+    const double a = h0 / w;
+
+    c1 = u * v;
+    c2 = u;
+    c3 = m;
+    c4 = 1.0;
+    S = u * v * a;
+    i1 = 1.0 / w;
+    i2 = 1.0 / (o - q * t);
+    i3 = 1.0 / (o - q * m);
+    i4 = 1.0 / o;
+    a1 = h0;
+    a2 = q;
+    a3 = q;
+    e1 = a * v + 1.0;
+    e2 = v;
+    e3 = t * v + 1.0;
+    e4 = t;
+    e5 = u + 1.0;
+    e6 = m;
+}

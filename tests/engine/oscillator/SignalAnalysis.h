@@ -1,0 +1,129 @@
+#pragma once
+
+// Measurements on rendered signals for the oscillator and voice tests: frequency from
+// zero crossings, tone amplitude by correlation, and a windowed power spectrum.
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <vector>
+
+namespace signal_analysis
+{
+constexpr double pi = 3.14159265358979323846;
+
+/** Times (in samples, linearly interpolated) of the upward crossings of level, with
+    hysteresis: a crossing counts only after the signal has gone below level by a
+    quarter of its local range (the range within blocks of 2048 samples, so that a
+    decaying signal keeps arming), so ripple near the level does not count. */
+inline std::vector<double> crossingTimes (const std::vector<double>& x, double level)
+{
+    std::vector<double> times;
+    const size_t block = 2048;
+    bool armed = false;
+    for (size_t start = 0; start < x.size(); start += block)
+    {
+        const size_t end = std::min (x.size(), start + block);
+        const auto [low, high] = std::minmax_element (x.begin() + (long) start, x.begin() + (long) end);
+        const double arm = level - 0.25 * (*high - *low);
+        for (size_t i = std::max<size_t> (start, 1); i < end; ++i)
+        {
+            if (x[i] < arm)
+                armed = true;
+            if (armed && x[i - 1] < level && x[i] >= level)
+            {
+                times.push_back ((double) (i - 1) + (level - x[i - 1]) / (x[i] - x[i - 1]));
+                armed = false;
+            }
+        }
+    }
+    return times;
+}
+
+/** Halfway between the signal's minimum and maximum. */
+inline double midLevel (const std::vector<double>& x)
+{
+    const auto [low, high] = std::minmax_element (x.begin(), x.end());
+    return 0.5 * (*low + *high);
+}
+
+/** Frequency in Hz from the first and last upward crossing of level and their count;
+    0 when fewer than two are found. For a signal whose amplitude changes (a decaying
+    note) use level 0: a gain that multiplies the whole signal does not move its zero
+    crossings, while it moves the crossings of any other level. */
+inline double crossingFrequency (const std::vector<double>& x, double sampleRate, double level)
+{
+    const auto times = crossingTimes (x, level);
+    if (times.size() < 2)
+        return 0.0;
+    return (double) (times.size() - 1) * sampleRate / (times.back() - times.front());
+}
+
+/** The same through the mid level, for signals of constant amplitude. */
+inline double crossingFrequency (const std::vector<double>& x, double sampleRate)
+{
+    return crossingFrequency (x, sampleRate, midLevel (x));
+}
+
+inline double rms (const std::vector<double>& x, size_t begin, size_t end)
+{
+    double sum = 0.0;
+    for (size_t i = begin; i < end; ++i)
+        sum += x[i] * x[i];
+    return end > begin ? std::sqrt (sum / (double) (end - begin)) : 0.0;
+}
+
+inline double decibels (double ratio) { return 20.0 * std::log10 (ratio); }
+
+/** In-place radix-2 FFT (size a power of two). */
+inline void fft (std::vector<std::complex<double>>& a)
+{
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i)
+    {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap (a[i], a[j]);
+    }
+    for (size_t length = 2; length <= n; length <<= 1)
+    {
+        const double angle = -2.0 * pi / (double) length;
+        const std::complex<double> root (std::cos (angle), std::sin (angle));
+        for (size_t i = 0; i < n; i += length)
+        {
+            std::complex<double> w (1.0, 0.0);
+            for (size_t k = 0; k < length / 2; ++k)
+            {
+                const auto u = a[i + k];
+                const auto v = a[i + k + length / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + length / 2] = u - v;
+                w *= root;
+            }
+        }
+    }
+}
+
+/** Power spectrum (bins 0..n/2) of x[begin, begin + n) under a four-term
+    Blackman-Harris window (sidelobes below -92 dB, main lobe +-4 bins), so that
+    weak components next to strong harmonics can be measured. */
+inline std::vector<double> powerSpectrum (const std::vector<double>& x, size_t begin, size_t n)
+{
+    std::vector<std::complex<double>> a (n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double c = 2.0 * pi * (double) i / (double) n;
+        const double w = 0.35875 - 0.48829 * std::cos (c) + 0.14128 * std::cos (2 * c) - 0.01168 * std::cos (3 * c);
+        a[i] = x[begin + i] * w;
+    }
+    fft (a);
+    std::vector<double> power (n / 2 + 1);
+    for (size_t k = 0; k <= n / 2; ++k)
+        power[k] = std::norm (a[k]);
+    return power;
+}
+} // namespace signal_analysis
