@@ -1,0 +1,74 @@
+#include "engine/core/InsertChain.h"
+
+namespace
+{
+constexpr float insertFadeMs = 10.0f, insertHoldMs = 10.0f;
+}
+
+InsertChain::InsertChain()
+{
+    for (auto& ramp : ramps)
+        ramp.setTimes (insertFadeMs, insertHoldMs);
+
+    orderRamp.setTimes (insertFadeMs, insertHoldMs);
+}
+
+void InsertChain::prepare (const SampleRateCoefficients& rates) noexcept
+{
+    for (auto& ramp : ramps)
+        ramp.prepare (rates);
+
+    orderRamp.prepare (rates);
+}
+
+void InsertChain::setActive (int insert, bool shouldBeActive) noexcept
+{
+    if (insert < 0 || insert >= numInserts)
+        return;
+
+    active[(std::size_t) insert] = shouldBeActive;
+    auto& ramp = ramps[(std::size_t) insert];
+
+    if (shouldBeActive)
+        ramp.armFadeInAfterHold();
+    else
+        ramp.armFadeOut();
+}
+
+void InsertChain::setOrder (int order) noexcept
+{
+    pendingOrder = order;
+    orderRamp.armFadeOut();
+}
+
+void InsertChain::putAtRest() noexcept
+{
+    for (int insert = 0; insert < numInserts; ++insert)
+        ramps[(std::size_t) insert].setAtRest (active[(std::size_t) insert]);
+
+    orderRamp.setAtRest (true);
+    currentOrder = pendingOrder;
+    currentDigits = digitsOf (currentOrder);
+}
+
+std::array<int, 5> InsertChain::digitsOf (int order) noexcept
+{
+    std::array<int, 5> digits {};
+    auto remaining = order;
+
+    for (int position = 4; position >= 0; --position)
+    {
+        const auto digit = ((remaining % 10) + 10) % 10;
+        digits[(std::size_t) position] = digit < numInserts ? digit : -1;
+        remaining /= 10;
+    }
+
+    return digits;
+}
+
+void InsertChain::swapOrder() noexcept
+{
+    currentOrder = pendingOrder;
+    currentDigits = digitsOf (currentOrder);
+    orderRamp.armFadeInAfterHold();
+}

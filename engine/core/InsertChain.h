@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/blocks/FadeHoldRamp.h"
+
+#include <array>
+#include <cstddef>
+
+/** The five insert slots in the user's order, each behind its own crossfade,
+    and the fade of the whole chain around a change of order.
+
+    The order is five decimal digits, most significant first: 1234 (shown as
+    01234) runs equalizer, delay, reverb, chorus, limiter. Digits outside 0..4
+    are skipped; a digit that occurs twice runs its insert twice.
+
+    Switching an insert on holds it dry for 10 ms (not run), then fades it in
+    over 10 ms; switching it off fades to dry over 10 ms while it keeps
+    running. A new order fades the chain to silence over 10 ms, swaps the
+    order, stays silent 10 ms and fades back in over 10 ms.
+
+    Audio thread, under the core lock; nothing allocates. */
+class InsertChain
+{
+public:
+    enum Insert
+    {
+        equalizer = 0,
+        delay = 1,
+        reverb = 2,
+        chorus = 3,
+        limiter = 4,
+        numInserts = 5
+    };
+
+    static constexpr int defaultOrder = 1234;
+
+    InsertChain();
+
+    void prepare (const SampleRateCoefficients& rates) noexcept;
+
+    /** An insert switched on or off. */
+    void setActive (int insert, bool active) noexcept;
+    bool isActive (int insert) const noexcept { return active[(std::size_t) insert]; }
+
+    /** A new order: the chain fades out, and the order swaps when it is silent. */
+    void setOrder (int order) noexcept;
+    int getCurrentOrder() const noexcept { return currentOrder; }
+
+    /** Every ramp at rest by its insert's flag; the pending order takes effect. */
+    void putAtRest() noexcept;
+
+    /** The inserts an order runs, most significant digit first (-1 for a
+        skipped digit). */
+    static std::array<int, 5> digitsOf (int order) noexcept;
+
+    /** Runs the chain on one sample pair: each slot mixes dry and processed
+        by its ramp (a slot in its dry hold is not processed), then the order
+        fade scales both channels. processInsert (insert, left, right) runs one
+        insert in place. */
+    template <typename ProcessInsert>
+    void process (float& left, float& right, ProcessInsert&& processInsert) noexcept
+    {
+        for (const auto insert : currentDigits)
+        {
+            if (insert < 0)
+                continue;
+
+            auto& ramp = ramps[(std::size_t) insert];
+            const auto dryLeft = left, dryRight = right;
+
+            if (ramp.getState() != FadeRamp::holding)
+                processInsert (insert, left, right);
+
+            const auto mix = ramp.advance();
+            left = dryLeft + (left - dryLeft) * mix;
+            right = dryRight + (right - dryRight) * mix;
+        }
+
+        const auto fade = orderRamp.advance();
+        left *= fade;
+        right *= fade;
+
+        // Silent: the new order takes over and the chain holds, then fades in.
+        if (orderRamp.getState() == FadeRamp::holding)
+            swapOrder();
+    }
+
+private:
+    void swapOrder() noexcept;
+
+    std::array<FadeRamp, numInserts> ramps;
+    std::array<bool, numInserts> active {};
+    FadeRamp orderRamp;
+    int pendingOrder = defaultOrder, currentOrder = defaultOrder;
+    std::array<int, 5> currentDigits = digitsOf (defaultOrder);
+};

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "engine/blocks/FadeHoldRamp.h"
+#include "engine/blocks/ParameterSmoother.h"
+#include "engine/core/EngineParameterValue.h"
+#include "engine/core/HeldNotes.h"
+#include "engine/core/InsertChain.h"
+#include "engine/core/OutputMeter.h"
+#include "engine/resampling/Resampler.h"
+#include "engine/resampling/SampleRateCoefficients.h"
+#include "engine/voice/Voice.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+/** The instrument's sound engine: one monophonic voice, the insert chain in
+    the user's order, the output volume and the stereo output meter.
+
+    The engine always runs at 44100 Hz. At any other host rate it renders at
+    44100 Hz and converts its output with the rational resampler; at exactly
+    44100 Hz every host sample is one engine sample.
+
+    Threads: the owner calls every operation under its core lock (the audio
+    thread for render and MIDI, the setter's thread for parameters, the
+    message thread for suspend and resume); only the meter reads go without
+    it. The constructor and prepare allocate; nothing else does.
+
+    Order of calls: construct, send every parameter (setParameter and
+    setTuningSemitones), prepare with the host rate, then render and the MIDI
+    entry points in any order; prepare again whenever the host rate or block
+    size changes. */
+class VelmoraCore
+{
+public:
+    VelmoraCore();
+    ~VelmoraCore();
+
+    /** Builds the rate converters for a new host rate and puts every ramp,
+        note and meter at rest. A rate the converters cannot serve keeps the
+        previous converters. */
+    void prepare (double hostRateHz, int hostBlockSize, bool sampleRateChanged, bool blockSizeChanged);
+
+    /** One parameter change, by index of the definition table. Indices 1..4
+        (the three tuning parameters) are combined by the owner and arrive
+        through setTuningSemitones. */
+    void setParameter (int index, const EngineParameterValue& value) noexcept;
+    void setTuningSemitones (double semitones) noexcept;
+
+    /** Around a content load: the engine passes its input through unchanged
+        (silence) until resume, which resets what the content type covers. */
+    void suspend() noexcept;
+    void resume (int contentType) noexcept;
+
+    /** Renders numSamples host samples in place; the buffers arrive cleared.
+        bypassed is the host's bypass of the block: the voice runs silently
+        and the inserts are skipped. */
+    void render (float* left, float* right, int numSamples, bool bypassed) noexcept;
+
+    // MIDI entry points; they take effect at the start of the next render.
+    void queueNoteOn (int note, int velocity) noexcept;
+    void queueNoteOff (int note) noexcept;
+    void setSustain (bool on) noexcept;
+    void setModWheel (double amount) noexcept;   // 0..1
+    void setPitchBend (double bend) noexcept;    // -1..1
+    void allNotesOff() noexcept;
+    void setTempo (double bpm) noexcept;
+    void setAccentThreshold (int velocity) noexcept;
+
+    /** 1 when LED segment 0..10 (+6 dB at 0 down to -24 dB) is lit, else 0.
+        Any thread, without the core lock. */
+    float getMeterLedLeft (int segment) const noexcept { return meter.getLedLeft (segment); }
+    float getMeterLedRight (int segment) const noexcept { return meter.getLedRight (segment); }
+
+    double getTempo() const noexcept { return tempo; }
+    bool isVoiceActive() const noexcept { return voice.isActive(); }
+    Voice& getVoice() noexcept { return voice; }
+
+private:
+    void handleQueuedNotes() noexcept;
+    void noteOn (int note, int velocity) noexcept;
+    void noteOff (int note) noexcept;
+    void renderFrame (double& left, double& right, bool bypassed) noexcept;
+    void runInsert (int insert, float& left, float& right) noexcept;
+    void resetInserts() noexcept;
+
+    static constexpr int ringSize = 50;
+    enum SmoothedValue { limiterGain = 0, outputGain = 1, numSmoothedValues = 2 };
+
+    SampleRateCoefficients rates;
+    GainRamp masterRamp;
+    InsertChain inserts;
+    Resampler::Holder inputClock, outputResamplerLeft, outputResamplerRight;
+    std::array<double, 20> scratchLeft {};
+    std::array<double, 20> scratchRight {};
+    std::array<double, ringSize> ringLeft {}, ringRight {};
+    int ringWrite = 0, ringRead = 0;
+
+    Voice voice;
+    ParameterSmoother smoother;
+    std::atomic<bool> suspended { false };
+    double tempo = 120.0;
+
+    std::array<int, 128> noteOnQueue;
+    std::array<bool, 128> noteOffQueue {};
+    int sustainQueue = -1;
+    int doubleOffNote = -1;
+    bool doubleOff = false;
+    HeldNotes heldNotes;
+    std::atomic<int> accentThreshold { 64 };
+
+    bool bypassFx = false;
+    bool distortionActive = false;
+    bool limiterSoftClip = false;
+    OutputMeter meter;
+};
