@@ -5,6 +5,34 @@
 
 #include <VelmoraResources.h>
 
+namespace
+{
+constexpr int playModeIndex = 107;
+constexpr int enableMidiOutIndex = 106;
+constexpr int externalPlayMode = 0;
+
+/** The pattern-edit parameter an incoming note presses in the sequencer play
+    modes (notes 0..22; -1 where a note presses nothing). */
+int patternToggleForNote (int note) noexcept
+{
+    if (note >= 0 && note <= 11)
+        return 150 + note;
+
+    switch (note)
+    {
+        case 12: return 168;
+        case 13: return 162;
+        case 14: return 167;
+        case 15: return 163;
+        case 16: return 169;
+        case 18: return 164;
+        case 20: return 165;
+        case 22: return 166;
+        default: return -1;
+    }
+}
+} // namespace
+
 Velmora::Velmora()
     : BasePlugin (std::make_unique<VelmoraParameterManager> (this, VelmoraResources::PluginParameters_xml,
                                                              VelmoraResources::PluginParameters_xmlSize))
@@ -14,7 +42,13 @@ Velmora::Velmora()
     juce::SparseSet<int> everything;
     everything.addRange ({ 0, numProductParameters });
     defineContentType (everything, -1, 0, "2.0.0");
+
+    coreAdapter = std::make_unique<VelmoraCoreAdapter> (*this, static_cast<VelmoraParameterManager&> (getParameterManager()));
+    generatedMidi.ensureSize (4096);
+    midiInput.reset();
 }
+
+Velmora::~Velmora() = default;
 
 juce::SparseSet<int> Velmora::getHostParameterRanges() const
 {
@@ -28,16 +62,175 @@ bool Velmora::isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& l
     return layout.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
+//==============================================================================
+void Velmora::parameterChanged (Parameter* parameter)
+{
+    if (parameter->getIndex() == playModeIndex)
+        requestedPlayMode.store (parameter->getIntValue());
+
+    if (coreAdapter != nullptr)
+    {
+        const juce::ScopedLock lock (getCoreLock());
+        coreAdapter->parameterChanged (parameter);
+    }
+
+    BasePlugin::parameterChanged (parameter);
+}
+
+void Velmora::prepareToPlay (bool sampleRateChanged, bool blockSizeChanged)
+{
+    {
+        const juce::ScopedLock lock (getCoreLock());
+        coreAdapter->prepare (sampleRateChanged, blockSizeChanged);
+    }
+
+    midiInput.reset();
+}
+
+//==============================================================================
 void Velmora::processBlock (ProcessContext& context)
 {
-    // Controllers drive their mapped parameters; the raw bytes are read so
-    // that no MidiMessage is built on the audio thread.
-    for (const auto event : *context.midi)
-        if (event.numBytes == 3 && (event.data[0] & 0xf0) == 0xb0)
-            getMidiControlMap().handleControllerMessage (event.data[1], event.data[2]);
+    auto& buffer = *context.buffer;
+    auto& midi = *context.midi;
+    const auto numSamples = buffer.getNumSamples();
+    const bool midiOut = getParameterManager().getBoolValue (enableMidiOutIndex);
 
-    context.buffer->clear();
-    context.midi->clear();
+    generatedMidi.clear();
+    applyPlayModeRequest (generatedMidi);
+
+    for (int channel = 0; channel < context.numOutputChannels && channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    if (buffer.getNumChannels() < 2 || numSamples == 0)
+    {
+        midiInput.addBlock (midi);
+        midiInput.endBlock (numSamples);
+        midi.clear();
+        return;
+    }
+
+    outputLeft = buffer.getWritePointer (0);
+    outputRight = buffer.getWritePointer (1);
+    pendingSamples = 0;
+
+    midiInput.addBlock (midi);
+    followHostPosition (context.playHead);
+
+    // Every event lands between the samples before it and the sample it is at.
+    juce::MidiMessage message;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        bool renderedForThisSample = false;
+
+        while (midiInput.nextEventAt (message, i))
+        {
+            if (! renderedForThisSample)
+            {
+                renderPending (context.bypassed);
+                renderedForThisSample = true;
+            }
+
+            routeMidiInput (message);
+        }
+
+        ++pendingSamples;
+    }
+
+    renderPending (context.bypassed);
+    midiInput.endBlock (numSamples);
+
+    if (! midiOut)
+    {
+        midi.clear();
+    }
+    else if (appliedPlayMode != externalPlayMode)
+    {
+        midi.clear();
+        midi.addEvents (generatedMidi, 0, -1, 0);
+    }
+}
+
+void Velmora::applyPlayModeRequest (juce::MidiBuffer& generated) noexcept
+{
+    const auto requested = requestedPlayMode.load();
+    if (requested == appliedPlayMode)
+        return;
+
+    appliedPlayMode = requested;
+    {
+        const juce::ScopedLock lock (getCoreLock());
+        getEngine().allNotesOff();
+    }
+    generated.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+}
+
+void Velmora::followHostPosition (juce::AudioPlayHead* playHead) noexcept
+{
+    if (playHead == nullptr)
+        return;
+
+    // A host that gives no position leaves tempo and transport as they were.
+    const auto position = playHead->getPosition();
+    if (! position.hasValue())
+        return;
+
+    if (const auto bpm = position->getBpm())
+    {
+        const juce::ScopedLock lock (getCoreLock());
+        getEngine().setTempo (*bpm);
+    }
+}
+
+void Velmora::renderPending (bool bypassed) noexcept
+{
+    if (pendingSamples == 0)
+        return;
+
+    {
+        const juce::ScopedLock lock (getCoreLock());
+        getEngine().render (outputLeft, outputRight, pendingSamples, bypassed);
+    }
+
+    outputLeft += pendingSamples;
+    outputRight += pendingSamples;
+    pendingSamples = 0;
+}
+
+void Velmora::routeMidiInput (const juce::MidiMessage& message) noexcept
+{
+    if (message.isController())
+        getMidiControlMap().handleControllerMessage (message.getControllerNumber(), message.getControllerValue());
+
+    // Until the sequencer plays patterns, incoming notes sound the voice in
+    // every play mode; in the sequencer modes they also press the
+    // pattern-edit parameters.
+    sendMidiToCore (message);
+
+    if (appliedPlayMode == externalPlayMode || ! message.isNoteOnOrOff())
+        return;
+
+    const auto toggle = patternToggleForNote (message.getNoteNumber());
+    if (toggle >= 0)
+        getParameterManager().setBoolValue (toggle, message.isNoteOn());
+}
+
+void Velmora::sendMidiToCore (const juce::MidiMessage& message) noexcept
+{
+    const juce::ScopedLock lock (getCoreLock());
+    auto& core = getEngine();
+
+    if (message.isPitchWheel())
+        core.setPitchBend ((double) ((float) message.getPitchWheelValue() / 16383.0f * 2.0f - 1.0f));
+    else if (message.isAllNotesOff())
+        core.allNotesOff();
+    else if (message.isControllerOfType (1))
+        core.setModWheel (message.getControllerValue() / 127.0);
+    else if (message.isControllerOfType (64))
+        core.setSustain (message.getControllerValue() >= 64);
+    else if (message.isNoteOn())
+        core.queueNoteOn (message.getNoteNumber(), message.getVelocity());
+    else if (message.isNoteOff())
+        core.queueNoteOff (message.getNoteNumber());
 }
 
 PluginAudioProcessor::BusesProperties Velmora::getBusesProperties()

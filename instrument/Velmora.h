@@ -1,14 +1,17 @@
 #pragma once
 
 #include "framework/host/PluginAudioProcessor.h"
+#include "instrument/MidiInputQueue.h"
+#include "instrument/VelmoraCoreAdapter.h"
 
-/** The instrument's plug-in class: its identity, its host parameter range and
-    its bus layout on top of the framework's plug-in base. It answers with
-    silence until the sound engine is attached. */
+/** The instrument's plug-in class: its identity, host parameter range and bus
+    layout on top of the framework's plug-in base; it owns the sound engine,
+    routes every parameter change into it and plays it from the host's MIDI. */
 class Velmora : public BasePlugin
 {
 public:
     Velmora();
+    ~Velmora() override;
 
     static constexpr int numProductParameters = 203;
 
@@ -31,9 +34,30 @@ public:
     juce::SparseSet<int> getHostParameterRanges() const override;
     bool isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layout) const override;
     bool allowsParameterSlotAssignment (int, Parameter*, bool) override { return true; }
-    BasePluginCore* getCore() override { return nullptr; }
+    BasePluginCore* getCore() override { return coreAdapter.get(); }
 
+    void parameterChanged (Parameter* parameter) override;
+    void prepareToPlay (bool sampleRateChanged, bool blockSizeChanged) override;
     void processBlock (ProcessContext& context) override;
 
+    VelmoraCore& getEngine() noexcept { return coreAdapter->getEngine(); }
+
     static PluginAudioProcessor::BusesProperties getBusesProperties();
+
+private:
+    void followHostPosition (juce::AudioPlayHead* playHead) noexcept;
+    void applyPlayModeRequest (juce::MidiBuffer& generated) noexcept;
+    void renderPending (bool bypassed) noexcept;
+    void routeMidiInput (const juce::MidiMessage& message) noexcept;
+    void sendMidiToCore (const juce::MidiMessage& message) noexcept;
+
+    std::unique_ptr<VelmoraCoreAdapter> coreAdapter;
+    MidiInputQueue midiInput;
+    juce::MidiBuffer generatedMidi;
+
+    std::atomic<int> requestedPlayMode { 1 };
+    int appliedPlayMode = 0;
+    float* outputLeft = nullptr;
+    float* outputRight = nullptr;
+    int pendingSamples = 0;
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/core/VelmoraCore.h"
+#include "framework/plugin/BasePluginCore.h"
+
+class BasePlugin;
+class VelmoraParameterManager;
+
+/** The engine as the framework sees it: parameter changes arrive as parameter
+    objects and leave as plain values, the tuning parameters as one combined
+    tuning, and prepare reads the host rate from the plug-in.
+
+    Every call runs under the plug-in's core lock, like the engine's own. */
+class VelmoraCoreAdapter : public BasePluginCore
+{
+public:
+    VelmoraCoreAdapter (BasePlugin& plugin, VelmoraParameterManager& manager);
+
+    void prepare (bool sampleRateChanged, bool blockSizeChanged) override;
+    void parameterChanged (Parameter* parameter) override;
+    void suspend (int contentType) override { core.suspend(); }
+    void resume (int contentType) override { core.resume (contentType); }
+
+    VelmoraCore& getEngine() noexcept { return core; }
+
+private:
+    BasePlugin& plugin;
+    VelmoraParameterManager& productManager;
+    VelmoraCore core;
+};
