@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -98,9 +99,12 @@ TEST (BiquadFilter, ResponsesMatchTheFormulasAtAndAroundTheirFrequency)
 
 TEST (BiquadFilter, BandRejectNullsItsCentre)
 {
+    // The null is as deep as the centre is exact: 2 pi rounded to single
+    // precision moves it by 3e-8 of the frequency (about -140 dB); a centre
+    // off by 1e-6 would leave -100 dB.
     SectionDesign design { BiquadType::bandReject, false, 1.0 };
     auto filter = makeSection (design);
-    EXPECT_LT (toDecibels (std::abs (measure (filter, 1000.0, 44100.0))), -80.0);
+    EXPECT_LT (toDecibels (std::abs (measure (filter, 1000.0, 44100.0))), -120.0);
 }
 
 TEST (BiquadFilter, BandwidthGivesItsQuality)
@@ -227,13 +231,43 @@ TEST (BiquadFilter, ClampedFormMatchesTheTextbookWhileTheBandPassStaysSmall)
         const double measuredDb = toDecibels (std::abs (measure (filter, testHz, 44100.0, 0.01, true)));
         if (testHz == 1000.0)
         {
-            EXPECT_LT (measuredDb, -80.0);
+            EXPECT_LT (measuredDb, -120.0);
         }
         else
         {
             EXPECT_NEAR (measuredDb, toDecibels (std::abs (twoStage.response (testHz))), 0.01) << testHz;
         }
     }
+}
+
+TEST (BiquadFilter, ClampedFormLimitsTheFirstIntegratorInput)
+{
+    // A loud input drives the band-pass far beyond 1; the section must then
+    // follow a plain transcription of the clamped equations (one stage, no
+    // declick), which differs from the unclamped section by orders of magnitude.
+    const double rate = 44100.0, f = 700.0, q = 0.9, qOffset = 0.1;
+    const double g = std::tan (6.2831854820251465 * f / rate / 2.0);
+    const double twoDamping = 1.0 / (q + qOffset);
+    const double h = 1.0 / (g * g + twoDamping * g + 1.0);
+
+    SectionDesign design { BiquadType::bandPass, false, q, 0.0, qOffset, f };
+    auto clamped = makeSection (design), plain = makeSection (design);
+    double s1 = 0.0, s2 = 0.0, largestDifference = 0.0;
+    const auto input = makeSine (150.0, rate, 20000, 50.0);
+    for (const double x : input)
+    {
+        const double hp = (x - (twoDamping + g) * s1 - s2) * h;
+        const double bp = s1 + g * hp;
+        s1 = std::clamp (bp, -1.0, 1.0) + g * hp;
+        s2 = s2 + g * bp + g * bp;
+
+        double y = x, z = x;
+        clamped.processClamped (y);
+        plain.process (z);
+        ASSERT_NEAR (y, bp, 1e-9 * std::max (1.0, std::abs (bp)));
+        largestDifference = std::max (largestDifference, std::abs (z - y));
+    }
+    EXPECT_GT (largestDifference, 1.0);
 }
 
 TEST (BiquadFilter, OffLeavesTheSignalUntouched)

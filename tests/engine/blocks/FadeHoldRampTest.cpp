@@ -110,6 +110,21 @@ TYPED_TEST (FadeHoldRampTest, FadeInAfterAUsedUpHoldStartsAtOnce)
     EXPECT_EQ (ramp.getValue(), (Value) 1);
 }
 
+TYPED_TEST (FadeHoldRampTest, RampSwitchedOnBeforeAnyFadeOutHoldsThenFades)
+{
+    // setTimes loads the step and the hold counter, so an effect that starts
+    // off and is switched on holds 442 advances and fades in over 441.
+    using Ramp = TypeParam;
+    using Value = decltype (Ramp().getValue());
+
+    Ramp ramp;
+    ramp.setTimes ((Value) 10, (Value) 10);
+    ramp.setAtRest (false);
+    ramp.armFadeInAfterHold();
+    EXPECT_EQ (advancesUntilInactive (ramp, 100000), 442 + 441);
+    EXPECT_EQ (ramp.getValue(), (Value) 1);
+}
+
 TYPED_TEST (FadeHoldRampTest, RestingRampsKeepTheirValue)
 {
     using Ramp = TypeParam;

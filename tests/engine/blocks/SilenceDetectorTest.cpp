@@ -50,29 +50,32 @@ TEST (SilenceDetector, GoesIdleWhenTheLevelOrTheHoldRunsOut)
 
 TEST (SilenceDetector, QuietSamplesDoNotCountAndTheClockIsShared)
 {
-    SilenceDetector detector;
-    detector.prepare (referenceRates(), 24.0);
+    for (const bool leftFirst : { true, false })
+    {
+        SilenceDetector detector;
+        detector.prepare (referenceRates(), 24.0);
 
-    detector.markLeft (SilenceDetector::threshold);   // not above the threshold
-    detector.markRight (-SilenceDetector::threshold);
-    EXPECT_FALSE (detector.isActive());
+        detector.markLeft (SilenceDetector::threshold); // not above the threshold
+        detector.markRight (-SilenceDetector::threshold);
+        EXPECT_FALSE (detector.isActive());
 
-    // A loud sample on either side restarts the one clock: the right side,
-    // loud at 0 s, is kept active until 24 s after the left side's 12 s.
-    detector.markRight (1.0);
-    for (int n = 0; n < 12 * 44100; ++n)
-        detector.update();
-    detector.markLeft (1.0);
-    for (int n = 0; n < 24 * 44100 - 10; ++n)
-        detector.update();
-    EXPECT_TRUE (detector.isRightActive());
-    EXPECT_TRUE (detector.isLeftActive());
-    for (int n = 0; n < 20; ++n)
-        detector.update();
-    EXPECT_FALSE (detector.isActive());
+        // A loud sample on either side restarts the one clock: the side loud
+        // at 0 s is kept active until 24 s after the other side's 12 s.
+        leftFirst ? detector.markLeft (1.0) : detector.markRight (1.0);
+        for (int n = 0; n < 12 * 44100; ++n)
+            detector.update();
+        leftFirst ? detector.markRight (1.0) : detector.markLeft (1.0);
+        for (int n = 0; n < 24 * 44100 - 10; ++n)
+            detector.update();
+        EXPECT_TRUE (detector.isRightActive()) << leftFirst;
+        EXPECT_TRUE (detector.isLeftActive()) << leftFirst;
+        for (int n = 0; n < 20; ++n)
+            detector.update();
+        EXPECT_FALSE (detector.isActive()) << leftFirst;
 
-    detector.markLeft (1.0);
-    detector.reset();
-    EXPECT_FALSE (detector.isActive());
+        detector.markLeft (1.0);
+        detector.reset();
+        EXPECT_FALSE (detector.isActive());
+    }
 }
 } // namespace

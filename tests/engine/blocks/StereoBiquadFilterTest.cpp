@@ -90,6 +90,34 @@ TEST (StereoBiquadFilter, ResponsesMatchTheFormulasOnBothChannels)
     expectResponse (notch, 250.0, 4000.0, "two-stage low minus high");
 }
 
+TEST (StereoBiquadFilter, BandwidthGivesItsQuality)
+{
+    // The equalizer's path: A stored by the owner, then the bandwidth in
+    // octaves, q = (2^(w/2) - 2^(-w/2)) / (2 sqrt (A + 1)) with 0.6 w for cuts.
+    for (const double gainDb : { 9.0, -9.0 })
+    {
+        const double a = std::pow (10.0, gainDb / 40.0), octaves = 2.0;
+        const double half = (a < 1.0 ? 0.6 * octaves : octaves) / 2.0;
+        SectionDesign design { BiquadType::bell, false, (std::pow (2.0, half) - std::pow (2.0, -half)) / (2.0 * std::sqrt (a + 1.0)),
+                               gainDb, 0.0 };
+
+        Fixture fixture (design);
+        fixture.filter.setBandwidth (1000.0f, (float) octaves);
+        const auto length = (size_t) 44100;
+        const auto sine = makeSine (2000.0, 44100.0, 2 * length);
+        std::vector<float> left (2 * length);
+        for (size_t n = 0; n < left.size(); ++n)
+        {
+            left[n] = (float) sine[n];
+            float right = 0.0f;
+            fixture.filter.process (left[n], right);
+        }
+        EXPECT_NEAR (toDecibels (std::abs (component (left, 2000.0, 44100.0, length, length))),
+                     toDecibels (std::abs (design.response (2000.0))), 0.02)
+            << gainDb;
+    }
+}
+
 TEST (StereoBiquadFilter, FrequenciesOutsideTheTableUseItsEnds)
 {
     struct Case { float frequencyHz, sameAsHz; };

@@ -227,6 +227,7 @@ TEST (PrewarpTable, HoldsPrewarpedFrequenciesPerWholeHertz)
         EXPECT_EQ (table.lookup (1000.9f), table.getEntry (1000));
         EXPECT_EQ (table.lookup (-3.0f), table.getEntry (0));
         EXPECT_EQ (table.lookup (1.0e9f), table.getEntry (c.expectedCount - 1));
+        EXPECT_EQ (table.lookup ((float) c.expectedCount), table.getEntry (c.expectedCount - 1));
         EXPECT_EQ (table.lookup (std::numeric_limits<float>::quiet_NaN()), table.getEntry (0));
     }
 }
