@@ -1,4 +1,5 @@
 #include "plugin/BundleFixture.h"
+#include "support/SignalAnalysis.h"
 
 // The instrument played from host MIDI, as a host plays it.
 
@@ -20,18 +21,7 @@ RenderOutput playNote (HostedPlugin& plugin, int note, int onAtSample, int numSa
 double frequencyFromZeroCrossings (const juce::AudioBuffer<float>& audio, int from, int to, double rateHz)
 {
     const auto* samples = audio.getReadPointer (0);
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-    for (int i = from + 1; i < to; ++i)
-        if (samples[i - 1] < 0.0f && samples[i] >= 0.0f)
-        {
-            const auto position = (i - 1) + (double) -samples[i - 1] / (double) (samples[i] - samples[i - 1]);
-            if (first < 0.0)
-                first = position;
-            last = position;
-            ++crossings;
-        }
-    return crossings > 1 ? (crossings - 1) * rateHz / (last - first) : 0.0;
+    return signal_analysis::crossingFrequency ({ samples + from, samples + to }, rateHz, 0.0);
 }
 } // namespace
 

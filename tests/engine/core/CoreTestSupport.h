@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/VelmoraCore.h"
+#include "support/SignalAnalysis.h"
 
 #include <cmath>
 #include <vector>
@@ -30,27 +31,11 @@ inline StereoRender renderCore (VelmoraCore& core, int numSamples, int blockSize
     return out;
 }
 
-/** The fundamental frequency from the positive-going zero crossings between
-    two sample positions, each crossing placed by linear interpolation. */
+/** The fundamental frequency between two sample positions, from the zero
+    crossings (which a decaying envelope does not move). */
 inline double measureFrequencyHz (const std::vector<float>& signal, int from, int to, double rateHz)
 {
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-
-    for (int i = from + 1; i < to; ++i)
-    {
-        const auto a = signal[(size_t) i - 1], b = signal[(size_t) i];
-        if (a < 0.0f && b >= 0.0f)
-        {
-            const auto position = (i - 1) + (double) (-a) / (double) (b - a);
-            if (first < 0.0)
-                first = position;
-            last = position;
-            ++crossings;
-        }
-    }
-
-    return crossings > 1 ? (crossings - 1) * rateHz / (last - first) : 0.0;
+    return signal_analysis::crossingFrequency ({ signal.begin() + from, signal.begin() + to }, rateHz, 0.0);
 }
 
 inline float peakOf (const std::vector<float>& signal, int from = 0, int to = -1)

@@ -1,5 +1,5 @@
 #include "engine/oscillator/MirelOscillator.h"
-#include "engine/oscillator/SignalAnalysis.h"
+#include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 

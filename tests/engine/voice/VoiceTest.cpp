@@ -1,4 +1,4 @@
-#include "engine/oscillator/SignalAnalysis.h"
+#include "support/SignalAnalysis.h"
 #include "engine/voice/VoiceTestRig.h"
 
 #include <gtest/gtest.h>
