@@ -1,3 +1,4 @@
+#include "support/RecordingParameterListener.h"
 #include "support/TestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -32,12 +33,6 @@ struct ProcessorListener : juce::AudioProcessorListener
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
     juce::Array<std::pair<int, float>> changes;
-};
-
-struct CountingListener : Parameter::Listener
-{
-    void parameterChanged (Parameter*) override { ++calls; }
-    int calls = 0;
 };
 
 std::unique_ptr<PluginAudioProcessor> makeProcessor (const ScratchFolders& folders, juce::SparseSet<int> ranges,
@@ -105,13 +100,13 @@ TEST (PluginAudioProcessor, HostWriteReachesParameterOnceWithoutEchoButEditorCha
     auto* cutoff = plugin.getParameterManager().getParameter (1);
 
     ProcessorListener hostSide;
-    CountingListener parameterSide;
+    RecordingParameterListener parameterSide;
     processor->addListener (&hostSide);
     cutoff->addListener (&parameterSide);
 
     processor->getParameters()[1]->setValue (0.4f);
     EXPECT_FLOAT_EQ (cutoff->getNormalisedValue(), 0.4f);
-    EXPECT_EQ (parameterSide.calls, 1);
+    EXPECT_EQ (parameterSide.getNumChanges(), 1);
     EXPECT_TRUE (hostSide.changes.isEmpty());
 
     cutoff->setNormalisedValue (0.75f, true);

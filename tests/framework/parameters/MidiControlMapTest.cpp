@@ -1,3 +1,4 @@
+#include "support/RecordingParameterListener.h"
 #include "framework/parameters/MidiControlMap.h"
 #include "framework/parameters/ParameterManager.h"
 
@@ -220,11 +221,7 @@ TEST_F (MapFixture, DataByteEntryIgnoresNumbersOutsideTheMapAndLimitsValues)
 
 TEST_F (MapFixture, ControllerChangesNotifySynchronousListeners)
 {
-    struct Counter : Parameter::Listener
-    {
-        void parameterChanged (Parameter*) override { ++calls; }
-        int calls = 0;
-    } counter;
+    RecordingParameterListener counter;
 
     auto* cutoff = parameter ("Cutoff");
     cutoff->addListener (&counter);
@@ -234,7 +231,7 @@ TEST_F (MapFixture, ControllerChangesNotifySynchronousListeners)
     move (1, 11);
     cutoff->removeListener (&counter);
 
-    EXPECT_EQ (counter.calls, 2);
+    EXPECT_EQ (counter.getNumChanges(), 2);
 }
 
 //==============================================================================

@@ -1,3 +1,4 @@
+#include "support/RecordingParameterListener.h"
 #include "framework/parameters/ParameterController.h"
 #include "framework/parameters/ParameterManager.h"
 
@@ -195,11 +196,7 @@ TEST_F (ControllerFixture, WritesAndGesturesChooseTheGivenOrTheFirstAttachedPara
 
 TEST_F (ControllerFixture, WritesNotifyTheParameterListeners)
 {
-    struct Counter : Parameter::Listener
-    {
-        void parameterChanged (Parameter*) override { ++calls; }
-        int calls = 0;
-    } counter;
+    RecordingParameterListener counter;
 
     auto* cutoff = parameter ("Cutoff");
     cutoff->addListener (&counter);
@@ -210,7 +207,7 @@ TEST_F (ControllerFixture, WritesNotifyTheParameterListeners)
     controller.setParameterBoolValue (false);
     cutoff->removeListener (&counter);
 
-    EXPECT_EQ (counter.calls, 3);
+    EXPECT_EQ (counter.getNumChanges(), 3);
 }
 
 TEST_F (ControllerFixture, WritesAndGesturesWithoutParametersDoNothing)

@@ -1,3 +1,4 @@
+#include "support/RecordingParameterListener.h"
 #include "framework/content/Preset.h"
 #include "framework/parameters/ParameterManager.h"
 
@@ -73,12 +74,6 @@ public:
     juce::StringArray subtypes;
     int loadedCalls = 0;
     juce::Array<int> excluded;
-};
-
-struct CountingListener : Parameter::Listener
-{
-    void parameterChanged (Parameter* parameter) override { changedIndices.add (parameter->getIndex()); }
-    juce::Array<int> changedIndices;
 };
 
 ParameterIndexRanges ranges (std::initializer_list<juce::Range<int>> list)
@@ -385,7 +380,7 @@ TEST (ParameterManager, ListenersOnRanges)
             manager.loadDefinitions();
             // Delivers the changes the constructors announced.
             pumpMessages();
-            CountingListener listener;
+            RecordingParameterListener listener;
             manager.addListenerToRanges (c.ranges, &listener, synchronous);
 
             for (auto index : changedIndices)
@@ -412,7 +407,7 @@ TEST (ParameterManager, AsyncListenerToAll)
     TestManager manager;
     manager.loadDefinitions();
     pumpMessages();
-    CountingListener listener;
+    RecordingParameterListener listener;
     manager.addAsyncListenerToAll (&listener);
 
     manager.setIntValue (121, 5);

@@ -1,3 +1,4 @@
+#include "support/RecordingParameterListener.h"
 #include "framework/parameters/Parameter.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,6 @@
 
 namespace
 {
-struct CountingListener : Parameter::Listener
-{
-    void parameterChanged (Parameter*) override { ++changes; }
-    int changes = 0;
-};
-
 // A curve that reaches the maximum at half way, so positions above 0.5 map
 // to a clamped value.
 class SteepFloatParameter : public FloatParameter
@@ -82,7 +77,7 @@ TEST (FloatParameter, Conversions)
 TEST (FloatParameter, SettersKeepValueAndPositionInStep)
 {
     FloatParameter parameter (5, "Cutoff", 0.0f, 100.0f, 50.0f);
-    CountingListener listener;
+    RecordingParameterListener listener;
     parameter.addListener (&listener);
 
     parameter.setNormalisedValue (1.5f, true);
@@ -111,7 +106,7 @@ TEST (FloatParameter, SettersKeepValueAndPositionInStep)
     EXPECT_EQ (parameter.getValue(), 42.0f);
     EXPECT_FLOAT_EQ (parameter.getNormalisedValue(), 0.42f);
 
-    EXPECT_EQ (listener.changes, 6);
+    EXPECT_EQ (listener.getNumChanges(), 6);
     parameter.removeListener (&listener);
 }
 
@@ -119,7 +114,7 @@ TEST (FloatParameter, UnchangedValueAnnouncesNothingAndKeepsPosition)
 {
     FloatParameter parameter (5, "Cutoff", 0.0f, 100.0f, 50.0f);
     parameter.setNormalisedValueRaw (0.3f);
-    CountingListener listener;
+    RecordingParameterListener listener;
     parameter.addListener (&listener);
 
     parameter.setValue (50.0f, true);
@@ -127,12 +122,12 @@ TEST (FloatParameter, UnchangedValueAnnouncesNothingAndKeepsPosition)
     parameter.setNormalisedValue (0.5f, true);
     parameter.setValue (std::numeric_limits<float>::quiet_NaN(), true);
 
-    EXPECT_EQ (listener.changes, 0);
+    EXPECT_EQ (listener.getNumChanges(), 0);
     EXPECT_EQ (parameter.getNormalisedValue(), 0.3f);
     EXPECT_EQ (parameter.getValue(), 50.0f);
 
     parameter.setValue (60.0f, false);
-    EXPECT_EQ (listener.changes, 0);
+    EXPECT_EQ (listener.getNumChanges(), 0);
     EXPECT_FLOAT_EQ (parameter.getNormalisedValue(), 0.6f);
     parameter.removeListener (&listener);
 }
@@ -161,7 +156,7 @@ TEST (FloatParameter, CloneCopiesEverythingButListenersIndexAndName)
     original.setMeta (true);
     original.setAffectsLatency (true);
     original.setNormalisedValueRaw (0.7f);
-    CountingListener listener;
+    RecordingParameterListener listener;
     original.addListener (&listener);
 
     const auto copy = original.clone (300, "Copy");
@@ -178,7 +173,7 @@ TEST (FloatParameter, CloneCopiesEverythingButListenersIndexAndName)
     EXPECT_EQ (copy->getNormalisedValue(), 0.7f);
 
     copy->setValue (1.0f, true);
-    EXPECT_EQ (listener.changes, 0);
+    EXPECT_EQ (listener.getNumChanges(), 0);
     EXPECT_EQ (original.getValue(), 1.05f);
     original.removeListener (&listener);
 }
@@ -282,7 +277,7 @@ TEST (IntParameter, WholeIntRangeAndEmptyRangeDoNotOverflow)
 TEST (IntParameter, RangeChangesClampAndAlwaysAnnounce)
 {
     IntParameter parameter (1, "a", 0, 10, 8);
-    CountingListener listener;
+    RecordingParameterListener listener;
     parameter.addListener (&listener);
 
     parameter.setMaximum (-1);
@@ -292,15 +287,15 @@ TEST (IntParameter, RangeChangesClampAndAlwaysAnnounce)
     EXPECT_EQ (parameter.getMaximum(), 10);
 
     parameter.setMaximum (20);
-    EXPECT_EQ (listener.changes, 0);
+    EXPECT_EQ (listener.getNumChanges(), 0);
 
     parameter.setMaximum (5);
     EXPECT_EQ (parameter.getIntValue(), 5);
-    EXPECT_EQ (listener.changes, 1);
+    EXPECT_EQ (listener.getNumChanges(), 1);
 
     parameter.setMinimum (5);
     EXPECT_EQ (parameter.getIntValue(), 5);
-    EXPECT_EQ (listener.changes, 1);
+    EXPECT_EQ (listener.getNumChanges(), 1);
     parameter.removeListener (&listener);
 }
 
@@ -440,13 +435,13 @@ TEST (StringParameter, ConversionsReadAndWriteText)
 TEST (StringParameter, SameTextAnnouncesNothing)
 {
     StringParameter parameter (0, "Preset Name", "Init");
-    CountingListener listener;
+    RecordingParameterListener listener;
     parameter.addListener (&listener);
 
     parameter.setText ("Init", true);
-    EXPECT_EQ (listener.changes, 0);
+    EXPECT_EQ (listener.getNumChanges(), 0);
     parameter.setText ("*Init", true);
-    EXPECT_EQ (listener.changes, 1);
+    EXPECT_EQ (listener.getNumChanges(), 1);
     EXPECT_EQ (parameter.clone (1, "copy")->getValueText(), juce::String ("*Init"));
     parameter.removeListener (&listener);
 }
@@ -488,17 +483,17 @@ TEST (EnumParameter, ChoicesDefineRangeAndText)
 TEST (EnumParameter, NewChoicesClampAndAnnounce)
 {
     EnumParameter parameter (54, "Delay FB Filter Type", "Off;LP;BP;HP", "HP");
-    CountingListener listener;
+    RecordingParameterListener listener;
     parameter.addListener (&listener);
 
     parameter.setChoices ("Off;LP;BP;HP");
-    EXPECT_EQ (listener.changes, 0);
+    EXPECT_EQ (listener.getNumChanges(), 0);
 
     parameter.setChoices ("Off;LP");
     EXPECT_EQ (parameter.getMaximum(), 1);
     EXPECT_EQ (parameter.getIntValue(), 1);
     EXPECT_EQ (parameter.getValueText(), juce::String ("LP"));
-    EXPECT_EQ (listener.changes, 1);
+    EXPECT_EQ (listener.getNumChanges(), 1);
 
     parameter.setChoices ("");
     EXPECT_EQ (parameter.getMaximum(), 1);
