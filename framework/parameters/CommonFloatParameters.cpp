@@ -7,20 +7,9 @@ namespace CommonFloatParameters
 //==============================================================================
 OutputVolume::OutputVolume (int parameterIndex, const juce::String& parameterName,
                             float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
-    // The base constructor could only use the linear mapping.
-    setNormalisedValueRaw (OutputVolume::valueToNormalised (startValue));
-}
-
-OutputVolume::OutputVolume (const OutputVolume& source, int newIndex, const juce::String& newName)
-    : FloatParameter (source, newIndex, newName)
-{
-}
-
-std::unique_ptr<Parameter> OutputVolume::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<OutputVolume> (*this, newIndex, newName);
+    applyCurveToStartValue (startValue);
 }
 
 float OutputVolume::normalisedToValue (float normalised) const
@@ -52,21 +41,9 @@ float OutputVolume::positionOfDecibels (float decibels) noexcept
 //==============================================================================
 AttDec1To500::AttDec1To500 (int parameterIndex, const juce::String& parameterName,
                             float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
-    setNormalisedValueRaw (AttDec1To500::valueToNormalised (startValue));
-}
-
-AttDec1To500::AttDec1To500 (const AttDec1To500& source, int newIndex, const juce::String& newName)
-    : FloatParameter (source, newIndex, newName),
-      scale (source.scale),
-      rate (source.rate)
-{
-}
-
-std::unique_ptr<Parameter> AttDec1To500::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<AttDec1To500> (*this, newIndex, newName);
+    applyCurveToStartValue (startValue);
 }
 
 float AttDec1To500::normalisedToValue (float normalised) const
@@ -82,19 +59,9 @@ float AttDec1To500::valueToNormalised (float milliseconds) const
 //==============================================================================
 AttDec1To1000::AttDec1To1000 (int parameterIndex, const juce::String& parameterName,
                               float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
-    setNormalisedValueRaw (AttDec1To1000::valueToNormalised (startValue));
-}
-
-AttDec1To1000::AttDec1To1000 (const AttDec1To1000& source, int newIndex, const juce::String& newName)
-    : FloatParameter (source, newIndex, newName)
-{
-}
-
-std::unique_ptr<Parameter> AttDec1To1000::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<AttDec1To1000> (*this, newIndex, newName);
+    applyCurveToStartValue (startValue);
 }
 
 float AttDec1To1000::normalisedToValue (float normalised) const
@@ -110,19 +77,9 @@ float AttDec1To1000::valueToNormalised (float milliseconds) const
 //==============================================================================
 Freq2To22kHz::Freq2To22kHz (int parameterIndex, const juce::String& parameterName,
                             float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
-    setNormalisedValueRaw (Freq2To22kHz::valueToNormalised (startValue));
-}
-
-Freq2To22kHz::Freq2To22kHz (const Freq2To22kHz& source, int newIndex, const juce::String& newName)
-    : FloatParameter (source, newIndex, newName)
-{
-}
-
-std::unique_ptr<Parameter> Freq2To22kHz::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<Freq2To22kHz> (*this, newIndex, newName);
+    applyCurveToStartValue (startValue);
 }
 
 float Freq2To22kHz::normalisedToValue (float normalised) const

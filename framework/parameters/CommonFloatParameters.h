@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/parameters/Parameter.h"
+#include "framework/parameters/CurvedFloatParameter.h"
 
 // Curved float kinds that any product can request through the "subtype"
 // attribute of a definition; ParameterManager::createFloatParameter builds
@@ -13,13 +13,12 @@ namespace CommonFloatParameters
 {
 // A level in dB: 20 log10(4 x^2), -320 dB below a level of 1e-16; 0 dB at
 // the middle, about +12.04 dB at the top (clamped by the range).
-class OutputVolume : public FloatParameter
+class OutputVolume : public CurvedFloatParameter<OutputVolume>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     OutputVolume (int index, const juce::String& name, float minimum, float maximum, float value);
-    OutputVolume (const OutputVolume& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float decibels) const override;
 
@@ -29,13 +28,12 @@ public:
 };
 
 // A time in ms from 1 to 500, exponential: 20 ms at the middle.
-class AttDec1To500 : public FloatParameter
+class AttDec1To500 : public CurvedFloatParameter<AttDec1To500>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     AttDec1To500 (int index, const juce::String& name, float minimum, float maximum, float value);
-    AttDec1To500 (const AttDec1To500& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float milliseconds) const override;
 
@@ -46,25 +44,23 @@ private:
 };
 
 // A time in ms from 1 to 1000, quadratic: 250.75 ms at the middle.
-class AttDec1To1000 : public FloatParameter
+class AttDec1To1000 : public CurvedFloatParameter<AttDec1To1000>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     AttDec1To1000 (int index, const juce::String& name, float minimum, float maximum, float value);
-    AttDec1To1000 (const AttDec1To1000& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float milliseconds) const override;
 };
 
 // A frequency in Hz from 2 to 22000 following a power of x: 2000 Hz at the middle.
-class Freq2To22kHz : public FloatParameter
+class Freq2To22kHz : public CurvedFloatParameter<Freq2To22kHz>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     Freq2To22kHz (int index, const juce::String& name, float minimum, float maximum, float value);
-    Freq2To22kHz (const Freq2To22kHz& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float hertz) const override;
 };

@@ -7,20 +7,9 @@ using Manager = VelmoraParameterManager;
 //==============================================================================
 Manager::C21C22Parameter::C21C22Parameter (int parameterIndex, const juce::String& parameterName,
                                            float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
-    // The base constructor could only use the linear mapping.
-    setNormalisedValueRaw (C21C22Parameter::valueToNormalised (startValue));
-}
-
-Manager::C21C22Parameter::C21C22Parameter (const C21C22Parameter& source, int newIndex, const juce::String& newName)
-    : FloatParameter (source, newIndex, newName)
-{
-}
-
-std::unique_ptr<Parameter> Manager::C21C22Parameter::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<C21C22Parameter> (*this, newIndex, newName);
+    applyCurveToStartValue (startValue);
 }
 
 float Manager::C21C22Parameter::normalisedToValue (float normalised) const
@@ -38,19 +27,9 @@ float Manager::C21C22Parameter::valueToNormalised (float farads) const
 //==============================================================================
 Manager::C13Parameter::C13Parameter (int parameterIndex, const juce::String& parameterName,
                                      float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
-    setNormalisedValueRaw (C13Parameter::valueToNormalised (startValue));
-}
-
-Manager::C13Parameter::C13Parameter (const C13Parameter& source, int newIndex, const juce::String& newName)
-    : FloatParameter (source, newIndex, newName)
-{
-}
-
-std::unique_ptr<Parameter> Manager::C13Parameter::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<C13Parameter> (*this, newIndex, newName);
+    applyCurveToStartValue (startValue);
 }
 
 float Manager::C13Parameter::normalisedToValue (float normalised) const
@@ -68,19 +47,9 @@ float Manager::C13Parameter::valueToNormalised (float farads) const
 //==============================================================================
 Manager::TM5Parameter::TM5Parameter (int parameterIndex, const juce::String& parameterName,
                                      float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
-    setNormalisedValueRaw (TM5Parameter::valueToNormalised (startValue));
-}
-
-Manager::TM5Parameter::TM5Parameter (const TM5Parameter& source, int newIndex, const juce::String& newName)
-    : FloatParameter (source, newIndex, newName)
-{
-}
-
-std::unique_ptr<Parameter> Manager::TM5Parameter::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<TM5Parameter> (*this, newIndex, newName);
+    applyCurveToStartValue (startValue);
 }
 
 float Manager::TM5Parameter::normalisedToValue (float normalised) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/parameters/CurvedFloatParameter.h"
 #include "instrument/VelmoraParameterManager.h"
 
 // Curved kinds of the calibration group. Each maps the knob position x in
@@ -10,13 +11,12 @@
 
 // The C21/C22 DC-filter capacitance in farads: 31.8e-6 at x = 0 down to
 // 7.9e-9 at x = 1 (15.9e-9 in the middle). Computed in single precision.
-class VelmoraParameterManager::C21C22Parameter final : public FloatParameter
+class VelmoraParameterManager::C21C22Parameter final : public CurvedFloatParameter<C21C22Parameter>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     C21C22Parameter (int index, const juce::String& name, float minimum, float maximum, float startValue);
-    C21C22Parameter (const C21C22Parameter& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     bool isInverted() const override { return true; }
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float farads) const override;
@@ -24,13 +24,12 @@ public:
 
 // The C13 accent capacitance in farads, the inverse of a line in x:
 // 1.64e-3 at x = 0 down to 458e-9 at x = 1 (915e-9 in the middle).
-class VelmoraParameterManager::C13Parameter final : public FloatParameter
+class VelmoraParameterManager::C13Parameter final : public CurvedFloatParameter<C13Parameter>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     C13Parameter (int index, const juce::String& name, float minimum, float maximum, float startValue);
-    C13Parameter (const C13Parameter& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     bool isInverted() const override { return true; }
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float farads) const override;
@@ -38,13 +37,12 @@ public:
 
 // The TM5 octave width in octaves per volt, 0.9 to 1.1, flat around 1 in the
 // middle (a signed square of the distance from the centre).
-class VelmoraParameterManager::TM5Parameter final : public FloatParameter
+class VelmoraParameterManager::TM5Parameter final : public CurvedFloatParameter<TM5Parameter>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     TM5Parameter (int index, const juce::String& name, float minimum, float maximum, float startValue);
-    TM5Parameter (const TM5Parameter& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float octavesPerVolt) const override;
 };

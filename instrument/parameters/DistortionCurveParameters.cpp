@@ -7,25 +7,12 @@ using Manager = VelmoraParameterManager;
 //==============================================================================
 Manager::TiltFreqParameter::TiltFreqParameter (int parameterIndex, const juce::String& parameterName,
                                                float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
     // The start position, which becomes the remembered default, is defined
     // with the span 79.72627258300781 rather than highestNote - lowestNote,
     // so it may differ from valueToNormalised in the last bits.
     setNormalisedValueRaw ((float) ((noteNumberOf (startValue) - (double) lowestNote) / 79.72627258300781));
-}
-
-Manager::TiltFreqParameter::TiltFreqParameter (const TiltFreqParameter& source, int newIndex,
-                                               const juce::String& newName)
-    : FloatParameter (source, newIndex, newName),
-      lowestNote (source.lowestNote),
-      highestNote (source.highestNote)
-{
-}
-
-std::unique_ptr<Parameter> Manager::TiltFreqParameter::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<TiltFreqParameter> (*this, newIndex, newName);
 }
 
 double Manager::TiltFreqParameter::noteNumberOf (float hertz) const
@@ -51,22 +38,11 @@ float Manager::TiltFreqParameter::valueToNormalised (float hertz) const
 //==============================================================================
 Manager::EDHPFrequency::EDHPFrequency (int parameterIndex, const juce::String& parameterName,
                                        float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
     // The start position, which becomes the remembered default, is defined
     // with the rounded exponent 0.30103 rather than 1 / exponent.
     setNormalisedValueRaw (std::pow (0.001f * startValue, 0.30103f));
-}
-
-Manager::EDHPFrequency::EDHPFrequency (const EDHPFrequency& source, int newIndex, const juce::String& newName)
-    : FloatParameter (source, newIndex, newName),
-      exponent (source.exponent)
-{
-}
-
-std::unique_ptr<Parameter> Manager::EDHPFrequency::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<EDHPFrequency> (*this, newIndex, newName);
 }
 
 float Manager::EDHPFrequency::normalisedToValue (float normalised) const
@@ -82,21 +58,9 @@ float Manager::EDHPFrequency::valueToNormalised (float hertz) const
 //==============================================================================
 Manager::EDColorFrequency::EDColorFrequency (int parameterIndex, const juce::String& parameterName,
                                              float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
-    // The base constructor could only use its own (linear) mapping.
-    setNormalisedValueRaw (EDColorFrequency::valueToNormalised (startValue));
-}
-
-Manager::EDColorFrequency::EDColorFrequency (const EDColorFrequency& source, int newIndex,
-                                             const juce::String& newName)
-    : FloatParameter (source, newIndex, newName)
-{
-}
-
-std::unique_ptr<Parameter> Manager::EDColorFrequency::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<EDColorFrequency> (*this, newIndex, newName);
+    applyCurveToStartValue (startValue);
 }
 
 float Manager::EDColorFrequency::normalisedToValue (float normalised) const
@@ -113,20 +77,9 @@ float Manager::EDColorFrequency::valueToNormalised (float hertz) const
 //==============================================================================
 Manager::DistortionPreEQFreq::DistortionPreEQFreq (int parameterIndex, const juce::String& parameterName,
                                                    float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
-    setNormalisedValueRaw (DistortionPreEQFreq::valueToNormalised (startValue));
-}
-
-Manager::DistortionPreEQFreq::DistortionPreEQFreq (const DistortionPreEQFreq& source, int newIndex,
-                                                   const juce::String& newName)
-    : FloatParameter (source, newIndex, newName)
-{
-}
-
-std::unique_ptr<Parameter> Manager::DistortionPreEQFreq::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<DistortionPreEQFreq> (*this, newIndex, newName);
+    applyCurveToStartValue (startValue);
 }
 
 float Manager::DistortionPreEQFreq::normalisedToValue (float normalised) const
@@ -144,20 +97,9 @@ float Manager::DistortionPreEQFreq::valueToNormalised (float hertz) const
 //==============================================================================
 Manager::EDVolumeParameter::EDVolumeParameter (int parameterIndex, const juce::String& parameterName,
                                                float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
-    setNormalisedValueRaw (EDVolumeParameter::valueToNormalised (startValue));
-}
-
-Manager::EDVolumeParameter::EDVolumeParameter (const EDVolumeParameter& source, int newIndex,
-                                               const juce::String& newName)
-    : FloatParameter (source, newIndex, newName)
-{
-}
-
-std::unique_ptr<Parameter> Manager::EDVolumeParameter::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<EDVolumeParameter> (*this, newIndex, newName);
+    applyCurveToStartValue (startValue);
 }
 
 float Manager::EDVolumeParameter::normalisedToValue (float normalised) const

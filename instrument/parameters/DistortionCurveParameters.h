@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/parameters/CurvedFloatParameter.h"
 #include "instrument/VelmoraParameterManager.h"
 
 // Curved kinds of the distortion's internal filters and level. Each maps the
@@ -12,13 +13,12 @@
 // The tilt filter's frequency in Hz, even in pitch: the knob moves linearly
 // between the note numbers of 100 Hz and 10000 Hz (69 being 440 Hz), so
 // 1000 Hz sits in the middle.
-class VelmoraParameterManager::TiltFreqParameter final : public FloatParameter
+class VelmoraParameterManager::TiltFreqParameter final : public CurvedFloatParameter<TiltFreqParameter>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     TiltFreqParameter (int index, const juce::String& name, float minimum, float maximum, float startValue);
-    TiltFreqParameter (const TiltFreqParameter& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float hertz) const override;
 
@@ -31,13 +31,12 @@ private:
 
 // The pre-distortion high-pass frequency in Hz, a power of x whose exponent
 // is log2(10): 0, 100 in the middle, 1000. Single precision.
-class VelmoraParameterManager::EDHPFrequency final : public FloatParameter
+class VelmoraParameterManager::EDHPFrequency final : public CurvedFloatParameter<EDHPFrequency>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     EDHPFrequency (int index, const juce::String& name, float minimum, float maximum, float startValue);
-    EDHPFrequency (const EDHPFrequency& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float hertz) const override;
 
@@ -47,25 +46,23 @@ private:
 
 // The colour filter's frequency in Hz, a power of x: 20, 2000 in the middle,
 // 20000. Single precision.
-class VelmoraParameterManager::EDColorFrequency final : public FloatParameter
+class VelmoraParameterManager::EDColorFrequency final : public CurvedFloatParameter<EDColorFrequency>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     EDColorFrequency (int index, const juce::String& name, float minimum, float maximum, float startValue);
-    EDColorFrequency (const EDColorFrequency& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float hertz) const override;
 };
 
 // The pre-EQ band's frequency in Hz, exponential: 20, 100 in the middle, 1000.
-class VelmoraParameterManager::DistortionPreEQFreq final : public FloatParameter
+class VelmoraParameterManager::DistortionPreEQFreq final : public CurvedFloatParameter<DistortionPreEQFreq>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     DistortionPreEQFreq (int index, const juce::String& name, float minimum, float maximum, float startValue);
-    DistortionPreEQFreq (const DistortionPreEQFreq& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float hertz) const override;
 };
@@ -73,13 +70,12 @@ public:
 // The distortion's output level in dB: 20 log10(16 x^4), -320 dB for silence
 // at x = 0, 0 dB in the middle, +24.08 dB at x = 1 (clamped by the range to
 // +24).
-class VelmoraParameterManager::EDVolumeParameter final : public FloatParameter
+class VelmoraParameterManager::EDVolumeParameter final : public CurvedFloatParameter<EDVolumeParameter>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     EDVolumeParameter (int index, const juce::String& name, float minimum, float maximum, float startValue);
-    EDVolumeParameter (const EDVolumeParameter& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float decibels) const override;
 };

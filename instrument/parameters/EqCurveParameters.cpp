@@ -7,20 +7,9 @@ using Manager = VelmoraParameterManager;
 //==============================================================================
 Manager::EQGainParameter::EQGainParameter (int parameterIndex, const juce::String& parameterName,
                                            float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
-    // The base constructor could only use its own (linear) mapping.
-    setNormalisedValueRaw (EQGainParameter::valueToNormalised (startValue));
-}
-
-Manager::EQGainParameter::EQGainParameter (const EQGainParameter& source, int newIndex, const juce::String& newName)
-    : FloatParameter (source, newIndex, newName)
-{
-}
-
-std::unique_ptr<Parameter> Manager::EQGainParameter::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<EQGainParameter> (*this, newIndex, newName);
+    applyCurveToStartValue (startValue);
 }
 
 float Manager::EQGainParameter::normalisedToValue (float normalised) const
@@ -36,26 +25,13 @@ float Manager::EQGainParameter::valueToNormalised (float decibels) const
 //==============================================================================
 Manager::EQFrqParameter::EQFrqParameter (int parameterIndex, const juce::String& parameterName,
                                          float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
     // The start position, which becomes the remembered default, is defined
     // with -offset / scale rounded to 0.70803831736777, so it may differ from
     // valueToNormalised in the last bits.
     setNormalisedValueRaw ((float) (std::log ((double) startValue / 68.50213980028536 + 0.70803831736777)
                                     / 5.456505816839458));
-}
-
-Manager::EQFrqParameter::EQFrqParameter (const EQFrqParameter& source, int newIndex, const juce::String& newName)
-    : FloatParameter (source, newIndex, newName),
-      scale (source.scale),
-      rate (source.rate),
-      offset (source.offset)
-{
-}
-
-std::unique_ptr<Parameter> Manager::EQFrqParameter::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<EQFrqParameter> (*this, newIndex, newName);
 }
 
 float Manager::EQFrqParameter::normalisedToValue (float normalised) const
@@ -71,20 +47,9 @@ float Manager::EQFrqParameter::valueToNormalised (float hertz) const
 //==============================================================================
 Manager::EQBandwidthParameter::EQBandwidthParameter (int parameterIndex, const juce::String& parameterName,
                                                      float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
-    setNormalisedValueRaw (EQBandwidthParameter::valueToNormalised (startValue));
-}
-
-Manager::EQBandwidthParameter::EQBandwidthParameter (const EQBandwidthParameter& source, int newIndex,
-                                                     const juce::String& newName)
-    : FloatParameter (source, newIndex, newName)
-{
-}
-
-std::unique_ptr<Parameter> Manager::EQBandwidthParameter::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<EQBandwidthParameter> (*this, newIndex, newName);
+    applyCurveToStartValue (startValue);
 }
 
 float Manager::EQBandwidthParameter::normalisedToValue (float normalised) const

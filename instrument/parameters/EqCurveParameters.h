@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/parameters/CurvedFloatParameter.h"
 #include "instrument/VelmoraParameterManager.h"
 
 // Curved kinds of the equaliser bands (and of the distortion's pre-EQ gain
@@ -10,26 +11,24 @@
 // class and its coefficients.
 
 // A band's gain in dB, linear from -24 to +24. Single precision.
-class VelmoraParameterManager::EQGainParameter final : public FloatParameter
+class VelmoraParameterManager::EQGainParameter final : public CurvedFloatParameter<EQGainParameter>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     EQGainParameter (int index, const juce::String& name, float minimum, float maximum, float startValue);
-    EQGainParameter (const EQGainParameter& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float decibels) const override;
 };
 
 // A band's centre frequency in Hz, exponential: 20 Hz, 1000 Hz in the
 // middle, 16000 Hz.
-class VelmoraParameterManager::EQFrqParameter final : public FloatParameter
+class VelmoraParameterManager::EQFrqParameter final : public CurvedFloatParameter<EQFrqParameter>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     EQFrqParameter (int index, const juce::String& name, float minimum, float maximum, float startValue);
-    EQFrqParameter (const EQFrqParameter& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float hertz) const override;
 
@@ -43,13 +42,12 @@ private:
 // A band's width in octaves, a parabola from 4 (wide, x = 0) through 2 to
 // 0.5 (narrow, x = 1): turning the knob up narrows the band, hence inverted.
 // Single precision.
-class VelmoraParameterManager::EQBandwidthParameter final : public FloatParameter
+class VelmoraParameterManager::EQBandwidthParameter final : public CurvedFloatParameter<EQBandwidthParameter>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     EQBandwidthParameter (int index, const juce::String& name, float minimum, float maximum, float startValue);
-    EQBandwidthParameter (const EQBandwidthParameter& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     bool isInverted() const override { return true; }
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float octaves) const override;

@@ -9,21 +9,9 @@ using Manager = VelmoraParameterManager;
 //==============================================================================
 Manager::LimiterVolumeParameter::LimiterVolumeParameter (int parameterIndex, const juce::String& parameterName,
                                                          float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
-    // The base constructor could only use its own (linear) mapping.
-    setNormalisedValueRaw (LimiterVolumeParameter::valueToNormalised (startValue));
-}
-
-Manager::LimiterVolumeParameter::LimiterVolumeParameter (const LimiterVolumeParameter& source, int newIndex,
-                                                         const juce::String& newName)
-    : FloatParameter (source, newIndex, newName)
-{
-}
-
-std::unique_ptr<Parameter> Manager::LimiterVolumeParameter::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<LimiterVolumeParameter> (*this, newIndex, newName);
+    applyCurveToStartValue (startValue);
 }
 
 float Manager::LimiterVolumeParameter::normalisedToValue (float normalised) const
@@ -39,25 +27,9 @@ float Manager::LimiterVolumeParameter::valueToNormalised (float decibels) const
 //==============================================================================
 Manager::LimiterRatioParameter::LimiterRatioParameter (int parameterIndex, const juce::String& parameterName,
                                                        float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
-    setNormalisedValueRaw (LimiterRatioParameter::valueToNormalised (startValue));
-}
-
-Manager::LimiterRatioParameter::LimiterRatioParameter (const LimiterRatioParameter& source, int newIndex,
-                                                       const juce::String& newName)
-    : FloatParameter (source, newIndex, newName),
-      a (source.a),
-      b (source.b),
-      c (source.c),
-      d (source.d),
-      e (source.e)
-{
-}
-
-std::unique_ptr<Parameter> Manager::LimiterRatioParameter::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<LimiterRatioParameter> (*this, newIndex, newName);
+    applyCurveToStartValue (startValue);
 }
 
 float Manager::LimiterRatioParameter::normalisedToValue (float normalised) const
@@ -77,23 +49,9 @@ float Manager::LimiterRatioParameter::valueToNormalised (float ratio) const
 //==============================================================================
 Manager::LimiterAttackParameter::LimiterAttackParameter (int parameterIndex, const juce::String& parameterName,
                                                          float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
-    setNormalisedValueRaw (LimiterAttackParameter::valueToNormalised (startValue));
-}
-
-Manager::LimiterAttackParameter::LimiterAttackParameter (const LimiterAttackParameter& source, int newIndex,
-                                                         const juce::String& newName)
-    : FloatParameter (source, newIndex, newName),
-      p (source.p),
-      q (source.q),
-      r (source.r)
-{
-}
-
-std::unique_ptr<Parameter> Manager::LimiterAttackParameter::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<LimiterAttackParameter> (*this, newIndex, newName);
+    applyCurveToStartValue (startValue);
 }
 
 float Manager::LimiterAttackParameter::normalisedToValue (float normalised) const
@@ -110,23 +68,9 @@ float Manager::LimiterAttackParameter::valueToNormalised (float milliseconds) co
 //==============================================================================
 Manager::LimiterReleaseParameter::LimiterReleaseParameter (int parameterIndex, const juce::String& parameterName,
                                                            float minimumValue, float maximumValue, float startValue)
-    : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
+    : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
-    setNormalisedValueRaw (LimiterReleaseParameter::valueToNormalised (startValue));
-}
-
-Manager::LimiterReleaseParameter::LimiterReleaseParameter (const LimiterReleaseParameter& source, int newIndex,
-                                                           const juce::String& newName)
-    : FloatParameter (source, newIndex, newName),
-      p (source.p),
-      q (source.q),
-      r (source.r)
-{
-}
-
-std::unique_ptr<Parameter> Manager::LimiterReleaseParameter::clone (int newIndex, const juce::String& newName) const
-{
-    return std::make_unique<LimiterReleaseParameter> (*this, newIndex, newName);
+    applyCurveToStartValue (startValue);
 }
 
 float Manager::LimiterReleaseParameter::normalisedToValue (float normalised) const

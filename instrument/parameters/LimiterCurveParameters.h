@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/parameters/CurvedFloatParameter.h"
 #include "instrument/VelmoraParameterManager.h"
 
 // Curved kinds of the limiter (and of the chorus and master output levels).
@@ -11,26 +12,24 @@
 
 // An output level in dB: 20 log10(4 x^2), -320 dB for silence at x = 0,
 // 0 dB in the middle, +12.04 dB at x = 1 (clamped by the range to +12).
-class VelmoraParameterManager::LimiterVolumeParameter final : public FloatParameter
+class VelmoraParameterManager::LimiterVolumeParameter final : public CurvedFloatParameter<LimiterVolumeParameter>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     LimiterVolumeParameter (int index, const juce::String& name, float minimum, float maximum, float startValue);
-    LimiterVolumeParameter (const LimiterVolumeParameter& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float decibels) const override;
 };
 
 // The compression ratio (n:1): 2 at x = 0, 10 in the middle, 40 at x = 1,
 // a rational curve whose inverse is the smaller root of a quadratic.
-class VelmoraParameterManager::LimiterRatioParameter final : public FloatParameter
+class VelmoraParameterManager::LimiterRatioParameter final : public CurvedFloatParameter<LimiterRatioParameter>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     LimiterRatioParameter (int index, const juce::String& name, float minimum, float maximum, float startValue);
-    LimiterRatioParameter (const LimiterRatioParameter& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float ratio) const override;
 
@@ -44,13 +43,12 @@ private:
 };
 
 // The attack time in ms, a hyperbola: 0.1, 10 in the middle, 100.
-class VelmoraParameterManager::LimiterAttackParameter final : public FloatParameter
+class VelmoraParameterManager::LimiterAttackParameter final : public CurvedFloatParameter<LimiterAttackParameter>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     LimiterAttackParameter (int index, const juce::String& name, float minimum, float maximum, float startValue);
-    LimiterAttackParameter (const LimiterAttackParameter& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float milliseconds) const override;
 
@@ -62,13 +60,12 @@ private:
 };
 
 // The release time in ms, a hyperbola: 25, 100 in the middle, 500.
-class VelmoraParameterManager::LimiterReleaseParameter final : public FloatParameter
+class VelmoraParameterManager::LimiterReleaseParameter final : public CurvedFloatParameter<LimiterReleaseParameter>
 {
 public:
+    using CurvedFloatParameter::CurvedFloatParameter;
     LimiterReleaseParameter (int index, const juce::String& name, float minimum, float maximum, float startValue);
-    LimiterReleaseParameter (const LimiterReleaseParameter& source, int newIndex, const juce::String& newName);
 
-    std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;
     float normalisedToValue (float normalised) const override;
     float valueToNormalised (float milliseconds) const override;
 
