@@ -1,0 +1,86 @@
+#include "engine/effects/distortion/DistortionDynamics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double fullScale = 32767.0;
+constexpr double gainTablePositionsPerDb = -819.2000122070312;
+
+// The three followers (threshold, make-up and envelope) approach their goal
+// geometrically and never reach a goal of 0: they would sink into subnormal
+// numbers and stay there. Within this distance they take the goal exactly,
+// a change far below a thousandth of a dB.
+constexpr double snapDistance = 1.0e-12;
+
+double snapped (double next, double goal) noexcept
+{
+    return std::abs (next - goal) < snapDistance ? goal : next;
+}
+} // namespace
+
+DistortionDynamics::DistortionDynamics()
+    : dbTable ((std::size_t) tableSize), gainTable ((std::size_t) tableSize)
+{
+    for (int i = 0; i < tableSize; ++i)
+    {
+        dbTable[(std::size_t) i] = i == 0 ? -320.0 : 20.0 * std::log10 (i / fullScale);
+        gainTable[(std::size_t) i] = std::pow (10.0, -(i / fullScale) * 40.0 / 20.0);
+    }
+
+    makeupTarget = makeupForThreshold (targetThreshold);
+    prepare (*rates);
+}
+
+void DistortionDynamics::prepare (const SampleRateCoefficients& rateSet) noexcept
+{
+    rates = &rateSet;
+    attackCoef = std::exp (-1000.0 / (attackMs * rates->rate));
+    releaseCoef = std::exp (-1000.0 / (rates->rate * releaseMs));
+    reset();
+}
+
+void DistortionDynamics::reset() noexcept
+{
+    envelope = 0.0;
+    threshold = targetThreshold;
+    makeup = makeupTarget;
+}
+
+double DistortionDynamics::makeupForThreshold (double thresholdDb) noexcept
+{
+    const double makeupDb = 87.3846206665039 * std::exp (67.96981048583984 / (thresholdDb - 7.620356257120875e-8))
+                            - 0.1 * thresholdDb;
+    return std::pow (10.0, makeupDb / 20.0);
+}
+
+void DistortionDynamics::setThreshold (double thresholdDb) noexcept
+{
+    targetThreshold = thresholdDb;
+    makeupTarget = makeupForThreshold (thresholdDb);
+}
+
+void DistortionDynamics::process (double& x) noexcept
+{
+    threshold = snapped (threshold - (threshold - targetThreshold) * thresholdCoef, targetThreshold);
+
+    // Written as min (1, |x|): a NaN sample then reads the last entry instead of
+    // converting a NaN to an index. over stays finite, so the envelope does too.
+    const double magnitude = std::min (1.0, std::abs (x));
+    const double over = std::max (0.0, dbTable[(std::size_t) (int) (magnitude * fullScale)] - threshold);
+
+    const double coef = over > envelope ? attackCoef : releaseCoef;
+    envelope = snapped ((envelope - over) * coef + over, over);
+
+    // The envelope lies between 0 and the largest over (40 dB with the unit's
+    // thresholds), so the position is never negative.
+    const double position = (slope - 1.0) * envelope * gainTablePositionsPerDb;
+    const int index = std::min (tableSize - 1, (int) position);
+    double g = gainTable[(std::size_t) index];
+
+    makeup = smoothMakeup ? snapped (makeup - (makeup - makeupTarget) * makeupCoef, makeupTarget) : makeupTarget;
+    g = g * makeup;
+
+    x = g * x;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/blocks/ReferenceRates.h"
+
+#include <vector>
+
+/*  The distortion unit's compressor: a 10:1 downward compressor with a peak
+    detector in dB and a make-up gain, placed before or after the clipping
+    model. Per sample (x one sample at the unit's 88200 Hz rate):
+      threshold := threshold - (threshold - targetThreshold) x 0.001
+      over      := max (0, dbTable[int (min (1, |x|) x 32767)] - threshold)
+      envelope  := (envelope - over) x coef + over, coef = attackCoef while
+                   over > envelope, else releaseCoef
+      g         := gainTable[min (32767, int (0.9 x envelope x 819.2))]
+                   (a reduction of (1 - slope) x envelope dB, slope 0.1)
+      makeup    := makeup - (makeup - makeupTarget) x 0.002
+      x         := g x makeup x x
+    dbTable[i] = 20 log10 (i / 32767) (-320 at 0), gainTable[i] =
+    10^(-(i / 32767) x 40 / 20), 32768 entries each. Magnitudes are limited to 1
+    before the detector, so a threshold of 0 dB never reduces anything.
+
+    Units: thresholds and the envelope in dB, the make-up gain linear. The
+    attack (1 ms) and release (100 ms) coefficients are exp (-1000 / (ms x
+    rate)) of the rate set handed to prepare (the core's 44100 Hz set, so the
+    times are those of 44100 Hz samples although the unit runs at 88200 Hz).
+
+    Threads and memory: the constructor builds both tables (allocates; message
+    thread). prepare, reset, setThreshold and process are noexcept and never
+    allocate; they run on the thread that renders the voice, under the core
+    lock. Order of calls: construct, prepare (rates), setThreshold, then
+    process; reset whenever the unit is reset. Construction gives a target
+    threshold of -40 dB with its make-up gain, jumped to. */
+class DistortionDynamics
+{
+public:
+    static constexpr int tableSize = 32768;
+
+    DistortionDynamics();
+
+    // Coefficients from the rate set (read here, not kept), then reset().
+    void prepare (const SampleRateCoefficients& rateSet) noexcept;
+
+    // Envelope 0; threshold and make-up gain jump to their targets.
+    void reset() noexcept;
+
+    // "Distortion Dynamics": targetThreshold := thresholdDb (the unit passes
+    // -40 n); makeupTarget := 10^(m / 20) with
+    // m = 87.3846206665039 exp (67.96981048583984 / (T - 7.620356257120875e-8)) - 0.1 T,
+    // T the new threshold. For T <= 0 the denominator stays negative, so the
+    // exponential lies in 0..1 and a threshold of 0 dB gives a make-up gain of 1.
+    void setThreshold (double thresholdDb) noexcept;
+
+    void process (double& x) noexcept;
+
+    static double makeupForThreshold (double thresholdDb) noexcept;
+
+    double getThreshold() const noexcept { return threshold; }
+    double getTargetThreshold() const noexcept { return targetThreshold; }
+    double getEnvelope() const noexcept { return envelope; }
+    double getMakeup() const noexcept { return makeup; }
+    double getMakeupTarget() const noexcept { return makeupTarget; }
+
+private:
+    const SampleRateCoefficients* rates = &referenceRates();
+    double envelope = 0.0;
+    double slope = 0.1;
+    double targetThreshold = -40.0;
+    double threshold = -40.0;
+    double thresholdCoef = 0.001;
+    double attackCoef = 0.0;
+    double attackMs = 1.0;
+    double releaseCoef = 0.0;
+    double releaseMs = 100.0;
+    double makeupTarget = 1.0;
+    double makeup = 1.0;
+    double makeupCoef = 0.002;
+    bool smoothMakeup = true;
+    std::vector<double> dbTable;
+    std::vector<double> gainTable;
+};

@@ -1,0 +1,396 @@
+#include "engine/effects/distortion/ExtendedDistortion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Limits v to [low, high]; a NaN gives low, so no setter lets a NaN into the state.
+double limited (double v, double low, double high) noexcept
+{
+    if (! (v > low))
+        return low;
+    return v < high ? v : high;
+}
+
+double unit (double n) noexcept { return limited (n, 0.0, 1.0); }
+
+int limitedChoice (int i, int last) noexcept { return std::clamp (i, 0, last); }
+
+constexpr double declickDecay = 1.0 - 0.001;
+constexpr double colourQOffset = 0.25;
+constexpr double highPassOnHz = 1.0;
+constexpr double driveCurveResolution = 0.01; // percent
+} // namespace
+
+ExtendedDistortion::ExtendedDistortion()
+    : tanhTable (LookupTable::makeTanh (0.0001)),
+      gainTable (LookupTable::makeDecibelToGain (-320.0, 100.0, 0.001)),
+      driveCurve (drivePercentPoints.data(), driveCompensationPoints.data(), 7, true, 10000, driveCurveResolution),
+      smoother (*rates),
+      over4 (tanhTable),
+      over8 (tanhTable),
+      over16 (tanhTable)
+{
+    for (auto* onePole : { &preHp, &postHp })
+        onePole->setCutoff (100.0);
+
+    smoother.setTarget (colourValue, 0.5);
+    rat.setQuality (quality);
+    overload.setQuality (quality);
+    updateDrive();
+
+    prepare (*rates);
+}
+
+//==============================================================================
+void ExtendedDistortion::prepare (const SampleRateCoefficients& rateSet) noexcept
+{
+    rates = &rateSet;
+    smoother.prepare (rateSet);
+
+    for (auto* onePole : { &preHp, &postHp })
+    {
+        onePole->prepare (rateSet);
+        onePole->setOversampling (oversampling);
+    }
+
+    for (auto* section : { &tiltLow, &tiltHigh, &preEq, &colour })
+    {
+        section->prepare (rateSet);
+        section->setOversampling (oversampling);
+    }
+
+    dynamics.prepare (rateSet);
+    rat.prepare (rateSet);
+    overload.prepare (rateSet);
+
+    reset();
+}
+
+void ExtendedDistortion::reset() noexcept
+{
+    smoother.jumpToTargets();
+
+    preHp.reset();
+    postHp.reset();
+    configureSections();
+
+    over4.reset();
+    over8.reset();
+    over16.reset();
+
+    dynamics.reset();
+    rat.reset();
+    overload.reset();
+}
+
+void ExtendedDistortion::configureSections() noexcept
+{
+    // BiquadFilter::reset returns type, gain, q offset, declick decay and
+    // coefficients to its defaults along with the states, so every section is
+    // set up again from the stored parameters after it.
+    for (auto* section : { &tiltLow, &tiltHigh, &preEq, &colour })
+    {
+        section->reset();
+        section->setDeclickDecay (declickDecay);
+    }
+
+    tiltLow.setType (BiquadType::lowShelf);
+    tiltHigh.setType (BiquadType::highShelf);
+    setTiltCorners();
+    tiltLow.setGainDecibels (-tiltAmountDb);
+    tiltHigh.setGainDecibels (tiltAmountDb);
+
+    preEq.setType (BiquadType::bell);
+    setPreEq();
+
+    colour.setType (BiquadType::highPass);
+    colour.setQOffset (colourQOffset);
+    colour.setFrequency (colourFreq, colourReso);
+
+    // A section notices a new type at its next sample and would declick the jump
+    // from its previous output (0 after reset) to the first real one, fading the
+    // first sample's value out over a thousand samples. One silent sample with
+    // cleared states registers the type and leaves every state at zero.
+    for (auto* section : { &tiltLow, &tiltHigh, &preEq, &colour })
+    {
+        double silence = 0.0;
+        section->process (silence);
+    }
+}
+
+void ExtendedDistortion::setTiltCorners() noexcept
+{
+    // The corners are warped with the amount of their own time.
+    tiltLow.setGainDecibels (-tiltWarpAmountDb);
+    tiltHigh.setGainDecibels (tiltWarpAmountDb);
+    tiltLow.setFrequency (tiltFreq, 0.0);
+    tiltHigh.setFrequency (tiltFreq, 0.0);
+}
+
+//==============================================================================
+void ExtendedDistortion::process (double& x) noexcept
+{
+    smoother.step();
+    const double c0 = smoother.getValue (colourValue);
+    const double c1 = smoother.getValue (drivePercentValue);
+    const double c2 = smoother.getValue (driveCompensationValue);
+    const double c3 = smoother.getValue (biasOffsetValue);
+    rat.setBias (0.67 * c3);
+    overload.setBias (0.6 * c3);
+
+    if (tiltActive)
+    {
+        tiltHigh.process (x);
+        tiltLow.process (x);
+    }
+
+    if (preHpActive)
+        x = x - preHp.processLowpass (x, 0);
+
+    if (preEqActive)
+        preEq.process (x);
+
+    if (dynamicsPost == 0)
+        dynamics.process (x);
+
+    switch (mode)
+    {
+        case overdriveMode:
+            overload.process (x);
+            blendColour (x, (2.0 * c0 - 1.0) * colourRange);
+            break;
+
+        case ratMode:
+        {
+            const double m = std::min (1.0, 2.0 * c0);
+            const double m2 = m * m;
+            rat.setToneCutoff (475.0 + 31525.0 * (m2 * m2));
+            rat.process (x);
+            // Only the upper half of the colour knob blends in RAT mode; the lower
+            // half closes the tone filter instead.
+            blendColour (x, (2.0 * std::max (0.5, c0) - 1.0) * colourRange);
+            break;
+        }
+
+        default:
+        {
+            // A gain of 0..+100 dB and the bias offset, which is taken off again
+            // after the clipper so that only its asymmetry remains.
+            double y = gainTable.lookup (c1) * x + c3;
+            switch (quality)
+            {
+                case 1: over4.processMono (y); break;
+                case 2: over8.processMono (y); break;
+                case 3: over16.processMono (y); break;
+                default: y = tanhTable.lookup (y); break;
+            }
+            x = y - c3;
+            blendColour (x, (2.0 * c0 - 1.0) * colourRange);
+            x = x * gainTable.lookup (c2);
+            break;
+        }
+    }
+
+    if (dynamicsPost == 1)
+        dynamics.process (x);
+
+    if (postHpActive)
+        x = x - postHp.processLowpass (x, 0);
+
+    x = x * outputGain;
+}
+
+void ExtendedDistortion::blendColour (double& x, double k) noexcept
+{
+    // The colour section runs whatever k is, so that its state is current when
+    // the knob moves.
+    double highPassed = x;
+    colour.process (highPassed);
+    x = x + k * highPassed;
+}
+
+//==============================================================================
+void ExtendedDistortion::updateDrive() noexcept
+{
+    const double effective = std::min (preampMin, preampMax) + std::abs (preampMax - preampMin) * drive;
+
+    drivePercent = 100.0 * effective;
+    driveCompDb = driveCurve.lookup (drivePercent);
+    smoother.setTarget (drivePercentValue, drivePercent);
+    smoother.setTarget (driveCompensationValue, driveCompDb);
+
+    rat.setDrive (effective);
+    overload.setDrive (effective);
+
+    // The bias offset grows with the drive: 10^(drivePercent / 40) x bias.
+    smoother.setTarget (biasOffsetValue, gainTable.lookup (drivePercent * 0.5) * bias);
+}
+
+void ExtendedDistortion::setPreEq() noexcept
+{
+    preEq.setGainDecibels (preEqGainDb);
+    preEq.setBandwidth (preEqFreq, preEqWidth);
+}
+
+//==============================================================================
+bool ExtendedDistortion::setParameter (int index, double normalised, double plainValue) noexcept
+{
+    const int choice = (int) limited (plainValue, 0.0, 3.0);
+    const bool on = normalised >= 0.5;
+
+    switch (index)
+    {
+        case 31: setDynamics (normalised); break;
+        case 32: setDynamicsOrder (choice); break;
+        case 33: setDrive (normalised); break;
+        case 34: setColour (normalised); break;
+        case 102: setQuality (choice); break;
+        case 185: setTiltActive (on); break;
+        case 186: setTiltAmount (normalised); break;
+        case 187: setTiltFrequency (plainValue); break;
+        case 188: setClipperMode (choice); break;
+        case 189: setColourFrequency (plainValue); break;
+        case 190: setColourResonance (normalised); break;
+        case 191: setColourRange (normalised); break;
+        case 192: setOverdriveKnee (normalised); break;
+        case 193: setBias (plainValue); break;
+        case 194: setPreampMin (normalised); break;
+        case 195: setPreampMax (normalised); break;
+        case 196: setPreHighPassFrequency (plainValue); break;
+        case 197: setPreEqActive (on); break;
+        case 198: setPreEqGain (plainValue); break;
+        case 199: setPreEqFrequency (plainValue); break;
+        case 200: setPreEqWidth (plainValue); break;
+        case 201: setPostHighPassFrequency (plainValue); break;
+        case 202: setVolume (plainValue); break;
+        default: return false;
+    }
+    return true;
+}
+
+void ExtendedDistortion::setDynamics (double normalised) noexcept
+{
+    dynamics.setThreshold (-40.0 * unit (normalised));
+}
+
+void ExtendedDistortion::setDynamicsOrder (int order) noexcept { dynamicsPost = limitedChoice (order, 1); }
+
+void ExtendedDistortion::setDrive (double normalised) noexcept
+{
+    drive = unit (normalised);
+    updateDrive();
+}
+
+void ExtendedDistortion::setColour (double normalised) noexcept
+{
+    smoother.setTarget (colourValue, unit (normalised));
+}
+
+void ExtendedDistortion::setQuality (int newQuality) noexcept
+{
+    quality = limitedChoice (newQuality, 3);
+    rat.setQuality (quality);
+    overload.setQuality (quality);
+}
+
+void ExtendedDistortion::setTiltActive (bool active) noexcept { tiltActive = active; }
+
+void ExtendedDistortion::setTiltAmount (double normalised) noexcept
+{
+    tiltAmountDb = 24.0 * unit (normalised);
+    tiltLow.setGainDecibels (-tiltAmountDb);
+    tiltHigh.setGainDecibels (tiltAmountDb);
+}
+
+void ExtendedDistortion::setTiltFrequency (double hz) noexcept
+{
+    tiltFreq = limited (hz, 100.0, 10000.0);
+    tiltWarpAmountDb = tiltAmountDb;
+    setTiltCorners();
+}
+
+void ExtendedDistortion::setClipperMode (int newMode) noexcept
+{
+    mode = limitedChoice (newMode, 2);
+    smoother.jumpToTargets();
+    rat.prepare (*rates);
+    overload.prepare (*rates);
+}
+
+void ExtendedDistortion::setColourFrequency (double hz) noexcept
+{
+    colourFreq = limited (hz, 20.0, 20000.0);
+    colour.setFrequency (colourFreq, colourReso);
+}
+
+void ExtendedDistortion::setColourResonance (double normalised) noexcept
+{
+    colourReso = 4.0 * unit (normalised);
+    colour.setFrequency (colourFreq, colourReso);
+}
+
+void ExtendedDistortion::setColourRange (double normalised) noexcept { colourRange = unit (normalised); }
+
+void ExtendedDistortion::setOverdriveKnee (double normalised) noexcept
+{
+    overload.setKnee ((1.0 - unit (normalised)) * -60.0);
+}
+
+void ExtendedDistortion::setBias (double percent) noexcept
+{
+    bias = 0.005 * limited (percent, -100.0, 100.0);
+    updateDrive();
+}
+
+void ExtendedDistortion::setPreampMin (double normalised) noexcept
+{
+    preampMin = unit (normalised);
+    updateDrive();
+}
+
+void ExtendedDistortion::setPreampMax (double normalised) noexcept
+{
+    preampMax = unit (normalised);
+    updateDrive();
+}
+
+void ExtendedDistortion::setPreHighPassFrequency (double hz) noexcept
+{
+    const double v = limited (hz, 0.0, 1000.0);
+    preHp.setCutoff (v);
+    preHpActive = v >= highPassOnHz;
+}
+
+void ExtendedDistortion::setPreEqActive (bool active) noexcept { preEqActive = active; }
+
+void ExtendedDistortion::setPreEqGain (double decibels) noexcept
+{
+    preEqGainDb = limited (decibels, -24.0, 24.0);
+    setPreEq();
+}
+
+void ExtendedDistortion::setPreEqFrequency (double hz) noexcept
+{
+    preEqFreq = limited (hz, 20.0, 1000.0);
+    setPreEq();
+}
+
+void ExtendedDistortion::setPreEqWidth (double octaves) noexcept
+{
+    preEqWidth = (4.5 - limited (octaves, 0.5, 4.0)) * 2.0;
+    setPreEq();
+}
+
+void ExtendedDistortion::setPostHighPassFrequency (double hz) noexcept
+{
+    const double v = limited (hz, 0.0, 1000.0);
+    postHp.setCutoff (v);
+    postHpActive = v >= highPassOnHz;
+}
+
+void ExtendedDistortion::setVolume (double decibels) noexcept
+{
+    outputGain = std::pow (10.0, limited (decibels, -320.0, 24.0) / 20.0);
+}

@@ -1,0 +1,218 @@
+#pragma once
+
+#include "engine/blocks/BiquadFilter.h"
+#include "engine/blocks/InterpolatedTable.h"
+#include "engine/blocks/LookupTable.h"
+#include "engine/blocks/OnePoleFilter.h"
+#include "engine/blocks/ReferenceRates.h"
+#include "engine/effects/distortion/DistortionDynamics.h"
+#include "engine/effects/distortion/DistortionSmoother.h"
+#include "engine/effects/distortion/OverloadDistortion.h"
+#include "engine/effects/distortion/OversampledTanh.h"
+#include "engine/effects/distortion/RATDistortion.h"
+
+#include <array>
+
+/*  The voice's distortion unit. It runs inside the voice's 88200 Hz audio
+    path, in double precision, between the amplifier and the output
+    decimator, and offers three clipper models: Diode (its own tanh with up to
+    +100 dB of drive), RAT (RATDistortion) and Overdrive (OverloadDistortion).
+    Around the model: a tilt equaliser (low and high shelf), a pre high-pass,
+    a pre bell equaliser, the compressor (DistortionDynamics) before or after
+    the model, a colour high-pass blended in by the colour knob, a post
+    high-pass and the output volume. The clippers' tanh runs at 1x, 4x, 8x or
+    16x through cascaded halfband stages.
+
+    Rates: every member takes its constants from the rate set handed to
+    prepare, which is the core's 44100 Hz set, and is told an oversampling
+    factor of 2 because the unit runs at twice that rate. Every time constant
+    is therefore given for 44100 Hz samples.
+
+    How the core drives it
+    ----------------------
+    The voice owns the unit as a concrete member (in place of the pass-through
+    VoiceDistortionInsert) and the core forwards the distortion parameters to
+    it (n normalised 0..1, v plain value, i integer, b boolean = n >= 0.5):
+         31 Distortion Dynamics       setDynamics (n)
+         32 Distortion Dynamics Ord   setDynamicsOrder (i)          0 Pre, 1 Post
+         33 Distortion Drive          setDrive (n)
+         34 Distortion Color          setColour (n)
+        102 Processing Quality        setQuality (i)                0 none, 1 4x, 2 8x, 3 16x
+        185 Distortion Tilt Active    setTiltActive (b)
+        186 Distortion Tilt Amount    setTiltAmount (n)             24 n dB
+        187 Distortion Tilt Freq      setTiltFrequency (v)          Hz
+        188 Distortion Clipper Mode   setClipperMode (i)            0 Diode, 1 RAT, 2 Overdrive
+        189 Distortion Color Freq     setColourFrequency (v)        Hz
+        190 Distortion Color Reso     setColourResonance (n)
+        191 Distortion Color Range    setColourRange (n)
+        192 Distortion Overdrv Knee   setOverdriveKnee (n)
+        193 Distortion Bias           setBias (v)                   -100..100 %
+        194 Distortion Preamp Min     setPreampMin (n)
+        195 Distortion Preamp Max     setPreampMax (n)
+        196 Distortion Pre HP Freq    setPreHighPassFrequency (v)   Hz, off below 1 Hz
+        197 Distortion Pre EQ Active  setPreEqActive (b)
+        198 Distortion Pre EQ Gain    setPreEqGain (v)              dB
+        199 Distortion Pre EQ Freq    setPreEqFrequency (v)         Hz
+        200 Distortion Pre EQ Width   setPreEqWidth (v)             octaves 0.5..4
+        201 Distortion Post HP Freq   setPostHighPassFrequency (v)  Hz, off below 1 Hz
+        202 Distortion Volume         setVolume (v)                 dB
+    setParameter (index, n, v) does the same dispatch in one call. 29
+    (Distortion Active) stays with the voice: it switches its 20 ms crossfade
+    and resets the unit when switched on.
+      - prepare (rates): at construction of the owner and in the core's
+        prepare, with the core's 44100 Hz rate set (allocates nothing).
+      - reset(): when "Distortion Active" switches on, on resume of content
+        types 0 (scene), 1 (synthesis) and 3 (distortion), in the core's
+        prepare, and by Voice::reset().
+      - process (x): once per 88200 Hz sample of the voice's audio path while
+        the crossfade is not holding the unit off (the voice mixes the result
+        with the dry sample by the ramp).
+
+    Values outside their definition-table ranges are limited to them and a NaN
+    takes the lower end, so no setting leads to a NaN, an infinity, a division
+    by zero or a read outside a table.
+
+    Threads and memory: the constructor builds every table (about 14 MB;
+    message thread, once). Every other member function is noexcept, never
+    allocates and never locks; they are called under the core lock by the
+    audio thread (process, reset) or the setter's thread (setters, prepare).
+    Not copyable: the curve tables point into the object.
+
+    Construction gives the unit's own initial values (tilt and pre EQ off,
+    tilt corner 100 Hz, volume 0 dB, preamp 0..1, Diode) and elsewhere the
+    definition table's defaults (drive 10 %, colour 0 %, colour 2000 Hz with
+    resonance 20 % and range 100 %, knee 100 %, pre and post high-pass
+    100 Hz, pre EQ 0 dB at 100 Hz over 2 octaves, quality Normal = 4x), the
+    smoothed values at their targets, and the dynamics at -40 dB. */
+class ExtendedDistortion
+{
+public:
+    enum Mode : int
+    {
+        diodeMode = 0,
+        ratMode = 1,
+        overdriveMode = 2
+    };
+
+    // The smoothed values: 0 colour (n), 1 drive percent, 2 drive
+    // compensation dB, 3 bias offset.
+    enum SmoothedValue : int
+    {
+        colourValue = 0,
+        drivePercentValue = 1,
+        driveCompensationValue = 2,
+        biasOffsetValue = 3
+    };
+
+    using Overdrive4x = OversampledTanh<2>;
+    using Overdrive8x = OversampledTanh<3>;
+    using Overdrive16x = OversampledTanh<4>;
+
+    ExtendedDistortion();  // message thread; allocates
+    ExtendedDistortion (const ExtendedDistortion&) = delete;
+    ExtendedDistortion& operator= (const ExtendedDistortion&) = delete;
+
+    //==============================================================================
+    /** New rate constants for every filter (factor 2), each equaliser section's
+        declick decay 1 - 0.001, smoothed values at their targets, dynamics, RAT
+        and Overdrive prepared; every state cleared. The rate set is not owned
+        and must outlive the unit. */
+    void prepare (const SampleRateCoefficients& rateSet) noexcept;
+
+    /** Every filter, oversampler and follower state cleared; the smoothed
+        values, the dynamics threshold and make-up gain at their targets.
+        Parameters stay. */
+    void reset() noexcept;
+
+    /** One 88200 Hz sample in place. */
+    void process (double& x) noexcept;
+
+    //==============================================================================
+    /** The dispatch of the table above: index, the parameter's normalised value
+        and its plain value (for switches and choices the choice index).
+        Returns false for an index the unit does not handle. */
+    bool setParameter (int index, double normalised, double plainValue) noexcept;
+
+    void setDynamics (double normalised) noexcept;              // 31: threshold -40 n dB
+    void setDynamicsOrder (int order) noexcept;                 // 32: 0 Pre, 1 Post
+    void setDrive (double normalised) noexcept;                 // 33
+    void setColour (double normalised) noexcept;                // 34: 0.5 is neutral
+    void setQuality (int newQuality) noexcept;                  // 102: 0..3
+    void setTiltActive (bool active) noexcept;                  // 185
+    void setTiltAmount (double normalised) noexcept;            // 186: 24 n dB
+    void setTiltFrequency (double hz) noexcept;                 // 187: 100..10000 Hz
+    void setClipperMode (int newMode) noexcept;                 // 188: 0..2
+    void setColourFrequency (double hz) noexcept;               // 189: 20..20000 Hz
+    void setColourResonance (double normalised) noexcept;       // 190: q 4 n
+    void setColourRange (double normalised) noexcept;           // 191
+    void setOverdriveKnee (double normalised) noexcept;         // 192: threshold -60 (1 - n) dB
+    void setBias (double percent) noexcept;                     // 193: -100..100
+    void setPreampMin (double normalised) noexcept;             // 194
+    void setPreampMax (double normalised) noexcept;             // 195
+    void setPreHighPassFrequency (double hz) noexcept;          // 196: 0..1000 Hz
+    void setPreEqActive (bool active) noexcept;                 // 197
+    void setPreEqGain (double decibels) noexcept;               // 198: -24..24 dB
+    void setPreEqFrequency (double hz) noexcept;                // 199: 20..1000 Hz
+    void setPreEqWidth (double octaves) noexcept;               // 200: 0.5..4
+    void setPostHighPassFrequency (double hz) noexcept;         // 201: 0..1000 Hz
+    void setVolume (double decibels) noexcept;                  // 202: -320..24 dB
+
+    //==============================================================================
+    // Read-only views for displays and tests.
+    int getMode() const noexcept { return mode; }
+    int getQuality() const noexcept { return quality; }
+    double getDrivePercent() const noexcept { return drivePercent; }
+    double getDriveCompensationDb() const noexcept { return driveCompDb; }
+    double getSmoothedValue (int index) const noexcept { return smoother.getValue (index); }
+    const DistortionDynamics& getDynamics() const noexcept { return dynamics; }
+    const RATDistortion& getRat() const noexcept { return rat; }
+    const OverloadDistortion& getOverload() const noexcept { return overload; }
+
+private:
+    void updateDrive() noexcept;
+    void setPreEq() noexcept;
+    void configureSections() noexcept;
+    void setTiltCorners() noexcept;
+    void blendColour (double& x, double k) noexcept;
+
+    std::array<double, 7> drivePercentPoints { 0.0, 10.0, 25.0, 40.0, 50.0, 60.0, 100.0 };
+    std::array<double, 7> driveCompensationPoints { 0.0, -10.0, -21.0, -25.0, -26.0, -29.0, -30.0 };
+
+    const SampleRateCoefficients* rates = &referenceRates();
+    LookupTable tanhTable;
+    LookupTable gainTable;
+    InterpolatedTable driveCurve;
+    RATDistortion rat;
+    OverloadDistortion overload;
+    DistortionDynamics dynamics;
+    DistortionSmoother<4> smoother;
+    int mode = diodeMode;
+    int dynamicsPost = 0;
+    bool tiltActive = false, preEqActive = false;
+    double oversampling = 2.0;
+    double colourFreq = 2000.0, colourReso = 0.8, colourRange = 1.0;
+    double drive = 0.1;
+    double drivePercent = 0.0, driveCompDb = 0.0;
+    double outputGain = 1.0;
+    double bias = 0.0;
+    double tiltFreq = 100.0;
+    double preampMin = 0.0, preampMax = 1.0;
+    BiquadFilter tiltLow, tiltHigh;
+    BiquadFilter preEq;
+    bool preHpActive = true;
+    OnePoleFilter preHp;
+    bool postHpActive = true;
+    OnePoleFilter postHp;
+    BiquadFilter colour;
+    double preEqFreq = 100.0, preEqGainDb = 0.0, preEqWidth = 5.0;
+    int quality = 1;
+    Overdrive4x over4;
+    Overdrive8x over8;
+    Overdrive16x over16;
+
+    // The tilt amount in dB now and when the corners were last computed: the
+    // shelves take a new amount's gains at once but keep the corner warp of the
+    // amount in force at the last change of the tilt frequency.
+    double tiltAmountDb = 0.0;
+    double tiltWarpAmountDb = 0.0;
+};

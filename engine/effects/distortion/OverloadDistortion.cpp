@@ -1,0 +1,95 @@
+#include "engine/effects/distortion/OverloadDistortion.h"
+
+namespace
+{
+constexpr double lowCutHz = 150.0;
+constexpr double highCutHz = 570.0;
+constexpr double decibelResolution = 0.01;
+} // namespace
+
+OverloadDistortion::OverloadDistortion()
+    : compensation (compensationDriveDb.data(), compensationGainDb.data(), 7, true, 6000, decibelResolution),
+      kneeCompensation (kneeDb.data(), kneeCompensationDb.data(), 6, true, 6000, decibelResolution),
+      tanhTable (LookupTable::makeTanh (0.0001)),
+      smoother (*rates),
+      gainTable (LookupTable::makeDecibelToGain (-320.0, 100.0, 0.001)),
+      over4 (tanhTable),
+      over8 (tanhTable),
+      over16 (tanhTable)
+{
+    lowCut.setCutoff (lowCutHz);
+    highCut.setCutoff (highCutHz);
+    setDrive (0.0);
+    setKnee (0.0);
+    prepare (*rates);
+}
+
+void OverloadDistortion::prepare (const SampleRateCoefficients& rateSet) noexcept
+{
+    rates = &rateSet;
+    smoother.prepare (rateSet);
+    for (auto* onePole : { &lowCut, &highCut })
+    {
+        onePole->prepare (rateSet);
+        onePole->setOversampling (oversampling);
+    }
+    reset();
+}
+
+void OverloadDistortion::reset() noexcept
+{
+    smoother.jumpToTargets();
+    lowCut.reset();
+    highCut.reset();
+    over4.reset();
+    over8.reset();
+    over16.reset();
+}
+
+void OverloadDistortion::setDrive (double d) noexcept
+{
+    smoother.setTarget (0, 60.0 * d);
+    smoother.setTarget (4, compensation.lookup (60.0 * d));
+}
+
+void OverloadDistortion::setKnee (double kneeDecibels) noexcept
+{
+    smoother.setTarget (1, kneeDecibels);
+    smoother.setTarget (3, 0.5 * kneeDecibels);
+    smoother.setTarget (2, kneeCompensation.lookup (kneeDecibels));
+}
+
+void OverloadDistortion::process (double& x) noexcept
+{
+    smoother.step();
+    const double h = gainTable.lookup (smoother.getValue (3));
+
+    const double u = gainTable.lookup (smoother.getValue (0)) * x * h + bias;
+    const double threshold = gainTable.lookup (smoother.getValue (1));
+
+    double excess = 0.0;
+    if (u > threshold)
+        excess = u - threshold;
+    else if (u < -threshold)
+        excess = u + threshold;
+    double e = excessGain * excess;
+
+    switch (quality)
+    {
+        case 1: over4.processMono (e); break;
+        case 2: over8.processMono (e); break;
+        case 3: over16.processMono (e); break;
+        default: e = tanhTable.lookup (e); break;
+    }
+
+    const double t = e / excessGain;
+    const double l1 = lowCut.processLowpass (t, 0);
+    const double l2 = highCut.processLowpass (t - l1, 0);
+
+    const double clamped = u > threshold ? threshold : (u < -threshold ? -threshold : u);
+    double y = 0.5 * (t + l2) + clamped;
+    y = y - bias;
+    y = y * gainTable.lookup (smoother.getValue (4)) / h;
+    y = y * gainTable.lookup (smoother.getValue (2));
+    x = y;
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "engine/blocks/HalfbandDecimator.h"
+#include "engine/blocks/HalfbandInterpolator.h"
+
+#include <array>
+#include <cstddef>
+#include <type_traits>
+
+/*  Runs a memoryless shaper at 2^stages times the owner's rate through cascaded
+    halfband stages: per stage k (1 = the outer one) and channel one
+    HalfbandInterpolator and one HalfbandDecimator (their single-precision twins
+    for T = float).
+
+    processMono (x) gives F (1, x), where F (k, v) runs twice:
+        u := I_k (v)                      (the same v both times)
+        z := shapeMono (u)  when k is the innermost stage, else F (k + 1, u)
+        r := D_k (z)
+    and returns the r of its second pass. So one input sample makes 2^stages
+    shaper calls, every interpolator is fed each of its inputs twice and every
+    decimator receives two samples per output. With an identity shaper the
+    whole is a linear filter of unit gain at DC and in the passband.
+    processStereo does the same per channel with shapeStereo on the pair.
+
+    The shaper is the derived class's shapeMono (T&) / shapeStereo (T&, T&),
+    bound at compile time (the derived class passes itself as Derived), so no
+    indirect call is made per internal sample. The base's shapers leave the
+    value unchanged.
+
+    x4Mono, x8Mono, x16Mono (2, 3, 4 stages, one channel) offer processMono;
+    x4Stereo, x8Stereo, x16Stereo (two channels) offer processStereo.
+
+    Fixed-size state, zero at construction; reset() clears it. Nothing
+    allocates; every call is noexcept and meant for the one rendering thread
+    that owns the object. */
+namespace OversampleIIR
+{
+template <typename Derived, typename T, int channels, int stages>
+class Base
+{
+public:
+    static_assert (std::is_same_v<T, double> || std::is_same_v<T, float>, "double or float samples");
+    static_assert (channels == 1 || channels == 2, "mono or stereo");
+    static_assert (stages >= 1 && stages <= 4, "2x to 16x");
+
+    static constexpr int factor = 1 << stages;
+    static constexpr T inverseFactor = (T) 1 / (T) factor;
+
+    // Every interpolator and decimator state to zero.
+    void reset() noexcept
+    {
+        for (auto& channel : interpolators)
+            for (auto& stage : channel)
+                stage.reset();
+        for (auto& channel : decimators)
+            for (auto& stage : channel)
+                stage.reset();
+    }
+
+    // One sample at the owner's rate, in place.
+    void processMono (T& x) noexcept
+    {
+        static_assert (channels == 1, "processMono needs a one-channel oversampler");
+        x = runMono<0> (x);
+    }
+
+    // One pair at the owner's rate, in place.
+    void processStereo (T& left, T& right) noexcept
+    {
+        static_assert (channels == 2, "processStereo needs a two-channel oversampler");
+        runStereo<0> (left, right);
+    }
+
+    // The shapers of the base pass the value unchanged.
+    void shapeMono (T&) noexcept {}
+    void shapeStereo (T&, T&) noexcept {}
+
+protected:
+    Base() = default;
+
+private:
+    using Interpolator = BasicHalfbandInterpolator<T>;
+    using Decimator = BasicHalfbandDecimator<T>;
+
+    Derived& derived() noexcept { return static_cast<Derived&> (*this); }
+
+    // F (k + 1, v) with k counted from 0 at the outer stage.
+    template <int k>
+    T runMono (T v) noexcept
+    {
+        auto& interpolator = interpolators[0][(std::size_t) k];
+        auto& decimator = decimators[0][(std::size_t) k];
+        T r = (T) 0;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            T u = interpolator.process (v);
+            if constexpr (k == stages - 1)
+                derived().shapeMono (u);
+            else
+                u = runMono<k + 1> (u);
+            r = decimator.process (u);
+        }
+        return r;
+    }
+
+    template <int k>
+    void runStereo (T& left, T& right) noexcept
+    {
+        const T inLeft = left, inRight = right;
+        T outLeft = (T) 0, outRight = (T) 0;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            T u = interpolators[0][(std::size_t) k].process (inLeft);
+            T w = interpolators[1][(std::size_t) k].process (inRight);
+            if constexpr (k == stages - 1)
+                derived().shapeStereo (u, w);
+            else
+                runStereo<k + 1> (u, w);
+            outLeft = decimators[0][(std::size_t) k].process (u);
+            outRight = decimators[1][(std::size_t) k].process (w);
+        }
+        left = outLeft;
+        right = outRight;
+    }
+
+    std::array<std::array<Interpolator, (std::size_t) stages>, (std::size_t) channels> interpolators {};
+    std::array<std::array<Decimator, (std::size_t) stages>, (std::size_t) channels> decimators {};
+};
+
+template <typename Derived, typename T>
+using x4Mono = Base<Derived, T, 1, 2>;
+template <typename Derived, typename T>
+using x8Mono = Base<Derived, T, 1, 3>;
+template <typename Derived, typename T>
+using x16Mono = Base<Derived, T, 1, 4>;
+
+template <typename Derived, typename T>
+using x4Stereo = Base<Derived, T, 2, 2>;
+template <typename Derived, typename T>
+using x8Stereo = Base<Derived, T, 2, 3>;
+template <typename Derived, typename T>
+using x16Stereo = Base<Derived, T, 2, 4>;
+} // namespace OversampleIIR

@@ -1,0 +1,128 @@
+#include "engine/effects/distortion/RATDistortion.h"
+
+namespace
+{
+constexpr double dcBlockerHz = 7.2;
+constexpr double band2Q = 0.107;
+constexpr double bandQOffset = 0.1;
+constexpr double driveResolution = 0.001;
+constexpr double decibelResolution = 0.01;
+} // namespace
+
+RATDistortion::RATDistortion()
+    : band1Freq (breakpointDrives.data(), band1FreqPoints.data(), 6, true, 1000, driveResolution),
+      band1Q (breakpointDrives.data(), band1QPoints.data(), 6, true, 1000, driveResolution),
+      band2Freq (breakpointDrives.data(), band2FreqPoints.data(), 6, true, 1000, driveResolution),
+      blend (breakpointDrives.data(), blendPoints.data(), 6, true, 1000, driveResolution),
+      compensation (compensationDriveDb.data(), compensationGainDb.data(), 7, true, 6700, decibelResolution),
+      gainTable (LookupTable::makeDecibelToGain (-320.0, 100.0, 0.001)),
+      tanhTable (LookupTable::makeTanh (0.0001)),
+      smoother (*rates),
+      over4 (tanhTable),
+      over8 (tanhTable),
+      over16 (tanhTable)
+{
+    tone.setCutoff (475.0 + 31525.0);
+    setDrive (0.0);
+    prepare (*rates);
+}
+
+void RATDistortion::prepare (const SampleRateCoefficients& rateSet) noexcept
+{
+    rates = &rateSet;
+    smoother.prepare (rateSet);
+
+    for (auto* onePole : { &inputHp, &outputHp, &tone })
+    {
+        onePole->prepare (rateSet);
+        onePole->setOversampling (oversampling);
+    }
+    inputHp.setCutoff (dcBlockerHz);
+    outputHp.setCutoff (dcBlockerHz);
+
+    for (auto* band : { &band1, &band2 })
+    {
+        band->prepare (rateSet);
+        band->setOversampling (oversampling);
+    }
+
+    reset();
+}
+
+void RATDistortion::reset() noexcept
+{
+    smoother.jumpToTargets();
+
+    inputHp.reset();
+    outputHp.reset();
+    tone.reset();
+
+    // A section's reset also returns its type, q offset and coefficients to
+    // the defaults, so both bands are configured again here.
+    for (auto* band : { &band1, &band2 })
+    {
+        band->reset();
+        band->setType (BiquadType::bandPass);
+        band->setQOffset (bandQOffset);
+        band->setDeclickDecay (1.0 - 0.001);
+    }
+    bandDrive = -1.0;
+    updateBands();
+
+    over4.reset();
+    over8.reset();
+    over16.reset();
+}
+
+void RATDistortion::setDrive (double d) noexcept
+{
+    smoother.setTarget (0, 67.0 * d);
+    smoother.setTarget (1, d);
+    smoother.setTarget (2, compensation.lookup (67.0 * d));
+    smoother.setTarget (3, blend.lookup (d));
+}
+
+void RATDistortion::updateBands() noexcept
+{
+    const double c1 = smoother.getValue (1);
+    if (c1 == bandDrive)
+        return;
+
+    bandDrive = c1;
+    band1.setFrequency (band1Freq.lookup (c1), band1Q.lookup (c1));
+    band2.setFrequency (band2Freq.lookup (c1), band2Q);
+}
+
+void RATDistortion::process (double& x) noexcept
+{
+    smoother.step();
+    updateBands();
+
+    const double c0 = smoother.getValue (0);
+    const double c2 = smoother.getValue (2);
+    const double c3 = smoother.getValue (3);
+
+    x = x - inputHp.processLowpass (x, 0);
+
+    double a = x + 20.9 * x;
+    double b = a;
+    band1.processClamped (a);
+    band2.processClamped (b);
+
+    x = ((b - a) * c3 + a) * 15.848931924611133 * 0.04784688995215311 - 0.00036;
+    x = x * gainTable.lookup (c0) + bias;
+
+    switch (quality)
+    {
+        case 1: over4.processMono (x); break;
+        case 2: over8.processMono (x); break;
+        case 3: over16.processMono (x); break;
+        default: x = tanhTable.lookup (x); break;
+    }
+
+    x = x - bias;
+    x = tone.processLowpass (x, 0);
+    x = x - outputHp.processLowpass (x, 0);
+
+    x = x * gainTable.lookup (c2);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/blocks/BiquadFilter.h"
+#include "engine/blocks/InterpolatedTable.h"
+#include "engine/blocks/LookupTable.h"
+#include "engine/blocks/OnePoleFilter.h"
+#include "engine/blocks/ReferenceRates.h"
+#include "engine/effects/distortion/DistortionSmoother.h"
+#include "engine/effects/distortion/OversampledTanh.h"
+
+#include <array>
+
+/*  The distortion unit's RAT clipper model: an op-amp gain stage between two
+    band-passes blended by the drive, a tanh clipper with bias, a tone
+    low-pass and DC blockers. Per sample at the unit's 88200 Hz rate, with
+    c0..c3 its smoothed values (0 drive gain dB = 67 d, 1 drive d,
+    2 compensation dB, 3 band blend):
+      band1 at band1Freq (c1), q band1Q (c1); band2 at band2Freq (c1), q 0.107
+      x := x - inputHp's low-pass (x)                       (7.2 Hz)
+      a := band1 (21.9 x), b := band2 (21.9 x)   (clamped band-pass sections)
+      x := ((b - a) c3 + a) x 15.848931924611133 x 0.04784688995215311 - 0.00036
+      x := x 10^(c0 / 20) + bias; x := tanh (x) at 1x, 4x, 8x or 16x
+      x := tone's low-pass (x - bias); x := x - outputHp's low-pass (x) (7.2 Hz)
+      x := x 10^(c2 / 20)
+    The drive curves run over 0, 0.25, 0.5, 0.625, 0.75 and 1; the
+    compensation over the drive in dB (0..67).
+
+    Units: drive 0..1, frequencies in Hz, bias linear (the unit passes 0.67 x
+    its smoothed bias offset). All filters run at the rate set's rate times 2.
+
+    Threads and memory: the constructor builds the tables (allocates; message
+    thread). Everything else is noexcept and allocation-free, called by the
+    distortion unit on the thread that renders the voice. Order of calls:
+    construct, prepare (rates), setters, process; reset clears. Not copyable:
+    the curve tables point into the object. */
+class RATDistortion
+{
+public:
+    using Overdrive4x = OversampledTanh<2>;
+    using Overdrive8x = OversampledTanh<3>;
+    using Overdrive16x = OversampledTanh<4>;
+
+    RATDistortion();
+    RATDistortion (const RATDistortion&) = delete;
+    RATDistortion& operator= (const RATDistortion&) = delete;
+
+    // New rate constants for every filter (oversampling factor 2), then reset().
+    void prepare (const SampleRateCoefficients& rateSet) noexcept;
+
+    // Filter, oversampler and band states cleared; smoothed values jump to
+    // their targets.
+    void reset() noexcept;
+
+    // d = the unit's effective drive 0..1: targets 0 := 67 d, 1 := d,
+    // 2 := compensation (67 d), 3 := blend (d).
+    void setDrive (double d) noexcept;
+    void setBias (double offset) noexcept { bias = offset; }
+    // The tone low-pass's cutoff in Hz (limited by the one-pole to the rate
+    // set's Nyquist frequency).
+    void setToneCutoff (double hz) noexcept { tone.setCutoff (hz); }
+    // 0 none, 1 4x, 2 8x, 3 16x.
+    void setQuality (int newQuality) noexcept { quality = newQuality; }
+
+    void process (double& x) noexcept;
+
+    double getSmoothedValue (int index) const noexcept { return smoother.getValue (index); }
+    double getToneCutoff() const noexcept { return tone.getCutoff(); }
+
+private:
+    void updateBands() noexcept;
+
+    std::array<double, 6> breakpointDrives { 0.0, 0.25, 0.5, 0.625, 0.75, 1.0 };
+    std::array<double, 6> band1FreqPoints { 5000.0, 3017.75, 2160.0, 1209.0, 820.3, 675.8 };
+    std::array<double, 6> band1QPoints { 0.113, 0.3912, 0.5246, 0.901, 1.16, 1.2 };
+    std::array<double, 6> band2FreqPoints { 440.0, 554.6, 595.2, 602.0, 609.0, 615.0 };
+    std::array<double, 6> blendPoints { 0.2199, 0.191, 0.166, 0.2399, 0.498, 0.534 };
+    std::array<double, 7> compensationDriveDb { 0.0, 6.7, 16.75, 26.8, 33.5, 40.2, 67.0 };
+    std::array<double, 7> compensationGainDb { -3.0, -8.2, -16.3, -22.6, -25.9, -28.1, -30.0 };
+
+    InterpolatedTable band1Freq, band1Q, band2Freq, blend;
+    InterpolatedTable compensation;
+    LookupTable gainTable;
+    const SampleRateCoefficients* rates = &referenceRates();
+    LookupTable tanhTable;
+    DistortionSmoother<4> smoother;
+    double oversampling = 2.0;
+    double bias = 0.0;
+    OnePoleFilter inputHp, outputHp, tone;
+    BiquadFilter band1, band2;
+    int quality = 1;
+    Overdrive4x over4;
+    Overdrive8x over8;
+    Overdrive16x over16;
+
+    // The drive value the band coefficients were last computed for; they are
+    // recomputed only when it moves (the tan of each setFrequency would cost
+    // more than the rest of the model).
+    double bandDrive = -1.0;
+};
