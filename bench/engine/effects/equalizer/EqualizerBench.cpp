@@ -1,0 +1,46 @@
+#include "engine/effects/equalizer/Equalizer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+#include <xmmintrin.h>
+
+// The equalizer processing one second at 44100 Hz, awake throughout (a loud
+// sweep keeps every band busy and the coefficients are renewed per sample).
+// Reported as the real-time factor: seconds of audio per second of CPU.
+namespace
+{
+void equalizerOneSecond (benchmark::State& state)
+{
+    // Denormals are flushed on the audio thread, so they are here too.
+    _mm_setcsr (_mm_getcsr() | 0x8040);
+
+    SampleRateCoefficients rates;
+    Equalizer eq (rates);
+    const float gains[] = { 9.0f, -6.0f, 4.5f, -12.0f };
+    for (int band = 0; band < Equalizer::numBands; ++band)
+        eq.setBandGainDb (band, gains[band]);
+    eq.reset();
+
+    constexpr int length = 44100;
+    std::vector<float> input (length);
+    for (int n = 0; n < length; ++n)
+        input[(size_t) n] = 0.5f * (float) std::sin (0.0001 * n * n);
+
+    for (auto _ : state)
+    {
+        for (int n = 0; n < length; ++n)
+        {
+            float left = input[(size_t) n], right = -input[(size_t) n];
+            eq.process (left, right);
+            benchmark::DoNotOptimize (left);
+            benchmark::DoNotOptimize (right);
+        }
+    }
+
+    state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+}
+} // namespace
+
+BENCHMARK (equalizerOneSecond)->Unit (benchmark::kMillisecond);

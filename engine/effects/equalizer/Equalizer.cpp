@@ -1,0 +1,185 @@
+#include "engine/effects/equalizer/Equalizer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+
+namespace
+{
+constexpr int numSmoothedValues = 12;
+constexpr int gainSlot = 0, frequencySlot = 4, widthSlot = 8;
+
+constexpr float defaultFrequenciesHz[] = { 100.0f, 1000.0f, 5000.0f, 10000.0f };
+constexpr float defaultWidthOctaves = 2.0f;
+constexpr float declickDecay = 0.999f;
+
+// A smoothed gain heading for 0 dB ends within rounding of it (without
+// flush-to-zero it even stops on a subnormal), never on it. Gains this close
+// count as 0 dB, the one setting that must pass the signal unchanged.
+constexpr float unityGainBandDb = 1.0e-6f;
+
+float widthValueFor (float octaves) noexcept
+{
+    return (4.5f - octaves) * 2.0f;
+}
+
+// The chain hands on single precision; a subnormal sample only costs time
+// downstream (the audio thread flushes them anyway), so it leaves as zero.
+inline float flushSubnormal (float x) noexcept
+{
+    return std::abs (x) < FLT_MIN ? 0.0f : x;
+}
+
+inline bool isLoud (float x) noexcept
+{
+    return std::abs ((double) x) > Equalizer::wakeThreshold;
+}
+} // namespace
+
+Equalizer::Equalizer (const SampleRateCoefficients& rateSet)
+    : rates (&rateSet),
+      smoother (rateSet, numSmoothedValues)
+{
+    for (int i = 0; i < gainTableSize; ++i)
+        gainTable[(std::size_t) i] = (float) std::pow (10.0, (-24.0 + 48.0 * i / 2047.0) / 40.0);
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        setBandGainDb (band, 0.0f);
+        setBandFrequencyHz (band, defaultFrequenciesHz[band]);
+        setBandWidthOctaves (band, defaultWidthOctaves);
+    }
+
+    prepare();
+}
+
+void Equalizer::prepare()
+{
+    if (rates->rate != preparedRate)
+    {
+        prewarpTable.build (*rates, 1.0);
+        preparedRate = rates->rate;
+    }
+
+    decay = 1.0 - 4.0e-4 * rates->rateScale;
+    smoother.prepare (*rates);
+
+    for (auto& band : bands)
+        band.prepare (*rates, prewarpTable);
+
+    reset();
+}
+
+void Equalizer::reset() noexcept
+{
+    smoother.jumpToTargets();
+
+    for (auto& band : bands)
+        band.reset();
+
+    configureBands();
+
+    awakeLeft = awakeRight = false;
+    counterLeft = counterRight = 0.0;
+}
+
+void Equalizer::configureBands() noexcept
+{
+    for (auto& band : bands)
+    {
+        band.setType (BiquadType::bell);
+        band.setQOffset (0.0f);
+        band.setDeclickDecay (declickDecay);
+
+        // The filter section's reset leaves it a low-pass, so its first sample as a
+        // bell would count as a change of type and start a declick offset.
+        // A silent sample through the cleared section settles the type
+        // without touching the zero states.
+        float left = 0.0f, right = 0.0f;
+        band.process (left, right);
+    }
+}
+
+void Equalizer::setBandGainDb (int band, float gainDb) noexcept
+{
+    if (band >= 0 && band < numBands)
+        smoother.setTarget (gainSlot + band, gainDb);
+}
+
+void Equalizer::setBandFrequencyHz (int band, float frequencyHz) noexcept
+{
+    if (band >= 0 && band < numBands)
+        smoother.setTarget (frequencySlot + band, frequencyHz);
+}
+
+void Equalizer::setBandWidthOctaves (int band, float octaves) noexcept
+{
+    if (band >= 0 && band < numBands)
+        smoother.setTarget (widthSlot + band, widthValueFor (octaves));
+}
+
+float Equalizer::gainFactorFor (float gainDb) const noexcept
+{
+    if (std::abs (gainDb) < unityGainBandDb)
+        return 1.0f;
+
+    // Written so that a NaN lands on an entry (the top one) instead of an
+    // index outside the table.
+    float limited = gainDb < maximumGainDb ? gainDb : maximumGainDb;
+    limited = limited > minimumGainDb ? limited : minimumGainDb;
+
+    const auto index = (int) ((limited + 24.0f) * 2047.0f / 48.0f);
+    return gainTable[(std::size_t) index];
+}
+
+void Equalizer::process (float& left, float& right) noexcept
+{
+    if (isLoud (left))
+    {
+        awakeLeft = true;
+        counterLeft = 1.0;
+    }
+    if (isLoud (right))
+    {
+        awakeRight = true;
+        counterRight = 1.0;
+    }
+
+    if (! awakeLeft && ! awakeRight)
+        return;
+
+    smoother.step();
+
+    for (int i = 0; i < numBands; ++i)
+    {
+        auto& band = bands[(std::size_t) i];
+        band.setGainFactor (gainFactorFor (smoother.getValue (gainSlot + i)));
+        band.setBandwidth (smoother.getValue (frequencySlot + i), smoother.getValue (widthSlot + i));
+    }
+
+    for (auto& band : bands)
+        band.process (left, right);
+
+    left = flushSubnormal (left);
+    right = flushSubnormal (right);
+
+    if (isLoud (left))
+    {
+        awakeLeft = true;
+        counterLeft = 1.0;
+    }
+    if (isLoud (right))
+    {
+        awakeRight = true;
+        counterRight = 1.0;
+    }
+
+    counterLeft *= decay;
+    counterRight *= decay;
+
+    if (counterLeft < wakeThreshold)
+        awakeLeft = false;
+    if (counterRight < wakeThreshold)
+        awakeRight = false;
+}

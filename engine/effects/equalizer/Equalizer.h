@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/blocks/ParameterSmoother.h"
+#include "engine/blocks/PrewarpTable.h"
+#include "engine/blocks/StereoBiquadFilter.h"
+#include "engine/resampling/SampleRateCoefficients.h"
+
+#include <array>
+
+/** Four-band stereo equalizer of the insert chain: four bell sections (low,
+    mid-low, mid-high, high) in series, single precision, with smoothed
+    parameters and a silence gate.
+
+    Each band's gain (dB, -24..+24), centre frequency (Hz) and width (octaves)
+    follow their targets with the single-precision parameter smoother
+    (0.002 per processed sample at 44100 Hz). At its centre frequency a band
+    multiplies the signal by 10^(gain / 20), the gain taken from a 2048-entry
+    table over -24..+24 dB (steps of 48/2047 dB, truncated; gains beyond the
+    range read its ends). The table has no entry at 0 dB, so a band whose
+    smoothed gain is within 1e-6 dB of 0 uses the factor 1 and passes the
+    signal bit for bit. The width value given to a filter section is
+    (4.5 - octaves) x 2 (0.5 octaves give 8, 4 octaves give 1), so wider
+    settings give broader bells.
+
+    Silence gate: a channel wakes on any input or output sample whose magnitude
+    exceeds 1.5258699932019226e-05 and sleeps 27720 processed samples (at
+    44100 Hz) after the last one. While both channels sleep, process returns
+    the samples untouched and neither smooths nor filters, so a parameter
+    change made meanwhile takes effect smoothly at the next loud sample.
+
+    How the core drives it (indices of the definition table, v = plain value):
+      37, 40, 43, 46  "EQ ... Gain"  -> setBandGainDb (band 0..3, v dB)
+      38, 41, 44, 47  "EQ ... Freq"  -> setBandFrequencyHz (band 0..3, v Hz)
+      39, 42, 45, 48  "EQ ... Width" -> setBandWidthOctaves (band 0..3, v octaves)
+      (band = (index - 37) / 3; 35 "EQ Active" switched on -> reset())
+      prepare(): after the core's rate set changes (from the core's prepare).
+      reset(): from the core's prepare, on "EQ Active" on, and on resume of
+               the scene, synthesis and equalizer content types.
+      process (left, right): once per 44100 Hz sample in the chain slot of
+               digit 0, unless the slot's ramp holds it dry.
+
+    Filtered samples smaller than the smallest normal float leave as 0.
+
+    Order of calls: construct (which prepares), the setters at any time,
+    process; prepare again after the rate set changes. Threads: the
+    constructor and prepare allocate (message or preparation thread); reset,
+    the setters and process are noexcept and allocation-free and run under the
+    core lock. The rate set is not owned and must outlive the equalizer. */
+class Equalizer
+{
+public:
+    enum Band
+    {
+        low = 0,
+        midLow = 1,
+        midHigh = 2,
+        high = 3,
+        numBands = 4
+    };
+
+    static constexpr int gainTableSize = 2048;
+    static constexpr float minimumGainDb = -24.0f;
+    static constexpr float maximumGainDb = 24.0f;
+    // Magnitude above which a sample counts as signal (about 2^-16).
+    static constexpr double wakeThreshold = 1.5258699932019226e-05;
+
+    /** Builds the tables for the rate set and prepares. Allocates. */
+    explicit Equalizer (const SampleRateCoefficients& rates);
+
+    /** Renews everything derived from the rate set (the prewarp table, the
+        smoother and gate coefficients, the band sections, each with a declick
+        decay of 0.999), jumps the smoothed values to their targets and clears
+        all states. Allocates when the rate changed. */
+    void prepare();
+
+    /** Smoothed values jump to their targets; band states, declick offsets and
+        the silence gate are cleared. No allocation. */
+    void reset() noexcept;
+
+    // Targets in natural units; out-of-range bands are ignored.
+    void setBandGainDb (int band, float gainDb) noexcept;
+    void setBandFrequencyHz (int band, float frequencyHz) noexcept;
+    void setBandWidthOctaves (int band, float octaves) noexcept;
+
+    /** One stereo sample in place. */
+    void process (float& left, float& right) noexcept;
+
+    /** The bell gain factor A (10^(dB/40)) used for a gain in dB. */
+    float gainFactorFor (float gainDb) const noexcept;
+
+    bool isAwake() const noexcept { return awakeLeft || awakeRight; }
+    float getSmoothedValue (int index) const noexcept { return smoother.getValue (index); }
+
+private:
+    void configureBands() noexcept;
+
+    const SampleRateCoefficients* rates;
+    bool awakeLeft = false, awakeRight = false;
+    double counterLeft = 0.0, counterRight = 0.0;
+    double decay = 0.9996;
+    FloatParameterSmoother smoother;
+    std::array<float, gainTableSize> gainTable {};
+    PrewarpTable prewarpTable;
+    double preparedRate = 0.0;
+    std::array<StereoBiquadFilter, numBands> bands;
+};

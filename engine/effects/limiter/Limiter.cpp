@@ -1,0 +1,173 @@
+#include "engine/effects/limiter/Limiter.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+
+namespace
+{
+constexpr float thresholdSmoothing = 0.002f;
+constexpr float silenceLevel = 1.0e-16f;
+constexpr float silenceDb = -320.0f;
+
+// Far beyond any real signal (+600 dB) but finite: an infinite sample would
+// leave an infinite envelope that the next finite overshoot turns into NaN
+// for good.
+constexpr float maximumLevel = 1.0e30f;
+
+// Below this the smoothed threshold and the envelope (both in dB) only
+// creep towards their goal through subnormal values; the difference is
+// inaudible, so they land on it.
+constexpr float settledDb = 1.0e-6f;
+constexpr float silentEnvelopeDb = 1.0e-20f;
+
+float coefficientForMs (float milliseconds) noexcept
+{
+    // 1 - exp (-1000 / (ms x 44100)); a time of zero or less (outside the
+    // parameter's range) follows at once instead of dividing by zero.
+    if (! (milliseconds > 0.0f))
+        return 1.0f;
+    return 1.0f - std::exp (-1000.0f / (milliseconds * 44100.0f));
+}
+
+inline float flushSubnormal (float x) noexcept
+{
+    return std::abs (x) < FLT_MIN ? 0.0f : x;
+}
+} // namespace
+
+Limiter::Limiter (const SampleRateCoefficients& rateSet, int initialCapacity)
+    : rates (&rateSet)
+{
+    // Each ring half must be longer than the look-ahead, or the read position
+    // would fall before the start of the ring.
+    capacity = std::max (initialCapacity, 2 * (lookahead + 1));
+    ringLength = capacity / 2;
+    delayLeft.assign ((std::size_t) capacity, 0.0f);
+    delayRight.assign ((std::size_t) capacity, 0.0f);
+    reset();
+}
+
+void Limiter::setBlockSize (int blockSize)
+{
+    lookahead = lookaheadSamples();
+    const int needed = std::max (blockSize, lookahead);
+
+    if (needed > capacity)
+    {
+        capacity = needed;
+        ringLength = needed / 2;
+        delayLeft.assign ((std::size_t) capacity, 0.0f);
+        delayRight.assign ((std::size_t) capacity, 0.0f);
+    }
+
+    reset();
+}
+
+void Limiter::reset() noexcept
+{
+    std::fill (delayLeft.begin(), delayLeft.end(), 0.0f);
+    std::fill (delayRight.begin(), delayRight.end(), 0.0f);
+    averageRing1.fill (0.0f);
+    averageRing2.fill (0.0f);
+    writePos = 0;
+    averagePos = 0;
+    envelope = 0.0f;
+    threshold = thresholdTarget;
+    updateCoefficients();
+    updateAverageWindow();
+}
+
+void Limiter::updateAverageWindow() noexcept
+{
+    // 10 samples either side at 44100 Hz, from the rate set's 44100 / rate
+    // factor; at least one, and at most 64 so that the window stays inside
+    // the mirrored ring at every position.
+    averageOffset = std::clamp ((int) (10.0 * rates->inverseRateRatio), 1, 64);
+    averageLength = 2 * averageOffset;
+    averageScale = 1.0f / (float) averageLength;
+}
+
+void Limiter::updateCoefficients() noexcept
+{
+    attackCoef = coefficientForMs (attackMs);
+    releaseCoef = coefficientForMs (releaseMs);
+}
+
+void Limiter::setKnee (float normalised) noexcept
+{
+    kneeWidth = 10.0f * normalised + 0.5f;
+    kneeLimit = 1.0f / kneeWidth;
+}
+
+void Limiter::setRatio (float ratio) noexcept
+{
+    // Ratios below 1 (outside the parameter's range) would expand; they count
+    // as 1, no reduction.
+    inverseRatio = ratio < 40.0f ? 1.0f / std::max (ratio, 1.0f) : 0.0f;
+}
+
+void Limiter::setAttackMs (float milliseconds) noexcept
+{
+    attackMs = milliseconds;
+    attackCoef = coefficientForMs (attackMs);
+}
+
+void Limiter::setReleaseMs (float milliseconds) noexcept
+{
+    releaseMs = milliseconds;
+    releaseCoef = coefficientForMs (releaseMs);
+}
+
+void Limiter::setThresholdDb (float decibels) noexcept
+{
+    thresholdTarget = decibels;
+}
+
+float Limiter::average (std::array<float, averageRingSize>& ring, float value) noexcept
+{
+    ring[(std::size_t) averagePos] = value;
+    ring[(std::size_t) (averagePos + averageMirrorOffset)] = value;
+
+    const int start = averagePos - averageOffset + 64;
+    float sum = 0.0f;
+    for (int i = 0; i < averageLength; ++i)
+        sum += ring[(std::size_t) (start + i)];
+    return averageScale * sum;
+}
+
+void Limiter::process (float& left, float& right) noexcept
+{
+    threshold = threshold - (threshold - thresholdTarget) * thresholdSmoothing;
+    if (std::abs (threshold - thresholdTarget) < settledDb)
+        threshold = thresholdTarget;
+
+    delayLeft[(std::size_t) writePos] = left;
+    delayLeft[(std::size_t) (writePos + ringLength)] = left;
+    delayRight[(std::size_t) writePos] = right;
+    delayRight[(std::size_t) (writePos + ringLength)] = right;
+
+    const float level = std::min ((std::abs (left) + std::abs (right)) / 2.0f, maximumLevel);
+    float overshoot = (level > silenceLevel ? 20.0f * std::log10 (level) : silenceDb) - threshold;
+
+    if (overshoot < kneeLimit)
+        overshoot = (1.0f - 2.0f / (std::exp (2.0f * kneeWidth * (overshoot - kneeLimit)) + 1.0f)) * kneeLimit
+                    + kneeLimit;
+
+    envelope = envelope - (envelope - overshoot) * (overshoot > envelope ? attackCoef : releaseCoef);
+    if (envelope < silentEnvelopeDb)
+        envelope = 0.0f;
+
+    const float average1 = average (averageRing1, envelope);
+    const float average2 = average (averageRing2, average1);
+    averagePos = averagePos <= 127 ? averagePos + 1 : 0;
+
+    const float gain = std::pow (10.0f, (inverseRatio - 1.0f) * average2 / 20.0f);
+
+    const int readPos = writePos + ringLength - lookahead;
+    left = flushSubnormal (delayLeft[(std::size_t) readPos] * gain);
+    right = flushSubnormal (delayRight[(std::size_t) readPos] * gain);
+
+    writePos = writePos + 1 < ringLength ? writePos + 1 : 0;
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "engine/resampling/SampleRateCoefficients.h"
+
+#include <array>
+#include <vector>
+
+/** Look-ahead stereo limiter of the insert chain, single precision, at the
+    core's 44100 Hz.
+
+    The audio is delayed by 146 samples (3.3 ms) at every setting. The level
+    (|left| + |right|) / 2 in dB above the threshold, bent by a soft knee
+    below kneeLimit, drives an envelope in dB (attack while it rises, release
+    while it falls); two 20-sample moving averages of that envelope, each
+    lagging it by 55 to 75 samples, give the reduction r, and the delayed pair
+    is multiplied by 10^((1/ratio - 1) r / 20). For a constant input far above
+    the knee the output settles at threshold + (level - threshold) / ratio
+    (dB); a ratio of 40 or more removes the overshoot completely. The knee
+    tends to 0 dB of overshoot far below the threshold and meets the straight
+    line with slope 1 at kneeLimit = 1 / kneeWidth dB. The averaging window
+    is 10 samples either side at 44100 Hz (10 x 44100 / rate, 1..64, at other
+    rates); the look-ahead and the time constants are fixed to 44100 Hz.
+    Levels above 1e30 count as 1e30, so an infinite sample passes (as such)
+    without leaving the envelope infinite; output samples smaller than the
+    smallest normal float leave as 0.
+
+    How the core drives it (n = normalised 0..1, v = plain value):
+      90 "Limiter Knee"      -> setKnee (n)          kneeWidth 10 n + 0.5
+      91 "Limiter Ratio"     -> setRatio (v)         2..40 (40 = full limiting)
+      92 "Limiter Attack"    -> setAttackMs (v)      0.1..100 ms
+      93 "Limiter Release"   -> setReleaseMs (v)     25..500 ms
+      94 "Limiter Threshold" -> setThresholdDb (v)   -48..0 dB (smoothed)
+      (88 "Limiter Active" only arms the core's crossfade, no reset; 95
+      "Limiter Gain" and 96 "Limiter Soft Clip" act after process, in the core.)
+      setBlockSize (host block size): from the core's prepare when the block
+               size changed; grows the delay rings when needed, then resets.
+      process (left, right): once per 44100 Hz sample in the chain slot of
+               digit 4, unless the slot's ramp holds it dry. The limiter has
+               no sleep: it runs whenever the core runs the slot.
+
+    Order of calls: construct (ready to process), the setters at any time,
+    setBlockSize whenever the host block size changes, process. Threads:
+    the constructor and setBlockSize allocate (message or preparation
+    thread); reset, the setters and process are noexcept and allocation-free,
+    under the core lock. The rate set is not owned and must outlive the
+    limiter. */
+class Limiter
+{
+public:
+    static constexpr int defaultCapacity = 2000;
+    static constexpr int averageRingPositions = 129;
+    static constexpr int averageRingSize = 257;
+    static constexpr int averageMirrorOffset = 128;
+
+    /** The look-ahead: int (44100 x 0.003319) = 146 samples. */
+    static constexpr int lookaheadSamples()
+    {
+        return (int) (44100.0 * 0.003319);
+    }
+
+    /** Allocates both delay rings for capacity samples (at least twice the
+        look-ahead plus one, so that a ring half always spans the delay) and
+        resets. */
+    explicit Limiter (const SampleRateCoefficients& rates, int capacity = defaultCapacity);
+
+    /** Grows the delay rings when blockSize exceeds the capacity (never
+        shrinks them), then resets. Allocates only when they grow. */
+    void setBlockSize (int blockSize);
+
+    /** Clears the rings, positions and envelope; the threshold jumps to its
+        target; the coefficients are recomputed. No allocation. */
+    void reset() noexcept;
+
+    void setKnee (float normalised) noexcept;
+    void setRatio (float ratio) noexcept;
+    void setAttackMs (float milliseconds) noexcept;
+    void setReleaseMs (float milliseconds) noexcept;
+    void setThresholdDb (float decibels) noexcept;
+
+    /** One stereo sample in place: out = the input of 146 samples ago times
+        the gain. */
+    void process (float& left, float& right) noexcept;
+
+    int getCapacity() const noexcept { return capacity; }
+    int getLookahead() const noexcept { return lookahead; }
+    float getInverseRatio() const noexcept { return inverseRatio; }
+    float getKneeWidth() const noexcept { return kneeWidth; }
+    float getKneeLimit() const noexcept { return kneeLimit; }
+    float getAttackCoefficient() const noexcept { return attackCoef; }
+    float getReleaseCoefficient() const noexcept { return releaseCoef; }
+    float getThresholdDb() const noexcept { return threshold; }
+    float getEnvelopeDb() const noexcept { return envelope; }
+    int getAverageLength() const noexcept { return averageLength; }
+
+private:
+    void updateCoefficients() noexcept;
+    void updateAverageWindow() noexcept;
+    float average (std::array<float, averageRingSize>& ring, float value) noexcept;
+
+    const SampleRateCoefficients* rates;
+    int capacity = defaultCapacity;
+    int ringLength = defaultCapacity / 2;
+    std::vector<float> delayLeft, delayRight;
+    std::array<float, averageRingSize> averageRing1 {}, averageRing2 {};
+    int writePos = 0;
+    int averagePos = 0;
+    int averageOffset = 10, averageLength = 20;
+    float averageScale = 0.05f;
+    int lookahead = lookaheadSamples();
+    float kneeWidth = 0.5f, kneeLimit = 2.0f;
+    float inverseRatio = 0.0f;
+    float attackMs = 0.08f, releaseMs = 50.0f;
+    float attackCoef = 0.0f, releaseCoef = 0.0f;
+    float envelope = 0.0f;
+    float thresholdTarget = -12.0f, threshold = -12.0f;
+};

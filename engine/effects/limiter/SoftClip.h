@@ -1,0 +1,151 @@
+#pragma once
+
+#include "engine/blocks/LookupTable.h"
+#include "engine/effects/distortion/OversampleIIR.h"
+
+#include <cfloat>
+#include <cmath>
+
+/** Stereo soft clipper that follows the limiter in the insert chain.
+
+    Clip curve: samples within -0.8..0.8 pass unchanged; beyond, the excess e
+    is bent to 0.8 + tanh (5 e) / 5 (and its mirror below -0.8), through a
+    tanh table of step 0.0001 over -6..6. The output of the curve never
+    exceeds 1 in magnitude.
+
+    Quality (the core's "Processing Quality"): 0 applies the curve at the
+    caller's rate (44100 Hz); 1, 2 and 3 apply it at 4, 8 or 16 times that rate
+    between the cascaded halfband stages of OversampleIIR (OverdriveStereo4x,
+    8x, 16x), which hold the aliases of the bent peaks down and filter the
+    pair: flat within 0.001 dB up to 5 kHz at 44100 Hz, falling towards half
+    the outer rate, with a small frequency-dependent delay. Their ringing can
+    lift a clipped output above 1, never beyond 1.85 (the summed magnitude of
+    the decimating stages' impulse response); subnormal results leave as 0.
+    The quality starts at 1 (4x), the default of "Processing Quality".
+
+    How the core drives it:
+      102 "Processing Quality" -> setQuality (i), i = 0 Draft .. 3 Ultra
+      (96 "Limiter Soft Clip" is the core's own switch: while it is on, the
+      core calls process after the limiter and the make-up gain of 95.)
+      process (left, right): once per 44100 Hz sample in the limiter's slot.
+      reset(): clears the oversamplers' stages; the core never needs it (the
+      curve has no state), but it makes a fresh start possible.
+
+    Threads: the constructor allocates the table (message thread); the rest is
+    noexcept and allocation-free, under the core lock. Not copyable: the
+    oversamplers point at this object's table.
+
+    Sample type T: float (the insert chain's precision). */
+template <typename T>
+class SoftClip
+{
+public:
+    static constexpr int maximumQuality = 3;
+
+    SoftClip()
+        : tanhTable (BasicLookupTable<T>::makeTanh (0.0001)),
+          overdrive4x (*this),
+          overdrive8x (*this),
+          overdrive16x (*this)
+    {
+    }
+
+    SoftClip (const SoftClip&) = delete;
+    SoftClip& operator= (const SoftClip&) = delete;
+
+    /** 0 none, 1 4x, 2 8x, 3 16x; other values are limited to that range. */
+    void setQuality (int newQuality) noexcept
+    {
+        quality = newQuality < 0 ? 0 : (newQuality > maximumQuality ? maximumQuality : newQuality);
+    }
+
+    int getQuality() const noexcept { return quality; }
+
+    void reset() noexcept
+    {
+        overdrive4x.reset();
+        overdrive8x.reset();
+        overdrive16x.reset();
+    }
+
+    void process (T& left, T& right) noexcept
+    {
+        switch (quality)
+        {
+            case 0:
+                left = clip (left);
+                right = clip (right);
+                return;
+            case 1: overdrive4x.processStereo (left, right); break;
+            case 2: overdrive8x.processStereo (left, right); break;
+            default: overdrive16x.processStereo (left, right); break;
+        }
+
+        // The halfband stages ring down through subnormal values after the
+        // signal stops; the chain downstream gets zeros instead.
+        left = flushSubnormal (left);
+        right = flushSubnormal (right);
+    }
+
+    /** The clip curve at one sample. */
+    T clip (T x) const noexcept
+    {
+        if (x > (T) 0.8)
+            return (T) 0.8 + tanhTable.lookup ((T) 5 * (x - (T) 0.8)) / (T) 5;
+        if (x < (T) -0.8)
+            return (T) -0.8 + tanhTable.lookup ((T) 5 * (x + (T) 0.8)) / (T) 5;
+        return x;
+    }
+
+    void clipPair (T& left, T& right) const noexcept
+    {
+        left = clip (left);
+        right = clip (right);
+    }
+
+    /** The curve at 4, 8 or 16 times the outer rate, between the halfband
+        stages of OversampleIIR. */
+    class OverdriveStereo4x : public OversampleIIR::x4Stereo<OverdriveStereo4x, T>
+    {
+    public:
+        explicit OverdriveStereo4x (const SoftClip& owner) noexcept : clipper (&owner) {}
+        void shapeStereo (T& left, T& right) noexcept { clipper->clipPair (left, right); }
+
+    private:
+        const SoftClip* clipper;
+    };
+
+    class OverdriveStereo8x : public OversampleIIR::x8Stereo<OverdriveStereo8x, T>
+    {
+    public:
+        explicit OverdriveStereo8x (const SoftClip& owner) noexcept : clipper (&owner) {}
+        void shapeStereo (T& left, T& right) noexcept { clipper->clipPair (left, right); }
+
+    private:
+        const SoftClip* clipper;
+    };
+
+    class OverdriveStereo16x : public OversampleIIR::x16Stereo<OverdriveStereo16x, T>
+    {
+    public:
+        explicit OverdriveStereo16x (const SoftClip& owner) noexcept : clipper (&owner) {}
+        void shapeStereo (T& left, T& right) noexcept { clipper->clipPair (left, right); }
+
+    private:
+        const SoftClip* clipper;
+    };
+
+private:
+    static T flushSubnormal (T x) noexcept
+    {
+        return std::abs (x) < (T) FLT_MIN ? (T) 0 : x;
+    }
+
+    BasicLookupTable<T> tanhTable;
+    int quality = 1;
+    OverdriveStereo4x overdrive4x;
+    OverdriveStereo8x overdrive8x;
+    OverdriveStereo16x overdrive16x;
+};
+
+extern template class SoftClip<float>;

@@ -1,0 +1,145 @@
+#include "engine/effects/limiter/SoftClip.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <vector>
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+constexpr double rateHz = 44100.0;
+
+// The curve in closed form; the table covers tanh over -6..6 and holds its
+// end values beyond (its last entry is tanh (6 - 12 / count), within 3e-10
+// of tanh (6)).
+double curve (double x)
+{
+    if (x > 0.8)
+        return 0.8 + std::tanh (std::min (5.0 * (x - 0.8), 6.0)) / 5.0;
+    if (x < -0.8)
+        return -0.8 + std::tanh (std::max (5.0 * (x + 0.8), -6.0)) / 5.0;
+    return x;
+}
+
+double amplitudeAt (const std::vector<float>& signal, double hz, size_t start, size_t length)
+{
+    double sinSum = 0.0, cosSum = 0.0;
+    for (size_t n = start; n < start + length; ++n)
+    {
+        const double phase = 2.0 * pi * hz * (double) n / rateHz;
+        sinSum += signal[n] * std::sin (phase);
+        cosSum += signal[n] * std::cos (phase);
+    }
+    return 2.0 * std::hypot (sinSum, cosSum) / (double) length;
+}
+
+double toDb (double gain) { return 20.0 * std::log10 (gain); }
+
+std::vector<float> renderSine (SoftClip<float>& clipper, double hz, double amplitude, size_t length)
+{
+    std::vector<float> out (length);
+    for (size_t n = 0; n < length; ++n)
+    {
+        float left = (float) (amplitude * std::sin (2.0 * pi * hz * (double) n / rateHz)), right = -left;
+        clipper.process (left, right);
+        EXPECT_EQ (left, -right) << n; // both channels take the same path
+        out[n] = left;
+    }
+    return out;
+}
+} // namespace
+
+// Quality 0: within -0.8..0.8 the samples pass exactly; beyond, 0.8 + tanh (5 e) / 5.
+// The table's linear interpolation errs by at most 0.77 step^2 / 8 (1e-9) and
+// single precision by about 1e-7; 1e-6.
+TEST (SoftClip, CurvePoints)
+{
+    SoftClip<float> clipper;
+    clipper.setQuality (0);
+
+    for (const float x : { 0.0f, 0.1f, -0.3f, 0.5f, 0.79999f, 0.8f, -0.8f })
+    {
+        float left = x, right = -x;
+        clipper.process (left, right);
+        EXPECT_EQ (left, x);
+        EXPECT_EQ (right, -x);
+    }
+
+    for (const double x : { 0.8001, 0.85, 0.9, 1.0, 1.2, 1.5, 2.0, 2.3, 3.0, 10.0 })
+        for (const double sign : { 1.0, -1.0 })
+        {
+            float left = (float) (sign * x), right = 0.0f;
+            clipper.process (left, right);
+            EXPECT_NEAR (left, curve ((float) (sign * x)), 1e-6) << sign * x;
+        }
+}
+
+TEST (SoftClip, CurveNeverExceedsOne)
+{
+    SoftClip<float> clipper;
+    const float huge = std::numeric_limits<float>::max(), infinity = std::numeric_limits<float>::infinity();
+    for (const float x : { 2.0f, 5.0f, 100.0f, 1.0e30f, huge, infinity })
+    {
+        EXPECT_LE (clipper.clip (x), 1.0f) << x;
+        EXPECT_GE (clipper.clip (-x), -1.0f) << x;
+        EXPECT_GT (clipper.clip (x), 0.9999f) << x; // saturated: 0.8 + tanh (6) / 5
+    }
+    for (float x = 0.8f; x < 20.0f; x += 0.001f)
+        ASSERT_LE (std::abs (clipper.clip (x)), 1.0f) << x;
+}
+
+TEST (SoftClip, QualityIsLimitedToTheFourChoices)
+{
+    SoftClip<float> clipper;
+    const std::pair<int, int> cases[] = { { -1, 0 }, { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 3 }, { 99, 3 } };
+    for (const auto& [requested, kept] : cases)
+    {
+        clipper.setQuality (requested);
+        EXPECT_EQ (clipper.getQuality(), kept) << requested;
+    }
+}
+
+// With oversampling a signal within -0.8..0.8 meets only the halfband stages,
+// whose passband is flat: the gain at 1 kHz and 5 kHz stays within 0.001 dB
+// of unity (each stage's passband gain differs from 1 by less than its
+// 62 dB stopband rejection allows: about 1e-6).
+TEST (SoftClip, OversamplingPassesLowLevelsUnchangedInTheBand)
+{
+    for (const int quality : { 1, 2, 3 })
+        for (const double hz : { 1000.0, 5000.0 })
+        {
+            SoftClip<float> clipper;
+            clipper.setQuality (quality);
+            const auto length = (size_t) rateHz;
+            const auto out = renderSine (clipper, hz, 0.75, 2 * length);
+            EXPECT_NEAR (toDb (amplitudeAt (out, hz, length, length) / 0.75), 0.0, 0.001)
+                << "quality " << quality << " at " << hz << " Hz";
+        }
+}
+
+// With oversampling the curve is applied at the higher rate: a clipped 100 Hz
+// sine has the fundamental and third harmonic of the curve applied directly.
+// The halfband stages pass both unchanged (see above); the direct curve's
+// aliases land elsewhere. 0.01 dB for the fundamental, 0.1 dB for the
+// harmonic (some 20 dB lower).
+TEST (SoftClip, OversampledCurveMatchesTheDirectCurve)
+{
+    const auto length = (size_t) rateHz;
+    SoftClip<float> direct;
+    direct.setQuality (0);
+    const auto reference = renderSine (direct, 100.0, 1.5, 2 * length);
+
+    for (const int quality : { 1, 2, 3 })
+    {
+        SoftClip<float> clipper;
+        clipper.setQuality (quality);
+        const auto out = renderSine (clipper, 100.0, 1.5, 2 * length);
+        EXPECT_NEAR (toDb (amplitudeAt (out, 100.0, length, length)), toDb (amplitudeAt (reference, 100.0, length, length)), 0.01)
+            << "quality " << quality;
+        EXPECT_NEAR (toDb (amplitudeAt (out, 300.0, length, length)), toDb (amplitudeAt (reference, 300.0, length, length)), 0.1)
+            << "quality " << quality;
+    }
+}
