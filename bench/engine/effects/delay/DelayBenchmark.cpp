@@ -1,0 +1,101 @@
+#include "engine/effects/delay/DelayEffect.h"
+#include "engine/resampling/SampleRateCoefficients.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <pmmintrin.h>
+#include <xmmintrin.h>
+#endif
+
+// Real-time factor = seconds of audio processed per second of processor time;
+// each iteration processes one second at 44100 Hz, so the iteration rate is
+// the factor.
+namespace
+{
+constexpr int coreRate = 44100;
+
+// The audio thread runs with denormals flushed, so the benchmark does too.
+class FlushDenormals
+{
+public:
+    FlushDenormals() noexcept
+    {
+#if defined(__SSE2__)
+        saved = _mm_getcsr();
+        _MM_SET_FLUSH_ZERO_MODE (_MM_FLUSH_ZERO_ON);
+        _MM_SET_DENORMALS_ZERO_MODE (_MM_DENORMALS_ZERO_ON);
+#endif
+    }
+    ~FlushDenormals()
+    {
+#if defined(__SSE2__)
+        _mm_setcsr (saved);
+#endif
+    }
+
+private:
+    unsigned int saved = 0;
+};
+
+// 0: filter off, free time; 1: resonant low-pass in the loop with spread;
+// 2: synchronised times with a band-pass, the time gliding after a change.
+void delayOneSecond (benchmark::State& state)
+{
+    const FlushDenormals flush;
+    SampleRateCoefficients rates;
+    rates.init (coreRate);
+    auto effect = std::make_unique<DelayEffect> (rates);
+
+    const auto variant = state.range (0);
+    effect->setFeedback (0.7);
+    effect->setMix (0.5);
+    effect->setTime (0.3);
+    effect->setSpread (variant == 0 ? 0.0 : 0.6);
+    effect->setFeedbackFilterType (variant == 0 ? 0 : (variant == 1 ? 1 : 2));
+    effect->setFeedbackCutoff (0.4);
+    effect->setFeedbackResonance (0.6);
+    if (variant == 2)
+    {
+        effect->setSync (true);
+        effect->setTempo (128.0);
+        effect->setLeftNominator (3);
+        effect->setLeftDenominator (16);
+        effect->setRightNominator (1);
+        effect->setRightDenominator (4);
+    }
+    effect->reset();
+
+    std::vector<float> input (coreRate);
+    std::mt19937 random (1);
+    std::uniform_real_distribution<float> value (-0.5f, 0.5f);
+    for (auto& x : input)
+        x = value (random);
+
+    float sink = 0.0f;
+    bool toggle = false;
+    for (auto _ : state)
+    {
+        if (variant == 2)
+        {
+            toggle = ! toggle;
+            effect->setTempo (toggle ? 120.0 : 128.0);
+        }
+        for (int n = 0; n < coreRate; ++n)
+        {
+            float left = input[(std::size_t) n], right = -left;
+            effect->process (left, right);
+            sink += left + right;
+        }
+        benchmark::DoNotOptimize (sink);
+    }
+    state.counters["realTimeFactor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+    state.SetLabel (variant == 0 ? "filter off" : (variant == 1 ? "low-pass, spread" : "synced, band-pass, gliding"));
+}
+} // namespace
+
+BENCHMARK (delayOneSecond)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);

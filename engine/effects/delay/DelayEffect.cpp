@@ -1,0 +1,287 @@
+#include "engine/effects/delay/DelayEffect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace
+{
+// Signals below -300 dB are set to zero where they circulate (feedback sums,
+// line outputs), so that a decaying echo ends in zeros instead of denormals
+// during the 24 s the effect keeps running after its input fell silent. The
+// level leaves every product with the interpolator's smallest taps (about
+// 6e-20) above the smallest normal float.
+constexpr float flushLevel = 1.0e-15f;
+
+inline float flushed (float x) noexcept
+{
+    return std::abs (x) < flushLevel ? 0.0f : x;
+}
+
+// Normalised parameter values outside 0..1 (or NaN) would give negative
+// gains, spreads beyond the spread buffer or negative delay times.
+inline double unit (double n) noexcept
+{
+    return n > 0.0 ? (n < 1.0 ? n : 1.0) : 0.0;
+}
+
+// A near-zero tempo asks for more samples than a float can hold; converting
+// such a double to float is undefined, and the line limits it anyway.
+inline float toSamples (double samples) noexcept
+{
+    return (float) std::min (samples, 1.0e12);
+}
+
+constexpr double scales[] = { 1.0, 2.0 / 3.0, 1.5 }; // Full, Dotted, Triplet
+} // namespace
+
+DelayEffect::DelayEffect (const SampleRateCoefficients& rateSet)
+    : rates (&rateSet),
+      leftLine (rateSet, true, maxDelaySeconds),
+      rightLine (rateSet, true, maxDelaySeconds)
+{
+    prepare();
+}
+
+void DelayEffect::prepare()
+{
+    leftLine.prepare();
+    rightLine.prepare();
+    updateDelayTimes();
+
+    spreadSize = std::max (1, (int) (spreadSeconds * rates->rate));
+    if (spreadBuffer.size() < (std::size_t) spreadSize)
+        spreadBuffer.resize ((std::size_t) spreadSize);
+
+    silence.prepare (*rates, silenceHoldSeconds);
+    smoother.prepare (*rates);
+    filter.prepare (*rates);
+    reset();
+}
+
+void DelayEffect::reset() noexcept
+{
+    leftLine.reset();
+    rightLine.reset();
+    std::fill (spreadBuffer.begin(), spreadBuffer.end(), 0.0f);
+    spreadWrite = spreadRead = 0;
+    smoother.jumpToTargets();
+    filter.clear();
+
+    // The last outputs would feed one stale sample into the cleared lines,
+    // and an active detector would keep an instance that was reset in
+    // silence running where a fresh one is idle.
+    lastLeft = lastRight = 0.0f;
+    silence.reset();
+}
+
+void DelayEffect::clearBuffers() noexcept
+{
+    leftLine.clear();
+    rightLine.clear();
+    std::fill (spreadBuffer.begin(), spreadBuffer.end(), 0.0f);
+
+    // The last outputs are the newest echo; left in place they would come
+    // back as a one-sample click from the cleared lines.
+    lastLeft = lastRight = 0.0f;
+}
+
+//==============================================================================
+void DelayEffect::process (float& leftSample, float& rightSample) noexcept
+{
+    const float inLeft = leftSample, inRight = rightSample;
+
+    silence.markLeft (inLeft);
+    silence.markRight (inRight);
+
+    smoother.step();
+    spreadOffset = (int) (smoother.getValue (spreadAmount) * 0.5f * leftLine.getTargetDelay());
+    spreadOffset = std::min (spreadOffset, spreadSize - 1);
+
+    if (! silence.isActive())
+    {
+        leftSample = rightSample = 0.0f;
+        return;
+    }
+
+    const float feedback = std::min (smoother.getValue (feedbackGain), maximumFeedback);
+    float feedLeft = lastLeft * feedback + inLeft;
+    float feedRight = lastRight * feedback + inRight;
+
+    if (filterType != 0)
+    {
+        filter.setCoefficients (smoother.getValue (cutoffHz), resonance);
+        filter.process (feedLeft, feedRight);
+    }
+
+    float outLeft = 0.0f, outRight = 0.0f;
+    leftLine.process (outLeft, flushed (feedLeft));
+    rightLine.process (outRight, flushed (feedRight));
+    outLeft = flushed (outLeft);
+    outRight = flushed (outRight);
+    lastLeft = outLeft;
+    lastRight = outRight;
+
+    float& delayed = spreadRight ? outRight : outLeft;
+    spreadBuffer[(std::size_t) spreadWrite] = delayed;
+    spreadRead = spreadWrite - spreadOffset;
+    if (spreadRead < 0)
+        spreadRead += spreadSize;
+    delayed = spreadBuffer[(std::size_t) spreadRead];
+    if (++spreadWrite >= spreadSize)
+        spreadWrite = 0;
+
+    const float mix = smoother.getValue (mixPosition);
+    const float dry = std::min (1.0f, 2.0f * (1.0f - mix));
+    const float wet = std::min (1.0f, 2.0f * mix);
+    leftSample = inLeft * dry + outLeft * wet;
+    rightSample = inRight * dry + outRight * wet;
+
+    silence.update();
+    silence.markLeft (leftSample);
+    silence.markRight (rightSample);
+}
+
+//==============================================================================
+void DelayEffect::updateDelayTimes() noexcept
+{
+    if (sync)
+    {
+        const double wholeNotesPerSecond = 0.25 * tempo / 60.0;
+        const double leftRate = leftScale * ((double) leftDenominator / (double) leftNominator) * wholeNotesPerSecond;
+        const double rightRate = rightScale * ((double) rightDenominator / (double) rightNominator) * wholeNotesPerSecond;
+
+        leftExceeded.store (leftRate < 1.0 / (double) maxDelaySeconds);
+        rightExceeded.store (rightRate < 1.0 / (double) maxDelaySeconds);
+        leftLine.setDelay (toSamples (rates->rate / leftRate));
+        rightLine.setDelay (toSamples (rates->rate / rightRate));
+    }
+    else
+    {
+        // The normalised position of "Delay Time" in seconds (0 at its
+        // 0.01 s minimum), not the displayed value.
+        leftLine.setDelay (time * rates->rateSingle);
+        rightLine.setDelay (time * rates->rateSingle);
+    }
+
+    applySpread();
+}
+
+void DelayEffect::applySpread() noexcept
+{
+    spreadRight = spread > 0.0f;
+    smoother.setTarget (spreadAmount, std::abs (spread));
+}
+
+void DelayEffect::updateMaximumFeedback() noexcept
+{
+    // At high resonance the filter lifts its peak by up to 1.5 (3.7 dB), which
+    // would make 90 % of feedback or more a loop gain above 1: the echoes
+    // would grow until they overflowed. Where the loop gain stays at or below
+    // the 0.9 of full feedback without the filter nothing changes.
+    const float peak = filterType == 0 ? 1.0f
+                                       : DelayFeedbackFilter::peakGain (filterType, DelayFeedbackFilter::dampingFor (resonance));
+    maximumFeedback = peak > 1.0f ? maximumLoopGain / peak : maximumLoopGain;
+}
+
+//==============================================================================
+void DelayEffect::setTempo (double bpm) noexcept
+{
+    // Hosts report 0 while stopped now and then; the echo keeps its last time.
+    if (! (bpm > 0.0) || ! std::isfinite (bpm))
+        return;
+    tempo = bpm;
+    updateDelayTimes();
+}
+
+void DelayEffect::setFeedback (double normalised) noexcept
+{
+    smoother.setTarget (feedbackGain, (float) (unit (normalised) * 0.9));
+}
+
+void DelayEffect::setFeedbackCutoff (double normalised) noexcept
+{
+    const double n = unit (normalised);
+    smoother.setTarget (cutoffHz, (float) (15990.0 * n * n + 10.0));
+}
+
+void DelayEffect::setFeedbackResonance (double normalised) noexcept
+{
+    resonance = (float) (0.8 * unit (normalised) + 0.1);
+    updateMaximumFeedback();
+}
+
+void DelayEffect::setFeedbackFilterType (int type) noexcept
+{
+    if (type < 0 || type > 3)
+        return;
+    if (type != filterType)
+    {
+        filterType = type;
+        filter.setType (type);
+    }
+    updateMaximumFeedback();
+}
+
+void DelayEffect::setSpread (double newSpread) noexcept
+{
+    spread = (float) (newSpread > -1.0 ? (newSpread < 1.0 ? newSpread : 1.0) : (newSpread <= -1.0 ? -1.0 : 0.0));
+    applySpread();
+}
+
+void DelayEffect::setTime (double normalised) noexcept
+{
+    time = (float) unit (normalised);
+    updateDelayTimes();
+}
+
+void DelayEffect::setSync (bool shouldSync) noexcept
+{
+    sync = shouldSync;
+    updateDelayTimes();
+}
+
+void DelayEffect::setLeftScale (int choice) noexcept
+{
+    if (choice >= 0 && choice <= 2)
+        leftScale = scales[choice];
+    updateDelayTimes();
+}
+
+void DelayEffect::setRightScale (int choice) noexcept
+{
+    if (choice >= 0 && choice <= 2)
+        rightScale = scales[choice];
+    updateDelayTimes();
+}
+
+// A nominator of 0 would divide by zero; a denominator of 0 would ask for an
+// infinite delay. The definition table's range starts at 1.
+void DelayEffect::setLeftNominator (int value) noexcept
+{
+    leftNominator = std::max (1, value);
+    updateDelayTimes();
+}
+
+void DelayEffect::setRightNominator (int value) noexcept
+{
+    rightNominator = std::max (1, value);
+    updateDelayTimes();
+}
+
+void DelayEffect::setLeftDenominator (int value) noexcept
+{
+    leftDenominator = std::max (1, value);
+    updateDelayTimes();
+}
+
+void DelayEffect::setRightDenominator (int value) noexcept
+{
+    rightDenominator = std::max (1, value);
+    updateDelayTimes();
+}
+
+void DelayEffect::setMix (double normalised) noexcept
+{
+    smoother.setTarget (mixPosition, (float) unit (normalised));
+}

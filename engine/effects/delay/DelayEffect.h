@@ -1,0 +1,169 @@
+#pragma once
+
+#include "engine/effects/delay/DelayFeedbackFilter.h"
+#include "engine/effects/delay/DelayLine.h"
+#include "engine/effects/delay/DelayParameterSmoother.h"
+#include "engine/effects/delay/DelaySilenceDetector.h"
+#include "engine/resampling/SampleRateCoefficients.h"
+
+#include <atomic>
+#include <vector>
+
+/*  The stereo echo of the insert chain: one DelayLine per side of up to 24 s,
+    a feedback path through an optional resonant filter, delay times free or
+    synchronised to the tempo as a note fraction per side (Full, Dotted or
+    Triplet), a stereo spread that delays one side's echo by up to half the
+    left delay, and a dry/wet crossfade. One stereo float sample at a time at
+    the rate of the rate set it is built with (the core's fixed 44100 Hz). It
+    goes idle, outputting exact zeros without running its lines, once neither
+    its inputs nor its outputs have exceeded about -96 dB for 24 s.
+
+    How the core drives it
+    ----------------------
+    Construction (message thread): DelayEffect (core's rate set), then
+    setTempo (120). Parameter router, with n the normalised value, i the
+    integer value, b the boolean value:
+        49 Delay Active           core only: on -> clearBuffers() and the
+                                  insert's ramp fades in after its hold;
+                                  off -> the ramp fades out
+        50 Delay Preset           nothing
+        51 Delay Feedback         setFeedback (n)
+        52 Delay FB Filter Cutoff setFeedbackCutoff (n)
+        53 Delay FB Filter Reso   setFeedbackResonance (n)
+        54 Delay FB Filter Type   setFeedbackFilterType (i)
+        55 Delay Stereo Spread    setSpread (2n - 1)
+        56 Delay Time             setTime (n)
+        57 Delay Sync             setSync (b)
+        58 / 61 L / R Scale       setLeftScale (i) / setRightScale (i)
+        59 / 62 L / R Nominator   setLeftNominator (i) / setRightNominator (i)
+        60 / 63 L / R Denominator setLeftDenominator (i) / setRightDenominator (i)
+        64 Delay FX               setMix (n)
+    Host tempo: setTempo (bpm) whenever the core's tempo changes.
+    Core prepare: prepare() when the rate changed (the core's own rate set
+    never changes, so in practice only once), then reset().
+    Core resume after a scene, synthesis or delay content load: reset().
+    Insert chain slot 1: process (left, right) once per 44100 Hz sample while
+    the delay's ramp is not holding.
+    Editor, through the product parameter manager, without the lock:
+    isLeftDelayBufferExceeded(), isRightDelayBufferExceeded().
+
+    Threads and memory: the constructor allocates both lines (2 x 24 s, each
+    sample stored twice) and the 12 s spread buffer; prepare() reallocates
+    only when the rate grew. Everything else is noexcept and allocation-free
+    and runs under the core lock on the thread that renders or sets
+    parameters. The exceeded flags are atomics, readable on any thread.
+
+    Safe at every parameter value: normalised values are limited to 0..1
+    (NaN reads 0), nominators and denominators to at least 1, scales and
+    filter types outside their choices are ignored, a tempo that is not a
+    positive number is ignored, and the feedback is limited so that the loop
+    gain at the filter's resonance never exceeds the 0.9 of 100 % feedback. */
+class DelayEffect
+{
+public:
+    enum SmoothedValue
+    {
+        feedbackGain = 0,
+        mixPosition = 1,
+        spreadAmount = 2,
+        cutoffHz = 3
+    };
+
+    static constexpr float maxDelaySeconds = 24.0f;
+    static constexpr double spreadSeconds = 12.0;
+    static constexpr double silenceHoldSeconds = 24.0;
+    static constexpr float maximumLoopGain = 0.9f;
+    static constexpr int initialSpreadOffset = 8;
+
+    /** Builds everything for the rate set, which must outlive the effect, and
+        ends with prepare(). Message thread; allocates. */
+    explicit DelayEffect (const SampleRateCoefficients& rates); // message thread
+
+    DelayEffect (const DelayEffect&) = delete;
+    DelayEffect& operator= (const DelayEffect&) = delete;
+
+    /** Re-reads the rate set: the lines' lengths (growing their buffers when
+        the rate grew), the delay times, the silence decay, the smoothing
+        coefficient and the filter's rate-dependent fields; then reset().
+        May allocate. */
+    void prepare(); // preparing thread, under the core lock
+
+    /** Lines and spread buffer cleared, the delay glides and the smoothed
+        values at their targets, the feedback memory and the filter's states
+        cleared, the silence detector idle. Parameters stay. Rendering after
+        reset() equals rendering from a fresh effect given the same parameters
+        and reset(). */
+    void reset() noexcept; // under the core lock
+
+    /** Zeroes both lines, the spread buffer and the feedback memory, nothing
+        else (the core calls it when the delay is switched on). */
+    void clearBuffers() noexcept; // under the core lock
+
+    /** One stereo sample in place. Audio thread. */
+    void process (float& left, float& right) noexcept;
+
+    // Parameters, in natural units as the core passes them (see above); the
+    // setter's thread, under the core lock.
+    void setTempo (double bpm) noexcept;
+    void setFeedback (double normalised) noexcept;          // gain 0.9 n
+    void setFeedbackCutoff (double normalised) noexcept;    // 15990 n^2 + 10 Hz
+    void setFeedbackResonance (double normalised) noexcept; // q = 0.8 n + 0.1
+    void setFeedbackFilterType (int type) noexcept;         // 0 off, 1 LP, 2 BP, 3 HP
+    void setSpread (double spread) noexcept;                // -1 (left echo delayed) .. 1 (right)
+    void setTime (double normalised) noexcept;              // free delay: n seconds
+    void setSync (bool shouldSync) noexcept;
+    void setLeftScale (int choice) noexcept;                // 0 Full, 1 Dotted, 2 Triplet
+    void setRightScale (int choice) noexcept;
+    void setLeftNominator (int value) noexcept;
+    void setRightNominator (int value) noexcept;
+    void setLeftDenominator (int value) noexcept;
+    void setRightDenominator (int value) noexcept;
+    void setMix (double normalised) noexcept;               // 0 dry, 0.5 both, 1 wet
+
+    /** True while that side's synchronised delay asks for more than 24 s.
+        Any thread, lock-free. */
+    bool isLeftDelayBufferExceeded() const noexcept { return leftExceeded.load(); }
+    bool isRightDelayBufferExceeded() const noexcept { return rightExceeded.load(); }
+
+    // Inspection, for tests and the owner's thread.
+    bool isActive() const noexcept { return silence.isActive(); }
+    const DelayLine& getLeftLine() const noexcept { return leftLine; }
+    const DelayLine& getRightLine() const noexcept { return rightLine; }
+    const DelayParameterSmoother& getSmoother() const noexcept { return smoother; }
+    const DelayFeedbackFilter& getFilter() const noexcept { return filter; }
+    int getSpreadOffset() const noexcept { return spreadOffset; }
+    int getSpreadSize() const noexcept { return spreadSize; }
+    double getTempo() const noexcept { return tempo; }
+    /** The feedback gain at which the loop gain at resonance is 0.9. */
+    float getMaximumFeedback() const noexcept { return maximumFeedback; }
+
+private:
+    void updateDelayTimes() noexcept;
+    void applySpread() noexcept;
+    void updateMaximumFeedback() noexcept;
+
+    const SampleRateCoefficients* rates;
+    DelaySilenceDetector silence;
+    DelayParameterSmoother smoother;
+    DelayFeedbackFilter filter;
+    double tempo = 120.0;
+    double leftScale = 1.0;
+    int leftNominator = 1, leftDenominator = 1;
+    double rightScale = 1.0;
+    int rightNominator = 1, rightDenominator = 1;
+    bool sync = false;
+    float spread = 0.0f;
+    float time = 0.0f;
+    bool spreadRight = false;
+    int filterType = 0;
+    DelayLine leftLine, rightLine;
+    std::vector<float> spreadBuffer;
+    int spreadWrite = 0;
+    int spreadOffset = initialSpreadOffset;
+    int spreadSize = 0;
+    int spreadRead = 0;
+    float lastLeft = 0.0f, lastRight = 0.0f;
+    float resonance = 0.1f;
+    float maximumFeedback = maximumLoopGain;
+    std::atomic<bool> leftExceeded { false }, rightExceeded { false };
+};

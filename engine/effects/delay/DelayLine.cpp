@@ -1,0 +1,96 @@
+#include "engine/effects/delay/DelayLine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+int nominalLength (const SampleRateCoefficients& rates, float maxSeconds) noexcept
+{
+    return (int) ((double) maxSeconds * rates.rate);
+}
+} // namespace
+
+DelayLine::DelayLine (const SampleRateCoefficients& rateSet, bool shouldCompensate, float maximumSeconds)
+    : rates (&rateSet), maxSeconds (maximumSeconds), compensate (shouldCompensate)
+{
+    buildTable();
+    prepare();
+}
+
+void DelayLine::buildTable() noexcept
+{
+    // Windowed-sinc prototype for 4 phases of 16 taps with its cutoff at half
+    // the base rate (c = 0.5 of the 4x-upsampled grid's P = 4 phases).
+    constexpr int phases = numPhases;
+    constexpr int entries = prototypeLength;
+    constexpr double cutoff = 0.5;
+    constexpr double centre = (entries - 2) / 2; // 31
+    std::array<double, entries> values {};
+
+    for (int i = 0; i < entries - 1; ++i)
+    {
+        const double x = (double) i - centre;
+        values[(std::size_t) i] = x == 0.0 ? 2.0 * cutoff
+                                            : phases * std::sin (2.0 * pi * (cutoff / phases) * x) / (pi * x);
+        values[(std::size_t) i] /= 2.0 * cutoff; // normalised
+    }
+
+    // Four-term Blackman-Harris over all 64 entries (the last one stays 0).
+    const double end = entries - 1;
+    for (int i = 0; i < entries; ++i)
+    {
+        const double a = 2.0 * pi * i / end;
+        const double window = 0.35875 - 0.48829 * std::cos (a) + 0.14128 * std::cos (2.0 * a) - 0.01168 * std::cos (3.0 * a);
+        prototype[(std::size_t) i] = (float) (values[(std::size_t) i] * window);
+    }
+
+    for (int r = 0; r < numPhases; ++r)
+        for (int k = 0; k < numTaps; ++k)
+            rows[(std::size_t) r][(std::size_t) k] = prototype[(std::size_t) (r + numPhases * (numTaps - 1 - k))];
+}
+
+void DelayLine::prepare()
+{
+    length = std::max (1, nominalLength (*rates, maxSeconds));
+    ringLength = length + numTaps;
+    maximumPosition = (float) (2 * ringLength - numTaps);
+
+    const auto needed = (std::size_t) (2 * ringLength);
+    if (buffer.size() < needed)
+        buffer.resize (needed);
+
+    delayCoefficient = smoothing * rates->rateScaleSingle;
+
+    // A target set for a higher rate may be longer than the new length allows.
+    targetDelay = std::min (targetDelay, (float) (length - 1));
+    reset();
+}
+
+void DelayLine::reset() noexcept
+{
+    currentDelay = targetDelay;
+    writePosition = 0;
+    clear();
+}
+
+void DelayLine::clear() noexcept
+{
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
+}
+
+void DelayLine::setDelay (float samples) noexcept
+{
+    const float minimum = compensate ? minimumCompensatedDelay : 0.0f;
+    float delay = compensate ? samples - compensationSamples : samples;
+
+    if (! (delay >= minimum)) // also NaN
+        delay = minimum;
+    if (delay >= (float) length)
+        delay = (float) (length - 1);
+
+    targetDelay = delay;
+}

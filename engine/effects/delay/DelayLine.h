@@ -1,0 +1,130 @@
+#pragma once
+
+#include "engine/resampling/SampleRateCoefficients.h"
+
+#include <array>
+#include <vector>
+
+/*  One channel of the delay effect: a ring of float samples read through a
+    16-tap, 4-phase band-limited interpolator, with the delay time gliding
+    towards its target so that time changes bend the pitch instead of clicking.
+
+    Units: delays in samples at the rate set's rate. The line holds
+    maxSeconds of history (int (maxSeconds x rate) samples, the nominal length);
+    a requested delay is limited to [16, length - 1] after the compensation
+    below (to [0, length - 1] without it).
+
+    Compensation: with compensate, the requested delay is shortened by the
+    interpolator's half length plus one (9 samples), so that an impulse's echo
+    peaks exactly `samples` samples after the impulse when `samples` is a whole
+    number: process reads before it writes, and the interpolator centres its
+    taps about 8 samples past the read position.
+
+    The interpolation table is built once in the constructor from a windowed
+    sinc prototype of 64 entries (4 phases x 16 taps, cutoff 0.5, four-term
+    Blackman-Harris window); row r, tap k = prototype[r + 4 (15 - k)].
+
+    Threads and memory: the constructor allocates the ring (message thread).
+    prepare() re-reads the rate set and reallocates only when the new rate
+    needs a longer ring; call it where allocation is allowed. Everything else
+    is noexcept, allocation-free, for the one thread that renders (under the
+    core lock).
+
+    Order of calls: construct, prepare, setDelay, then process once per sample;
+    reset or clear whenever the content must go. */
+class DelayLine
+{
+public:
+    static constexpr int numPhases = 4;
+    static constexpr int numTaps = 16;
+    static constexpr int numTapGroups = numTaps / 4;
+    static constexpr int prototypeLength = numPhases * numTaps;
+    static constexpr float smoothing = 1.0e-4f;    // delay glide per sample at 44100 Hz
+    static constexpr float compensationSamples = 9.0f;  // ceil (0.5 x taps) + 1
+    static constexpr float minimumCompensatedDelay = 16.0f;
+
+    /** rates must outlive the line; it is read here and in prepare. */
+    DelayLine (const SampleRateCoefficients& rates, bool compensate, float maxSeconds); // message thread
+
+    /** Length from the rate set (the ring grows when the rate grew), glide
+        coefficient 1e-4 x the rate set's scaling factor, the glide jumps to its
+        target, the ring is cleared. May allocate. */
+    void prepare(); // preparing thread
+
+    /** The glide jumps to its target, the ring is cleared and written from its
+        start again. */
+    void reset() noexcept;
+
+    /** Zeroes the ring; the delay and its glide stay. */
+    void clear() noexcept;
+
+    /** New target delay in samples (any value; NaN counts as the shortest). */
+    void setDelay (float samples) noexcept;
+
+    /** One sample: out is the delayed signal read before in is written. */
+    void process (float& out, float in) noexcept
+    {
+        currentDelay = currentDelay - (currentDelay - targetDelay) * delayCoefficient;
+
+        float position = (float) (writePosition + ringLength) - currentDelay - 16.0f;
+
+        // Below about 349 kHz every position is exact in single precision and
+        // always lies inside the ring; above, rounding could move it a sample
+        // or two past either end.
+        position = position < 0.0f ? 0.0f : (position > maximumPosition ? maximumPosition : position);
+
+        const int index = (int) position;
+        const int phase = (int) (4.0f * (position - (float) index));
+
+        const float* row = rows[(std::size_t) phase].data();
+        const float* source = buffer.data() + index;
+
+        // Four independent lanes of four taps each keep the sum free of
+        // reassociation, so the compiler can use 4-wide multiply-adds without
+        // changing a bit of the result.
+        float lane0 = 0.0f, lane1 = 0.0f, lane2 = 0.0f, lane3 = 0.0f;
+        for (int group = 0; group < numTapGroups; ++group)
+        {
+            const int k = 4 * group;
+            lane0 += row[k] * source[k];
+            lane1 += row[k + 1] * source[k + 1];
+            lane2 += row[k + 2] * source[k + 2];
+            lane3 += row[k + 3] * source[k + 3];
+        }
+        out = (lane0 + lane1) + (lane2 + lane3);
+
+        buffer[(std::size_t) (writePosition + ringLength)] = in;
+        buffer[(std::size_t) writePosition] = in;
+        if (++writePosition >= ringLength)
+            writePosition = 0;
+    }
+
+    float getTargetDelay() const noexcept { return targetDelay; }
+    float getCurrentDelay() const noexcept { return currentDelay; }
+    float getDelayCoefficient() const noexcept { return delayCoefficient; }
+    /** Nominal length int (maxSeconds x rate); the longest target is length - 1. */
+    int getLength() const noexcept { return length; }
+    float getTap (int phase, int tap) const noexcept { return rows[(std::size_t) phase][(std::size_t) tap]; }
+    float getPrototype (int index) const noexcept { return prototype[(std::size_t) index]; }
+
+private:
+    void buildTable() noexcept;
+
+    const SampleRateCoefficients* rates;
+    std::array<float, prototypeLength> prototype {};
+    std::array<std::array<float, numTaps>, numPhases> rows {};
+    int length = 0;
+    // The ring keeps numTaps samples more than the nominal length: at the
+    // longest delay (length - 1) the interpolator's window reaches 15 samples
+    // further back, and without them it would read before the start of the
+    // buffer (or wrap onto the newest samples).
+    int ringLength = 0;
+    float maximumPosition = 0.0f;  // 2 x ringLength - numTaps: the last window that fits
+    float maxSeconds;
+    bool compensate;
+    std::vector<float> buffer;   // 2 x ringLength: each sample stored twice, ringLength apart
+    int writePosition = 0;
+    float targetDelay = 0.0f;
+    float currentDelay = 1.0f;
+    float delayCoefficient = smoothing;
+};

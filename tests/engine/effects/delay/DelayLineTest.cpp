@@ -1,0 +1,189 @@
+#include "DelayTestSupport.h"
+
+#include "engine/effects/delay/DelayLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace delay_test;
+
+namespace
+{
+SampleRateCoefficients ratesAt (double rateHz)
+{
+    SampleRateCoefficients rates;
+    rates.init (rateHz);
+    return rates;
+}
+
+std::vector<float> runLine (DelayLine& line, const std::vector<float>& input)
+{
+    std::vector<float> out (input.size());
+    for (std::size_t n = 0; n < input.size(); ++n)
+        line.process (out[n], input[n]);
+    return out;
+}
+} // namespace
+
+TEST (DelayLine, TableIsTheWindowedSincWrittenOut)
+{
+    const auto rates = ratesAt (44100.0);
+    const DelayLine line (rates, true, 0.01f);
+
+    for (int i = 0; i < DelayLine::prototypeLength; ++i)
+        EXPECT_NEAR (line.getPrototype (i), prototype (i), 1.0e-7) << "entry " << i;
+    EXPECT_EQ (line.getPrototype (63), 0.0f);
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ (line.getTap (r, k), line.getPrototype (r + 4 * (15 - k))) << r << "/" << k;
+}
+
+TEST (DelayLine, TargetFollowsCompensationAndLimits)
+{
+    const auto rates = ratesAt (44100.0);
+    DelayLine line (rates, true, 24.0f);
+    ASSERT_EQ (line.getLength(), 1058400);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case { float request, target; };
+    const Case cases[] = {
+        { 16537.5f, 16528.5f },  // 3/16 at 120 BPM
+        { 26.0f, 17.0f },         { 25.0f, 16.0f },      { 24.9f, 16.0f },
+        { 0.0f, 16.0f },          { -100.0f, 16.0f },    { nan, 16.0f },
+        { 1058408.0f, 1058399.0f }, { 1058409.0f, 1058399.0f },  // 24 s and beyond: length - 1
+        { 1411200.0f, 1058399.0f }, { inf, 1058399.0f },
+    };
+    for (const auto& c : cases)
+    {
+        line.setDelay (c.request);
+        EXPECT_EQ (line.getTargetDelay(), c.target) << "request " << c.request;
+    }
+
+    DelayLine plain (rates, false, 24.0f);
+    const Case plainCases[] = { { 5.0f, 5.0f }, { 0.0f, 0.0f }, { -3.0f, 0.0f }, { nan, 0.0f }, { 2.0e6f, 1058399.0f } };
+    for (const auto& c : plainCases)
+    {
+        plain.setDelay (c.request);
+        EXPECT_EQ (plain.getTargetDelay(), c.target) << "request " << c.request;
+    }
+}
+
+// For a whole-sample delay the line's impulse response is every fourth
+// prototype entry, starting one sample past the delay; the compensated
+// request lands on the prototype's tap next to its centre.
+TEST (DelayLine, ImpulseResponseIsThePrototypeAtTheRequestedLag)
+{
+    struct Case { double rateHz; float request; };
+    const Case cases[] = { { 44100.0, 0.0f }, { 44100.0, 25.0f }, { 44100.0, 441.0f }, { 48000.0, 1000.0f },
+                           { 96000.0, 4097.0f } };
+
+    for (const auto& c : cases)
+    {
+        const auto rates = ratesAt (c.rateHz);
+        DelayLine line (rates, true, 0.1f);
+        line.setDelay (c.request);
+        line.reset();
+
+        const int start = 7;
+        const auto out = runLine (line, impulse (6000, (std::size_t) start));
+        const int lag = echoLag ((int) c.request);
+        const int firstTap = lag - 8;
+
+        for (int n = 0; n < (int) out.size(); ++n)
+        {
+            const int m = n - start - firstTap;
+            const double expected = m >= 0 && m < 16 ? lineResponse (m) : 0.0;
+            ASSERT_NEAR (out[(std::size_t) n], expected, 1.0e-7) << c.rateHz << " Hz, request " << c.request << ", n " << n;
+        }
+        EXPECT_EQ ((int) peakIndex (out) - start, lag);
+    }
+}
+
+// At the longest delay (length - 1) the window reaches 15 samples further
+// back than the nominal length: every write position must still read the
+// right history, never before the buffer nor onto the newest samples.
+TEST (DelayLine, LongestDelayReadsTheRightHistoryAtEveryWritePosition)
+{
+    const auto rates = ratesAt (44100.0);
+    DelayLine line (rates, true, 0.01f);
+    const int length = line.getLength(); // int (0.01f x 44100) = 440
+    line.setDelay (1.0e9f);
+    line.reset();
+    ASSERT_EQ (line.getTargetDelay(), (float) (length - 1));
+
+    // Impulses 1000 samples apart land at every write position over time.
+    const int spacing = 1000, count = 40, total = spacing * count;
+    std::vector<float> input ((std::size_t) total, 0.0f);
+    for (int k = 0; k < count; ++k)
+        input[(std::size_t) (k * spacing + k * 7 % 441)] = 1.0f;
+
+    const auto out = runLine (line, input);
+    for (int n = 0; n < total; ++n)
+    {
+        double expected = 0.0;
+        for (int k = 0; k < count; ++k)
+        {
+            const int m = n - (k * spacing + k * 7 % 441) - (length - 1 + 1);
+            if (m >= 0 && m < 16)
+                expected += lineResponse (m);
+        }
+        ASSERT_NEAR (out[(std::size_t) n], expected, 1.0e-7) << "n " << n;
+    }
+}
+
+TEST (DelayLine, DelayGlidesGeometricallyAtTheRateScaledCoefficient)
+{
+    for (const double rateHz : { 44100.0, 48000.0, 96000.0 })
+    {
+        const auto rates = ratesAt (rateHz);
+        DelayLine line (rates, true, 1.0f);
+        EXPECT_FLOAT_EQ (line.getDelayCoefficient(), 1.0e-4f * rates.rateScaleSingle);
+
+        line.setDelay (109.0f);
+        line.reset();
+        ASSERT_EQ (line.getCurrentDelay(), 100.0f);
+        line.setDelay (1009.0f);
+
+        const int steps = 20000;
+        float out = 0.0f;
+        for (int n = 0; n < steps; ++n)
+            line.process (out, 0.0f);
+        const double expected = 1000.0 - 900.0 * std::pow (1.0 - (double) line.getDelayCoefficient(), steps);
+        EXPECT_NEAR (line.getCurrentDelay(), expected, 1.0e-3 * 900.0) << rateHz;
+    }
+}
+
+TEST (DelayLine, PrepareForAHigherRateGrowsTheLine)
+{
+    SampleRateCoefficients rates;
+    rates.init (44100.0);
+    DelayLine line (rates, true, 0.5f);
+    EXPECT_EQ (line.getLength(), 22050);
+
+    rates.init (96000.0);
+    line.prepare();
+    EXPECT_EQ (line.getLength(), 48000);
+    line.setDelay (47999.0f + 9.0f);
+    line.reset();
+    const auto out = runLine (line, impulse (48100));
+    EXPECT_EQ ((int) peakIndex (out), 47999 + 9);
+    EXPECT_NEAR (out[47999 + 9], prototype (32), 1.0e-7);
+}
+
+TEST (DelayLine, ClearSilencesTheContentButKeepsTheDelay)
+{
+    const auto rates = ratesAt (44100.0);
+    DelayLine line (rates, true, 0.1f);
+    line.setDelay (100.0f);
+    line.reset();
+    runLine (line, std::vector<float> (50, 1.0f));
+    line.clear();
+    const auto out = runLine (line, std::vector<float> (200, 0.0f));
+    for (const auto x : out)
+        ASSERT_EQ (x, 0.0f);
+    EXPECT_EQ (line.getTargetDelay(), 91.0f);
+}

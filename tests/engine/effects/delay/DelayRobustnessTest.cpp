@@ -1,0 +1,322 @@
+#include "DelayTestSupport.h"
+
+#include "engine/effects/delay/DelayParameterSmoother.h"
+#include "engine/effects/delay/DelaySilenceDetector.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace delay_test;
+
+// The robustness set for the delay: parameters 49-64 at the ends of their
+// ranges (singly, all together, in random mixtures, and switched from one
+// set to another while running) with silent, loud and DC input at 44100,
+// 48000 and 96000 Hz give finite, bounded output, never a denormal, and an
+// echo tail that ends in exact zeros. The effect works one sample at a time,
+// so there is no block size to split; reset against a fresh instance is in
+// DelayEffectTest.
+namespace
+{
+// The values the core passes for parameters 51..64 (49 Delay Active is the
+// core's ramp plus clearBuffers; 50 Delay Preset does nothing).
+struct Settings
+{
+    double feedback = 0.5, cutoff = 0.5, resonance = 0.0;
+    int filterType = 0;
+    double spread = 0.5, time = 0.2;
+    bool sync = false;
+    int leftScale = 0, leftNominator = 3, leftDenominator = 16;
+    int rightScale = 0, rightNominator = 3, rightDenominator = 16;
+    double mix = 0.5;
+    double tempo = 120.0;
+};
+
+void apply (DelayEffect& effect, const Settings& s)
+{
+    effect.setTempo (s.tempo);
+    effect.setFeedback (s.feedback);
+    effect.setFeedbackCutoff (s.cutoff);
+    effect.setFeedbackResonance (s.resonance);
+    effect.setFeedbackFilterType (s.filterType);
+    effect.setSpread (2.0 * s.spread - 1.0);
+    effect.setTime (s.time);
+    effect.setSync (s.sync);
+    effect.setLeftScale (s.leftScale);
+    effect.setLeftNominator (s.leftNominator);
+    effect.setLeftDenominator (s.leftDenominator);
+    effect.setRightScale (s.rightScale);
+    effect.setRightNominator (s.rightNominator);
+    effect.setRightDenominator (s.rightDenominator);
+    effect.setMix (s.mix);
+}
+
+// One end of parameter 51 + index (index 0..13).
+void setEnd (Settings& s, int index, bool top)
+{
+    switch (index)
+    {
+        case 0: s.feedback = top ? 1.0 : 0.0; break;
+        case 1: s.cutoff = top ? 1.0 : 0.0; break;
+        case 2: s.resonance = top ? 1.0 : 0.0; break;
+        case 3: s.filterType = top ? 3 : 0; break;
+        case 4: s.spread = top ? 1.0 : 0.0; break;
+        case 5: s.time = top ? 1.0 : 0.0; break;
+        case 6: s.sync = top; break;
+        case 7: s.leftScale = top ? 2 : 0; break;
+        case 8: s.leftNominator = top ? 32 : 1; break;
+        case 9: s.leftDenominator = top ? 32 : 1; break;
+        case 10: s.rightScale = top ? 2 : 0; break;
+        case 11: s.rightNominator = top ? 32 : 1; break;
+        case 12: s.rightDenominator = top ? 32 : 1; break;
+        case 13: s.mix = top ? 1.0 : 0.0; break;
+        default: break;
+    }
+}
+
+constexpr int numParameters = 14;
+
+std::vector<Settings> extremeSettings()
+{
+    std::vector<Settings> all;
+    for (int i = 0; i < numParameters; ++i)
+        for (const bool top : { false, true })
+        {
+            Settings s;
+            s.feedback = 1.0; // keep the loop busy so that each end is heard through it
+            s.time = 0.0;
+            setEnd (s, i, top);
+            all.push_back (s);
+        }
+
+    for (const bool top : { false, true })
+    {
+        Settings s;
+        for (int i = 0; i < numParameters; ++i)
+            setEnd (s, i, top);
+        all.push_back (s);
+    }
+
+    // Resonant filters of every type at full feedback and the shortest delay:
+    // the loop most likely to grow or to leave denormals behind.
+    for (const int type : { 1, 2, 3 })
+        for (const double cutoff : { 0.0, 1.0 })
+        {
+            Settings s;
+            s.feedback = 1.0;
+            s.resonance = 1.0;
+            s.filterType = type;
+            s.cutoff = cutoff;
+            s.time = 0.0;
+            s.mix = 1.0;
+            all.push_back (s);
+        }
+
+    std::mt19937 random (2107);
+    std::uniform_int_distribution<int> coin (0, 1);
+    for (int k = 0; k < 12; ++k)
+    {
+        Settings s;
+        for (int i = 0; i < numParameters; ++i)
+            setEnd (s, i, coin (random) != 0);
+        s.tempo = k % 4 == 0 ? 20.0 : (k % 4 == 1 ? 999.0 : 120.0);
+        all.push_back (s);
+    }
+    return all;
+}
+
+enum class Input { silent, loud, dc };
+
+float inputSample (Input kind, std::size_t n, std::size_t length, std::mt19937& random)
+{
+    if (n >= length)
+        return 0.0f;
+    switch (kind)
+    {
+        case Input::silent: return 0.0f;
+        case Input::loud: return std::uniform_real_distribution<float> (-4.0f, 4.0f) (random);
+        case Input::dc: return 1.0f;
+    }
+    return 0.0f;
+}
+
+float peakInput (Input kind) { return kind == Input::loud ? 4.0f : (kind == Input::dc ? 1.0f : 0.0f); }
+} // namespace
+
+TEST (DelayRobustness, ParameterEndsGiveFiniteBoundedOutputWithoutDenormals)
+{
+    const auto settings = extremeSettings();
+
+    for (const double rateHz : { 44100.0, 48000.0, 96000.0 })
+    {
+        Rig rig (rateHz);
+        auto& effect = *rig.effect;
+        const auto switchAt = (std::size_t) (0.25 * rateHz);
+        const auto inputLength = (std::size_t) (0.5 * rateHz);
+        const auto total = (std::size_t) (2.0 * rateHz);
+
+        for (std::size_t i = 0; i < settings.size(); ++i)
+            for (const auto kind : { Input::silent, Input::loud, Input::dc })
+            {
+                // The set for the first quarter second, then the next one,
+                // switched while running as automation would.
+                const auto& first = settings[i];
+                const auto& second = settings[(i + 1) % settings.size()];
+                apply (effect, first);
+                effect.reset();
+                effect.clearBuffers(); // what "Delay Active" on does
+
+                std::mt19937 random ((unsigned) i);
+                const float bound = 100.0f * peakInput (kind);
+                const std::string where = std::to_string (rateHz) + " Hz, settings " + std::to_string (i) + ", input "
+                                        + std::to_string ((int) kind);
+                float tail = 0.0f;
+
+                for (std::size_t n = 0; n < total; ++n)
+                {
+                    if (n == switchAt)
+                        apply (effect, second);
+
+                    float left = inputSample (kind, n, inputLength, random);
+                    float right = kind == Input::loud ? inputSample (kind, n, inputLength, random) : left;
+                    effect.process (left, right);
+
+                    for (const float x : { left, right })
+                    {
+                        ASSERT_TRUE (std::isfinite (x)) << where << ", n " << n;
+                        ASSERT_LE (std::abs (x), bound) << where << ", n " << n;
+                        ASSERT_NE (std::fpclassify (x), FP_SUBNORMAL) << where << ", n " << n;
+                    }
+                    if (n + 1000 >= total)
+                        tail = std::max (tail, std::abs (left));
+                }
+
+                for (int v = 0; v < DelayParameterSmoother::numValues; ++v)
+                    EXPECT_NE (std::fpclassify (effect.getSmoother().getValue (v)), FP_SUBNORMAL) << where << ", value " << v;
+
+                // At the shortest delay 1.5 s of tail is thousands of repeats:
+                // the echo has ended in zeros rather than a denormal residue.
+                // (A resonant filter in the loop rings for longer, and a delay
+                // still gliding down from a long time repeats less often.)
+                const auto shortest = [] (const Settings& s) { return s.time == 0.0 && ! s.sync; };
+                if (shortest (first) && shortest (second) && second.filterType == 0)
+                    EXPECT_EQ (tail, 0.0f) << where;
+            }
+    }
+}
+
+TEST (DelayRobustness, OutOfRangeValuesAreHeldInRange)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Rig rig (44100.0);
+    auto& effect = *rig.effect;
+
+    struct Case { double normalised; float feedback, mix, cutoff; };
+    const Case cases[] = { { -1.0, 0.0f, 0.0f, 10.0f }, { 2.0, 0.9f, 1.0f, 16000.0f }, { nan, 0.0f, 0.0f, 10.0f } };
+    for (const auto& c : cases)
+    {
+        effect.setFeedback (c.normalised);
+        effect.setMix (c.normalised);
+        effect.setFeedbackCutoff (c.normalised);
+        effect.setTime (c.normalised);
+        effect.setSpread (c.normalised * 3.0);
+        EXPECT_EQ (effect.getSmoother().getTarget (DelayEffect::feedbackGain), c.feedback);
+        EXPECT_EQ (effect.getSmoother().getTarget (DelayEffect::mixPosition), c.mix);
+        EXPECT_EQ (effect.getSmoother().getTarget (DelayEffect::cutoffHz), c.cutoff);
+        const float spread = effect.getSmoother().getTarget (DelayEffect::spreadAmount);
+        EXPECT_TRUE (spread == 0.0f || spread == 1.0f);
+    }
+
+    // Nominators and denominators of 0 and scales or types beyond their
+    // choices: no division by zero, no change of choice.
+    effect.setTempo (120.0);
+    effect.setSync (true);
+    effect.setLeftScale (1);
+    effect.setLeftNominator (0);
+    effect.setLeftDenominator (0);
+    effect.setLeftScale (7);
+    EXPECT_EQ (effect.getLeftLine().getTargetDelay(), (float) (2.0 * 1.5 * 44100.0 - 9.0)); // 1/1 dotted
+    effect.setFeedbackFilterType (2);
+    effect.setFeedbackFilterType (9);
+    effect.setFeedbackFilterType (-1);
+    EXPECT_EQ (effect.getFilter().getType(), 2);
+}
+
+//==============================================================================
+TEST (DelayParameterSmoother, ApproachesItsTargetGeometricallyAndEndsOnIt)
+{
+    for (const double rateHz : { 44100.0, 48000.0, 96000.0 })
+    {
+        SampleRateCoefficients rates;
+        rates.init (rateHz);
+        DelayParameterSmoother smoother;
+        smoother.prepare (rates);
+        EXPECT_EQ (smoother.getCoefficient(), rates.rateScale2e3Single);
+
+        smoother.setTarget (0, 1.0f);
+        smoother.jumpToTargets();
+        smoother.setTarget (0, 0.0f);
+        const double c = smoother.getCoefficient();
+        for (int n = 1; n <= 2000; ++n)
+        {
+            smoother.step();
+            if (n % 500 == 0)
+                EXPECT_NEAR (smoother.getValue (0), std::pow (1.0 - c, n), 1.0e-5) << rateHz << ", " << n;
+        }
+
+        // Single precision would stall a few hundred steps above the smallest
+        // denormal; the value ends exactly on its target instead.
+        for (int n = 0; n < 200000; ++n)
+            smoother.step();
+        EXPECT_EQ (smoother.getValue (0), 0.0f) << rateHz;
+    }
+}
+
+TEST (DelaySilenceDetector, ASideSilentWhileTheOtherPlaysNeverDecaysIntoDenormals)
+{
+    SampleRateCoefficients rates;
+    rates.init (44100.0);
+    DelaySilenceDetector detector;
+    detector.prepare (rates, 24.0);
+
+    detector.markRight (1.0);
+    for (int n = 0; n < 44100 * 45; ++n)
+    {
+        detector.markLeft (0.5);
+        detector.update();
+        ASSERT_NE (std::fpclassify (detector.getLevelRight()), FP_SUBNORMAL) << n;
+    }
+    // The clock is shared, so the silent side stays active as long as the
+    // other one plays; only its level has gone, to an exact 0.
+    EXPECT_TRUE (detector.isActive());
+    EXPECT_EQ (detector.getLevelRight(), 0.0);
+}
+
+TEST (DelaySilenceDetector, HoldsTwentyFourSecondsAfterTheLastLoudSample)
+{
+    for (const double rateHz : { 44100.0, 96000.0 })
+    {
+        SampleRateCoefficients rates;
+        rates.init (rateHz);
+        DelaySilenceDetector detector;
+        detector.prepare (rates, 24.0);
+        detector.markLeft (-0.01);
+        detector.markRight (1.0e-5); // below the threshold: stays inactive
+        EXPECT_TRUE (detector.isLeftActive());
+        EXPECT_FALSE (detector.isRightActive());
+
+        long samples = 0;
+        while (detector.isActive() && samples < 10 * 44100 * 24)
+        {
+            detector.update();
+            ++samples;
+        }
+        EXPECT_NEAR ((double) samples, 24.0 * rateHz, 1.0) << rateHz;
+    }
+}
