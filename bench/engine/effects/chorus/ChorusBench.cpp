@@ -1,0 +1,81 @@
+#include "engine/effects/chorus/ChorusEffect.h"
+#include "engine/effects/chorus/LFO.h"
+#include "engine/resampling/SampleRateCoefficients.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+#include <xmmintrin.h>
+
+// The chorus processing one second of stereo noise at the engine's 44100 Hz,
+// fully wet with both voices, as the insert chain runs it (one call per
+// sample). Reported as the real-time factor: seconds of audio per second of
+// CPU. The LFO alone is timed per tick.
+namespace
+{
+constexpr int secondSamples = 44100;
+
+void chorusOneSecond (benchmark::State& state)
+{
+    // Denormals are flushed on the audio thread, so they are here too.
+    _mm_setcsr (_mm_getcsr() | 0x8040);
+
+    SampleRateCoefficients rates;
+    rates.init (44100.0);
+    ChorusEffect chorus (rates);
+    chorus.setOffsetA (0.6666f * 0.3);
+    chorus.setOffsetB (0.3);
+    chorus.setDepthA (0.6666f * 0.5);
+    chorus.setDepthB (0.5);
+    chorus.setRateA (0.9 * 0.2);
+    chorus.setRateB (0.2);
+    chorus.setStereoSpatial (0.5);
+    chorus.setFatness (1.0);
+    chorus.setHighPass (0.1);
+    chorus.setOutputGain (0.0);
+    chorus.setMix ((double) state.range (0) / 100.0);
+    chorus.prepare();
+
+    std::mt19937 random (1);
+    std::uniform_real_distribution<float> value (-0.5f, 0.5f);
+    std::vector<float> left (secondSamples), right (secondSamples);
+    for (int n = 0; n < secondSamples; ++n)
+    {
+        left[(size_t) n] = value (random);
+        right[(size_t) n] = value (random);
+    }
+
+    for (auto _ : state)
+    {
+        for (int n = 0; n < secondSamples; ++n)
+        {
+            float l = left[(size_t) n], r = right[(size_t) n];
+            chorus.process (l, r);
+            benchmark::DoNotOptimize (l);
+            benchmark::DoNotOptimize (r);
+        }
+    }
+
+    state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void lfoTick (benchmark::State& state)
+{
+    SampleRateCoefficients rates;
+    rates.init (44100.0);
+    LFO lfo (rates, 0);
+    lfo.setWaveform ((int) state.range (0));
+    lfo.setOutputTime (0.01);
+    lfo.setFreeRate (3.0);
+    lfo.reset();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (lfo.tick());
+
+    state.SetItemsProcessed ((int64_t) state.iterations());
+}
+} // namespace
+
+BENCHMARK (chorusOneSecond)->Arg (100)->Arg (50)->Unit (benchmark::kMillisecond);
+BENCHMARK (lfoTick)->Arg (LFO::sine)->Arg (LFO::curvedTriangle)->Arg (LFO::randomHold);

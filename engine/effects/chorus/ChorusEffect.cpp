@@ -1,0 +1,246 @@
+#include "engine/effects/chorus/ChorusEffect.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+
+constexpr double inputFilterCHz = 88.5;
+constexpr double inputFilterDHz = 6000.0;
+constexpr double inputFilterCAmount = 1.24;
+constexpr double lfoOutputTime = 0.01;
+constexpr double maximumDelaySeconds = 0.03;
+
+// Below this a wet sample is silence; stopping it here keeps the float output
+// clear of subnormals.
+constexpr double wetFlushLevel = 1.0e-30;
+
+// Every setter's range: a NaN or a value outside would move a read position
+// off the buffers or the gain to infinity. Written so that a NaN takes 0.
+double unitRange (double x) noexcept
+{
+    return x >= 0.0 ? (x <= 1.0 ? x : 1.0) : 0.0;
+}
+
+void clearBuffer (std::vector<double>& buffer) noexcept
+{
+    std::fill (buffer.begin(), buffer.end(), 0.0);
+}
+} // namespace
+
+ChorusEffect::ChorusEffect (const SampleRateCoefficients& rates)
+    : coreRates (&rates),
+      lfos { { LFO (rates, 0), LFO (rates, 0), LFO (rates, 0), LFO (rates, 0) } },
+      bufferA ((std::size_t) storedLength, 0.0),
+      bufferB ((std::size_t) storedLength, 0.0),
+      bufferC ((std::size_t) storedLength, 0.0),
+      bufferD ((std::size_t) storedLength, 0.0)
+{
+    // Only the rate of this set is read: the longest delay stays 1323 samples
+    // whatever rate the core runs at.
+    ownRates.init (SampleRateCoefficients::referenceRateHz);
+
+    for (auto& lfo : lfos)
+    {
+        lfo.setOutputTime (lfoOutputTime);
+        lfo.setWaveform (LFO::sine);
+    }
+
+    smoother.setTarget (rateA, 0.0736007418919118);
+    smoother.setTarget (rateB, 0.15662697393288086);
+    smoother.setTarget (stereoPhase, 1.0);
+    smoother.setTarget (phaseOffsetD, 0.0);
+    smoother.setTarget (depthA, 0.316);
+    smoother.setTarget (depthB, 0.964);
+    smoother.setTarget (offsetA, 0.278);
+    smoother.setTarget (offsetB, 0.19);
+    smoother.setTarget (levelA, 1.0);
+    smoother.setTarget (levelB, 0.0);
+    smoother.setTarget (unused, 0.0);
+    smoother.setTarget (mix, 0.0);
+    smoother.setTarget (outputGain, 0.0);
+
+    prepare();
+}
+
+void ChorusEffect::prepare (const SampleRateCoefficients& rates) noexcept
+{
+    coreRates = &rates;
+    for (auto& lfo : lfos)
+        lfo.setRateSet (rates);
+    prepare();
+}
+
+void ChorusEffect::prepare() noexcept
+{
+    silence.prepare (*coreRates, 0.0);
+    smoother.prepare (*coreRates);
+    maxDelay = (int) (maximumDelaySeconds * ownRates.rate);
+    smoother.jumpToTargets();
+
+    for (auto& lfo : lfos)
+        lfo.reset();
+
+    clearBuffer (bufferA);
+    clearBuffer (bufferB);
+    clearBuffer (bufferC);
+    clearBuffer (bufferD);
+    writePosition = 0;
+
+    // prepare re-derives each coefficient for the new period and clears the
+    // states; the high-pass keeps its cutoff.
+    filterB.prepare (*coreRates);
+    filterC.prepare (*coreRates);
+    filterD.prepare (*coreRates);
+    filterC.setCutoff (inputFilterCHz);
+    filterD.setCutoff (inputFilterDHz);
+}
+
+void ChorusEffect::reset() noexcept
+{
+    clearBuffer (bufferA);
+    clearBuffer (bufferB);
+    clearBuffer (bufferC);
+    clearBuffer (bufferD);
+    smoother.jumpToTargets();
+
+    for (auto& lfo : lfos)
+        lfo.restartPhase();
+
+    filterB.reset();
+    filterC.reset();
+    filterD.reset();
+}
+
+//==============================================================================
+void ChorusEffect::process (float& left, float& right) noexcept
+{
+    const double inLeft = left, inRight = right;
+
+    silence.markLeft (inLeft);
+    silence.markRight (inRight);
+    if (! silence.isActive())
+        return;
+
+    smoother.step();
+    const auto& r = smoother.getValues();
+
+    // Input shaping, one-pole steps per side: a high-pass, a cut of the lows
+    // around 88.5 Hz, and a 6 kHz low-pass.
+    const double highLeft = inLeft - filterB.processLowpass (inLeft, 0);
+    const double highRight = inRight - filterB.processLowpass (inRight, 1);
+    const double shapedLeft = highLeft - inputFilterCAmount * filterC.processLowpass (highLeft, 0);
+    const double shapedRight = highRight - inputFilterCAmount * filterC.processLowpass (highRight, 1);
+    const double writtenLeft = filterD.processLowpass (shapedLeft, 0);
+    const double writtenRight = filterD.processLowpass (shapedRight, 1);
+
+    // Each sample is stored twice, one buffer length apart, so that the 32
+    // taps behind any read position lie in one piece.
+    const auto w = (std::size_t) writePosition;
+    bufferA[w] = bufferA[w + bufferLength] = writtenLeft;
+    bufferB[w] = bufferB[w + bufferLength] = writtenLeft;
+    bufferC[w] = bufferC[w + bufferLength] = writtenRight;
+    bufferD[w] = bufferD[w + bufferLength] = writtenRight;
+
+    // The rates glide, so the increments follow them while they move.
+    auto& lfo1 = lfos[0];
+    auto& lfo2 = lfos[1];
+    auto& lfo3 = lfos[2];
+    auto& lfo4 = lfos[3];
+    for (auto* lfo : { &lfo1, &lfo2 })
+    {
+        if (r[rateA] != lfo->getFreeRate())
+        {
+            lfo->setFreeRate (r[rateA]);
+            lfo->updateRate();
+        }
+    }
+    for (auto* lfo : { &lfo3, &lfo4 })
+    {
+        if (r[rateB] != lfo->getFreeRate())
+        {
+            lfo->setFreeRate (r[rateB]);
+            lfo->updateRate();
+        }
+    }
+    lfo2.setPhaseOffset (pi * r[stereoPhase]);
+    lfo4.setPhaseOffset (pi * r[phaseOffsetD]);
+
+    const double t1 = lfo1.tick();
+    const double t2 = lfo2.tick();
+    const double t3 = lfo3.tick();
+    const double t4 = lfo4.tick();
+
+    const double amountA = (std::max (0.0, 0.5 * t1 + 0.5) * r[depthA] + r[offsetA]) * 0.5;
+    const double amountC = (std::max (0.0, 0.5 * t2 + 0.5) * r[depthA] + r[offsetA]) * 0.5;
+    const double amountB = (std::max (0.0, 0.5 * t3 + 0.5) * r[depthB] + r[offsetB]) * 0.5;
+    const double amountD = (std::max (0.0, 0.5 * t4 + 0.5) * r[depthB] + r[offsetB]) * 0.5;
+
+    // Depths and offsets are limited to 0..1 and the LFOs to -1..1, so every
+    // amount lies in 0..1 and every read stays within the stored buffers.
+    const double newest = (double) (writePosition + bufferLength);
+    const double sweep = (double) (maxDelay - WindowedSincInterpolator::numTaps);
+    const double* const buffers[4] = { bufferA.data(), bufferB.data(), bufferC.data(), bufferD.data() };
+    const double positions[4] = { newest - amountA * sweep, newest - amountB * sweep, newest - amountC * sweep,
+                                  newest - amountD * sweep };
+    double voices[4];
+    interpolator.readFour (buffers, positions, voices);
+    const double voiceA = voices[0], voiceB = voices[1], voiceC = voices[2], voiceD = voices[3];
+
+    double wetLeft = (voiceA * r[levelA] + voiceB * r[levelB]) * r[outputGain];
+    double wetRight = (voiceC * r[levelA] + voiceD * r[levelB]) * r[outputGain];
+    if (std::abs (wetLeft) < wetFlushLevel)
+        wetLeft = 0.0;
+    if (std::abs (wetRight) < wetFlushLevel)
+        wetRight = 0.0;
+
+    left = (float) (inLeft + (wetLeft - inLeft) * r[mix]);
+    right = (float) (inRight + (wetRight - inRight) * r[mix]);
+
+    silence.markLeft (left);
+    silence.markRight (right);
+    silence.update();
+
+    if (++writePosition >= bufferLength)
+        writePosition = 0;
+}
+
+//==============================================================================
+double ChorusEffect::rateForPosition (double position) noexcept
+{
+    return std::exp (7.367528706904771 * position) * 0.01263019463426548 - 0.00263019462995602;
+}
+
+void ChorusEffect::setOffsetA (double amount) noexcept { smoother.setTarget (offsetA, unitRange (amount)); }
+void ChorusEffect::setOffsetB (double amount) noexcept { smoother.setTarget (offsetB, unitRange (amount)); }
+void ChorusEffect::setDepthA (double amount) noexcept { smoother.setTarget (depthA, unitRange (amount)); }
+void ChorusEffect::setDepthB (double amount) noexcept { smoother.setTarget (depthB, unitRange (amount)); }
+void ChorusEffect::setRateA (double position) noexcept { smoother.setTarget (rateA, rateForPosition (unitRange (position))); }
+void ChorusEffect::setRateB (double position) noexcept { smoother.setTarget (rateB, rateForPosition (unitRange (position))); }
+void ChorusEffect::setStereoSpatial (double halfTurns) noexcept { smoother.setTarget (stereoPhase, unitRange (halfTurns)); }
+void ChorusEffect::setFatness (double amount) noexcept { smoother.setTarget (levelB, unitRange (amount)); }
+void ChorusEffect::setMix (double amount) noexcept { smoother.setTarget (mix, unitRange (amount)); }
+
+void ChorusEffect::syncPhases() noexcept
+{
+    lfos[1].setPhase (lfos[0].getPhase());
+    lfos[3].setPhase (lfos[2].getPhase());
+}
+
+void ChorusEffect::setHighPass (double position) noexcept
+{
+    highPassCutoff = 799.0 * unitRange (position) + 1.0;
+    filterB.setCutoff (highPassCutoff);
+}
+
+void ChorusEffect::setOutputGain (double decibels) noexcept
+{
+    // Written so that a NaN takes the lower end.
+    double limited = minimumOutputGainDb;
+    if (decibels >= minimumOutputGainDb)
+        limited = decibels <= maximumOutputGainDb ? decibels : maximumOutputGainDb;
+
+    smoother.setTarget (outputGain, std::pow (10.0, limited / 20.0));
+}

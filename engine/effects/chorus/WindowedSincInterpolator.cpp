@@ -1,0 +1,29 @@
+#include "engine/effects/chorus/WindowedSincInterpolator.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+}
+
+double WindowedSincInterpolator::prototypeValue (int k) noexcept
+{
+    // The centre lies halfway between two points, so x is never 0.
+    const double x = (double) k - 8191.5;
+    const double window = 0.42 - 0.5 * std::cos (2.0 * pi * (double) k / 16383.0)
+                          + 0.08 * std::cos (4.0 * pi * (double) k / 16383.0);
+    return 512.0 * std::sin (x * pi / 512.0) / (pi * x) * window;
+}
+
+WindowedSincInterpolator::WindowedSincInterpolator()
+    : rows ((std::size_t) prototypeLength)
+{
+    std::vector<double> prototype ((std::size_t) prototypeLength);
+    for (int k = 0; k < prototypeLength; ++k)
+        prototype[(std::size_t) k] = prototypeValue (k);
+
+    for (int p = 0; p < numPhases; ++p)
+        for (int j = 0; j < numTaps; ++j)
+            rows[(std::size_t) (numTaps * p + j)] = prototype[(std::size_t) (p + numPhases * (numTaps - 1 - j))];
+}

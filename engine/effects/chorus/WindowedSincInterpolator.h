@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+/** Reads a sampled signal between its samples through a 32-tap, 512-phase
+    windowed sinc.
+
+    The prototype is a sinc of 512 points per zero crossing under a Blackman
+    window, 16384 points long and centred on 8191.5:
+      prototype[k] = 512 sin (x pi / 512) / (pi x)
+                     x (0.42 - 0.5 cos (2 pi k / 16383) + 0.08 cos (4 pi k / 16383)),
+      x = k - 8191.5;
+    row p (p = 0..511) holds the taps rows[32 p + j] = prototype[p + 512 (31 - j)].
+
+    read (buffer, position), with i = trunc (position) and
+    p = trunc (512 (position - i)), returns
+      sum over k = 0..31 (in that order) of buffer[i - 31 + k] x rows[32 p + k],
+    the signal at position - 16 + (p + 0.5) / 512: it reads the 32 samples
+    ending at i and lags them by just under 16 samples. The caller keeps
+    position in [31, buffer length); nothing is checked per read.
+
+    Memory: the constructor allocates and builds the rows (message thread);
+    read is noexcept, allocation-free and may run on any thread. */
+class WindowedSincInterpolator
+{
+public:
+    static constexpr int numTaps = 32;
+    static constexpr int numPhases = 512;
+    static constexpr int prototypeLength = numTaps * numPhases;
+
+    WindowedSincInterpolator();
+
+    double read (const double* buffer, double position) const noexcept
+    {
+        const int i = (int) position;
+        const int p = (int) (numPhases * (position - (double) i));
+        const double* row = rows.data() + numTaps * p;
+        const double* samples = buffer + (i - (numTaps - 1));
+
+        double sum = 0.0;
+        for (int k = 0; k < numTaps; ++k)
+            sum += samples[k] * row[k];
+        return sum;
+    }
+
+    /** Four reads at once, each exactly as read() (same products, same order
+        of summation); the four sums advance side by side, so they overlap in
+        time instead of waiting on one another. */
+    void readFour (const double* const buffers[4], const double positions[4], double results[4]) const noexcept
+    {
+        const double* rowOf[4];
+        const double* samplesOf[4];
+        for (int v = 0; v < 4; ++v)
+        {
+            const int i = (int) positions[v];
+            const int p = (int) (numPhases * (positions[v] - (double) i));
+            rowOf[v] = rows.data() + numTaps * p;
+            samplesOf[v] = buffers[v] + (i - (numTaps - 1));
+        }
+
+        double sum0 = 0.0, sum1 = 0.0, sum2 = 0.0, sum3 = 0.0;
+        for (int k = 0; k < numTaps; ++k)
+        {
+            sum0 += samplesOf[0][k] * rowOf[0][k];
+            sum1 += samplesOf[1][k] * rowOf[1][k];
+            sum2 += samplesOf[2][k] * rowOf[2][k];
+            sum3 += samplesOf[3][k] * rowOf[3][k];
+        }
+        results[0] = sum0;
+        results[1] = sum1;
+        results[2] = sum2;
+        results[3] = sum3;
+    }
+
+    /** The 32 taps of phase p (0..511). */
+    const double* getRow (int p) const noexcept { return rows.data() + numTaps * p; }
+
+    /** Point k (0..16383) of the prototype. */
+    static double prototypeValue (int k) noexcept;
+
+private:
+    std::vector<double> rows;
+};
