@@ -24,7 +24,11 @@ enum ContentType
 } // namespace
 
 VelmoraCore::VelmoraCore()
-    : smoother (rates, numSmoothedValues)
+    : smoother (rates, numSmoothedValues),
+      equalizer (rates),
+      delay (rates),
+      chorus (rates),
+      limiter (rates)
 {
     rates.setSampleRate (engineRateHz);
     masterRamp.prepare (rates);
@@ -33,6 +37,8 @@ VelmoraCore::VelmoraCore()
     inserts.prepare (rates);
     smoother.prepare (rates);
     noteOnQueue.fill (-1);
+    delay.setTempo (tempo);
+    voice.getDistortionInsert().getUnit().prepare (rates);
 }
 
 VelmoraCore::~VelmoraCore() = default;
@@ -67,10 +73,11 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
         }
     }
 
-    // The limiter sizes its look-ahead buffers from the block size once it
-    // runs in the chain.
-    (void) hostBlockSize;
-    (void) blockSizeChanged;
+    if (sampleRateChanged)
+        voice.getDistortionInsert().getUnit().prepare (rates);
+
+    if (blockSizeChanged)
+        limiter.setBlockSize (hostBlockSize);
 
     for (auto* converter : { inputClock.get(), outputResamplerLeft.get(), outputResamplerRight.get() })
         if (converter != nullptr)
@@ -90,6 +97,8 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
     voice.snapSmoothedValues();
     voice.clearCouplingStates();
     resetInserts();
+    limiter.reset();
+    softClip.reset();
 
     meter.clear();
 }
@@ -100,17 +109,83 @@ void VelmoraCore::setParameter (int index, const EngineParameterValue& value) no
     if (voice.setParameter (index, value.normalised, value.plain))
         return;
 
+    // The quality chooses the oversampling of the distortion and of the soft
+    // clipper, so it goes to both.
+    if (voice.getDistortionInsert().getUnit().setParameter (index, value.normalised, value.plain) && index != 102)
+        return;
+
     switch (index)
     {
         case 29:
             distortionActive = value.boolean;
             voice.setDistortionActive (value.boolean);
             break;
-        case 35: inserts.setActive (InsertChain::equalizer, value.boolean); break;
-        case 49: inserts.setActive (InsertChain::delay, value.boolean); break;
+        case 35:
+            if (value.boolean)
+                equalizer.reset();
+            inserts.setActive (InsertChain::equalizer, value.boolean);
+            break;
+        case 37: case 40: case 43: case 46:
+            equalizer.setBandGainDb ((index - 37) / 3, (float) value.plain);
+            break;
+        case 38: case 41: case 44: case 47:
+            equalizer.setBandFrequencyHz ((index - 38) / 3, (float) value.plain);
+            break;
+        case 39: case 42: case 45: case 48:
+            equalizer.setBandWidthOctaves ((index - 39) / 3, (float) value.plain);
+            break;
+        case 49:
+            if (value.boolean)
+                delay.clearBuffers();
+            inserts.setActive (InsertChain::delay, value.boolean);
+            break;
+        case 51: delay.setFeedback (value.normalised); break;
+        case 52: delay.setFeedbackCutoff (value.normalised); break;
+        case 53: delay.setFeedbackResonance (value.normalised); break;
+        case 54: delay.setFeedbackFilterType (value.integer); break;
+        case 55: delay.setSpread (2.0 * value.normalised - 1.0); break;
+        case 56: delay.setTime (value.normalised); break;
+        case 57: delay.setSync (value.boolean); break;
+        case 58: delay.setLeftScale (value.integer); break;
+        case 59: delay.setLeftNominator (value.integer); break;
+        case 60: delay.setLeftDenominator (value.integer); break;
+        case 61: delay.setRightScale (value.integer); break;
+        case 62: delay.setRightNominator (value.integer); break;
+        case 63: delay.setRightDenominator (value.integer); break;
+        case 64: delay.setMix (value.normalised); break;
         case 65: inserts.setActive (InsertChain::reverb, value.boolean); break;
-        case 78: inserts.setActive (InsertChain::chorus, value.boolean); break;
+        case 78:
+            if (value.boolean)
+                chorus.reset();
+            inserts.setActive (InsertChain::chorus, value.boolean);
+            break;
+        case 80:
+            chorus.setOffsetA (ChorusEffect::voiceAScale * (float) value.normalised);
+            chorus.setOffsetB ((float) value.normalised);
+            break;
+        case 81:
+            chorus.setDepthA (ChorusEffect::voiceAScale * (float) value.normalised);
+            chorus.setDepthB ((float) value.normalised);
+            break;
+        case 82:
+            chorus.setRateA (ChorusEffect::rateAScale * value.normalised);
+            chorus.setRateB (value.normalised);
+            break;
+        case 83:
+            if (value.normalised == 0.0)
+                chorus.syncPhases();
+            chorus.setStereoSpatial ((float) value.normalised);
+            break;
+        case 84: chorus.setFatness ((float) value.normalised); break;
+        case 85: chorus.setHighPass ((float) value.normalised); break;
+        case 86: chorus.setOutputGain ((float) value.plain); break;
+        case 87: chorus.setMix ((float) value.normalised); break;
         case 88: inserts.setActive (InsertChain::limiter, value.boolean); break;
+        case 90: limiter.setKnee ((float) value.normalised); break;
+        case 91: limiter.setRatio ((float) value.plain); break;
+        case 92: limiter.setAttackMs ((float) value.plain); break;
+        case 93: limiter.setReleaseMs ((float) value.plain); break;
+        case 94: limiter.setThresholdDb ((float) value.plain); break;
         case 95: smoother.setTarget (limiterGain, 1.0 + limiterGainPerPosition * value.normalised); break;
         case 96: limiterSoftClip = value.boolean; break;
         case 98: inserts.setOrder (value.integer); break;
@@ -119,6 +194,7 @@ void VelmoraCore::setParameter (int index, const EngineParameterValue& value) no
             bypassFx = value.boolean;
             voice.setBypassFx (value.boolean);
             break;
+        case 102: softClip.setQuality (value.integer); break;
         default: break;
     }
 }
@@ -150,10 +226,19 @@ void VelmoraCore::resume (int contentType) noexcept
             voice.getDistortionInsert().reset();
             rearmMaster = distortionActive;
             break;
-        case equalizerContent: rearmMaster = inserts.isActive (InsertChain::equalizer); break;
-        case delayContent: rearmMaster = inserts.isActive (InsertChain::delay); break;
+        case equalizerContent:
+            equalizer.reset();
+            rearmMaster = inserts.isActive (InsertChain::equalizer);
+            break;
+        case delayContent:
+            delay.reset();
+            rearmMaster = inserts.isActive (InsertChain::delay);
+            break;
         case reverbContent: rearmMaster = inserts.isActive (InsertChain::reverb); break;
-        case chorusContent: rearmMaster = inserts.isActive (InsertChain::chorus); break;
+        case chorusContent:
+            chorus.reset();
+            rearmMaster = inserts.isActive (InsertChain::chorus);
+            break;
         default: break;
     }
 
@@ -165,7 +250,9 @@ void VelmoraCore::resume (int contentType) noexcept
 
 void VelmoraCore::resetInserts() noexcept
 {
-    // The effects reset here once they run in the chain.
+    equalizer.reset();
+    delay.reset();
+    chorus.reset();
 }
 
 //==============================================================================
@@ -219,7 +306,10 @@ void VelmoraCore::allNotesOff() noexcept
 void VelmoraCore::setTempo (double bpm) noexcept
 {
     if (bpm != tempo)
+    {
         tempo = bpm;
+        delay.setTempo (bpm);
+    }
 }
 
 void VelmoraCore::setAccentThreshold (int velocity) noexcept
@@ -383,12 +473,21 @@ void VelmoraCore::renderFrame (double& left, double& right, bool bypassed) noexc
 
 void VelmoraCore::runInsert (int insert, float& left, float& right) noexcept
 {
-    // Until the effects run in the chain, each slot passes its pair through;
-    // the limiter slot already applies its make-up gain.
-    if (insert == InsertChain::limiter)
+    switch (insert)
     {
-        const auto makeUp = (float) smoother.getValue (limiterGain);
-        left *= makeUp;
-        right *= makeUp;
+        case InsertChain::equalizer: equalizer.process (left, right); break;
+        case InsertChain::delay: delay.process (left, right); break;
+        case InsertChain::chorus: chorus.process (left, right); break;
+        case InsertChain::limiter:
+        {
+            limiter.process (left, right);
+            const auto makeUp = (float) smoother.getValue (limiterGain);
+            left *= makeUp;
+            right *= makeUp;
+            if (limiterSoftClip)
+                softClip.process (left, right);
+            break;
+        }
+        default: break;
     }
 }

@@ -6,6 +6,11 @@
 #include "engine/core/HeldNotes.h"
 #include "engine/core/InsertChain.h"
 #include "engine/core/OutputMeter.h"
+#include "engine/effects/chorus/ChorusEffect.h"
+#include "engine/effects/delay/DelayEffect.h"
+#include "engine/effects/equalizer/Equalizer.h"
+#include "engine/effects/limiter/Limiter.h"
+#include "engine/effects/limiter/SoftClip.h"
 #include "engine/resampling/Resampler.h"
 #include "engine/resampling/SampleRateCoefficients.h"
 #include "engine/voice/Voice.h"
@@ -75,6 +80,7 @@ public:
     double getTempo() const noexcept { return tempo; }
     bool isVoiceActive() const noexcept { return voice.isActive(); }
     Voice& getVoice() noexcept { return voice; }
+    const DelayEffect& getDelay() const noexcept { return delay; }
 
 private:
     void handleQueuedNotes() noexcept;
@@ -108,6 +114,12 @@ private:
     bool doubleOff = false;
     HeldNotes heldNotes;
     std::atomic<int> accentThreshold { 64 };
+
+    Equalizer equalizer;
+    DelayEffect delay;
+    ChorusEffect chorus;
+    Limiter limiter;
+    SoftClip<float> softClip;
 
     bool bypassFx = false;
     bool distortionActive = false;

@@ -613,26 +613,29 @@ TEST (VoiceBypass, BypassedFramesAdvanceEnvelopesAndPitchAsPlayedFramesDo)
     EXPECT_TRUE (bypassed.voice->isActive()); // the silence detector does not run
 }
 
-TEST (VoiceDistortionInsertion, PassThroughInsertLeavesTheOutputUnchangedThroughItsCrossfade)
+TEST (VoiceDistortionInsertion, TheUnitSoundsOnlyAfterItsHoldAndStaysOutWithBypassFx)
 {
-    // With the pass-through insert, dry + (wet - dry) x ramp is the dry signal whatever
-    // the ramp does, so switching the distortion and Bypass FX changes nothing.
-    Rig reference, switched;
-    reference.play (45, true);
-    switched.play (45, true);
-    const auto a = reference.render (20000);
-    std::vector<double> b;
-    for (int i = 0; i < 20000; ++i)
+    // Switching the distortion on holds the dry signal for the ramp's hold,
+    // then fades the unit in; Bypass FX takes it out of the path again.
+    Rig reference, switched, bypassed;
+    for (auto* rig : { &reference, &switched, &bypassed })
+        rig->play (45, true);
+    bypassed.voice->setBypassFx (true);
+
+    const auto a = reference.render (12000);
+    std::vector<double> b, c;
+    for (int i = 0; i < 12000; ++i)
     {
         if (i == 1000)
+        {
             switched.voice->setDistortionActive (true);
-        if (i == 6000)
-            switched.voice->setBypassFx (true);
-        if (i == 9000)
-            switched.voice->setBypassFx (false);
-        if (i == 12000)
-            switched.voice->setDistortionActive (false);
+            bypassed.voice->setDistortionActive (true);
+        }
         b.push_back (switched.frame());
+        c.push_back (bypassed.frame());
     }
-    EXPECT_EQ (a, b);
+
+    EXPECT_TRUE (std::equal (a.begin(), a.begin() + 1000, b.begin()));
+    EXPECT_FALSE (std::equal (a.begin() + 4000, a.end(), b.begin() + 4000));
+    EXPECT_EQ (a, c);
 }
