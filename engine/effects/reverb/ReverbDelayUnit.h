@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+/** One delay line of the reverb with a fractional, gliding and randomly
+    modulated read position, run either as an all-pass section or as a plain
+    delay. Lengths are in samples, gains and depths are plain factors.
+
+    The line holds N samples (N = the larger of 44100 and the rate given to
+    setRate) and stores each of them twice, at writeIndex and writeIndex + N,
+    so that a read never needs a wrap-around test.
+
+    Read delay: a length L (clamped to 1..N-1) and a depth d give a delay of
+    L (1 + d w) + 1 samples, w being a random walk in 0..1 that is twice
+    smoothed from a new random value every 2 L samples (the extra sample comes
+    from reading before writing). The modulated length L (1 + d w) is held
+    inside 1..N-1, so no setting, however large, reads outside the line.
+
+    All-pass: u = y + g x, v = x - g u is written, -u is the output; its
+    transfer is -(g + z^-D) / (1 + g z^-D) for a fixed delay D.
+
+    Lengths and depths glide toward their targets by 0.0001 b per sample,
+    b = 2 (1 - 2^(-44100 / rate)) (1 at 44100 Hz); gains change at once.
+
+    Memory: the constructor and setRate allocate (and clear) the line; nothing
+    else allocates. Threads: whoever owns the reverb, under its lock; the
+    process calls belong to the audio thread and are noexcept. Values stored
+    in the line or returned from it never fall below 1e-30 in magnitude except
+    as exact zeros, so a decaying tail never leaves subnormal numbers behind. */
+class ReverbDelayUnit
+{
+public:
+    static constexpr int minimumCapacity = 44100;
+
+    /** A 44100-sample line at 44100 Hz, the length set at once, the random
+        generator seeded with seedA and seedB (the reverb draws them from
+        12345..15404). Allocates. */
+    ReverbDelayUnit (float lengthSamples, float depth, float gain, std::uint32_t seedA, std::uint32_t seedB);
+
+    /** Resizes the line for rateHz (N = max (44100, rate)) and clears it;
+        recomputes the glide; the target length is clamped to the new line and
+        the write position goes back to 0; the read length and depth take
+        their targets at once and the walk takes the latest random value.
+        Allocates. */
+    void setRate (float rateHz);
+
+    /** New target length (clamped to 1..N-1, NaN counting as 1); the read
+        length glides toward it. The next random value comes after twice the
+        length. */
+    void setLength (float lengthSamples) noexcept;
+    /** As setLength, but the read length and depth take their targets at
+        once and the walk restarts from its middle (0.5). */
+    void setLengthNow (float lengthSamples) noexcept;
+    /** Target modulation depth (0 = none); glides. */
+    void setDepth (float depth) noexcept { targetDepth = depth; }
+    /** All-pass gain g; at once. */
+    void setGain (float newGain) noexcept { gain = newGain; }
+
+    /** Zeroes the line; positions and gliding values stay. */
+    void clear() noexcept;
+    /** Back to the state right after construction and setRate: line zero,
+        write position 0, seeds and random walk at their start values, read
+        length and depth at their targets. */
+    void restart() noexcept;
+
+    /** In place, sample by sample, as an all-pass section. */
+    void processAllpass (float* samples, int numSamples) noexcept;
+    /** In place, as a plain delay (the depth and the random walk are not used). */
+    void processDelayInPlace (float* samples, int numSamples) noexcept;
+    /** As a plain delay from input to output (they may be the same array). */
+    void processDelay (const float* input, float* output, int numSamples) noexcept;
+
+    int getCapacity() const noexcept { return capacity; }
+    float getTargetLength() const noexcept { return targetLength; }
+    float getCurrentLength() const noexcept { return currentLength; }
+    float getTargetDepth() const noexcept { return targetDepth; }
+    float getCurrentDepth() const noexcept { return currentDepth; }
+    float getGain() const noexcept { return gain; }
+    float getGlide() const noexcept { return glide; }
+    int getWriteIndex() const noexcept { return writeIndex; }
+
+    /** True when any stored value is subnormal. Scans the line: for tests and
+        diagnostics, not for the audio thread. */
+    bool holdsSubnormal() const noexcept;
+
+private:
+    float clampLength (float lengthSamples) const noexcept;
+
+    int capacity = minimumCapacity;
+    std::uint32_t seedA, seedB;
+    std::uint32_t startSeedA, startSeedB;
+    int writeIndex = 0;
+    float rateHz = 44100.0f;
+    float rateScale = 1.0f;
+    float randomTarget = 0.0f;
+    float walk1 = 0.5f, walk2 = 0.5f;
+    float glide = 0.0001f;
+    float currentLength = 1.0f, currentDepth = 0.0f;
+    float targetLength = 1.0f, targetDepth = 0.0f;
+    float gain = 0.0f;
+    float countdown = 2.0f;
+    std::vector<float> buffer;
+};

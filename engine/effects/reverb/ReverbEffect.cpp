@@ -1,0 +1,500 @@
+#include "engine/effects/reverb/ReverbEffect.h"
+
+#include "engine/blocks/FloatOnePoleFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Successive units of a section are this much shorter than the one before,
+// so that their echoes never line up.
+constexpr double sizeRatio = 0.9448743126826654;
+
+// Frequency of MIDI note 0: the sizes are set as pitches of their first unit.
+constexpr float noteZeroHz = 8.175799f;
+constexpr double noteZeroHzPrecise = 8.1757989156;
+
+constexpr float referenceRate = 44100.0f;
+constexpr double pi = 3.14159265358979323846;
+
+// Same reasoning and level as in the delay units: tails decaying toward zero
+// land on an exact zero instead of crossing the subnormal range.
+constexpr float flushLevel = 1.0e-30f;
+
+inline float flushTiny (float x) noexcept
+{
+    return std::fabs (x) < flushLevel ? 0.0f : x;
+}
+
+// Normalised parameter values; NaN counts as 0.
+inline float unitRange (double normalised) noexcept
+{
+    return normalised >= 0.0 ? (normalised <= 1.0 ? (float) normalised : 1.0f) : 0.0f;
+}
+
+// 20 Hz at 0, 1700 Hz at 0.5, 16600 Hz at 1.
+inline float brightnessCutoffHz (float x) noexcept
+{
+    return 20000.0f * (0.0106747355f * std::exp (4.3651347f * x) - 0.009674735f);
+}
+
+// Pole of the one-pole low-pass y := x - (x - y) c at that cutoff.
+inline float dampingCoefficient (float cutoffHz) noexcept
+{
+    return (float) std::exp (-2.0 * pi * (double) cutoffHz / (double) referenceRate);
+}
+
+inline bool isSubnormal (double x) noexcept
+{
+    return std::fpclassify (x) == FP_SUBNORMAL;
+}
+
+inline bool isSubnormal (float x) noexcept
+{
+    return std::fpclassify (x) == FP_SUBNORMAL;
+}
+} // namespace
+
+//==============================================================================
+ReverbEffect::ReverbEffect (const SampleRateCoefficients& rateSet, std::uint32_t modulationSeed)
+    : rates (&rateSet),
+      smoother (rateSet),
+      seedSource (modulationSeed),
+      preDelayLeft (makeUnit (1000.0f, 0.0f, 0.0f)),
+      preDelayRight (makeUnit (1000.0f, 0.0f, 0.0f)),
+      feedbackDelayA (makeUnit (referenceRate * 0.06957954008644279f, 1.0f, 0.0f)),
+      feedbackDelayB (makeUnit (referenceRate * 0.06525460923875327f, 1.0f, 0.0f)),
+      early (makeChain<numEarlyUnits> (referenceRate * 0.0799998f, 1.0f, 0.1f)),
+      late (makeChain<numLateUnits> (referenceRate * 0.0432438924908638f, 1.0f, 0.5f))
+{
+    // The defaults go in before prepare, which sets every length from them at
+    // once (so nothing glides from the construction lengths).
+    setEarlySize (0.5);
+    setEarlyDiffusion (0.5);
+    setEarlyBrightness (0.5);
+    setLateSize (0.5);
+    setLateDiffusion (0.5);
+    lateFeedback = 0.495f;
+    setLateBrightness (0.5);
+    smoother.setTarget (ReverbSmoother::balance, 0.5f);
+    smoother.setTarget (ReverbSmoother::amount, 0.0f);
+    setTailModulation (0.5);
+    setPreDelay (0.5);
+
+    prepare();
+
+    // Brightness 0.5 starts at a round 1700 Hz (the curve gives 1700.09 Hz).
+    earlyCutoff = lateCutoff = 1700.0f;
+    updateDamping();
+}
+
+ReverbDelayUnit ReverbEffect::makeUnit (float lengthSamples, float depth, float gain)
+{
+    const auto seedA = (std::uint32_t) (seedSource() % 3060 + 12345);
+    const auto seedB = (std::uint32_t) (seedSource() % 3060 + 12345);
+    return ReverbDelayUnit (lengthSamples, depth, gain, seedA, seedB);
+}
+
+template <std::size_t count>
+std::array<ReverbDelayUnit, count> ReverbEffect::makeChain (float firstLengthSamples, float depth, float gain)
+{
+    std::array<float, count> lengths {};
+    float length = firstLengthSamples;
+    for (auto& entry : lengths)
+    {
+        entry = length;
+        length = (float) ((double) length * sizeRatio);
+    }
+
+    return makeChain (lengths, depth, gain, std::make_index_sequence<count>());
+}
+
+template <std::size_t count, std::size_t... k>
+std::array<ReverbDelayUnit, count> ReverbEffect::makeChain (const std::array<float, count>& lengths, float depth,
+                                                            float gain, std::index_sequence<k...>)
+{
+    // A braced list runs its elements in order, so the seeds follow the units.
+    return { { makeUnit (lengths[k], depth, gain)... } };
+}
+
+//==============================================================================
+void ReverbEffect::prepare (const SampleRateCoefficients& newRates)
+{
+    rates = &newRates;
+    prepare();
+}
+
+void ReverbEffect::prepare()
+{
+    decay = 1.0 - 0.0004 * (double) rates->rateScaleSingle;
+    smoother.prepare (*rates);
+    smoother.jumpToTargets();
+
+    FloatOnePoleFilter dcBlocker;
+    dcBlocker.prepare (*rates);
+    dcBlocker.setCutoff (40.0f);
+    dcBlockerGain = dcBlocker.getG();
+
+    updateLengths();
+
+    earlyCutoff = brightnessCutoffHz (earlyBrightness);
+    lateCutoff = brightnessCutoffHz (lateBrightness);
+    updateDamping();
+
+    const float rateHz = rates->rateSingle;
+    for (auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
+        unit->setRate (rateHz);
+    for (auto& unit : early)
+        unit.setRate (rateHz);
+    for (auto& unit : late)
+        unit.setRate (rateHz);
+}
+
+void ReverbEffect::reset() noexcept
+{
+    smoother.jumpToTargets();
+    dcStateLeft = dcStateRight = 0.0f;
+
+    for (auto* block : { &earlyLeft, &earlyRight, &feedbackLeft, &feedbackRight, &lateLeft, &lateRight })
+        block->fill (0.0f);
+    ringLeft.fill (0.0f);
+    ringRight.fill (0.0f);
+
+    for (auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
+        unit->restart();
+    for (auto& unit : early)
+        unit.restart();
+    for (auto& unit : late)
+        unit.restart();
+
+    // Everything a fresh instance starts from, so that a reset effect renders
+    // exactly as a new one: block phase, filter states, sleeping.
+    readIndex = 0;
+    writeIndex = blockSize;
+    blockCounter = 0;
+    dampEarlyLeft = dampLateLeft = dampEarlyRight = dampLateRight = 0.0f;
+    awakeLeft = awakeRight = false;
+    counterLeft = counterRight = 0.0;
+}
+
+void ReverbEffect::updateLengths() noexcept
+{
+    reset();
+    applyEarlyLengths (true);
+    applyLateLengths (true);
+    preDelayLeft.setLengthNow (preDelaySamples);
+    preDelayRight.setLengthNow (preDelaySamples);
+}
+
+//==============================================================================
+void ReverbEffect::setPreDelay (double normalised) noexcept
+{
+    preDelay = unitRange (normalised);
+    const float seconds = 0.3f * std::pow (preDelay, 1.74f);
+    preDelaySamples = referenceRate * seconds;
+    preDelayLeft.setLength (preDelaySamples);
+    preDelayRight.setLength (preDelaySamples);
+}
+
+void ReverbEffect::setEarlySize (double normalised) noexcept
+{
+    earlySize = unitRange (normalised);
+    const float exponent = (1.0f - earlySize) * 50.0f / 12.0f;
+    earlyFrequency = noteZeroHz * (float) std::exp2 ((double) exponent);
+    applyEarlyLengths (false);
+}
+
+void ReverbEffect::setEarlyDiffusion (double normalised) noexcept
+{
+    earlyDiffusion = unitRange (normalised);
+    const float gain = 0.45f + 0.25f * earlyDiffusion;
+    for (auto& unit : early)
+        unit.setGain (gain);
+}
+
+void ReverbEffect::setLateSize (double normalised) noexcept
+{
+    lateSize = unitRange (normalised);
+    const float semitones = (1.0f - lateSize) * 50.0f - 10.0f;
+    lateFrequency = noteZeroHz * std::exp2 (semitones / 12.0f);
+    applyLateLengths (false);
+}
+
+void ReverbEffect::setLateDiffusion (double normalised) noexcept
+{
+    lateDiffusion = unitRange (normalised);
+    const float gain = 0.5f + 0.25f * lateDiffusion;
+    for (auto& unit : late)
+        unit.setGain (gain);
+}
+
+void ReverbEffect::setLateFeedback (double normalised) noexcept
+{
+    lateFeedback = 0.99f * unitRange (normalised);
+}
+
+void ReverbEffect::setEarlyLateMix (double normalised) noexcept
+{
+    smoother.setTarget (ReverbSmoother::balance, unitRange (normalised));
+}
+
+void ReverbEffect::setTailModulation (double normalised) noexcept
+{
+    tailModulation = unitRange (normalised);
+    const float depth = 0.1f * tailModulation;
+    for (auto& unit : early)
+        unit.setDepth (depth);
+    for (auto& unit : late)
+        unit.setDepth (depth);
+}
+
+void ReverbEffect::setEarlyBrightness (double normalised) noexcept
+{
+    earlyBrightness = unitRange (normalised);
+    earlyCutoff = brightnessCutoffHz (earlyBrightness);
+    updateDamping();
+}
+
+void ReverbEffect::setLateBrightness (double normalised) noexcept
+{
+    lateBrightness = unitRange (normalised);
+    lateCutoff = brightnessCutoffHz (lateBrightness);
+    updateDamping();
+}
+
+void ReverbEffect::setFx (double normalised) noexcept
+{
+    smoother.setTarget (ReverbSmoother::amount, unitRange (normalised));
+}
+
+void ReverbEffect::updateDamping() noexcept
+{
+    earlyDamping = dampingCoefficient (earlyCutoff);
+    lateDamping = dampingCoefficient (lateCutoff);
+}
+
+void ReverbEffect::applyEarlyLengths (bool now) noexcept
+{
+    float length = referenceRate / earlyFrequency;
+    for (auto& unit : early)
+    {
+        if (now)
+            unit.setLengthNow (length);
+        else
+            unit.setLength (length);
+        length = (float) ((double) length * sizeRatio);
+    }
+}
+
+void ReverbEffect::applyLateLengths (bool now) noexcept
+{
+    // The two loop delays sit 8.234 and 7.123 semitones below the first late
+    // unit's pitch, computed in double precision.
+    const double semitones = (double) ((1.0f - lateSize) * 50.0f - 10.0f);
+    const auto loopLength = [semitones] (double offset)
+    {
+        return (float) (44100.0 / (noteZeroHzPrecise * std::exp2 ((semitones - offset) / 12.0)));
+    };
+    const float lengthA = loopLength (8.234);
+    const float lengthB = loopLength (7.123);
+
+    if (now)
+    {
+        feedbackDelayA.setLengthNow (lengthA);
+        feedbackDelayB.setLengthNow (lengthB);
+    }
+    else
+    {
+        feedbackDelayA.setLength (lengthA);
+        feedbackDelayB.setLength (lengthB);
+    }
+
+    float length = referenceRate / lateFrequency;
+    for (auto& unit : late)
+    {
+        if (now)
+            unit.setLengthNow (length);
+        else
+            unit.setLength (length);
+        length = (float) ((double) length * sizeRatio);
+    }
+}
+
+//==============================================================================
+void ReverbEffect::activityStep() noexcept
+{
+    counterLeft *= decay;
+    counterRight *= decay;
+
+    // A sleeping counter is only ever compared with the threshold; holding it
+    // at zero keeps it from decaying into the subnormal range during long
+    // silences.
+    if (counterLeft < activityThreshold)
+    {
+        awakeLeft = false;
+        counterLeft = 0.0;
+    }
+
+    if (counterRight < activityThreshold)
+    {
+        awakeRight = false;
+        counterRight = 0.0;
+    }
+}
+
+void ReverbEffect::processBlock (int start) noexcept
+{
+    float* const inLeft = ringLeft.data() + start;
+    float* const inRight = ringRight.data() + start;
+
+    for (int i = 0; i < blockSize; ++i)
+    {
+        if (std::fabs ((double) inLeft[i]) > activityThreshold)
+        {
+            awakeLeft = true;
+            counterLeft = 1.0;
+        }
+
+        if (std::fabs ((double) inRight[i]) > activityThreshold)
+        {
+            awakeRight = true;
+            counterRight = 1.0;
+        }
+
+        earlyLeft[(std::size_t) i] = inLeft[i];
+        earlyRight[(std::size_t) i] = inRight[i];
+    }
+
+    if (! awakeLeft && ! awakeRight)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            smoother.step();
+            inLeft[i] = 0.0f;
+            inRight[i] = 0.0f;
+            activityStep();
+        }
+        return;
+    }
+
+    preDelayLeft.processDelayInPlace (earlyLeft.data(), blockSize);
+    preDelayRight.processDelayInPlace (earlyRight.data(), blockSize);
+
+    for (std::size_t i = 0; i < (std::size_t) blockSize; ++i)
+    {
+        const float l = earlyLeft[i], r = earlyRight[i];
+        earlyLeft[i] = 0.85f * l + 0.15f * r;
+        earlyRight[i] = 0.85f * r + 0.15f * l;
+    }
+
+    for (std::size_t k = 0; k < (std::size_t) numEarlyUnits; k += 2)
+    {
+        early[k].processAllpass (earlyLeft.data(), blockSize);
+        early[k + 1].processAllpass (earlyRight.data(), blockSize);
+    }
+
+    // The loop returns last block's late tails through a 40 Hz high-pass, so
+    // that no DC builds up in it.
+    const float g = dcBlockerGain;
+    for (std::size_t i = 0; i < (std::size_t) blockSize; ++i)
+    {
+        const float xl = feedbackLeft[i];
+        const float wl = (xl - dcStateLeft) * g;
+        const float lowLeft = dcStateLeft + wl;
+        dcStateLeft = flushTiny (lowLeft + wl);
+        feedbackLeft[i] = xl - lowLeft;
+
+        const float xr = feedbackRight[i];
+        const float wr = (xr - dcStateRight) * g;
+        const float lowRight = dcStateRight + wr;
+        dcStateRight = flushTiny (lowRight + wr);
+        feedbackRight[i] = xr - lowRight;
+
+        lateLeft[i] = earlyLeft[i] + feedbackLeft[i] * lateFeedback;
+        lateRight[i] = earlyRight[i] + feedbackRight[i] * lateFeedback;
+    }
+
+    for (std::size_t k = 0; k < (std::size_t) numLateUnits; k += 2)
+    {
+        late[k].processAllpass (lateLeft.data(), blockSize);
+        late[k + 1].processAllpass (lateRight.data(), blockSize);
+    }
+
+    // Crosswise: the left tail comes back into the right channel next block.
+    feedbackDelayA.processDelay (lateLeft.data(), feedbackRight.data(), blockSize);
+    feedbackDelayB.processDelay (lateRight.data(), feedbackLeft.data(), blockSize);
+
+    for (std::size_t i = 0; i < (std::size_t) blockSize; ++i)
+    {
+        smoother.step();
+        const float amount = smoother.getValue (ReverbSmoother::amount);
+        const float balance = smoother.getValue (ReverbSmoother::balance);
+
+        const float el = earlyLeft[i], er = earlyRight[i], ll = lateLeft[i], lr = lateRight[i];
+        dampEarlyLeft = flushTiny (el - (el - dampEarlyLeft) * earlyDamping);
+        dampEarlyRight = flushTiny (er - (er - dampEarlyRight) * earlyDamping);
+        dampLateLeft = flushTiny (ll - (ll - dampLateLeft) * lateDamping);
+        dampLateRight = flushTiny (lr - (lr - dampLateRight) * lateDamping);
+
+        const float wetLeft = dampEarlyLeft + (dampLateLeft - dampEarlyLeft) * balance;
+        const float wetRight = dampEarlyRight + (dampLateRight - dampEarlyRight) * balance;
+
+        // Equal gains at 0.5: the dry path only starts to fall above it, the
+        // wet path only reaches full level there.
+        const float dryGain = std::min (1.0f, 2.0f * (1.0f - amount));
+        const float wetGain = std::min (1.0f, 2.0f * amount);
+        // A wet gain gliding toward 0 times a quiet tail would otherwise
+        // leave the subnormal range's products in the output.
+        const float outLeft = flushTiny (dryGain * inLeft[i] + wetGain * wetLeft);
+        const float outRight = flushTiny (dryGain * inRight[i] + wetGain * wetRight);
+        inLeft[i] = outLeft;
+        inRight[i] = outRight;
+
+        if (std::fabs ((double) outLeft) > activityThreshold)
+        {
+            awakeLeft = true;
+            counterLeft = 1.0;
+        }
+
+        if (std::fabs ((double) outRight) > activityThreshold)
+        {
+            awakeRight = true;
+            counterRight = 1.0;
+        }
+
+        activityStep();
+    }
+}
+
+//==============================================================================
+bool ReverbEffect::holdsSubnormal() const noexcept
+{
+    for (const auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
+        if (unit->holdsSubnormal())
+            return true;
+    for (const auto& unit : early)
+        if (unit.holdsSubnormal())
+            return true;
+    for (const auto& unit : late)
+        if (unit.holdsSubnormal())
+            return true;
+
+    const auto anySubnormal = [] (const auto& values)
+    { return std::any_of (values.begin(), values.end(), [] (float x) { return isSubnormal (x); }); };
+
+    for (const auto* block : { &earlyLeft, &earlyRight, &feedbackLeft, &feedbackRight, &lateLeft, &lateRight })
+        if (anySubnormal (*block))
+            return true;
+
+    if (anySubnormal (ringLeft) || anySubnormal (ringRight))
+        return true;
+
+    for (const float state : { dcStateLeft, dcStateRight, dampEarlyLeft, dampLateLeft, dampEarlyRight, dampLateRight,
+                               smoother.getValue (ReverbSmoother::amount),
+                               smoother.getValue (ReverbSmoother::balance) })
+        if (isSubnormal (state))
+            return true;
+
+    return isSubnormal (counterLeft) || isSubnormal (counterRight);
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "engine/effects/reverb/ReverbDelayUnit.h"
+#include "engine/effects/reverb/ReverbSmoother.h"
+#include "engine/resampling/SampleRateCoefficients.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <utility>
+
+/** Stereo reverb insert: a pre-delay, an early section of 12 randomly
+    modulated all-pass units (6 per channel), a late section of 16 more in a
+    loop closed crosswise through two plain delays, a 40 Hz high-pass and a
+    gain in that loop, one-pole brightness low-passes on both sections, an
+    early/late balance and a dry/wet amount.
+
+    It takes one stereo sample per call at the engine's 44100 Hz but computes
+    in blocks of 32 samples, so its output is exactly 32 samples late (the
+    dry path too). Lengths are given for 44100 Hz in samples. When input and
+    output have stayed below 1.5258699932019226e-05 for about 0.63 s it
+    sleeps: it outputs exact zeros (dry included) and computes nothing until
+    a block holds an input sample above that level.
+
+    How the core drives it (every call under the core lock):
+    - construction, with the core's 44100 Hz rate set (kept by reference, not
+      owned): allocates the 32 lines (about 11 MB) and sets the defaults.
+    - prepare(): after the core's rate change; re-reads the rate set and
+      clears the lines, resizing them (an allocation) when the rate changes
+      their size.
+    - reset(): in the core's prepare, and when parameter 65 "Reverb Active"
+      turns on. Clears the lines and all state, no allocation.
+    - updateLengths(): the core's resume for scene (0), synthesis (1) and
+      reverb (6) content: reset, then every length set at once.
+    - parameters, each with its normalised value n (0..1): 67 setPreDelay,
+      68 setEarlySize, 69 setEarlyDiffusion, 70 setLateSize,
+      71 setLateDiffusion, 72 setLateFeedback, 73 setEarlyLateMix,
+      74 setTailModulation, 75 setEarlyBrightness, 76 setLateBrightness,
+      77 setFx. 65 (see reset) and 66 (the preset name) reach no setter.
+    - process(left, right): once per engine sample, in place, when the chain
+      reaches digit 2 and the reverb's ramp is not holding it dry. Audio
+      thread, noexcept, no allocation.
+
+    Order of calls: construct, setters, prepare, then process, setters and
+    reset in any order. Setters take effect as follows: lengths, modulation
+    depths, the balance and the amount glide; diffusion, feedback and
+    brightness change at once. Normalised values outside 0..1 are clamped
+    (NaN counts as 0).
+
+    Modulation comes from a generator seeded per instance: equal seeds give
+    equal output, and reset restarts it, so reset then render equals a fresh
+    instance. */
+class ReverbEffect
+{
+public:
+    static constexpr int blockSize = 32;
+    static constexpr int latencySamples = blockSize;
+    static constexpr int numEarlyUnits = 12;
+    static constexpr int numLateUnits = 16;
+    static constexpr double activityThreshold = 1.5258699932019226e-05;
+    static constexpr std::uint32_t defaultModulationSeed = 1;
+
+    /** Message thread (with the core). Allocates. */
+    explicit ReverbEffect (const SampleRateCoefficients& rates, std::uint32_t modulationSeed = defaultModulationSeed);
+
+    /** Rederives the rate-dependent values from the rate set, sets every
+        length at once and clears the lines (resized for the rate: may
+        allocate).
+        Preparing thread, under the core lock. */
+    void prepare();
+    /** The same with another rate set, kept by reference from now on. */
+    void prepare (const SampleRateCoefficients& newRates);
+
+    /** Mix values jump to their targets; lines, blocks, rings, filter states,
+        random walks and the activity state go back to their start.
+        Under the core lock; no allocation. */
+    void reset() noexcept;
+    /** reset, then every unit length takes its setting at once.
+        Under the core lock; no allocation. */
+    void updateLengths() noexcept;
+
+    // Parameters, normalised 0..1. Under the core lock (the parameter's
+    // thread); no allocation.
+    void setPreDelay (double normalised) noexcept;
+    void setEarlySize (double normalised) noexcept;
+    void setEarlyDiffusion (double normalised) noexcept;
+    void setLateSize (double normalised) noexcept;
+    void setLateDiffusion (double normalised) noexcept;
+    void setLateFeedback (double normalised) noexcept;
+    void setEarlyLateMix (double normalised) noexcept;
+    void setTailModulation (double normalised) noexcept;
+    void setEarlyBrightness (double normalised) noexcept;
+    void setLateBrightness (double normalised) noexcept;
+    void setFx (double normalised) noexcept;
+
+    /** One stereo sample in place; the result is the sample that went in 32
+        calls earlier, mixed with the reverb. Audio thread. */
+    void process (float& left, float& right) noexcept
+    {
+        ringLeft[(std::size_t) writeIndex] = left;
+        ringRight[(std::size_t) writeIndex] = right;
+        const int next = writeIndex == ringSize - 1 ? 0 : writeIndex + 1;
+
+        if (++blockCounter == blockSize)
+        {
+            blockCounter = 0;
+            processBlock (next == 0 ? blockSize : 0);
+        }
+
+        left = ringLeft[(std::size_t) readIndex];
+        right = ringRight[(std::size_t) readIndex];
+        readIndex = readIndex == ringSize - 1 ? 0 : readIndex + 1;
+        writeIndex = next;
+    }
+
+    // Settings as derived from the parameters; for tests and displays.
+    float getPreDelaySamples() const noexcept { return preDelaySamples; }
+    float getEarlyFrequencyHz() const noexcept { return earlyFrequency; }
+    float getLateFrequencyHz() const noexcept { return lateFrequency; }
+    float getEarlyCutoffHz() const noexcept { return earlyCutoff; }
+    float getLateCutoffHz() const noexcept { return lateCutoff; }
+    float getEarlyDamping() const noexcept { return earlyDamping; }
+    float getLateDamping() const noexcept { return lateDamping; }
+    float getLateFeedback() const noexcept { return lateFeedback; }
+    float getDcBlockerGain() const noexcept { return dcBlockerGain; }
+    const ReverbSmoother& getSmoother() const noexcept { return smoother; }
+    const ReverbDelayUnit& getPreDelayUnit (int channel) const noexcept { return channel == 0 ? preDelayLeft : preDelayRight; }
+    const ReverbDelayUnit& getFeedbackDelay (int which) const noexcept { return which == 0 ? feedbackDelayA : feedbackDelayB; }
+    const ReverbDelayUnit& getEarlyUnit (int k) const noexcept { return early[(std::size_t) k]; }
+    const ReverbDelayUnit& getLateUnit (int k) const noexcept { return late[(std::size_t) k]; }
+
+    /** True while either channel is awake. */
+    bool isAwake() const noexcept { return awakeLeft || awakeRight; }
+
+    /** True when any state holds a subnormal number. Scans every line: for
+        tests and diagnostics, not for the audio thread. */
+    bool holdsSubnormal() const noexcept;
+
+private:
+    static constexpr int ringSize = 2 * blockSize;
+    using Block = std::array<float, blockSize>;
+
+    void processBlock (int start) noexcept;
+    void activityStep() noexcept;
+    void applyEarlyLengths (bool now) noexcept;
+    void applyLateLengths (bool now) noexcept;
+    void updateDamping() noexcept;
+    ReverbDelayUnit makeUnit (float lengthSamples, float depth, float gain);
+
+    template <std::size_t count>
+    std::array<ReverbDelayUnit, count> makeChain (float firstLengthSamples, float depth, float gain);
+    template <std::size_t count, std::size_t... k>
+    std::array<ReverbDelayUnit, count> makeChain (const std::array<float, count>& lengths, float depth, float gain,
+                                                  std::index_sequence<k...>);
+
+    const SampleRateCoefficients* rates;
+    bool awakeLeft = false, awakeRight = false;
+    double counterLeft = 0.0, counterRight = 0.0;
+    double decay = 0.9996;
+    ReverbSmoother smoother;
+    float dcBlockerGain = 0.0f;
+    float dcStateLeft = 0.0f, dcStateRight = 0.0f;
+    Block earlyLeft {}, earlyRight {}, feedbackLeft {}, feedbackRight {}, lateLeft {}, lateRight {};
+    std::array<float, ringSize> ringLeft {}, ringRight {};
+    int readIndex = 0, writeIndex = blockSize;
+    int blockCounter = 0;
+    float earlyFrequency = 0.0f, lateFrequency = 0.0f;
+    float preDelaySamples = 0.0f;
+    float earlyDiffusion = 0.5f, earlySize = 0.5f, lateSize = 0.5f, lateDiffusion = 0.5f;
+    float tailModulation = 0.5f, preDelay = 0.5f, earlyBrightness = 0.5f, lateBrightness = 0.5f;
+    float earlyCutoff = 1700.0f, lateCutoff = 1700.0f;
+
+    // Seeds every unit's modulation, in the order the units are declared.
+    std::minstd_rand seedSource;
+    ReverbDelayUnit preDelayLeft, preDelayRight;
+    ReverbDelayUnit feedbackDelayA, feedbackDelayB;
+    std::array<ReverbDelayUnit, numEarlyUnits> early;
+    std::array<ReverbDelayUnit, numLateUnits> late;
+
+    float lateFeedback = 0.495f;
+    float earlyDamping = 0.0f, lateDamping = 0.0f;
+    float dampEarlyLeft = 0.0f, dampLateLeft = 0.0f, dampEarlyRight = 0.0f, dampLateRight = 0.0f;
+};
