@@ -28,6 +28,7 @@ VelmoraCore::VelmoraCore()
       equalizer (rates),
       delay (rates),
       chorus (rates),
+      reverb (rates),
       limiter (rates)
 {
     rates.setSampleRate (engineRateHz);
@@ -153,7 +154,22 @@ void VelmoraCore::setParameter (int index, const EngineParameterValue& value) no
         case 62: delay.setRightNominator (value.integer); break;
         case 63: delay.setRightDenominator (value.integer); break;
         case 64: delay.setMix (value.normalised); break;
-        case 65: inserts.setActive (InsertChain::reverb, value.boolean); break;
+        case 65:
+            if (value.boolean)
+                reverb.reset();
+            inserts.setActive (InsertChain::reverb, value.boolean);
+            break;
+        case 67: reverb.setPreDelay (value.normalised); break;
+        case 68: reverb.setEarlySize (value.normalised); break;
+        case 69: reverb.setEarlyDiffusion (value.normalised); break;
+        case 70: reverb.setLateSize (value.normalised); break;
+        case 71: reverb.setLateDiffusion (value.normalised); break;
+        case 72: reverb.setLateFeedback (value.normalised); break;
+        case 73: reverb.setEarlyLateMix (value.normalised); break;
+        case 74: reverb.setTailModulation (value.normalised); break;
+        case 75: reverb.setEarlyBrightness (value.normalised); break;
+        case 76: reverb.setLateBrightness (value.normalised); break;
+        case 77: reverb.setFx (value.normalised); break;
         case 78:
             if (value.boolean)
                 chorus.reset();
@@ -234,7 +250,11 @@ void VelmoraCore::resume (int contentType) noexcept
             delay.reset();
             rearmMaster = inserts.isActive (InsertChain::delay);
             break;
-        case reverbContent: rearmMaster = inserts.isActive (InsertChain::reverb); break;
+        case reverbContent:
+            reverb.updateLengths();
+            reverb.reset();
+            rearmMaster = inserts.isActive (InsertChain::reverb);
+            break;
         case chorusContent:
             chorus.reset();
             rearmMaster = inserts.isActive (InsertChain::chorus);
@@ -253,6 +273,8 @@ void VelmoraCore::resetInserts() noexcept
     equalizer.reset();
     delay.reset();
     chorus.reset();
+    reverb.updateLengths();
+    reverb.reset();
 }
 
 //==============================================================================
@@ -477,6 +499,7 @@ void VelmoraCore::runInsert (int insert, float& left, float& right) noexcept
     {
         case InsertChain::equalizer: equalizer.process (left, right); break;
         case InsertChain::delay: delay.process (left, right); break;
+        case InsertChain::reverb: reverb.process (left, right); break;
         case InsertChain::chorus: chorus.process (left, right); break;
         case InsertChain::limiter:
         {

@@ -11,6 +11,7 @@
 #include "engine/effects/equalizer/Equalizer.h"
 #include "engine/effects/limiter/Limiter.h"
 #include "engine/effects/limiter/SoftClip.h"
+#include "engine/effects/reverb/ReverbEffect.h"
 #include "engine/resampling/Resampler.h"
 #include "engine/resampling/SampleRateCoefficients.h"
 #include "engine/voice/Voice.h"
@@ -118,6 +119,7 @@ private:
     Equalizer equalizer;
     DelayEffect delay;
     ChorusEffect chorus;
+    ReverbEffect reverb;
     Limiter limiter;
     SoftClip<float> softClip;
 
