@@ -37,6 +37,12 @@ VelmoraCore::VelmoraCore()
     masterRamp.setAtRest (true);
     inserts.prepare (rates);
     smoother.prepare (rates);
+
+    // Until the owner's full parameter update arrives, the gains stand at
+    // their start-up values (0 dB), not at silence.
+    smoother.setTarget (limiterGain, 1.0);
+    smoother.setTarget (outputGain, 1.0);
+    smoother.jumpToTargets();
     noteOnQueue.fill (-1);
     delay.setTempo (tempo);
     voice.getDistortionInsert().getUnit().prepare (rates);

@@ -153,3 +153,29 @@ TEST (VelmoraCore, KeepsItsConvertersForARateTheyCannotServe)
     const auto out = renderCore (core, 48000);
     EXPECT_NEAR (measureFrequencyHz (out.left, 24000, 48000, 48000.0), 440.0, 0.44);
 }
+
+TEST (VelmoraCore, TheChainRunsItsInsertsInTheUsersOrder)
+{
+    // A +24 dB equalizer band before a hard limiter is held down; the same
+    // band after the limiter is not. So the louder of the two renders shows
+    // which order ran.
+    auto peakWithOrder = [] (int order)
+    {
+        VelmoraCore core;
+        core.setParameter (37, EngineParameterValue::fromPlain (24.0, 1.0));   // low band gain
+        core.setParameter (38, EngineParameterValue::fromPlain (100.0, 0.2));  // at 100 Hz
+        core.setParameter (94, EngineParameterValue::fromPlain (-30.0, 0.375)); // limiter threshold
+        core.setParameter (91, EngineParameterValue::fromPlain (40.0, 1.0));    // ratio
+        core.setParameter (35, EngineParameterValue::fromPlain (1.0, 1.0));
+        core.setParameter (88, EngineParameterValue::fromPlain (1.0, 1.0));
+        core.setParameter (98, EngineParameterValue::fromPlain (order, 1.0));
+        prepareCore (core, 44100.0);
+        core.queueNoteOn (33, 100);
+        const auto out = renderCore (core, 44100);
+        return peakOf (out.left, 22050, 44100);
+    };
+
+    const auto equalizerFirst = peakWithOrder (1234);   // equalizer, ..., limiter
+    const auto limiterFirst = peakWithOrder (43210);    // limiter, ..., equalizer
+    EXPECT_GT (limiterFirst, equalizerFirst * 2.0f);
+}
