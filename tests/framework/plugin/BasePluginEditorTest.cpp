@@ -1,0 +1,71 @@
+#include "support/TestPlugin.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const char* definitions = R"(<PluginParameters application="TestProduct">
+  <group name="Editor"><param name="Seq View" index="0" type="enum" enum="Piano Roll;Keyboard" value="Piano Roll"/></group>
+</PluginParameters>)";
+
+struct EditorFixture
+{
+    EditorFixture()
+        : processor (stereoOutputOnly(), std::make_unique<TestPlugin> (definitions), &folders.roots)
+    {
+    }
+
+    BasePluginEditor& editor() { return *processor.getPlugin().getEditorComponent(); }
+
+    ScratchFolders folders;
+    PluginAudioProcessor processor;
+};
+} // namespace
+
+TEST (BasePluginEditor, RendersHeadlessAndWritesAGalleryImage)
+{
+    EditorFixture fixture;
+    auto& editor = fixture.editor();
+    const auto image = editor.createComponentSnapshot (editor.getLocalBounds());
+
+    ASSERT_EQ (image.getWidth(), BasePluginEditor::defaultWidth);
+    ASSERT_EQ (image.getHeight(), BasePluginEditor::defaultHeight);
+
+    // The product name is drawn in the middle: some pixel there differs from the corner.
+    const auto background = image.getPixelAt (1, 1);
+    bool drawn = false;
+    for (int x = image.getWidth() / 4; x < image.getWidth() * 3 / 4 && ! drawn; ++x)
+        drawn = image.getPixelAt (x, image.getHeight() / 2) != background;
+    EXPECT_TRUE (drawn);
+
+    const auto gallery = juce::File::getCurrentWorkingDirectory().getChildFile ("gallery");
+    gallery.createDirectory();
+    juce::FileOutputStream stream (gallery.getChildFile ("BasePluginEditor.png"));
+    stream.setPosition (0);
+    stream.truncate();
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+}
+
+TEST (BasePluginEditor, StateElementRoundTripsAndOtherElementsAreIgnored)
+{
+    EditorFixture source;
+    source.editor().setDisplayScale (2.5f);
+    const auto state = source.editor().createStateXml (false);
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getTagName(), "Editor");
+
+    EditorFixture target;
+    target.editor().restoreStateXml (state.get());
+    EXPECT_FLOAT_EQ (target.editor().getDisplayScale(), 2.5f);
+
+    juce::XmlElement other ("NotTheEditor");
+    other.setAttribute ("systemScale", 3.0);
+    target.editor().restoreStateXml (&other);
+    EXPECT_FLOAT_EQ (target.editor().getDisplayScale(), 2.5f);
+
+    // Out-of-range scales are limited to 1..4.
+    juce::XmlElement huge ("editor");
+    huge.setAttribute ("systemScale", 40.0);
+    target.editor().restoreStateXml (&huge);
+    EXPECT_FLOAT_EQ (target.editor().getDisplayScale(), 4.0f);
+}
