@@ -2,8 +2,9 @@
 
 #include "engine/blocks/ReferenceRates.h"
 
-#include <cstddef>
 #include <array>
+#include <cmath>
+#include <cstddef>
 
 // Two-channel double-precision topology-preserving one-pole filter (the
 // trapezoidal integrator form): per channel with state s,
@@ -18,10 +19,20 @@
 // cutoff is set), factor 1, zero states. Order of calls: prepare (rate), then
 // setOversampling/setCutoff in any order; reset() clears the states.
 //
+// processLowpassFlushed is the same step, after which a state that has
+// decayed below flushLevel (1e-30, -600 dB) is set to 0. Fed with silence, or
+// with the exact zeros a high-pass leaves of a constant input, the state
+// otherwise decays geometrically into the subnormal range, where it is slow
+// to compute and leaks subnormal samples into the chain; at 1e-30 nothing
+// audible is lost. It is a separate call so that owners which never idle on
+// silence keep their loop free of the comparison.
+//
 // Nothing allocates; all calls noexcept; owned by one rendering thread.
 class OnePoleFilter
 {
 public:
+    static constexpr double flushLevel = 1.0e-30;
+
     OnePoleFilter() noexcept { reset(); }
 
     // The rate set (not owned) must outlive the filter; until prepare the
@@ -47,6 +58,16 @@ public:
     }
 
     double processHighpass (double x, int channel) noexcept { return x - processLowpass (x, channel); }
+
+    // processLowpass, then a state below flushLevel in magnitude becomes 0.
+    double processLowpassFlushed (double x, int channel) noexcept
+    {
+        const double lowpass = processLowpass (x, channel);
+        double& s = state[(std::size_t) channel];
+        if (std::abs (s) < flushLevel)
+            s = 0.0;
+        return lowpass;
+    }
 
     double getCutoff() const noexcept { return cutoff; }
     double getG() const noexcept { return G; }

@@ -2,13 +2,22 @@
 
 #include "engine/resampling/SampleRateCoefficients.h"
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
 // A fixed number of values, each following its target geometrically: once per
 // sample current := current - (current - target) x coefficient. The
 // coefficient is 0.002 at 44100 Hz (a time constant of about 500 samples,
-// 11.3 ms) and scales with the rate set's scaling factor.
+// 11.3 ms) and scales with the rate set's scaling factor. A value that comes
+// within snapDistance (1e-12) of its target takes the target exactly: the
+// geometric law alone never reaches a target of 0, it sinks into subnormal
+// numbers and stalls there (0.002 of the smallest ones rounds to nothing),
+// and every product it enters then costs a slow subnormal operation. 1e-12
+// is -240 dB of a gain and far below one step of any other unit, so nothing
+// audible moves; and it is large enough that a gliding single-precision gain
+// times a signal of -300 dB still gives a normal number, so a product never
+// turns subnormal on the way down either.
 //
 // ParameterSmoother (double) takes it from the rate set's single-precision
 // values: timeFactor = rateScale2e3Single, coefficient =
@@ -25,6 +34,8 @@ template <typename T>
 class BasicParameterSmoother
 {
 public:
+    static constexpr T snapDistance = (T) 1.0e-12;
+
     BasicParameterSmoother (const SampleRateCoefficients& rates, int count)
         : current ((std::size_t) count), target ((std::size_t) count)
     {
@@ -37,11 +48,16 @@ public:
     void setTarget (int index, T value) noexcept { target[(std::size_t) index] = value; }
     T getTarget (int index) const noexcept { return target[(std::size_t) index]; }
     T getValue (int index) const noexcept { return current[(std::size_t) index]; }
+    // All current values, indexed as getValue; valid until the next step().
+    const std::vector<T>& getValues() const noexcept { return current; }
 
     void step() noexcept
     {
         for (std::size_t i = 0; i < current.size(); ++i)
-            current[i] = current[i] - (current[i] - target[i]) * coefficient;
+        {
+            const T next = current[i] - (current[i] - target[i]) * coefficient;
+            current[i] = std::abs (next - target[i]) < snapDistance ? target[i] : next;
+        }
     }
 
     // Current values take their targets at once.

@@ -12,7 +12,10 @@
 // clock has reached the hold time, a side whose level fell below the
 // threshold goes inactive. With a hold of 0 s that is about 27700 samples
 // (0.63 s) after the last loud sample at 44100 Hz; a longer hold makes it the
-// hold time.
+// hold time. A level that has fallen below the threshold is set to 0: only
+// its comparison with the threshold is ever read, and a side kept silent
+// while the other plays would otherwise decay into subnormal numbers after
+// about 40 s and stay there, slowing every update.
 //
 // Starts (and resets to) inactive with zero levels and clock. Nothing
 // allocates; all calls noexcept; owned by one rendering thread.
@@ -61,8 +64,8 @@ public:
 
     void update() noexcept
     {
-        levelLeft *= decay;
-        levelRight *= decay;
+        levelLeft = decayed (levelLeft);
+        levelRight = decayed (levelRight);
         elapsedSeconds += inverseRate;
 
         if (elapsedSeconds >= holdSeconds)
@@ -77,8 +80,16 @@ public:
     bool isLeftActive() const noexcept { return activeLeft; }
     bool isRightActive() const noexcept { return activeRight; }
     bool isActive() const noexcept { return activeLeft || activeRight; }
+    double getLevelLeft() const noexcept { return levelLeft; }
+    double getLevelRight() const noexcept { return levelRight; }
 
 private:
+    double decayed (double level) const noexcept
+    {
+        const double next = level * decay;
+        return next < threshold ? 0.0 : next;
+    }
+
     double inverseRate = 1.0 / 44100.0;
     bool activeLeft = false, activeRight = false;
     double levelLeft = 0.0, levelRight = 0.0;

@@ -32,6 +32,7 @@ void clearBuffer (std::vector<double>& buffer) noexcept
 
 ChorusEffect::ChorusEffect (const SampleRateCoefficients& rates)
     : coreRates (&rates),
+      smoother (rates, numValues),
       lfos { { LFO (rates, 0), LFO (rates, 0), LFO (rates, 0), LFO (rates, 0) } },
       bufferA ((std::size_t) storedLength, 0.0),
       bufferB ((std::size_t) storedLength, 0.0),
@@ -129,12 +130,12 @@ void ChorusEffect::process (float& left, float& right) noexcept
 
     // Input shaping, one-pole steps per side: a high-pass, a cut of the lows
     // around 88.5 Hz, and a 6 kHz low-pass.
-    const double highLeft = inLeft - filterB.processLowpass (inLeft, 0);
-    const double highRight = inRight - filterB.processLowpass (inRight, 1);
-    const double shapedLeft = highLeft - inputFilterCAmount * filterC.processLowpass (highLeft, 0);
-    const double shapedRight = highRight - inputFilterCAmount * filterC.processLowpass (highRight, 1);
-    const double writtenLeft = filterD.processLowpass (shapedLeft, 0);
-    const double writtenRight = filterD.processLowpass (shapedRight, 1);
+    const double highLeft = inLeft - filterB.processLowpassFlushed (inLeft, 0);
+    const double highRight = inRight - filterB.processLowpassFlushed (inRight, 1);
+    const double shapedLeft = highLeft - inputFilterCAmount * filterC.processLowpassFlushed (highLeft, 0);
+    const double shapedRight = highRight - inputFilterCAmount * filterC.processLowpassFlushed (highRight, 1);
+    const double writtenLeft = filterD.processLowpassFlushed (shapedLeft, 0);
+    const double writtenRight = filterD.processLowpassFlushed (shapedRight, 1);
 
     // Each sample is stored twice, one buffer length apart, so that the 32
     // taps behind any read position lie in one piece.

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/blocks/OnePoleFilter.h"
+#include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/SilenceDetector.h"
-#include "engine/effects/chorus/FlushingOnePoleFilter.h"
 #include "engine/effects/chorus/LFO.h"
-#include "engine/effects/chorus/SettlingParameterSmoother.h"
 #include "engine/effects/chorus/WindowedSincInterpolator.h"
 #include "engine/resampling/SampleRateCoefficients.h"
 
@@ -128,8 +128,8 @@ public:
 
     //==========================================================================
     bool isActive() const noexcept { return silence.isActive(); }
-    double getValue (int index) const noexcept { return smoother.getValue ((std::size_t) index); }
-    double getTarget (int index) const noexcept { return smoother.getTarget ((std::size_t) index); }
+    double getValue (int index) const noexcept { return smoother.getValue (index); }
+    double getTarget (int index) const noexcept { return smoother.getTarget (index); }
     // lfo1 .. lfo4 as 0..3.
     const LFO& getLfo (int index) const noexcept { return lfos[(std::size_t) index]; }
     double getHighPassCutoff() const noexcept { return highPassCutoff; }
@@ -142,12 +142,12 @@ private:
     const SampleRateCoefficients* coreRates;
     SampleRateCoefficients ownRates;
     SilenceDetector silence;
-    SettlingParameterSmoother<numValues> smoother;
+    ParameterSmoother smoother;
     std::array<LFO, 4> lfos; // lfo1 .. lfo4
     int maxDelay = 0;
     WindowedSincInterpolator interpolator;
     std::vector<double> bufferA, bufferB, bufferC, bufferD;
     int writePosition = 0;
     double highPassCutoff = 0.040049999952316284;
-    FlushingOnePoleFilter filterB, filterC, filterD;
+    OnePoleFilter filterB, filterC, filterD;
 };

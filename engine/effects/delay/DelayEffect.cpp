@@ -37,6 +37,7 @@ constexpr double scales[] = { 1.0, 2.0 / 3.0, 1.5 }; // Full, Dotted, Triplet
 
 DelayEffect::DelayEffect (const SampleRateCoefficients& rateSet)
     : rates (&rateSet),
+      smoother (rateSet, numSmoothedValues),
       leftLine (rateSet, true, maxDelaySeconds),
       rightLine (rateSet, true, maxDelaySeconds)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/blocks/ParameterSmoother.h"
+#include "engine/blocks/SilenceDetector.h"
 #include "engine/effects/delay/DelayFeedbackFilter.h"
 #include "engine/effects/delay/DelayLine.h"
-#include "engine/effects/delay/DelayParameterSmoother.h"
-#include "engine/effects/delay/DelaySilenceDetector.h"
 #include "engine/resampling/SampleRateCoefficients.h"
 
 #include <atomic>
@@ -66,7 +66,8 @@ public:
         feedbackGain = 0,
         mixPosition = 1,
         spreadAmount = 2,
-        cutoffHz = 3
+        cutoffHz = 3,
+        numSmoothedValues = 4
     };
 
     static constexpr float maxDelaySeconds = 24.0f;
@@ -129,7 +130,7 @@ public:
     bool isActive() const noexcept { return silence.isActive(); }
     const DelayLine& getLeftLine() const noexcept { return leftLine; }
     const DelayLine& getRightLine() const noexcept { return rightLine; }
-    const DelayParameterSmoother& getSmoother() const noexcept { return smoother; }
+    const FloatParameterSmoother& getSmoother() const noexcept { return smoother; }
     const DelayFeedbackFilter& getFilter() const noexcept { return filter; }
     int getSpreadOffset() const noexcept { return spreadOffset; }
     int getSpreadSize() const noexcept { return spreadSize; }
@@ -143,8 +144,8 @@ private:
     void updateMaximumFeedback() noexcept;
 
     const SampleRateCoefficients* rates;
-    DelaySilenceDetector silence;
-    DelayParameterSmoother smoother;
+    SilenceDetector silence;
+    FloatParameterSmoother smoother;
     DelayFeedbackFilter filter;
     double tempo = 120.0;
     double leftScale = 1.0;

@@ -59,7 +59,7 @@ inline bool isSubnormal (float x) noexcept
 //==============================================================================
 ReverbEffect::ReverbEffect (const SampleRateCoefficients& rateSet, std::uint32_t modulationSeed)
     : rates (&rateSet),
-      smoother (rateSet),
+      smoother (rateSet, numSmoothedValues),
       seedSource (modulationSeed),
       preDelayLeft (makeUnit (1000.0f, 0.0f, 0.0f)),
       preDelayRight (makeUnit (1000.0f, 0.0f, 0.0f)),
@@ -77,8 +77,8 @@ ReverbEffect::ReverbEffect (const SampleRateCoefficients& rateSet, std::uint32_t
     setLateDiffusion (0.5);
     lateFeedback = 0.495f;
     setLateBrightness (0.5);
-    smoother.setTarget (ReverbSmoother::balance, 0.5f);
-    smoother.setTarget (ReverbSmoother::amount, 0.0f);
+    smoother.setTarget (smoothedBalance, 0.5f);
+    smoother.setTarget (smoothedAmount, 0.0f);
     setTailModulation (0.5);
     setPreDelay (0.5);
 
@@ -236,7 +236,7 @@ void ReverbEffect::setLateFeedback (double normalised) noexcept
 
 void ReverbEffect::setEarlyLateMix (double normalised) noexcept
 {
-    smoother.setTarget (ReverbSmoother::balance, unitRange (normalised));
+    smoother.setTarget (smoothedBalance, unitRange (normalised));
 }
 
 void ReverbEffect::setTailModulation (double normalised) noexcept
@@ -265,7 +265,7 @@ void ReverbEffect::setLateBrightness (double normalised) noexcept
 
 void ReverbEffect::setFx (double normalised) noexcept
 {
-    smoother.setTarget (ReverbSmoother::amount, unitRange (normalised));
+    smoother.setTarget (smoothedAmount, unitRange (normalised));
 }
 
 void ReverbEffect::updateDamping() noexcept
@@ -428,8 +428,8 @@ void ReverbEffect::processBlock (int start) noexcept
     for (std::size_t i = 0; i < (std::size_t) blockSize; ++i)
     {
         smoother.step();
-        const float amount = smoother.getValue (ReverbSmoother::amount);
-        const float balance = smoother.getValue (ReverbSmoother::balance);
+        const float amount = smoother.getValue (smoothedAmount);
+        const float balance = smoother.getValue (smoothedBalance);
 
         const float el = earlyLeft[i], er = earlyRight[i], ll = lateLeft[i], lr = lateRight[i];
         dampEarlyLeft = flushTiny (el - (el - dampEarlyLeft) * earlyDamping);
@@ -491,8 +491,8 @@ bool ReverbEffect::holdsSubnormal() const noexcept
         return true;
 
     for (const float state : { dcStateLeft, dcStateRight, dampEarlyLeft, dampLateLeft, dampEarlyRight, dampLateRight,
-                               smoother.getValue (ReverbSmoother::amount),
-                               smoother.getValue (ReverbSmoother::balance) })
+                               smoother.getValue (smoothedAmount),
+                               smoother.getValue (smoothedBalance) })
         if (isSubnormal (state))
             return true;
 

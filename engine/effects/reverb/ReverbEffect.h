@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/blocks/ParameterSmoother.h"
 #include "engine/effects/reverb/ReverbDelayUnit.h"
-#include "engine/effects/reverb/ReverbSmoother.h"
 #include "engine/resampling/SampleRateCoefficients.h"
 
 #include <array>
@@ -54,6 +54,14 @@
 class ReverbEffect
 {
 public:
+    // The gliding mix values (plain factors 0..1), by smoother index.
+    enum SmoothedValue : int
+    {
+        smoothedAmount = 0,  // dry/wet amount
+        smoothedBalance = 1, // early/late balance
+        numSmoothedValues = 2
+    };
+
     static constexpr int blockSize = 32;
     static constexpr int latencySamples = blockSize;
     static constexpr int numEarlyUnits = 12;
@@ -124,7 +132,7 @@ public:
     float getLateDamping() const noexcept { return lateDamping; }
     float getLateFeedback() const noexcept { return lateFeedback; }
     float getDcBlockerGain() const noexcept { return dcBlockerGain; }
-    const ReverbSmoother& getSmoother() const noexcept { return smoother; }
+    const FloatParameterSmoother& getSmoother() const noexcept { return smoother; }
     const ReverbDelayUnit& getPreDelayUnit (int channel) const noexcept { return channel == 0 ? preDelayLeft : preDelayRight; }
     const ReverbDelayUnit& getFeedbackDelay (int which) const noexcept { return which == 0 ? feedbackDelayA : feedbackDelayB; }
     const ReverbDelayUnit& getEarlyUnit (int k) const noexcept { return early[(std::size_t) k]; }
@@ -158,7 +166,7 @@ private:
     bool awakeLeft = false, awakeRight = false;
     double counterLeft = 0.0, counterRight = 0.0;
     double decay = 0.9996;
-    ReverbSmoother smoother;
+    FloatParameterSmoother smoother;
     float dcBlockerGain = 0.0f;
     float dcStateLeft = 0.0f, dcStateRight = 0.0f;
     Block earlyLeft {}, earlyRight {}, feedbackLeft {}, feedbackRight {}, lateLeft {}, lateRight {};

@@ -142,6 +142,61 @@ TEST (FloatOnePoleFilter, StepResponseAndCutoffGain)
     }
 }
 
+bool isSubnormal (double x) { return std::fpclassify (x) == FP_SUBNORMAL; }
+bool isSubnormal (float x) { return std::fpclassify (x) == FP_SUBNORMAL; }
+
+// The trapezoidal one-pole's impulse response: G first, then
+// 2 G (1 - G) (1 - 2 G)^(n - 1), with g = tan (pi fc T), G = g / (1 + g) and T
+// the single-precision inverse rate. Above the flush level only rounding
+// separates the two.
+TEST (OnePoleFilter, FlushedImpulseResponseIsTheTrapezoidalOnePole)
+{
+    for (const double rateHz : { 44100.0, 96000.0 })
+    {
+        SampleRateCoefficients rates;
+        rates.init (rateHz);
+        for (const double cutoff : { 1.0, 88.5, 6000.0 })
+        {
+            OnePoleFilter filter;
+            filter.prepare (rates);
+            filter.setCutoff (cutoff);
+
+            const double g = std::tan (pi * cutoff * (double) (float) (1.0 / rateHz));
+            const double G = g / (1.0 + g);
+            EXPECT_NEAR (filter.processLowpassFlushed (1.0, 1), G, 1.0e-15);
+            for (int n = 1; n < 5000; ++n)
+            {
+                const double expected = 2.0 * G * (1.0 - G) * std::pow (1.0 - 2.0 * G, n - 1);
+                if (std::abs (expected) < 1.0e-20)
+                    break;
+                ASSERT_NEAR (filter.processLowpassFlushed (0.0, 1), expected, 1.0e-12 * std::abs (expected) + 1.0e-300)
+                    << rateHz << " Hz, cutoff " << cutoff << ", sample " << n;
+            }
+        }
+    }
+}
+
+// Left to decay, a flushed state passes 1e-30 and stops at zero: the
+// geometric decay would otherwise take it through the subnormal range (and
+// keep it there, once rounding stalls it).
+TEST (OnePoleFilter, FlushedDecayingStateStopsAtZero)
+{
+    for (const double cutoff : { 88.5, 6000.0 })
+    {
+        OnePoleFilter filter;
+        filter.prepare (referenceRates());
+        filter.setCutoff (cutoff);
+        filter.processLowpassFlushed (1.0, 0);
+        for (int n = 0; n < 200000; ++n)
+        {
+            const double y = filter.processLowpassFlushed (0.0, 0);
+            ASSERT_FALSE (isSubnormal (y) || isSubnormal (filter.getState (0))) << cutoff << " Hz, sample " << n;
+        }
+        EXPECT_EQ (filter.getState (0), 0.0);
+        EXPECT_EQ (filter.getState (1), 0.0);
+    }
+}
+
 //==============================================================================
 
 template <typename Smoother>
@@ -197,5 +252,43 @@ TYPED_TEST (ParameterSmootherTest, JumpToTargetsIsImmediate)
     EXPECT_EQ (smoother.getValue (1), -2);
     smoother.step();
     EXPECT_EQ (smoother.getValue (0), 5);
+}
+
+// Gliding to a target of 0 the value follows (1 - c)^n while that is far
+// above the snap distance, then lands exactly on 0: the geometric law alone
+// sinks into subnormal numbers and stalls there.
+TYPED_TEST (ParameterSmootherTest, ApproachesItsTargetGeometricallyAndEndsOnIt)
+{
+    using Smoother = TypeParam;
+    using Value = decltype (Smoother (referenceRates(), 1).getValue (0));
+
+    for (const double rateHz : { 44100.0, 48000.0, 96000.0 })
+    {
+        SampleRateCoefficients rates;
+        rates.init (rateHz);
+        Smoother smoother (rates, 4);
+        if constexpr (std::is_same_v<Value, float>)
+            EXPECT_EQ (smoother.getCoefficient(), rates.rateScale2e3Single);
+        else
+            EXPECT_EQ (smoother.getCoefficient(), (double) rates.rateScaleSingle * (double) rates.rateScale2e3Single);
+
+        smoother.setTarget (0, (Value) 1);
+        smoother.jumpToTargets();
+        smoother.setTarget (0, (Value) 0);
+        const double c = smoother.getCoefficient();
+        for (int n = 1; n <= 2000; ++n)
+        {
+            smoother.step();
+            if (n % 500 == 0)
+                EXPECT_NEAR (smoother.getValue (0), std::pow (1.0 - c, n), 1.0e-5) << rateHz << ", " << n;
+        }
+
+        for (int n = 0; n < 200000; ++n)
+        {
+            smoother.step();
+            ASSERT_FALSE (isSubnormal (smoother.getValue (0))) << rateHz << ", " << n;
+        }
+        EXPECT_EQ (smoother.getValue (0), (Value) 0) << rateHz;
+    }
 }
 } // namespace

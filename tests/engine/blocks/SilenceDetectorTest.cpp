@@ -78,4 +78,47 @@ TEST (SilenceDetector, QuietSamplesDoNotCountAndTheClockIsShared)
         EXPECT_FALSE (detector.isActive());
     }
 }
+
+TEST (SilenceDetector, ASideSilentWhileTheOtherPlaysNeverDecaysIntoDenormals)
+{
+    SampleRateCoefficients rates;
+    rates.init (44100.0);
+    SilenceDetector detector;
+    detector.prepare (rates, 24.0);
+
+    detector.markRight (1.0);
+    for (int n = 0; n < 44100 * 45; ++n)
+    {
+        detector.markLeft (0.5);
+        detector.update();
+        ASSERT_NE (std::fpclassify (detector.getLevelRight()), FP_SUBNORMAL) << n;
+    }
+    // The clock is shared, so the silent side stays active as long as the
+    // other one plays; only its level has gone, to an exact 0.
+    EXPECT_TRUE (detector.isActive());
+    EXPECT_EQ (detector.getLevelRight(), 0.0);
+}
+
+TEST (SilenceDetector, HoldsTwentyFourSecondsAfterTheLastLoudSample)
+{
+    for (const double rateHz : { 44100.0, 96000.0 })
+    {
+        SampleRateCoefficients rates;
+        rates.init (rateHz);
+        SilenceDetector detector;
+        detector.prepare (rates, 24.0);
+        detector.markLeft (-0.01);
+        detector.markRight (1.0e-5); // below the threshold: stays inactive
+        EXPECT_TRUE (detector.isLeftActive());
+        EXPECT_FALSE (detector.isRightActive());
+
+        long samples = 0;
+        while (detector.isActive() && samples < 10 * 44100 * 24)
+        {
+            detector.update();
+            ++samples;
+        }
+        EXPECT_NEAR ((double) samples, 24.0 * rateHz, 1.0) << rateHz;
+    }
+}
 } // namespace

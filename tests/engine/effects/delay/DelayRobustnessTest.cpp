@@ -1,8 +1,5 @@
 #include "DelayTestSupport.h"
 
-#include "engine/effects/delay/DelayParameterSmoother.h"
-#include "engine/effects/delay/DelaySilenceDetector.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,7 +194,7 @@ TEST (DelayRobustness, ParameterEndsGiveFiniteBoundedOutputWithoutDenormals)
                         tail = std::max (tail, std::abs (left));
                 }
 
-                for (int v = 0; v < DelayParameterSmoother::numValues; ++v)
+                for (int v = 0; v < DelayEffect::numSmoothedValues; ++v)
                     EXPECT_NE (std::fpclassify (effect.getSmoother().getValue (v)), FP_SUBNORMAL) << where << ", value " << v;
 
                 // At the shortest delay 1.5 s of tail is thousands of repeats:
@@ -246,77 +243,4 @@ TEST (DelayRobustness, OutOfRangeValuesAreHeldInRange)
     effect.setFeedbackFilterType (9);
     effect.setFeedbackFilterType (-1);
     EXPECT_EQ (effect.getFilter().getType(), 2);
-}
-
-//==============================================================================
-TEST (DelayParameterSmoother, ApproachesItsTargetGeometricallyAndEndsOnIt)
-{
-    for (const double rateHz : { 44100.0, 48000.0, 96000.0 })
-    {
-        SampleRateCoefficients rates;
-        rates.init (rateHz);
-        DelayParameterSmoother smoother;
-        smoother.prepare (rates);
-        EXPECT_EQ (smoother.getCoefficient(), rates.rateScale2e3Single);
-
-        smoother.setTarget (0, 1.0f);
-        smoother.jumpToTargets();
-        smoother.setTarget (0, 0.0f);
-        const double c = smoother.getCoefficient();
-        for (int n = 1; n <= 2000; ++n)
-        {
-            smoother.step();
-            if (n % 500 == 0)
-                EXPECT_NEAR (smoother.getValue (0), std::pow (1.0 - c, n), 1.0e-5) << rateHz << ", " << n;
-        }
-
-        // Single precision would stall a few hundred steps above the smallest
-        // denormal; the value ends exactly on its target instead.
-        for (int n = 0; n < 200000; ++n)
-            smoother.step();
-        EXPECT_EQ (smoother.getValue (0), 0.0f) << rateHz;
-    }
-}
-
-TEST (DelaySilenceDetector, ASideSilentWhileTheOtherPlaysNeverDecaysIntoDenormals)
-{
-    SampleRateCoefficients rates;
-    rates.init (44100.0);
-    DelaySilenceDetector detector;
-    detector.prepare (rates, 24.0);
-
-    detector.markRight (1.0);
-    for (int n = 0; n < 44100 * 45; ++n)
-    {
-        detector.markLeft (0.5);
-        detector.update();
-        ASSERT_NE (std::fpclassify (detector.getLevelRight()), FP_SUBNORMAL) << n;
-    }
-    // The clock is shared, so the silent side stays active as long as the
-    // other one plays; only its level has gone, to an exact 0.
-    EXPECT_TRUE (detector.isActive());
-    EXPECT_EQ (detector.getLevelRight(), 0.0);
-}
-
-TEST (DelaySilenceDetector, HoldsTwentyFourSecondsAfterTheLastLoudSample)
-{
-    for (const double rateHz : { 44100.0, 96000.0 })
-    {
-        SampleRateCoefficients rates;
-        rates.init (rateHz);
-        DelaySilenceDetector detector;
-        detector.prepare (rates, 24.0);
-        detector.markLeft (-0.01);
-        detector.markRight (1.0e-5); // below the threshold: stays inactive
-        EXPECT_TRUE (detector.isLeftActive());
-        EXPECT_FALSE (detector.isRightActive());
-
-        long samples = 0;
-        while (detector.isActive() && samples < 10 * 44100 * 24)
-        {
-            detector.update();
-            ++samples;
-        }
-        EXPECT_NEAR ((double) samples, 24.0 * rateHz, 1.0) << rateHz;
-    }
 }
