@@ -178,7 +178,7 @@ void ExtendedDistortion::process (double& x) noexcept
         {
             // A gain of 0..+100 dB and the bias offset, which is taken off again
             // after the clipper so that only its asymmetry remains.
-            double y = gainTable.lookup (c1) * x + c3;
+            double y = cachedGain (driveGain, c1) * x + c3;
             switch (quality)
             {
                 case 1: over4.processMono (y); break;
@@ -188,7 +188,7 @@ void ExtendedDistortion::process (double& x) noexcept
             }
             x = y - c3;
             blendColour (x, (2.0 * c0 - 1.0) * colourRange);
-            x = x * gainTable.lookup (c2);
+            x = x * cachedGain (compensationGain, c2);
             break;
         }
     }
@@ -200,6 +200,18 @@ void ExtendedDistortion::process (double& x) noexcept
         x = x - postHp.processLowpass (x, 0);
 
     x = x * outputGain;
+}
+
+double ExtendedDistortion::cachedGain (GainCache& cache, double decibels) noexcept
+{
+    // The smoothed values sit at their targets most of the time; the table is
+    // read again only when the value has moved.
+    if (! (decibels == cache.decibels))
+    {
+        cache.decibels = decibels;
+        cache.gain = gainTable.lookup (decibels);
+    }
+    return cache.gain;
 }
 
 void ExtendedDistortion::blendColour (double& x, double k) noexcept

@@ -12,6 +12,7 @@
 #include "engine/effects/distortion/RATDistortion.h"
 
 #include <array>
+#include <limits>
 
 /*  The voice's distortion unit. It runs inside the voice's 88200 Hz audio
     path, in double precision, between the amplifier and the output
@@ -174,6 +175,16 @@ private:
     void configureSections() noexcept;
     void setTiltCorners() noexcept;
     void blendColour (double& x, double k) noexcept;
+
+    // gainTable's value at the last argument read; the NaN start matches no
+    // argument, so the first read always goes to the table.
+    struct GainCache
+    {
+        double decibels = std::numeric_limits<double>::quiet_NaN();
+        double gain = 0.0;
+    };
+    double cachedGain (GainCache& cache, double decibels) noexcept;
+    GainCache driveGain, compensationGain;
 
     std::array<double, 7> drivePercentPoints { 0.0, 10.0, 25.0, 40.0, 50.0, 60.0, 100.0 };
     std::array<double, 7> driveCompensationPoints { 0.0, -10.0, -21.0, -25.0, -26.0, -29.0, -30.0 };

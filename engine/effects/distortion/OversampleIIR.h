@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <type_traits>
+#include <utility>
 
 /*  Runs a memoryless shaper at 2^stages times the owner's rate through cascaded
     halfband stages: per stage k (1 = the outer one) and channel one
@@ -22,6 +23,15 @@
     whole is a linear filter of unit gain at DC and in the passband.
     processStereo does the same per channel with shapeStereo on the pair.
 
+    processMono and processStereo run the cascade stage by stage: the outer
+    interpolators produce the 2^stages inner samples, the shaper takes them in
+    order, and the decimators reduce them again. Every filter sees the same
+    inputs in the same order as in the nested form above, and the shaper is
+    called in the same order, so the results are identical; the stage-wise
+    form only spares the nested calls and lets each stage keep its state in
+    registers over its samples. processMonoNested and processStereoNested keep
+    the nested form callable as the reference for it.
+
     The shaper is the derived class's shapeMono (T&) / shapeStereo (T&, T&),
     bound at compile time (the derived class passes itself as Derived), so no
     indirect call is made per internal sample. The base's shapers leave the
@@ -33,6 +43,16 @@
     Fixed-size state, zero at construction; reset() clears it. Nothing
     allocates; every call is noexcept and meant for the one rendering thread
     that owns the object. */
+// The stage-wise forms are compiled as one body, halfband stages included, so
+// that the stages' states stay in registers and no call is made per stage.
+#if ! defined(VELMORA_OVERSAMPLE_FLATTEN)
+#if defined(__GNUC__)
+#define VELMORA_OVERSAMPLE_FLATTEN __attribute__ ((flatten))
+#else
+#define VELMORA_OVERSAMPLE_FLATTEN
+#endif
+#endif
+
 namespace OversampleIIR
 {
 template <typename Derived, typename T, int channels, int stages>
@@ -58,16 +78,40 @@ public:
     }
 
     // One sample at the owner's rate, in place.
-    void processMono (T& x) noexcept
+    VELMORA_OVERSAMPLE_FLATTEN void processMono (T& x) noexcept
     {
         static_assert (channels == 1, "processMono needs a one-channel oversampler");
-        x = runMono<0> (x);
+        std::array<T, (std::size_t) factor> inner;
+        interpolate (0, x, inner);
+        for (auto& u : inner)
+            derived().shapeMono (u);
+        x = decimate (0, inner);
     }
 
     // One pair at the owner's rate, in place.
-    void processStereo (T& left, T& right) noexcept
+    VELMORA_OVERSAMPLE_FLATTEN void processStereo (T& left, T& right) noexcept
     {
         static_assert (channels == 2, "processStereo needs a two-channel oversampler");
+        std::array<T, (std::size_t) factor> innerLeft, innerRight;
+        interpolate (0, left, innerLeft);
+        interpolate (1, right, innerRight);
+        for (std::size_t i = 0; i < (std::size_t) factor; ++i)
+            derived().shapeStereo (innerLeft[i], innerRight[i]);
+        left = decimate (0, innerLeft);
+        right = decimate (1, innerRight);
+    }
+
+    // The nested per-call form of the description, the reference for
+    // processMono and processStereo.
+    void processMonoNested (T& x) noexcept
+    {
+        static_assert (channels == 1, "processMonoNested needs a one-channel oversampler");
+        x = runMono<0> (x);
+    }
+
+    void processStereoNested (T& left, T& right) noexcept
+    {
+        static_assert (channels == 2, "processStereoNested needs a two-channel oversampler");
         runStereo<0> (left, right);
     }
 
@@ -83,6 +127,40 @@ private:
     using Decimator = BasicHalfbandDecimator<T>;
 
     Derived& derived() noexcept { return static_cast<Derived&> (*this); }
+
+    using Buffer = std::array<T, (std::size_t) factor>;
+
+    // The channel's outer sample up through every interpolator: the 2^stages
+    // inner samples in time order. Stage k turns 2^k samples into 2^(k + 1);
+    // the two buffers take turns so that the last stage writes into inner.
+    void interpolate (std::size_t channel, T x, Buffer& inner) noexcept
+    {
+        Buffer spare;
+        Buffer* source = (stages % 2 == 0) ? &inner : &spare;
+        Buffer* target = (stages % 2 == 0) ? &spare : &inner;
+        (*source)[0] = x;
+        for (int k = 0; k < stages; ++k)
+        {
+            interpolators[channel][(std::size_t) k].processBlock (source->data(), target->data(), 1 << k);
+            std::swap (source, target);
+        }
+    }
+
+    // The inner samples down through every decimator, innermost first; the
+    // outer stage's one result is the outer sample.
+    T decimate (std::size_t channel, const Buffer& inner) noexcept
+    {
+        Buffer first, second;
+        const T* source = inner.data();
+        T* target = first.data();
+        for (int k = stages - 1; k >= 0; --k)
+        {
+            decimators[channel][(std::size_t) k].processBlock (source, target, 2 << k);
+            source = target;
+            target = target == first.data() ? second.data() : first.data();
+        }
+        return source[0];
+    }
 
     // F (k + 1, v) with k counted from 0 at the outer stage.
     template <int k>

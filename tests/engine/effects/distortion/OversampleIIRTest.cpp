@@ -1,0 +1,91 @@
+#include "engine/blocks/LookupTable.h"
+#include "engine/effects/distortion/OversampledTanh.h"
+#include "engine/effects/limiter/SoftClip.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+
+// The stage-wise cascade (every interpolator, then the shaper over the inner
+// samples, then every decimator) against the nested per-call form of the
+// description, on random input with the real shapers: each filter sees the
+// same inputs in the same order, so the two must agree bit for bit.
+
+namespace
+{
+template <typename T>
+bool sameBits (T a, T b)
+{
+    return std::memcmp (&a, &b, sizeof (T)) == 0;
+}
+
+const LookupTable& tanhTable()
+{
+    static const auto table = LookupTable::makeTanh (0.0001);
+    return table;
+}
+
+template <int stages>
+void expectMonoMatchesNested (unsigned seed)
+{
+    auto fast = std::make_unique<OversampledTanh<stages>> (tanhTable());
+    auto nested = std::make_unique<OversampledTanh<stages>> (tanhTable());
+    std::mt19937 random (seed);
+    // Beyond the table's -6..6 as well, where the shaper holds its ends.
+    std::uniform_real_distribution<double> amplitude (-9.0, 9.0);
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const double x = i % 1000 < 50 ? 0.0 : amplitude (random);
+        double a = x, b = x;
+        fast->processMono (a);
+        nested->processMonoNested (b);
+        ASSERT_TRUE (sameBits (a, b)) << "stages " << stages << " sample " << i << ": " << a << " vs " << b;
+    }
+
+    fast->reset();
+    nested->reset();
+    double a = 0.5, b = 0.5;
+    fast->processMono (a);
+    nested->processMonoNested (b);
+    EXPECT_TRUE (sameBits (a, b)) << "after reset";
+}
+
+template <typename Oversampler>
+void expectStereoMatchesNested (unsigned seed)
+{
+    auto owner = std::make_unique<SoftClip<float>>();
+    auto fast = std::make_unique<Oversampler> (*owner);
+    auto nested = std::make_unique<Oversampler> (*owner);
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> amplitude (-3.0f, 3.0f);
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const float left = amplitude (random);
+        const float right = i % 3 == 0 ? 0.0f : amplitude (random);
+        float fastLeft = left, fastRight = right, nestedLeft = left, nestedRight = right;
+        fast->processStereo (fastLeft, fastRight);
+        nested->processStereoNested (nestedLeft, nestedRight);
+        ASSERT_TRUE (sameBits (fastLeft, nestedLeft)) << "left, sample " << i;
+        ASSERT_TRUE (sameBits (fastRight, nestedRight)) << "right, sample " << i;
+    }
+}
+} // namespace
+
+TEST (OversampleIIR, StageWiseMonoCascadeMatchesTheNestedFormBitForBit)
+{
+    expectMonoMatchesNested<1> (11);
+    expectMonoMatchesNested<2> (12);
+    expectMonoMatchesNested<3> (13);
+    expectMonoMatchesNested<4> (14);
+}
+
+TEST (OversampleIIR, StageWiseStereoCascadeMatchesTheNestedFormBitForBit)
+{
+    expectStereoMatchesNested<SoftClip<float>::OverdriveStereo4x> (21);
+    expectStereoMatchesNested<SoftClip<float>::OverdriveStereo8x> (22);
+    expectStereoMatchesNested<SoftClip<float>::OverdriveStereo16x> (23);
+}
