@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <emmintrin.h>
 #include <vector>
 
 /** The last n samples of a signal, for an n-tap FIR filter.
@@ -29,14 +30,29 @@ public:
             writePosition = 0;
     }
 
-    /** Sum over i = 0..n-1 of taps[i] times the i-th oldest of the last n samples,
-        accumulated from i = 0 upwards. taps must hold n values. */
+    /** Sum over i = 0..n-1 of taps[i] times the i-th oldest of the last n samples.
+        The products are summed in four interleaved partial sums (i mod 4), which
+        are then added together, then the remaining taps in order: a fixed order,
+        so results are the same on every run, and two SSE2 lanes do the work. */
     double dot (const double* taps) const noexcept
     {
         const double* window = buffer.data() + writePosition;
-        double sum = 0.0;
-        for (int i = 0; i < tapCount; ++i)
+        __m128d evenPairs = _mm_setzero_pd(), oddPairs = _mm_setzero_pd();
+        int i = 0;
+
+        for (; i + 4 <= tapCount; i += 4)
+        {
+            evenPairs = _mm_add_pd (evenPairs, _mm_mul_pd (_mm_loadu_pd (window + i), _mm_loadu_pd (taps + i)));
+            oddPairs = _mm_add_pd (oddPairs, _mm_mul_pd (_mm_loadu_pd (window + i + 2), _mm_loadu_pd (taps + i + 2)));
+        }
+
+        double lanes[2];
+        _mm_storeu_pd (lanes, _mm_add_pd (evenPairs, oddPairs));
+        double sum = lanes[0] + lanes[1];
+
+        for (; i < tapCount; ++i)
             sum += window[i] * taps[i];
+
         return sum;
     }
 
