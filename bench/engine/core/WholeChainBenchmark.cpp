@@ -1,9 +1,8 @@
+#include "engine/core/BusyBassLine.h"
 #include "engine/core/VelmoraCore.h"
+#include "support/FlushDenormals.h"
 
 #include <benchmark/benchmark.h>
-
-#include <vector>
-#include <xmmintrin.h>
 
 // Everything on: the voice, the distortion at a processing quality and all
 // five inserts, rendering one second of a busy bass line at a host rate.
@@ -18,7 +17,7 @@ void setPlain (VelmoraCore& core, int index, double plain, double normalised)
 
 void renderWholeChain (benchmark::State& state)
 {
-    _mm_setcsr (_mm_getcsr() | 0x8040); // denormals flushed, as on the audio thread
+    const FlushDenormals flushDenormals;
 
     const auto hostRate = (double) state.range (0);
     const auto quality = (int) state.range (1);
@@ -35,28 +34,11 @@ void renderWholeChain (benchmark::State& state)
     setPlain (core, 96, 1, 1.0);     // soft clipper after the limiter
     core.prepare (hostRate, blockSize, true, true);
 
-    std::vector<float> left (blockSize), right (blockSize);
-    const int stepSamples = (int) (hostRate * 0.125);
-    const int notes[] = { 36, 36, 48, 36, 39, 36, 43, 41 };
-    const auto secondSamples = (int) hostRate;
-
+    BusyBassLine bassLine (hostRate, blockSize);
     for (auto _ : state)
     {
-        int step = 0;
-        for (int start = 0; start < secondSamples; start += blockSize)
-        {
-            if (start / stepSamples >= step)
-            {
-                core.queueNoteOff (notes[(step + 7) % 8]);
-                core.queueNoteOn (notes[step % 8], step % 2 == 0 ? 120 : 60);
-                ++step;
-            }
-
-            std::fill (left.begin(), left.end(), 0.0f);
-            std::fill (right.begin(), right.end(), 0.0f);
-            core.render (left.data(), right.data(), std::min (blockSize, secondSamples - start), false);
-            benchmark::DoNotOptimize (left.data());
-        }
+        bassLine.renderOneSecond (core);
+        benchmark::DoNotOptimize (bassLine.getLastBlock());
     }
 
     state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);

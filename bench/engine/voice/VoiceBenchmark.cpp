@@ -1,3 +1,4 @@
+#include "support/FlushDenormals.h"
 #include "engine/oscillator/MirelOscillator.h"
 #include "engine/voice/Voice.h"
 
@@ -5,41 +6,12 @@
 
 #include <memory>
 
-#if defined(__SSE2__)
-#include <pmmintrin.h>
-#include <xmmintrin.h>
-#endif
-
 // Real-time factor = seconds of audio rendered per second of processor time; each
 // iteration renders one second, so the iteration rate is the factor.
 
 namespace
 {
 constexpr int coreRate = 44100;
-
-// The audio thread runs with denormals flushed (as the plug-in base sets it up), so
-// the benchmark does too; restored when the benchmark ends.
-class FlushDenormals
-{
-public:
-    FlushDenormals() noexcept
-    {
-#if defined(__SSE2__)
-        saved = _mm_getcsr();
-        _MM_SET_FLUSH_ZERO_MODE (_MM_FLUSH_ZERO_ON);
-        _MM_SET_DENORMALS_ZERO_MODE (_MM_DENORMALS_ZERO_ON);
-#endif
-    }
-    ~FlushDenormals()
-    {
-#if defined(__SSE2__)
-        _mm_setcsr (saved);
-#endif
-    }
-
-private:
-    unsigned int saved = 0;
-};
 
 // One second of a bass line at 120 BPM: sixteenth notes (5512 samples), every third
 // accented, every fourth sliding into the next, the default patch otherwise.

@@ -1,3 +1,4 @@
+#include "support/FlushDenormals.h"
 #include "engine/effects/chorus/ChorusEffect.h"
 #include "engine/effects/chorus/LFO.h"
 #include "engine/resampling/SampleRateCoefficients.h"
@@ -6,7 +7,6 @@
 
 #include <random>
 #include <vector>
-#include <xmmintrin.h>
 
 // The chorus processing one second of stereo noise at the engine's 44100 Hz,
 // fully wet with both voices, as the insert chain runs it (one call per
@@ -18,8 +18,7 @@ constexpr int secondSamples = 44100;
 
 void chorusOneSecond (benchmark::State& state)
 {
-    // Denormals are flushed on the audio thread, so they are here too.
-    _mm_setcsr (_mm_getcsr() | 0x8040);
+    const FlushDenormals flushDenormals;
 
     SampleRateCoefficients rates;
     rates.init (44100.0);

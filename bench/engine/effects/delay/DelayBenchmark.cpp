@@ -1,3 +1,4 @@
+#include "support/FlushDenormals.h"
 #include "engine/effects/delay/DelayEffect.h"
 #include "engine/resampling/SampleRateCoefficients.h"
 
@@ -7,40 +8,12 @@
 #include <random>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <pmmintrin.h>
-#include <xmmintrin.h>
-#endif
-
 // Real-time factor = seconds of audio processed per second of processor time;
 // each iteration processes one second at 44100 Hz, so the iteration rate is
 // the factor.
 namespace
 {
 constexpr int coreRate = 44100;
-
-// The audio thread runs with denormals flushed, so the benchmark does too.
-class FlushDenormals
-{
-public:
-    FlushDenormals() noexcept
-    {
-#if defined(__SSE2__)
-        saved = _mm_getcsr();
-        _MM_SET_FLUSH_ZERO_MODE (_MM_FLUSH_ZERO_ON);
-        _MM_SET_DENORMALS_ZERO_MODE (_MM_DENORMALS_ZERO_ON);
-#endif
-    }
-    ~FlushDenormals()
-    {
-#if defined(__SSE2__)
-        _mm_setcsr (saved);
-#endif
-    }
-
-private:
-    unsigned int saved = 0;
-};
 
 // 0: filter off, free time; 1: resonant low-pass in the loop with spread;
 // 2: synchronised times with a band-pass, the time gliding after a change.

@@ -1,3 +1,4 @@
+#include "support/FlushDenormals.h"
 #include "engine/effects/distortion/ExtendedDistortion.h"
 
 #include <benchmark/benchmark.h>
@@ -5,11 +6,6 @@
 #include <cmath>
 #include <memory>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <pmmintrin.h>
-#include <xmmintrin.h>
-#endif
 
 // The distortion unit rendering one second of the core's 44100 Hz time, that
 // is 88200 samples of the voice's audio path. Real-time factor = seconds of
@@ -19,30 +15,6 @@
 namespace
 {
 constexpr int unitSamplesPerSecond = 88200;
-
-// The audio thread runs with denormals flushed (as the plug-in base sets it
-// up), so the benchmark does too; restored when the benchmark ends.
-class FlushDenormals
-{
-public:
-    FlushDenormals() noexcept
-    {
-#if defined(__SSE2__)
-        saved = _mm_getcsr();
-        _MM_SET_FLUSH_ZERO_MODE (_MM_FLUSH_ZERO_ON);
-        _MM_SET_DENORMALS_ZERO_MODE (_MM_DENORMALS_ZERO_ON);
-#endif
-    }
-    ~FlushDenormals()
-    {
-#if defined(__SSE2__)
-        _mm_setcsr (saved);
-#endif
-    }
-
-private:
-    unsigned int saved = 0;
-};
 
 // A 55 Hz sawtooth with a decaying level per sixteenth note, as the voice
 // hands it over.

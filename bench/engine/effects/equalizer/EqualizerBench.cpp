@@ -1,10 +1,10 @@
+#include "support/FlushDenormals.h"
 #include "engine/effects/equalizer/Equalizer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
-#include <xmmintrin.h>
 
 // The equalizer processing one second at 44100 Hz, awake throughout (a loud
 // sweep keeps every band busy and the coefficients are renewed per sample).
@@ -13,8 +13,7 @@ namespace
 {
 void equalizerOneSecond (benchmark::State& state)
 {
-    // Denormals are flushed on the audio thread, so they are here too.
-    _mm_setcsr (_mm_getcsr() | 0x8040);
+    const FlushDenormals flushDenormals;
 
     SampleRateCoefficients rates;
     Equalizer eq (rates);

@@ -1,3 +1,4 @@
+#include "support/FlushDenormals.h"
 #include "engine/effects/limiter/Limiter.h"
 #include "engine/effects/limiter/SoftClip.h"
 
@@ -5,7 +6,6 @@
 
 #include <cmath>
 #include <vector>
-#include <xmmintrin.h>
 
 // The limiter slot processing one second at 44100 Hz: the limiter alone, and
 // the limiter with the make-up gain and the soft clipper at each quality
@@ -15,8 +15,7 @@ namespace
 {
 void limiterSlotOneSecond (benchmark::State& state)
 {
-    // Denormals are flushed on the audio thread, so they are here too.
-    _mm_setcsr (_mm_getcsr() | 0x8040);
+    const FlushDenormals flushDenormals;
 
     const auto quality = (int) state.range (0);
     SampleRateCoefficients rates;

@@ -1,10 +1,10 @@
+#include "support/FlushDenormals.h"
 #include "engine/effects/reverb/ReverbEffect.h"
 
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
-#include <xmmintrin.h>
 
 // The reverb processing one second at 44100 Hz, sample by sample as the core
 // calls it. Reported as the real-time factor: seconds of audio per second of
@@ -16,8 +16,7 @@ namespace
 {
 void reverbOneSecond (benchmark::State& state)
 {
-    // Denormals are flushed on the audio thread, so they are here too.
-    _mm_setcsr (_mm_getcsr() | 0x8040);
+    const FlushDenormals flushDenormals;
 
     const auto scenario = state.range (0);
     constexpr int rateHz = 44100;
