@@ -5,8 +5,7 @@ namespace
 constexpr int reservedBytes = 16384;
 }
 
-MidiInputQueue::MidiInputQueue()
-    : iterator (buffers[0].begin())
+MidiInputQueue::MidiInputQueue() : iterator (buffers[0].begin())
 {
 }
 

@@ -43,7 +43,8 @@ Velmora::Velmora()
     everything.addRange ({ 0, numProductParameters });
     defineContentType (everything, -1, 0, "2.0.0");
 
-    coreAdapter = std::make_unique<VelmoraCoreAdapter> (*this, static_cast<VelmoraParameterManager&> (getParameterManager()));
+    coreAdapter =
+        std::make_unique<VelmoraCoreAdapter> (*this, static_cast<VelmoraParameterManager&> (getParameterManager()));
     generatedMidi.ensureSize (4096);
     midiInput.reset();
 }

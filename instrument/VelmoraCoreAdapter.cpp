@@ -23,6 +23,6 @@ void VelmoraCoreAdapter::parameterChanged (Parameter* parameter)
         return;
     }
 
-    core.setParameter (index, { parameter->getNormalisedValue(), parameter->getValue(),
-                                parameter->getIntValue(), parameter->getBoolValue() });
+    core.setParameter (index, { parameter->getNormalisedValue(), parameter->getValue(), parameter->getIntValue(),
+                                parameter->getBoolValue() });
 }

@@ -11,8 +11,7 @@ class BasePlugin;
     tuning, and prepare reads the host rate from the plug-in.
 
     Every call runs under the plug-in's core lock, like the engine's own. */
-class VelmoraCoreAdapter : public BasePluginCore,
-                           public VelmoraParameterManager::DelayBufferSource
+class VelmoraCoreAdapter : public BasePluginCore, public VelmoraParameterManager::DelayBufferSource
 {
 public:
     VelmoraCoreAdapter (BasePlugin& plugin, VelmoraParameterManager& manager);

@@ -12,7 +12,7 @@
 
 namespace
 {
-template <typename Kind>
+template<typename Kind>
 Kind* findParameterOfKind (const ParameterManager& manager, int index)
 {
     return dynamic_cast<Kind*> (manager.getParameter (index));
@@ -84,8 +84,7 @@ bool isEffectNumber (int number) noexcept
 //==============================================================================
 VelmoraParameterManager::VelmoraParameterManager (Velmora* pluginOwner, const void* definitionText,
                                                   int definitionTextSize)
-    : ParameterManager (definitionText, definitionTextSize),
-      owner (pluginOwner)
+    : ParameterManager (definitionText, definitionTextSize), owner (pluginOwner)
 {
 }
 
@@ -129,38 +128,34 @@ FloatParameter* VelmoraParameterManager::createFloatParameter (int index, const 
 {
     switch (index)
     {
-        case 21:
-            return new C21C22Parameter (index, name, minimum, maximum, value);
-        case 24:
-            return new C13Parameter (index, name, minimum, maximum, value);
-        case 25:
-            return new TM5Parameter (index, name, minimum, maximum, value);
-        case 37: case 40: case 43: case 46: case 198:
-            return new EQGainParameter (index, name, minimum, maximum, value);
-        case 38: case 41: case 44: case 47:
-            return new EQFrqParameter (index, name, minimum, maximum, value);
-        case 39: case 42: case 45: case 48: case 200:
-            return new EQBandwidthParameter (index, name, minimum, maximum, value);
-        case 86: case 99:
-            return new LimiterVolumeParameter (index, name, minimum, maximum, value);
-        case 91:
-            return new LimiterRatioParameter (index, name, minimum, maximum, value);
-        case 92:
-            return new LimiterAttackParameter (index, name, minimum, maximum, value);
-        case 93:
-            return new LimiterReleaseParameter (index, name, minimum, maximum, value);
-        case 187:
-            return new TiltFreqParameter (index, name, minimum, maximum, value);
-        case 189:
-            return new EDColorFrequency (index, name, minimum, maximum, value);
-        case 196:
-            return new EDHPFrequency (index, name, minimum, maximum, value);
-        case 199:
-            return new DistortionPreEQFreq (index, name, minimum, maximum, value);
-        case 202:
-            return new EDVolumeParameter (index, name, minimum, maximum, value);
-        default:
-            return ParameterManager::createFloatParameter (index, name, subtype, minimum, maximum, value);
+        case 21: return new C21C22Parameter (index, name, minimum, maximum, value);
+        case 24: return new C13Parameter (index, name, minimum, maximum, value);
+        case 25: return new TM5Parameter (index, name, minimum, maximum, value);
+        case 37:
+        case 40:
+        case 43:
+        case 46:
+        case 198: return new EQGainParameter (index, name, minimum, maximum, value);
+        case 38:
+        case 41:
+        case 44:
+        case 47: return new EQFrqParameter (index, name, minimum, maximum, value);
+        case 39:
+        case 42:
+        case 45:
+        case 48:
+        case 200: return new EQBandwidthParameter (index, name, minimum, maximum, value);
+        case 86:
+        case 99: return new LimiterVolumeParameter (index, name, minimum, maximum, value);
+        case 91: return new LimiterRatioParameter (index, name, minimum, maximum, value);
+        case 92: return new LimiterAttackParameter (index, name, minimum, maximum, value);
+        case 93: return new LimiterReleaseParameter (index, name, minimum, maximum, value);
+        case 187: return new TiltFreqParameter (index, name, minimum, maximum, value);
+        case 189: return new EDColorFrequency (index, name, minimum, maximum, value);
+        case 196: return new EDHPFrequency (index, name, minimum, maximum, value);
+        case 199: return new DistortionPreEQFreq (index, name, minimum, maximum, value);
+        case 202: return new EDVolumeParameter (index, name, minimum, maximum, value);
+        default: return ParameterManager::createFloatParameter (index, name, subtype, minimum, maximum, value);
     }
 }
 
@@ -190,8 +185,8 @@ void VelmoraParameterManager::parametersLoaded()
     if (playMode != nullptr)
         playModeNames = playMode->getChoices();
 
-    for (auto* watched : std::initializer_list<Parameter*> { tuningExtended, accentedVelocity, nonAccentedVelocity,
-                                                             fxChainOrder })
+    for (auto* watched :
+         std::initializer_list<Parameter*> { tuningExtended, accentedVelocity, nonAccentedVelocity, fxChainOrder })
         if (watched != nullptr)
             watched->addListener (this);
 
@@ -256,8 +251,7 @@ void VelmoraParameterManager::parameterChanged (Parameter* parameter)
             break;
         }
 
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -283,8 +277,7 @@ void VelmoraParameterManager::joinTuning()
 
 float VelmoraParameterManager::getTuningSemitones() const
 {
-    if (tuningExtended != nullptr && tuningExtended->getBoolValue() && tuningCoarse != nullptr
-        && tuningFine != nullptr)
+    if (tuningExtended != nullptr && tuningExtended->getBoolValue() && tuningCoarse != nullptr && tuningFine != nullptr)
         return combineTuning (tuningCoarse->getIntValue(), tuningFine->getValue());
 
     return tuning != nullptr ? tuning->getValue() : 0.0f;
@@ -395,8 +388,7 @@ void VelmoraParameterManager::moveEffect (int effect, int newPosition)
         std::rotate (order.begin() + currentPosition, order.begin() + currentPosition + 1,
                      order.begin() + newPosition + 1);
     else
-        std::rotate (order.begin() + newPosition, order.begin() + currentPosition,
-                     order.begin() + currentPosition + 1);
+        std::rotate (order.begin() + newPosition, order.begin() + currentPosition, order.begin() + currentPosition + 1);
 
     auto joined = 0;
 

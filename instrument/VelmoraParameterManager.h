@@ -27,8 +27,7 @@ class Velmora;
     parametersLoaded. Every cached parameter pointer is null until then. The
     parameters, and with them the listener registrations, die with the
     manager. */
-class VelmoraParameterManager : public ParameterManager,
-                                public Parameter::Listener
+class VelmoraParameterManager : public ParameterManager, public Parameter::Listener
 {
 public:
     /** What the manager reads from the synthesis core's delay effect. The

@@ -16,8 +16,8 @@ constexpr double smallestQSum = 1.0e-6;
 // Output of one stage for the type code. secondStage selects the rules of the
 // second section: codes without a response of their own give its low-pass, and
 // low minus high gives lp + hp where sumLowHigh is set.
-inline double combine (BiquadType type, double x, double hp, double bp, double lp, double twoDamping,
-                       double a, bool sumLowHigh) noexcept
+inline double combine (BiquadType type, double x, double hp, double bp, double lp, double twoDamping, double a,
+                       bool sumLowHigh) noexcept
 {
     switch (type)
     {
@@ -119,7 +119,7 @@ void BiquadFilter::setBandwidth (double frequencyHz, double octaves) noexcept
     setFrequency (frequencyHz, q);
 }
 
-template <bool clamped>
+template<bool clamped>
 double BiquadFilter::runStages (double x) noexcept
 {
     const double hp = (x - (twoDamping + g) * s1 - s2) * h;

@@ -72,7 +72,7 @@ public:
 
 private:
     void updateEffectiveGain() noexcept;
-    template <bool clamped>
+    template<bool clamped>
     double runStages (double x) noexcept;
 
     const SampleRateCoefficients* rates = &referenceRates();

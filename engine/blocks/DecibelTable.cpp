@@ -3,8 +3,8 @@
 #include <cmath>
 
 DecibelTable::DecibelTable (double minGain, double maxGain, double step)
-    : table (LookupTable::makeFromFunction (minGain, maxGain, step, [] (double gain) {
-          return gain > smallestGain ? 20.0 * std::log10 (gain) : floorDecibels;
-      }))
+    : table (LookupTable::makeFromFunction (minGain, maxGain, step,
+                                            [] (double gain)
+                                            { return gain > smallestGain ? 20.0 * std::log10 (gain) : floorDecibels; }))
 {
 }

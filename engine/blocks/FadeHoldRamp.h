@@ -26,7 +26,7 @@
 // set) and setTimes (fade and hold in ms), then the arming calls and
 // advance(). Nothing allocates; all calls noexcept; owned and called by the
 // rendering thread.
-template <typename T>
+template<typename T>
 class FadeHoldRamp
 {
 public:

@@ -5,17 +5,17 @@
 // A_k (z) = (a_k + z^-1) / (1 + a_k z^-1): a low-pass with -3 dB at a quarter
 // of the high rate, a zero at its half and over 62 dB of rejection from 0.38
 // of the high rate up.
-template <typename T>
+template<typename T>
 struct HalfbandCoefficients;
 
-template <>
+template<>
 struct HalfbandCoefficients<double>
 {
     static constexpr double a0 = 0.138024994073021;
     static constexpr double a1 = 0.5846832574873193;
 };
 
-template <>
+template<>
 struct HalfbandCoefficients<float>
 {
     static constexpr float a0 = 0.138025f;

@@ -22,7 +22,7 @@
 //
 // Fixed-size state starting at zero; nothing allocates; all calls are
 // noexcept, for the rendering thread.
-template <typename T>
+template<typename T>
 class BasicHalfbandDecimator
 {
 public:
@@ -57,7 +57,7 @@ public:
     }
 
     // processBlock with a chosen lane implementation (see HalfbandLanes).
-    template <typename Lanes>
+    template<typename Lanes>
     int processBlockWith (const T* input, T* output, int numInputs) noexcept;
 
     // The per-call loop, kept callable as a reference for the block forms.
@@ -83,8 +83,8 @@ private:
     int toggle = 0;
 };
 
-template <typename T>
-template <typename Lanes>
+template<typename T>
+template<typename Lanes>
 int BasicHalfbandDecimator<T>::processBlockWith (const T* input, T* output, int numInputs) noexcept
 {
     int i = 0, written = 0;

@@ -21,7 +21,7 @@
 //
 // All state is fixed-size and starts at zero. Nothing allocates; all calls are
 // noexcept, for the rendering thread.
-template <typename T>
+template<typename T>
 class BasicHalfbandInterpolator
 {
 public:
@@ -60,7 +60,7 @@ public:
     }
 
     // processBlock with a chosen lane implementation (see HalfbandLanes).
-    template <typename Lanes>
+    template<typename Lanes>
     void processBlockWith (const T* input, T* output, int numInputs) noexcept;
 
     // The per-call loop, kept callable as a reference for the block forms.
@@ -78,13 +78,13 @@ public:
 private:
     static constexpr std::array<T, 2> coefficients { HalfbandCoefficients<T>::a0, HalfbandCoefficients<T>::a1 };
 
-    T input1 = (T) 0, input2 = (T) 0;          // x[n-1], x[n-2] as seen by the next call
+    T input1 = (T) 0, input2 = (T) 0; // x[n-1], x[n-2] as seen by the next call
     std::array<T, 2> output1 {}, output2 {}; // per branch y[n-1], y[n-2]
     int toggle = 0;
 };
 
-template <typename T>
-template <typename Lanes>
+template<typename T>
+template<typename Lanes>
 void BasicHalfbandInterpolator<T>::processBlockWith (const T* input, T* output, int numInputs) noexcept
 {
     const auto a = Lanes::make (coefficients[0], coefficients[1]);

@@ -11,7 +11,7 @@
 // operations of the scalar code, so all forms give identical results.
 namespace halfband_lanes
 {
-template <typename T>
+template<typename T>
 struct Portable
 {
     struct Vector
@@ -56,22 +56,22 @@ struct Sse2Float
     static float high (Vector v) noexcept { return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, 1)); }
 };
 
-template <typename T>
+template<typename T>
 struct NativeFor;
-template <>
+template<>
 struct NativeFor<double>
 {
     using Type = Sse2Double;
 };
-template <>
+template<>
 struct NativeFor<float>
 {
     using Type = Sse2Float;
 };
-template <typename T>
+template<typename T>
 using Native = typename NativeFor<T>::Type;
 #else
-template <typename T>
+template<typename T>
 using Native = Portable<T>;
 #endif
 } // namespace halfband_lanes

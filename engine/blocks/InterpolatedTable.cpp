@@ -1,13 +1,12 @@
 #include "engine/blocks/InterpolatedTable.h"
 
-#include <cstddef>
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
 
-InterpolatedTable::InterpolatedTable (const double* breakpointXs, const double* breakpointYs,
-                                      int numBreakpoints, bool buildNow, int maximumEntries,
-                                      double tableResolution)
+InterpolatedTable::InterpolatedTable (const double* breakpointXs, const double* breakpointYs, int numBreakpoints,
+                                      bool buildNow, int maximumEntries, double tableResolution)
     : xs (breakpointXs),
       ys (breakpointYs),
       n (numBreakpoints),
@@ -76,10 +75,8 @@ double InterpolatedTable::hermite (double x) const noexcept
     const double t2 = t * t;
     const double t3 = t2 * t;
 
-    return ys[j] * (2.0 * t3 - 3.0 * t2 + 1.0)
-           + tangents[(std::size_t) j] * h * (t3 - 2.0 * t2 + t)
-           + ys[j + 1] * (3.0 * t2 - 2.0 * t3)
-           + tangents[(std::size_t) j + 1] * h * (t3 - t2);
+    return ys[j] * (2.0 * t3 - 3.0 * t2 + 1.0) + tangents[(std::size_t) j] * h * (t3 - 2.0 * t2 + t)
+           + ys[j + 1] * (3.0 * t2 - 2.0 * t3) + tangents[(std::size_t) j + 1] * h * (t3 - t2);
 }
 
 double InterpolatedTable::lookup (double x) const noexcept

@@ -22,8 +22,8 @@
 class InterpolatedTable
 {
 public:
-    InterpolatedTable (const double* breakpointXs, const double* breakpointYs, int numBreakpoints,
-                       bool buildNow, int maxEntries, double resolution);
+    InterpolatedTable (const double* breakpointXs, const double* breakpointYs, int numBreakpoints, bool buildNow,
+                       int maxEntries, double resolution);
 
     // Recomputes tangents and entries from the breakpoint arrays (call again
     // after the owner changed them). Allocates nothing.

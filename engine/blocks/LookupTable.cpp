@@ -1,11 +1,11 @@
 #include "engine/blocks/LookupTable.h"
 
-#include <cstddef>
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
 
-template <typename T>
+template<typename T>
 BasicLookupTable<T>::BasicLookupTable (double minimum, double maximum, double step)
     : count (std::max (1, (int) std::ceil ((maximum - minimum) / step))),
       values ((std::size_t) count),
@@ -16,7 +16,7 @@ BasicLookupTable<T>::BasicLookupTable (double minimum, double maximum, double st
     assert (maximum > minimum && step > 0.0);
 }
 
-template <typename T>
+template<typename T>
 BasicLookupTable<T> BasicLookupTable<T>::makeTanh (double step)
 {
     // The single-precision table keeps its domain as the floats -6 and 6,
@@ -27,15 +27,14 @@ BasicLookupTable<T> BasicLookupTable<T>::makeTanh (double step)
     return table;
 }
 
-template <typename T>
+template<typename T>
 BasicLookupTable<T> BasicLookupTable<T>::makeExp (double minimum, double maximum, double step)
 {
     return makeFromFunction (minimum, maximum, step, [] (double x) { return std::exp (x); });
 }
 
-template <typename T>
-BasicLookupTable<T> BasicLookupTable<T>::makeDecibelToGain (double minDecibels, double maxDecibels,
-                                                           double step)
+template<typename T>
+BasicLookupTable<T> BasicLookupTable<T>::makeDecibelToGain (double minDecibels, double maxDecibels, double step)
 {
     return makeFromFunction (minDecibels, maxDecibels, step,
                              [] (double decibels) { return std::pow (10.0, decibels / 20.0); });

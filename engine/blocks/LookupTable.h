@@ -19,7 +19,7 @@
 // (max - min) / step is not whole and the stored spacing is (max - min) / count.
 // At or below min it gives the first entry (a NaN argument too), at or above
 // max the last.
-template <typename T>
+template<typename T>
 class BasicLookupTable
 {
 public:
@@ -30,7 +30,7 @@ public:
     static BasicLookupTable makeDecibelToGain (double minDecibels, double maxDecibels, double step);
 
     // Any filling of the form entry i = f (min + i (max - min) / count).
-    template <typename Function>
+    template<typename Function>
     static BasicLookupTable makeFromFunction (double min, double max, double step, Function&& function)
     {
         BasicLookupTable table (min, max, step);

@@ -30,7 +30,7 @@
 // for the rendering thread that owns the smoother. Owners write targets from
 // parameter changes, call step() once per sample, and jumpToTargets() when
 // they reset.
-template <typename T>
+template<typename T>
 class BasicParameterSmoother
 {
 public:
@@ -71,14 +71,14 @@ private:
     T coefficient = (T) 0.002;
 };
 
-template <>
+template<>
 inline void BasicParameterSmoother<double>::prepare (const SampleRateCoefficients& rates) noexcept
 {
     const double timeFactor = (double) rates.rateScale2e3Single;
     coefficient = (double) rates.rateScaleSingle * timeFactor;
 }
 
-template <>
+template<>
 inline void BasicParameterSmoother<float>::prepare (const SampleRateCoefficients& rates) noexcept
 {
     coefficient = rates.rateScale2e3Single;

@@ -1,8 +1,8 @@
 #include "engine/blocks/PrewarpTable.h"
 
-#include <cstddef>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 void PrewarpTable::build (const SampleRateCoefficients& rates, double oversamplingFactor)
 {

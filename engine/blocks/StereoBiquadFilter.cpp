@@ -1,8 +1,8 @@
 #include "engine/blocks/StereoBiquadFilter.h"
 
-#include <cstddef>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace
 {

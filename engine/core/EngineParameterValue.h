@@ -5,10 +5,10 @@
     objects themselves. */
 struct EngineParameterValue
 {
-    double normalised = 0.0;   // position 0..1
-    double plain = 0.0;        // value in its own unit (for switches and choices: the index)
-    int integer = 0;           // value truncated toward zero
-    bool boolean = false;      // on/off
+    double normalised = 0.0; // position 0..1
+    double plain = 0.0; // value in its own unit (for switches and choices: the index)
+    int integer = 0; // value truncated toward zero
+    bool boolean = false; // on/off
 
     static EngineParameterValue fromPlain (double plainValue, double normalisedValue) noexcept
     {

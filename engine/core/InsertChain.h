@@ -56,7 +56,7 @@ public:
         by its ramp (a slot in its dry hold is not processed), then the order
         fade scales both channels. processInsert (insert, left, right) runs one
         insert in place. */
-    template <typename ProcessInsert>
+    template<typename ProcessInsert>
     void process (float& left, float& right, ProcessInsert&& processInsert) noexcept
     {
         for (const auto insert : currentDigits)

@@ -4,13 +4,12 @@
 
 namespace
 {
-constexpr double holdSamples = 44100.0;   // one second at the engine's rate
+constexpr double holdSamples = 44100.0; // one second at the engine's rate
 constexpr double decayPerSample = 0.9999;
 constexpr double segmentHeadroomDb = 1.5; // a segment lights half a step early
-}
+} // namespace
 
-OutputMeter::OutputMeter()
-    : meterTable (0.0446683592150963, 1.9952623149688795, 0.01) // -27 dB to +6 dB
+OutputMeter::OutputMeter() : meterTable (0.0446683592150963, 1.9952623149688795, 0.01) // -27 dB to +6 dB
 {
     for (int k = 0; k < numSegments; ++k)
         thresholdsDb[(std::size_t) k] = 6.0 - 3.0 * k;

@@ -3,8 +3,8 @@
 #include "engine/blocks/DecibelTable.h"
 
 #include <array>
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 
 /** The stereo output meter: eleven LED segments per channel from +6 dB down
     to -24 dB in 3 dB steps (segment 0 at the top), lit up to the decaying

@@ -132,15 +132,18 @@ void VelmoraCore::setParameter (int index, const EngineParameterValue& value) no
                 equalizer.reset();
             inserts.setActive (InsertChain::equalizer, value.boolean);
             break;
-        case 37: case 40: case 43: case 46:
-            equalizer.setBandGainDb ((index - 37) / 3, (float) value.plain);
-            break;
-        case 38: case 41: case 44: case 47:
-            equalizer.setBandFrequencyHz ((index - 38) / 3, (float) value.plain);
-            break;
-        case 39: case 42: case 45: case 48:
-            equalizer.setBandWidthOctaves ((index - 39) / 3, (float) value.plain);
-            break;
+        case 37:
+        case 40:
+        case 43:
+        case 46: equalizer.setBandGainDb ((index - 37) / 3, (float) value.plain); break;
+        case 38:
+        case 41:
+        case 44:
+        case 47: equalizer.setBandFrequencyHz ((index - 38) / 3, (float) value.plain); break;
+        case 39:
+        case 42:
+        case 45:
+        case 48: equalizer.setBandWidthOctaves ((index - 39) / 3, (float) value.plain); break;
         case 49:
             if (value.boolean)
                 delay.clearBuffers();
@@ -487,9 +490,9 @@ void VelmoraCore::renderFrame (double& left, double& right, bool bypassed) noexc
     auto l = (float) left, r = (float) right;
 
     if (! bypassFx && ! bypassed)
-        inserts.process (l, r, [this] (int insert, float& insertLeft, float& insertRight) noexcept {
-            runInsert (insert, insertLeft, insertRight);
-        });
+        inserts.process (l, r,
+                         [this] (int insert, float& insertLeft, float& insertRight) noexcept
+                         { runInsert (insert, insertLeft, insertRight); });
 
     const auto gain = smoother.getValue (outputGain);
     const auto master = masterRamp.advance();

@@ -67,8 +67,8 @@ public:
     void queueNoteOn (int note, int velocity) noexcept;
     void queueNoteOff (int note) noexcept;
     void setSustain (bool on) noexcept;
-    void setModWheel (double amount) noexcept;   // 0..1
-    void setPitchBend (double bend) noexcept;    // -1..1
+    void setModWheel (double amount) noexcept; // 0..1
+    void setPitchBend (double bend) noexcept; // -1..1
     void allNotesOff() noexcept;
     void setTempo (double bpm) noexcept;
     void setAccentThreshold (int velocity) noexcept;
@@ -92,7 +92,12 @@ private:
     void resetInserts() noexcept;
 
     static constexpr int ringSize = 50;
-    enum SmoothedValue { limiterGain = 0, outputGain = 1, numSmoothedValues = 2 };
+    enum SmoothedValue
+    {
+        limiterGain = 0,
+        outputGain = 1,
+        numSmoothedValues = 2
+    };
 
     SampleRateCoefficients rates;
     GainRamp masterRamp;

@@ -25,8 +25,7 @@ public:
     static constexpr double defaultLowFrequencyHz = 16.351597831287414;
     static constexpr double defaultHighFrequencyHz = 1975.533205024497;
 
-    explicit MirelOscillator (const SampleRateCoefficients& rateSet,
-                              double lowFrequencyHz = defaultLowFrequencyHz,
+    explicit MirelOscillator (const SampleRateCoefficients& rateSet, double lowFrequencyHz = defaultLowFrequencyHz,
                               double highFrequencyHz = defaultHighFrequencyHz);
 
     MirelOscillator (const MirelOscillator&) = delete;
@@ -62,10 +61,7 @@ public:
         return runTick ([this] (double p, double) noexcept { return sawtoothWave (p); }, extra);
     }
 
-    double sawtoothWave (double b) const noexcept
-    {
-        return expTable.lookup (-30.0 * (b + pi)) * 0.12 + b / pi;
-    }
+    double sawtoothWave (double b) const noexcept { return expTable.lookup (-30.0 * (b + pi)) * 0.12 + b / pi; }
 
     double squareWave (double b) const noexcept
     {
@@ -112,13 +108,13 @@ private:
     InterpolatedTable scaleCurve;
     LookupTable tanhTable;
     LookupTable expTable;
-    double expAtKnee;    // expTable at 0.5108256237659909 = 15 x 0.0340550415843994: a is 0 at x = 0
-    double tanhAtClamp;  // tanhTable at -3.75
+    double expAtKnee; // expTable at 0.5108256237659909 = 15 x 0.0340550415843994: a is 0 at x = 0
+    double tanhAtClamp; // tanhTable at -3.75
     double offset = 0.0, split = 0.0, fall = 0.0, scale = 0.0;
     // Values that change only with the shape values (computed exactly as the
     // waveform would compute them at every step).
-    double shapeAtSplit = 0.0;  // shape (offset + split)
-    double lowLevel = 0.0;      // shape (x < -0.15) * scale - 1
+    double shapeAtSplit = 0.0; // shape (offset + split)
+    double lowLevel = 0.0; // shape (x < -0.15) * scale - 1
     bool square = true;
     double pwShift = 0.0;
 };

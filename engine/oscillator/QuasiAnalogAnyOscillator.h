@@ -34,14 +34,14 @@
 
     Order of calls: construct; setInternalRate (the owner's rates, then recompute);
     setPitch / tick per sample; reset() clears phase, glide, rings and decimators. */
-template <class Derived>
+template<class Derived>
 class QuasiAnalogAnyOscillator
 {
 public:
     static constexpr double pi = 3.14159265358979323846;
-    static constexpr int numNotes = 83;          // noteTable: notes 12..94
+    static constexpr int numNotes = 83; // noteTable: notes 12..94
     static constexpr int numFractionSteps = 1000;
-    static constexpr int kernelPositions = 256;   // fractional positions of the step table
+    static constexpr int kernelPositions = 256; // fractional positions of the step table
     static constexpr int kernelTaps = 32;
     static constexpr int ringSize = 800;
 
@@ -162,7 +162,7 @@ protected:
     }
 
     /** One output sample with a concrete waveform functor shape(phase, extra). */
-    template <class Shape>
+    template<class Shape>
     double runTick (const Shape& shape, double extra) noexcept
     {
         correctionRing[(size_t) ringPos + 32] = 0.0;
@@ -190,7 +190,7 @@ protected:
 
     /** The internal steps of one output sample for any rate setting: while the
         position within the output sample is below 1. */
-    template <class Shape>
+    template<class Shape>
     void runSteps (const Shape& shape, double extra) noexcept
     {
         while (subPosition < 1.0)
@@ -223,7 +223,7 @@ protected:
         waveform and phase of all sixteen steps, then the decimation stage by stage.
         The arithmetic and its order per stage are those of runSteps, so the results are
         identical; the passes just let the processor overlap the independent chains. */
-    template <class Shape>
+    template<class Shape>
     void runSixteenSteps (const Shape& shape, double extra) noexcept
     {
         double values[16];
@@ -296,8 +296,8 @@ private:
         for (int k = 0; k < length; ++k)
         {
             const double c = 2.0 * pi * k / 8191.0;
-            s[(size_t) k] *= 0.3635819 - 0.4891775 * std::cos (c) + 0.1365995 * std::cos (2.0 * c)
-                             - 0.0106411 * std::cos (3.0 * c);
+            s[(size_t) k] *=
+                0.3635819 - 0.4891775 * std::cos (c) + 0.1365995 * std::cos (2.0 * c) - 0.0106411 * std::cos (3.0 * c);
         }
 
         double sum = 0.0;

@@ -8,44 +8,44 @@ namespace Resampler
 {
 namespace
 {
-    constexpr double pi = 3.14159265358979323846;
-    constexpr int centreTap = (tapCount - 1) / 2;
-    constexpr double windowSpan = tapCount - 1;
+constexpr double pi = 3.14159265358979323846;
+constexpr int centreTap = (tapCount - 1) / 2;
+constexpr double windowSpan = tapCount - 1;
 
-    // sin(pi x) with the argument reduced exactly, so that the sinc is exactly
-    // zero at whole-sample offsets (sin (pi * x) is off by about 1e-16 x there),
-    // which makes a converter between equal rates a pure delay.
-    double sinOfPiTimes (double x) noexcept
+// sin(pi x) with the argument reduced exactly, so that the sinc is exactly
+// zero at whole-sample offsets (sin (pi * x) is off by about 1e-16 x there),
+// which makes a converter between equal rates a pure delay.
+double sinOfPiTimes (double x) noexcept
+{
+    const double halfTurns = std::nearbyint (2.0 * x);
+    const double angle = pi * (x - 0.5 * halfTurns);
+    switch (static_cast<long long> (halfTurns) & 3)
     {
-        const double halfTurns = std::nearbyint (2.0 * x);
-        const double angle = pi * (x - 0.5 * halfTurns);
-        switch (static_cast<long long> (halfTurns) & 3)
-        {
-            case 0: return std::sin (angle);
-            case 1: return std::cos (angle);
-            case 2: return -std::sin (angle);
-            default: return -std::cos (angle);
-        }
+        case 0: return std::sin (angle);
+        case 1: return std::cos (angle);
+        case 2: return -std::sin (angle);
+        default: return -std::cos (angle);
     }
+}
 
-    // One phase: the windowed sinc centred offset samples after the centre tap.
-    void fillRow (double* row, double offset, double cutoff) noexcept
+// One phase: the windowed sinc centred offset samples after the centre tap.
+void fillRow (double* row, double offset, double cutoff) noexcept
+{
+    for (int i = 0; i < tapCount; ++i)
     {
-        for (int i = 0; i < tapCount; ++i)
-        {
-            const double distance = (i - centreTap) - offset;
-            const double piDistance = pi * distance;
-            double tap = piDistance == 0.0 ? cutoff : sinOfPiTimes (cutoff * distance) / piDistance;
+        const double distance = (i - centreTap) - offset;
+        const double piDistance = pi * distance;
+        double tap = piDistance == 0.0 ? cutoff : sinOfPiTimes (cutoff * distance) / piDistance;
 
-            const double w = (i - offset) / windowSpan;
-            if (w > 1.0 || w < 0.0)
-                tap = 0.0;
-            else
-                tap *= 0.42 - 0.5 * std::cos (2.0 * pi * w) + 0.08 * std::cos (4.0 * pi * w);
+        const double w = (i - offset) / windowSpan;
+        if (w > 1.0 || w < 0.0)
+            tap = 0.0;
+        else
+            tap *= 0.42 - 0.5 * std::cos (2.0 * pi * w) + 0.08 * std::cos (4.0 * pi * w);
 
-            row[i] = tap;
-        }
+        row[i] = tap;
     }
+}
 } // namespace
 
 bool isSupportedRatePair (int inputRateHz, int outputRateHz) noexcept

@@ -36,8 +36,7 @@ bool SampleRateCoefficients::init (double rateHz) noexcept
 void SampleRateCoefficients::computeFields (double fs) noexcept
 {
     const double b = 2.0 * (1.0 - std::exp2 (-referenceRateHz / fs));
-    const double h = 0.00010257588085804681 * b
-                     / (1.0 - std::exp (-referenceRateHz / (9748.3804459502735 * fs)));
+    const double h = 0.00010257588085804681 * b / (1.0 - std::exp (-referenceRateHz / (9748.3804459502735 * fs)));
 
     rate = fs;
     rateSingle = static_cast<float> (rate);

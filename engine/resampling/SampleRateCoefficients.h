@@ -41,39 +41,39 @@ struct SampleRateCoefficients
         Returns false, changing nothing, when rateHz is refused. */
     bool init (double rateHz) noexcept;
 
-    double rate = 0.0;                  // fs, Hz
+    double rate = 0.0; // fs, Hz
     float rateSingle = 0.0f;
-    double inverseRate = 0.0;           // 1 / fs, seconds
+    double inverseRate = 0.0; // 1 / fs, seconds
     float inverseRateSingle = 0.0f;
-    double halfInverseRate = 0.0;       // 1 / (2 fs)
-    double rateRatio = 0.0;             // fs / 44100
+    double halfInverseRate = 0.0; // 1 / (2 fs)
+    double rateRatio = 0.0; // fs / 44100
     float rateRatioSingle = 0.0f;
-    double rateScale = 0.0;             // b
-    double rateScaleCorrected = 0.0;    // b / h
+    double rateScale = 0.0; // b
+    double rateScaleCorrected = 0.0; // b / h
     float rateScaleSingle = 0.0f;
     float rateScaleCorrectedSingle = 0.0f;
-    double inverseRateRatio = 0.0;      // 44100 / fs
-    double expRateRatio = 0.0;          // 2^(44100 / fs) - 1
-    double expRateRatioRounded = 0.0;   // expRateRatio rounded to single precision
-    double slowRateScale = 0.0;         // h
+    double inverseRateRatio = 0.0; // 44100 / fs
+    double expRateRatio = 0.0; // 2^(44100 / fs) - 1
+    double expRateRatioRounded = 0.0; // expRateRatio rounded to single precision
+    double slowRateScale = 0.0; // h
     float slowRateScaleSingle = 0.0f;
-    double inverseSlowRateScale = 0.0;  // 1 / h
+    double inverseSlowRateScale = 0.0; // 1 / h
     float inverseSlowRateScaleSingle = 0.0f;
-    double rateScaleCubed = 0.0;        // b^3
+    double rateScaleCubed = 0.0; // b^3
     float rateScaleCubedSingle = 0.0f;
-    double nyquist = 0.0;               // fs / 2, Hz
+    double nyquist = 0.0; // fs / 2, Hz
     float nyquistSingle = 0.0f;
-    double rateScale2e3 = 0.0;          // 0.002 b
+    double rateScale2e3 = 0.0; // 0.002 b
     float rateScale2e3Single = 0.0f;
-    float rateScale5e3 = 0.0f;          // 0.005 b, single precision only
-    double decay1e4 = 0.0;              // 1 - 0.0001 b
+    float rateScale5e3 = 0.0f; // 0.005 b, single precision only
+    double decay1e4 = 0.0; // 1 - 0.0001 b
     float decay1e4Single = 0.0f;
-    double decay3e5 = 0.0;              // 1 - 0.00003 b
+    double decay3e5 = 0.0; // 1 - 0.00003 b
     float decay3e5Single = 0.0f;
-    float rateScale5e4 = 0.0f;          // 0.0005 b, single precision only
+    float rateScale5e4 = 0.0f; // 0.0005 b, single precision only
     float ratePerMillisecondSingle = 0.0f; // rateSingle * 0.001f, formed in single precision
-    double ratePerMillisecond = 0.0;    // fs * 0.001, samples per millisecond
-    double rateScale2e3Copy = 0.0;      // 0.002 b again
+    double ratePerMillisecond = 0.0; // fs * 0.001, samples per millisecond
+    double rateScale2e3Copy = 0.0; // 0.002 b again
     float rateScale2e3CopySingle = 0.0f;
 
 private:

@@ -49,7 +49,10 @@ double limited (double v, double low, double high) noexcept
     return v < high ? v : high;
 }
 
-double unit (double n) noexcept { return limited (n, 0.0, 1.0); }
+double unit (double n) noexcept
+{
+    return limited (n, 0.0, 1.0);
+}
 
 // The diode's knee: exponential below the knee, unit slope above it, zero at x = 0.
 struct DiodeCurve
@@ -74,7 +77,7 @@ struct LastValueCache
     double argument = std::numeric_limits<double>::quiet_NaN();
     double result = 0.0;
 
-    template <class Function>
+    template<class Function>
     double operator() (double x, const Function& function) noexcept
     {
         if (x != argument)
@@ -408,9 +411,9 @@ struct Voice::State
 
         filter.setCutoff (fc, r);
 
-        couplingStrength = couplingStrengthCache (S2, [] (double resonanceValue) {
-            return 28.9454847975852 * std::exp ((-0.11626733049772486 - resonanceValue) / 0.034547702586188014);
-        });
+        couplingStrength = couplingStrengthCache (
+            S2, [] (double resonanceValue)
+            { return 28.9454847975852 * std::exp ((-0.11626733049772486 - resonanceValue) / 0.034547702586188014); });
 
         noiseValue = ((noise.next() % 1024) - 512) / 512.0;
     }
@@ -509,13 +512,25 @@ Voice::Voice() : state (std::make_unique<State>())
 Voice::~Voice() = default;
 
 //==============================================================================
-void Voice::reset() noexcept { state->resetAll(); }
+void Voice::reset() noexcept
+{
+    state->resetAll();
+}
 
-void Voice::clearCouplingStates() noexcept { state->clearCouplings(); }
+void Voice::clearCouplingStates() noexcept
+{
+    state->clearCouplings();
+}
 
-void Voice::snapSmoothedValues() noexcept { state->smoother.jumpToTargets(); }
+void Voice::snapSmoothedValues() noexcept
+{
+    state->smoother.jumpToTargets();
+}
 
-void Voice::putDistortionRampAtRest() noexcept { state->putRampAtRest(); }
+void Voice::putDistortionRampAtRest() noexcept
+{
+    state->putRampAtRest();
+}
 
 //==============================================================================
 bool Voice::setParameter (int index, double normalised, double plainValue) noexcept
@@ -553,7 +568,10 @@ bool Voice::setParameter (int index, double normalised, double plainValue) noexc
     }
 }
 
-void Voice::setWaveform (Waveform waveform) noexcept { state->oscillator.setSquare (waveform == Waveform::square); }
+void Voice::setWaveform (Waveform waveform) noexcept
+{
+    state->oscillator.setSquare (waveform == Waveform::square);
+}
 
 void Voice::setTuningSemitones (double semitones) noexcept
 {
@@ -586,7 +604,10 @@ void Voice::setEnvmod (double normalised) noexcept
     s.smoother.setTarget (envelopeOffset, s.envOffset);
 }
 
-void Voice::setDecay (double normalised) noexcept { state->decayCoef = decayCoefficient (unit (normalised)); }
+void Voice::setDecay (double normalised) noexcept
+{
+    state->decayCoef = decayCoefficient (unit (normalised));
+}
 
 void Voice::setAccent (double normalised) noexcept
 {
@@ -630,7 +651,10 @@ void Voice::setEnvmodAttack (double normalised) noexcept
     state->attackCoef = 1.0 - ((1.0 - std::pow (unit (normalised), 0.00625)) * 0.414408 + 2.93786848e-5);
 }
 
-void Voice::setAccentDecay (double normalised) noexcept { state->accentDecayCoef = decayCoefficient (unit (normalised)); }
+void Voice::setAccentDecay (double normalised) noexcept
+{
+    state->accentDecayCoef = decayCoefficient (unit (normalised));
+}
 
 void Voice::setEnvAccentVolumeCouple (bool coupled) noexcept
 {
@@ -664,7 +688,10 @@ void Voice::setVibratoDepth (double normalised) noexcept
     s.vibratoAmount = s.vibratoScale * s.modWheel;
 }
 
-void Voice::setCutoffTuning (double normalised) noexcept { state->cutoffOffsetMv = 1000.0 * unit (normalised) - 500.0; }
+void Voice::setCutoffTuning (double normalised) noexcept
+{
+    state->cutoffOffsetMv = 1000.0 * unit (normalised) - 500.0;
+}
 
 void Voice::setDcFilterCapacitance (double farads) noexcept
 {
@@ -680,7 +707,10 @@ void Voice::setAccentFilterEnvelope (double millivolts) noexcept
     state->accentFilterMv = limited (millivolts, 0.0, accentFilterMvMax);
 }
 
-void Voice::setAccentAmpEnvelope (double normalised) noexcept { state->accentAmpGain = 5.28 * unit (normalised); }
+void Voice::setAccentAmpEnvelope (double normalised) noexcept
+{
+    state->accentAmpGain = 5.28 * unit (normalised);
+}
 
 void Voice::setAccentCapacitor (double normalised) noexcept
 {
@@ -703,11 +733,20 @@ void Voice::setClicks (bool on) noexcept
     state->clickSmoother.reset();
 }
 
-void Voice::setNoise (double normalised) noexcept { state->noiseAmount = 60.0 * unit (normalised); }
+void Voice::setNoise (double normalised) noexcept
+{
+    state->noiseAmount = 60.0 * unit (normalised);
+}
 
-void Voice::setPitchBendRange (double semitones) noexcept { state->bendRange = limited (semitones, 0.0, bendRangeMax); }
+void Voice::setPitchBendRange (double semitones) noexcept
+{
+    state->bendRange = limited (semitones, 0.0, bendRangeMax);
+}
 
-void Voice::setPitchBend (double bend) noexcept { state->bend = limited (bend, -1.0, 1.0); }
+void Voice::setPitchBend (double bend) noexcept
+{
+    state->bend = limited (bend, -1.0, 1.0);
+}
 
 void Voice::setModWheel (double amount) noexcept
 {
@@ -716,7 +755,10 @@ void Voice::setModWheel (double amount) noexcept
     s.vibratoAmount = s.modWheel * s.vibratoScale;
 }
 
-void Voice::setBypassFx (bool bypass) noexcept { state->bypassFx = bypass; }
+void Voice::setBypassFx (bool bypass) noexcept
+{
+    state->bypassFx = bypass;
+}
 
 void Voice::setDistortionActive (bool active) noexcept
 {
@@ -755,9 +797,15 @@ void Voice::startNote (int note, bool legato, bool accentedVelocity) noexcept
     s.quietCounter = 1.0;
 }
 
-void Voice::moveToNote (int note) noexcept { state->currentNote = std::clamp (note, 0, 127); }
+void Voice::moveToNote (int note) noexcept
+{
+    state->currentNote = std::clamp (note, 0, 127);
+}
 
-void Voice::release() noexcept { state->ampState = 3; }
+void Voice::release() noexcept
+{
+    state->ampState = 3;
+}
 
 void Voice::restartVibrato() noexcept
 {
@@ -765,18 +813,45 @@ void Voice::restartVibrato() noexcept
     state->vibratoSuppressed = true;
 }
 
-void Voice::setAccented (bool accented) noexcept { state->accentFlag = accented; }
-bool Voice::isAccented() const noexcept { return state->accentFlag; }
-void Voice::setSlidePending (bool pending) noexcept { state->slidePending = pending; }
-bool Voice::isSlidePending() const noexcept { return state->slidePending; }
-void Voice::setSustain (bool on) noexcept { state->sustain = on; }
-bool Voice::isSustained() const noexcept { return state->sustain; }
-int Voice::getCurrentNote() const noexcept { return state->currentNote; }
+void Voice::setAccented (bool accented) noexcept
+{
+    state->accentFlag = accented;
+}
+bool Voice::isAccented() const noexcept
+{
+    return state->accentFlag;
+}
+void Voice::setSlidePending (bool pending) noexcept
+{
+    state->slidePending = pending;
+}
+bool Voice::isSlidePending() const noexcept
+{
+    return state->slidePending;
+}
+void Voice::setSustain (bool on) noexcept
+{
+    state->sustain = on;
+}
+bool Voice::isSustained() const noexcept
+{
+    return state->sustain;
+}
+int Voice::getCurrentNote() const noexcept
+{
+    return state->currentNote;
+}
 
 //==============================================================================
-void Voice::advanceSmoothedValues() noexcept { state->smoother.step(); }
+void Voice::advanceSmoothedValues() noexcept
+{
+    state->smoother.step();
+}
 
-bool Voice::isActive() const noexcept { return state->voiceActive; }
+bool Voice::isActive() const noexcept
+{
+    return state->voiceActive;
+}
 
 double Voice::process() noexcept
 {
@@ -784,9 +859,15 @@ double Voice::process() noexcept
     return state->renderAudio();
 }
 
-void Voice::processBypassed() noexcept { state->advanceControls(); }
+void Voice::processBypassed() noexcept
+{
+    state->advanceControls();
+}
 
-VoiceDistortionInsert& Voice::getDistortionInsert() noexcept { return state->distortion; }
+VoiceDistortionInsert& Voice::getDistortionInsert() noexcept
+{
+    return state->distortion;
+}
 
 Voice::Snapshot Voice::getSnapshot() const noexcept
 {

@@ -46,7 +46,7 @@ public:
         sawtooth
     };
 
-    Voice();  // message thread; allocates
+    Voice(); // message thread; allocates
     ~Voice();
     Voice (const Voice&) = delete;
     Voice& operator= (const Voice&) = delete;
@@ -93,36 +93,36 @@ public:
         setTuningSemitones instead. Returns false for any index it does not handle. */
     bool setParameter (int index, double normalised, double plainValue) noexcept;
 
-    void setWaveform (Waveform waveform) noexcept;                 // 0 Waveform
-    void setTuningSemitones (double semitones) noexcept;           // 1..4 combined tuning, -12..12
-    void setCutoff (double normalised) noexcept;                   // 5 Cutoff n
-    void setResonance (double normalised) noexcept;                // 6 Resonance n
-    void setEnvmod (double normalised) noexcept;                   // 7 Envmod n
-    void setDecay (double normalised) noexcept;                    // 8 Decay n
-    void setAccent (double normalised) noexcept;                   // 9 Accent n
-    void setSlideTime (double normalised) noexcept;                // 10 Slide Time n
-    void setResonanceSweepCouple (bool coupled) noexcept;          // 11 Resonance/Sweep Couple b
-    void setSweepAmount (double normalised) noexcept;              // 12 Sweep Amount n
-    void setEnvmodAttack (double normalised) noexcept;             // 13 Envmod Attack n
-    void setAccentDecay (double normalised) noexcept;              // 14 Accent Decay n
-    void setEnvAccentVolumeCouple (bool coupled) noexcept;         // 15 EnvAcc/AccVolume Couple b
-    void setAccentVolume (double normalised) noexcept;             // 16 Accent Volume n
-    void setVibratoSpeed (double normalised) noexcept;             // 17 Vibrato Speed n
-    void setVibratoDepth (double normalised) noexcept;             // 18 Vibrato Depth n
-    void setCutoffTuning (double normalised) noexcept;             // 20 TM3 Cutoff Tuning n
-    void setDcFilterCapacitance (double farads) noexcept;          // 21 C21/C22 DC Filter v (F)
-    void setAccentFilterEnvelope (double millivolts) noexcept;     // 22 Accent Filter Env v (mV)
-    void setAccentAmpEnvelope (double normalised) noexcept;        // 23 Accent Amp Env n
-    void setAccentCapacitor (double normalised) noexcept;          // 24 C13 Accent Capacitor n
-    void setOctaveWidth (double octavesPerVolt) noexcept;          // 25 TM5 Octave Width v
-    void setSquarePulseWidthShift (double normalised) noexcept;    // 26 Square PW Shift n
-    void setClicks (bool on) noexcept;                             // 27 BA662 Clicks b
-    void setNoise (double normalised) noexcept;                    // 28 BA662 Noise n
-    void setPitchBendRange (double semitones) noexcept;            // 97 Pitch Bend Range v
+    void setWaveform (Waveform waveform) noexcept; // 0 Waveform
+    void setTuningSemitones (double semitones) noexcept; // 1..4 combined tuning, -12..12
+    void setCutoff (double normalised) noexcept; // 5 Cutoff n
+    void setResonance (double normalised) noexcept; // 6 Resonance n
+    void setEnvmod (double normalised) noexcept; // 7 Envmod n
+    void setDecay (double normalised) noexcept; // 8 Decay n
+    void setAccent (double normalised) noexcept; // 9 Accent n
+    void setSlideTime (double normalised) noexcept; // 10 Slide Time n
+    void setResonanceSweepCouple (bool coupled) noexcept; // 11 Resonance/Sweep Couple b
+    void setSweepAmount (double normalised) noexcept; // 12 Sweep Amount n
+    void setEnvmodAttack (double normalised) noexcept; // 13 Envmod Attack n
+    void setAccentDecay (double normalised) noexcept; // 14 Accent Decay n
+    void setEnvAccentVolumeCouple (bool coupled) noexcept; // 15 EnvAcc/AccVolume Couple b
+    void setAccentVolume (double normalised) noexcept; // 16 Accent Volume n
+    void setVibratoSpeed (double normalised) noexcept; // 17 Vibrato Speed n
+    void setVibratoDepth (double normalised) noexcept; // 18 Vibrato Depth n
+    void setCutoffTuning (double normalised) noexcept; // 20 TM3 Cutoff Tuning n
+    void setDcFilterCapacitance (double farads) noexcept; // 21 C21/C22 DC Filter v (F)
+    void setAccentFilterEnvelope (double millivolts) noexcept; // 22 Accent Filter Env v (mV)
+    void setAccentAmpEnvelope (double normalised) noexcept; // 23 Accent Amp Env n
+    void setAccentCapacitor (double normalised) noexcept; // 24 C13 Accent Capacitor n
+    void setOctaveWidth (double octavesPerVolt) noexcept; // 25 TM5 Octave Width v
+    void setSquarePulseWidthShift (double normalised) noexcept; // 26 Square PW Shift n
+    void setClicks (bool on) noexcept; // 27 BA662 Clicks b
+    void setNoise (double normalised) noexcept; // 28 BA662 Noise n
+    void setPitchBendRange (double semitones) noexcept; // 97 Pitch Bend Range v
 
-    void setPitchBend (double bend) noexcept;      // -1..1 (the core's setPitchBend)
-    void setModWheel (double amount) noexcept;     // 0..1 (the core's setModWheel)
-    void setBypassFx (bool bypass) noexcept;       // 100 Bypass FX: also bypasses the distortion
+    void setPitchBend (double bend) noexcept; // -1..1 (the core's setPitchBend)
+    void setModWheel (double amount) noexcept; // 0..1 (the core's setModWheel)
+    void setBypassFx (bool bypass) noexcept; // 100 Bypass FX: also bypasses the distortion
 
     /** 29 Distortion Active: on resets the distortion insert and arms the crossfade to
         hold and then fade in; off fades out from full value. The ramp is timed as
@@ -193,17 +193,17 @@ public:
     /** Read-only view of the voice's internal values for displays and tests. */
     struct Snapshot
     {
-        double amplitudeEnvelope = 0.0;   // amplitude envelope incl. accent, 0..~6
-        double filterEnvelope = 0.0;      // 0..1
-        double accentEnvelope = 0.0;      // 0..1
-        double cutoffHz = 0.0;            // filter cutoff after the 33075 Hz limit
-        double pitchSemitones = 0.0;      // pitch sent to the oscillator (69 = 440 Hz)
-        double oscillatorHz = 0.0;        // oscillator frequency after the note clamp
-        double vibratoSemitones = 0.0;    // current vibrato offset
-        double glideIncrement = 0.0;      // oscillator's current phase increment per internal step
-        double targetIncrement = 0.0;     // oscillator's target phase increment per internal step
-        int amplitudeState = 3;           // 0 delay, 1 rise, 2 decay, 3 release
-        int filterEnvelopeState = 0;      // 0 attack, 1 decay
+        double amplitudeEnvelope = 0.0; // amplitude envelope incl. accent, 0..~6
+        double filterEnvelope = 0.0; // 0..1
+        double accentEnvelope = 0.0; // 0..1
+        double cutoffHz = 0.0; // filter cutoff after the 33075 Hz limit
+        double pitchSemitones = 0.0; // pitch sent to the oscillator (69 = 440 Hz)
+        double oscillatorHz = 0.0; // oscillator frequency after the note clamp
+        double vibratoSemitones = 0.0; // current vibrato offset
+        double glideIncrement = 0.0; // oscillator's current phase increment per internal step
+        double targetIncrement = 0.0; // oscillator's target phase increment per internal step
+        int amplitudeState = 3; // 0 delay, 1 rise, 2 decay, 3 release
+        int filterEnvelopeState = 0; // 0 attack, 1 decay
     };
     Snapshot getSnapshot() const noexcept;
 

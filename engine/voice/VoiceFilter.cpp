@@ -7,13 +7,14 @@ namespace
 // Feedback-gain curve over the smoothed cutoff (Hz): how much of the resonance the
 // ladder needs at each frequency to keep the peak where the circuit has it.
 constexpr std::array<double, 13> frequencyPointsHz { 46.6, 132.55, 195.5, 238.3, 711.29, 1911.45, 3747.05,
-                                                     7200, 10400, 14000, 16000, 20000, 21500 };
-constexpr std::array<double, 13> frequencyPointValues { 0.13, 0.16, 0.183389, 0.18815, 0.274092, 0.331329, 0.368932,
-                                                        0.41835, 0.4647, 0.5248, 0.56141, 0.64986, 0.6867 };
+                                                     7200, 10400,  14000, 16000, 20000,  21500 };
+constexpr std::array<double, 13> frequencyPointValues { 0.13,     0.16,     0.183389, 0.18815, 0.274092,
+                                                        0.331329, 0.368932, 0.41835,  0.4647,  0.5248,
+                                                        0.56141,  0.64986,  0.6867 };
 // Output gain over the resonance argument: makes up the passband loss of the feedback.
 constexpr std::array<double, 12> gainPoints { 0, 0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1 };
-constexpr std::array<double, 12> gainPointValues { 2.04005267337259, 1.54543861120723, 1.30033255836454,
-                                                   1.03886656627204, 0.893462486275112, 0.797445501433616,
+constexpr std::array<double, 12> gainPointValues { 2.04005267337259,  1.54543861120723,  1.30033255836454,
+                                                   1.03886656627204,  0.893462486275112, 0.797445501433616,
                                                    0.727869034750447, 0.674409703588416, 0.63163907056885,
                                                    0.596391216449675, 0.566677536322482, 0.541177053358772 };
 

@@ -190,8 +190,14 @@ void Preset::readXml (const juce::XmlElement* element, const ParameterManager& m
     parametersRead (manager);
 }
 
-void Preset::readExtraState (const juce::XmlElement&) {}
+void Preset::readExtraState (const juce::XmlElement&)
+{
+}
 
-void Preset::writeExtraState (juce::XmlElement&) const {}
+void Preset::writeExtraState (juce::XmlElement&) const
+{
+}
 
-void Preset::parametersRead (const ParameterManager&) {}
+void Preset::parametersRead (const ParameterManager&)
+{
+}

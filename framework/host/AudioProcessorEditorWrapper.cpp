@@ -1,8 +1,7 @@
 #include "framework/host/AudioProcessorEditorWrapper.h"
 
 AudioProcessorEditorWrapper::AudioProcessorEditorWrapper (juce::AudioProcessor& owner, BasePluginEditor* component)
-    : juce::AudioProcessorEditor (owner),
-      editorComponent (component)
+    : juce::AudioProcessorEditor (owner), editorComponent (component)
 {
     if (editorComponent == nullptr)
         return;

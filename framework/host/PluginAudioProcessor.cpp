@@ -4,8 +4,7 @@
 
 PluginAudioProcessor::PluginAudioProcessor (const BusesProperties& buses, std::unique_ptr<BasePlugin> ownedPlugin,
                                             const PluginFolderRoots* folderRoots)
-    : juce::AudioProcessor (buses),
-      plugin (std::move (ownedPlugin))
+    : juce::AudioProcessor (buses), plugin (std::move (ownedPlugin))
 {
     // Hosts on this platform construct plug-ins on their own thread, while the
     // plug-in base and its editor expect the message thread.
@@ -68,9 +67,8 @@ void PluginAudioProcessor::buildHostParameters()
 
         auto& group = groups[groupNumber];
         if (group == nullptr)
-            group = std::make_unique<juce::AudioProcessorParameterGroup> ("g" + juce::String (groupNumber),
-                                                                          manager.getGroup (groupNumber).name,
-                                                                          juce::String());
+            group = std::make_unique<juce::AudioProcessorParameterGroup> (
+                "g" + juce::String (groupNumber), manager.getGroup (groupNumber).name, juce::String());
         group->addChild (std::move (hostParameter));
     }
 
@@ -143,7 +141,8 @@ bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) co
 }
 
 //==============================================================================
-PluginAudioProcessor::PluginAudioProcessorParameter::PluginAudioProcessorParameter (BasePlugin& owner, int slotNumber, bool isLogic)
+PluginAudioProcessor::PluginAudioProcessorParameter::PluginAudioProcessorParameter (BasePlugin& owner, int slotNumber,
+                                                                                    bool isLogic)
     : plugin (owner), slot (slotNumber), hostIsLogic (isLogic)
 {
 }

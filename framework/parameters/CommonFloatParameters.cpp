@@ -5,8 +5,8 @@
 namespace CommonFloatParameters
 {
 //==============================================================================
-OutputVolume::OutputVolume (int parameterIndex, const juce::String& parameterName,
-                            float minimumValue, float maximumValue, float startValue)
+OutputVolume::OutputVolume (int parameterIndex, const juce::String& parameterName, float minimumValue,
+                            float maximumValue, float startValue)
     : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
     applyCurveToStartValue (startValue);
@@ -39,8 +39,8 @@ float OutputVolume::positionOfDecibels (float decibels) noexcept
 }
 
 //==============================================================================
-AttDec1To500::AttDec1To500 (int parameterIndex, const juce::String& parameterName,
-                            float minimumValue, float maximumValue, float startValue)
+AttDec1To500::AttDec1To500 (int parameterIndex, const juce::String& parameterName, float minimumValue,
+                            float maximumValue, float startValue)
     : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
     applyCurveToStartValue (startValue);
@@ -57,8 +57,8 @@ float AttDec1To500::valueToNormalised (float milliseconds) const
 }
 
 //==============================================================================
-AttDec1To1000::AttDec1To1000 (int parameterIndex, const juce::String& parameterName,
-                              float minimumValue, float maximumValue, float startValue)
+AttDec1To1000::AttDec1To1000 (int parameterIndex, const juce::String& parameterName, float minimumValue,
+                              float maximumValue, float startValue)
     : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
     applyCurveToStartValue (startValue);
@@ -75,8 +75,8 @@ float AttDec1To1000::valueToNormalised (float milliseconds) const
 }
 
 //==============================================================================
-Freq2To22kHz::Freq2To22kHz (int parameterIndex, const juce::String& parameterName,
-                            float minimumValue, float maximumValue, float startValue)
+Freq2To22kHz::Freq2To22kHz (int parameterIndex, const juce::String& parameterName, float minimumValue,
+                            float maximumValue, float startValue)
     : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
     applyCurveToStartValue (startValue);

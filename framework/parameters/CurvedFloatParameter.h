@@ -17,7 +17,7 @@
 // by another formula. A copy takes range, value and position from the
 // source; the kind's own members take their initialisers, so a kind keeps
 // only constants of its curve as members.
-template <typename Kind>
+template<typename Kind>
 class CurvedFloatParameter : public FloatParameter
 {
 public:
@@ -37,8 +37,8 @@ public:
 protected:
     // Clamps the value into the range like FloatParameter; the position is
     // linear until the kind's constructor applies its curve.
-    CurvedFloatParameter (int parameterIndex, const juce::String& parameterName,
-                          float minimumValue, float maximumValue, float startValue)
+    CurvedFloatParameter (int parameterIndex, const juce::String& parameterName, float minimumValue, float maximumValue,
+                          float startValue)
         : FloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
     {
     }

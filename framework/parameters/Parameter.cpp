@@ -136,8 +136,8 @@ juce::String Parameter::getDisplayText() const
 }
 
 //==============================================================================
-FloatParameter::FloatParameter (int parameterIndex, const juce::String& parameterName,
-                                float minimumValue, float maximumValue, float initialValue)
+FloatParameter::FloatParameter (int parameterIndex, const juce::String& parameterName, float minimumValue,
+                                float maximumValue, float initialValue)
     : Parameter (parameterIndex, parameterName),
       minimum (juce::jmin (minimumValue, maximumValue)),
       maximum (juce::jmax (minimumValue, maximumValue))
@@ -278,8 +278,8 @@ void FloatParameter::setNormalisedValueRaw (float normalised) noexcept
 }
 
 //==============================================================================
-IntParameter::IntParameter (int parameterIndex, const juce::String& parameterName,
-                            int minimumValue, int maximumValue, int initialValue)
+IntParameter::IntParameter (int parameterIndex, const juce::String& parameterName, int minimumValue, int maximumValue,
+                            int initialValue)
     : Parameter (parameterIndex, parameterName),
       minimum (minimumValue),
       maximum (maximumValue),
@@ -409,21 +409,18 @@ void IntParameter::setMaximum (int newMaximum)
 
 //==============================================================================
 BoolParameter::BoolParameter (int parameterIndex, const juce::String& parameterName, int initialState)
-    : Parameter (parameterIndex, parameterName),
-      state (initialState != 0 ? 1 : 0)
+    : Parameter (parameterIndex, parameterName), state (initialState != 0 ? 1 : 0)
 {
 }
 
-BoolParameter::BoolParameter (int parameterIndex, const juce::String& parameterName,
-                              const juce::String& valueText)
+BoolParameter::BoolParameter (int parameterIndex, const juce::String& parameterName, const juce::String& valueText)
     : Parameter (parameterIndex, parameterName)
 {
     BoolParameter::setValueFromText (valueText, true);
 }
 
 BoolParameter::BoolParameter (const BoolParameter& source, int newIndex, const juce::String& newName)
-    : Parameter (source, newIndex, newName),
-      state (source.state.load())
+    : Parameter (source, newIndex, newName), state (source.state.load())
 {
 }
 
@@ -506,8 +503,7 @@ void BoolParameter::copyValueFrom (const Parameter& source, bool notify)
 }
 
 //==============================================================================
-LogicParameter::LogicParameter (int parameterIndex, const juce::String& parameterName,
-                                const juce::String& valueText)
+LogicParameter::LogicParameter (int parameterIndex, const juce::String& parameterName, const juce::String& valueText)
     : BoolParameter (parameterIndex, parameterName, valueText)
 {
     LogicParameter::setValueFromText (valueText, true);
@@ -537,8 +533,7 @@ void LogicParameter::setValueFromText (const juce::String& text, bool notify)
 }
 
 //==============================================================================
-StateParameter::StateParameter (int parameterIndex, const juce::String& parameterName,
-                                const juce::String& valueText)
+StateParameter::StateParameter (int parameterIndex, const juce::String& parameterName, const juce::String& valueText)
     : BoolParameter (parameterIndex, parameterName, valueText)
 {
     StateParameter::setValueFromText (valueText, true);
@@ -570,8 +565,7 @@ void StateParameter::setValueFromText (const juce::String& text, bool notify)
 }
 
 //==============================================================================
-AnswerParameter::AnswerParameter (int parameterIndex, const juce::String& parameterName,
-                                  const juce::String& valueText)
+AnswerParameter::AnswerParameter (int parameterIndex, const juce::String& parameterName, const juce::String& valueText)
     : BoolParameter (parameterIndex, parameterName, valueText)
 {
     AnswerParameter::setValueFromText (valueText, true);
@@ -603,14 +597,12 @@ void AnswerParameter::setValueFromText (const juce::String& text, bool notify)
 //==============================================================================
 StringParameter::StringParameter (int parameterIndex, const juce::String& parameterName,
                                   const juce::String& initialText)
-    : Parameter (parameterIndex, parameterName),
-      text (initialText)
+    : Parameter (parameterIndex, parameterName), text (initialText)
 {
 }
 
 StringParameter::StringParameter (const StringParameter& source, int newIndex, const juce::String& newName)
-    : Parameter (source, newIndex, newName),
-      text (source.getText())
+    : Parameter (source, newIndex, newName), text (source.getText())
 {
 }
 
@@ -704,8 +696,8 @@ void StringParameter::copyValueFrom (const Parameter& source, bool notify)
 }
 
 //==============================================================================
-EnumParameter::EnumParameter (int parameterIndex, const juce::String& parameterName,
-                              const juce::String& choiceList, const juce::String& valueText)
+EnumParameter::EnumParameter (int parameterIndex, const juce::String& parameterName, const juce::String& choiceList,
+                              const juce::String& valueText)
     : IntParameter (parameterIndex, parameterName, 0, 1, 0)
 {
     setChoices (choiceList);
@@ -781,8 +773,7 @@ juce::String EnumParameter::getChoiceListText() const
 }
 
 //==============================================================================
-NoteParameter::NoteParameter (int parameterIndex, const juce::String& parameterName,
-                              const juce::String& valueText)
+NoteParameter::NoteParameter (int parameterIndex, const juce::String& parameterName, const juce::String& valueText)
     : IntParameter (parameterIndex, parameterName, 0, 127, juce::jlimit (0, 127, noteNumberFromName (valueText)))
 {
 }

@@ -23,10 +23,7 @@ public:
 struct ParameterValue
 {
     ParameterValue() = default;
-    ParameterValue (int parameterIndex, const juce::String& valueText)
-        : index (parameterIndex), text (valueText)
-    {
-    }
+    ParameterValue (int parameterIndex, const juce::String& valueText) : index (parameterIndex), text (valueText) {}
 
     int index = -1;
     juce::String text;
@@ -372,8 +369,7 @@ private:
 class EnumParameter : public IntParameter
 {
 public:
-    EnumParameter (int index, const juce::String& name, const juce::String& choiceList,
-                   const juce::String& valueText);
+    EnumParameter (int index, const juce::String& name, const juce::String& choiceList, const juce::String& valueText);
     EnumParameter (const EnumParameter& source, int newIndex, const juce::String& newName);
 
     std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override;

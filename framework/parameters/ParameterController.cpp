@@ -34,11 +34,17 @@ bool ParameterController::acceptsParameter (Parameter*)
     return true;
 }
 
-void ParameterController::parameterValueChanged (Parameter&) {}
+void ParameterController::parameterValueChanged (Parameter&)
+{
+}
 
-void ParameterController::parameterAttached (Parameter&) {}
+void ParameterController::parameterAttached (Parameter&)
+{
+}
 
-void ParameterController::parameterRejected (Parameter*) {}
+void ParameterController::parameterRejected (Parameter*)
+{
+}
 
 //==============================================================================
 bool ParameterController::attachParameter (Parameter* parameter)

@@ -41,8 +41,7 @@ int truncateToInt (double number)
     if (std::isnan (number))
         return 0;
 
-    return (int) juce::jlimit ((double) std::numeric_limits<int>::min(),
-                               (double) std::numeric_limits<int>::max(),
+    return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(),
                                number);
 }
 
@@ -100,29 +99,41 @@ juce::String significantPlacesText (float number, int places)
     switch (places)
     {
         case 2:
-            if (point <= 1) return text.substring (0, 3);
-            if (point == 2) return text.substring (0, 2);
-            if (point == 3) return text.substring (0, 3);
-            if (point == 4) return kilo (1, 1);
-            if (point == 5) return kilo (2, 1);
+            if (point <= 1)
+                return text.substring (0, 3);
+            if (point == 2)
+                return text.substring (0, 2);
+            if (point == 3)
+                return text.substring (0, 3);
+            if (point == 4)
+                return kilo (1, 1);
+            if (point == 5)
+                return kilo (2, 1);
             return kilo (point - 3, 0);
 
         case 3:
-            if (point <= 2) return text.substring (0, 4);
-            if (point == 3) return text.substring (0, 3);
-            if (point == 4) return kilo (1, 2);
-            if (point == 5) return kilo (2, 1);
+            if (point <= 2)
+                return text.substring (0, 4);
+            if (point == 3)
+                return text.substring (0, 3);
+            if (point == 4)
+                return kilo (1, 2);
+            if (point == 5)
+                return kilo (2, 1);
             return kilo (point - 3, 0);
 
         case 4:
-            if (point <= 3) return text.substring (0, 5);
-            if (point == 4) return text.substring (0, 4);
-            if (point == 5) return kilo (2, 2);
-            if (point == 6) return kilo (3, 1);
+            if (point <= 3)
+                return text.substring (0, 5);
+            if (point == 4)
+                return text.substring (0, 4);
+            if (point == 5)
+                return kilo (2, 2);
+            if (point == 6)
+                return kilo (3, 1);
             return kilo (point - 3, 0);
 
-        default:
-            return {};
+        default: return {};
     }
 }
 
@@ -225,14 +236,11 @@ juce::String getParameterDisplayText (const Parameter& parameter)
 
     switch (format)
     {
-        case 1:
-            return juce::String (intValue) + unit;
+        case 1: return juce::String (intValue) + unit;
 
-        case 2:
-            return formatFixedNumber (value, 1) + unit;
+        case 2: return formatFixedNumber (value, 1) + unit;
 
-        case 3:
-            return formatFixedNumber (value, 2) + unit;
+        case 3: return formatFixedNumber (value, 2) + unit;
 
         case 4:
             if (value == 0.0f)
@@ -242,8 +250,7 @@ juce::String getParameterDisplayText (const Parameter& parameter)
 
         case 5:
         case 6:
-        case 7:
-            return signedFixed (value, format - 4) + unit;
+        case 7: return signedFixed (value, format - 4) + unit;
 
         case 8:
         {
@@ -256,8 +263,7 @@ juce::String getParameterDisplayText (const Parameter& parameter)
         }
 
         case 9:
-        case 10:
-            return kiloText (intValue, format - 8) + unit;
+        case 10: return kiloText (intValue, format - 8) + unit;
 
         case 11:
             if (value >= 1000.0f)
@@ -274,8 +280,7 @@ juce::String getParameterDisplayText (const Parameter& parameter)
 
         case 14:
         case 15:
-        case 16:
-            return significantPlacesText (value, format - 12) + unit;
+        case 16: return significantPlacesText (value, format - 12) + unit;
 
         case 17:
         {
@@ -293,10 +298,8 @@ juce::String getParameterDisplayText (const Parameter& parameter)
         }
 
         case 19:
-        case 20:
-            return nanosMillisText (value, unit, format == 20);
+        case 20: return nanosMillisText (value, unit, format == 20);
 
-        default:
-            return {};
+        default: return {};
     }
 }

@@ -20,8 +20,7 @@ ParameterIndexRanges makeParameterIndexRanges (const juce::SparseSet<int>& indic
 }
 
 //==============================================================================
-ParameterManager::ParameterManager (const void* data, int size)
-    : definitionData (data), definitionSize (size)
+ParameterManager::ParameterManager (const void* data, int size) : definitionData (data), definitionSize (size)
 {
     byIndex.remapTable (lookupSlots);
     byName.remapTable (lookupSlots);
@@ -42,7 +41,7 @@ void ParameterManager::addCommonParameters()
 
     addParameter (new StringParameter (presetNameIndex, "Preset Name", "---"));
 
-    const char* const buttonNames[] = { "Settings",    "About",       "Preset Previous", "Preset Next",
+    const char* const buttonNames[] = { "Settings",      "About",       "Preset Previous", "Preset Next",
                                         "Preset Browse", "Preset Init", "Preset Reload",   "Preset Save" };
     int index = settingsIndex;
 
@@ -133,8 +132,7 @@ Parameter* ParameterManager::createParameter (const juce::XmlElement& element)
     {
         parameter = createFloatParameter (index, name, element.getStringAttribute ("subtype"),
                                           (float) element.getDoubleAttribute ("min", 0.0),
-                                          (float) element.getDoubleAttribute ("max", 1.0),
-                                          valueText.getFloatValue());
+                                          (float) element.getDoubleAttribute ("max", 1.0), valueText.getFloatValue());
     }
     else if (type == "int")
     {
@@ -142,9 +140,8 @@ Parameter* ParameterManager::createParameter (const juce::XmlElement& element)
         const auto maximum = element.getIntAttribute ("max", std::numeric_limits<int>::max());
 
         // The low 32 bits of the clock, reinterpreted as a signed int.
-        const auto value = valueText.equalsIgnoreCase ("random")
-                               ? (int) (juce::uint32) juce::Time::currentTimeMillis()
-                               : valueText.getIntValue();
+        const auto value = valueText.equalsIgnoreCase ("random") ? (int) (juce::uint32) juce::Time::currentTimeMillis()
+                                                                 : valueText.getIntValue();
 
         parameter = new IntParameter (index, name, minimum, maximum, value);
     }
@@ -312,7 +309,7 @@ ParameterGroup ParameterManager::getGroup (int position) const
 }
 
 //==============================================================================
-template <typename Visitor>
+template<typename Visitor>
 void ParameterManager::forEachInRange (juce::Range<int> range, Visitor&& visit) const
 {
     // 64 bits: a range may span the whole int range.
@@ -449,8 +446,9 @@ bool ParameterManager::isValueShown (const Parameter& parameter) const
     return index != presetPreviousIndex && index != presetNextIndex && index != presetSaveIndex;
 }
 
-FloatParameter* ParameterManager::createFloatParameter (int index, const juce::String& name, const juce::String& subtype,
-                                                        float minimum, float maximum, float value)
+FloatParameter* ParameterManager::createFloatParameter (int index, const juce::String& name,
+                                                        const juce::String& subtype, float minimum, float maximum,
+                                                        float value)
 {
     if (subtype == "OutputVolume")
         return new CommonFloatParameters::OutputVolume (index, name, minimum, maximum, value);
@@ -479,4 +477,6 @@ ParameterTextFormatter* ParameterManager::getTextFormatter (int)
     return nullptr;
 }
 
-void ParameterManager::parametersLoaded() {}
+void ParameterManager::parametersLoaded()
+{
+}

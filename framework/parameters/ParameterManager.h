@@ -151,7 +151,7 @@ private:
 
     // Calls `visit` for each parameter whose index lies in the range, without
     // walking every integer of a range wider than the parameter count.
-    template <typename Visitor>
+    template<typename Visitor>
     void forEachInRange (juce::Range<int> range, Visitor&& visit) const;
 
     juce::OwnedArray<Parameter> parameters;

@@ -59,8 +59,8 @@ void BasePlugin::initialise()
     appDataFolder = getAppDataFolderFor (getProductName());
     userDataFolder = getUserDataFolderFor (getProductName());
 
-    temporaryFolder = folderRoots.temporaryRoot.getChildFile (getProductName())
-                                               .getChildFile (juce::Uuid().toDashedString());
+    temporaryFolder =
+        folderRoots.temporaryRoot.getChildFile (getProductName()).getChildFile (juce::Uuid().toDashedString());
     temporaryFolder.createDirectory();
 
     // A build may keep its data in a sub-folder named after its commit.
@@ -268,8 +268,7 @@ void BasePlugin::openDeveloperLog()
     // The log lives in the user data folder on this platform.
     auto logFolder = getFolder ("UserData");
     logFolder.createDirectory();
-    const auto name = getProductName() + "Log_"
-                    + juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H-%M-%S") + suffix;
+    const auto name = getProductName() + "Log_" + juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H-%M-%S") + suffix;
     developerLog = std::make_unique<juce::FileLogger> (logFolder.getChildFile (name), welcome);
 }
 

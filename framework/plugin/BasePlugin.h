@@ -28,8 +28,7 @@
     host calls from its own thread). Host slot writes may come from any thread;
     handleProcessBlock runs on the audio thread and neither allocates nor takes
     any lock but the core lock. */
-class BasePlugin : public Parameter::Listener,
-                   public SoftwareDesignation
+class BasePlugin : public Parameter::Listener, public SoftwareDesignation
 {
 public:
     static constexpr int maxHostSlots = 256;
@@ -168,7 +167,10 @@ public:
     // State.
     std::unique_ptr<juce::XmlElement> getStateXml (bool asUserDefault);
     void setStateXml (const juce::XmlElement* element);
-    bool isValidPluginState (const juce::XmlElement* element) const { return isValidStateElement (element, "PluginState"); }
+    bool isValidPluginState (const juce::XmlElement* element) const
+    {
+        return isValidStateElement (element, "PluginState");
+    }
     bool isValidStateElement (const juce::XmlElement* element, const juce::String& tag) const;
     std::unique_ptr<juce::XmlElement> createStateElement (const juce::String& tag) const;
     void getStateInformation (juce::MemoryBlock& block);
@@ -184,9 +186,16 @@ public:
 
     //==============================================================================
     // Content types and section presets.
-    void defineContentType (const juce::SparseSet<int>& ranges, int nameParameterIndex, int type, const juce::String& version);
-    void defineNotPresetableParameters (const juce::SparseSet<int>& ranges) { defineContentType (ranges, -1, notPresetableContentType, "1.0"); }
-    void defineEditorParameters (const juce::SparseSet<int>& ranges) { defineContentType (ranges, -1, editorContentType, "1.0"); }
+    void defineContentType (const juce::SparseSet<int>& ranges, int nameParameterIndex, int type,
+                            const juce::String& version);
+    void defineNotPresetableParameters (const juce::SparseSet<int>& ranges)
+    {
+        defineContentType (ranges, -1, notPresetableContentType, "1.0");
+    }
+    void defineEditorParameters (const juce::SparseSet<int>& ranges)
+    {
+        defineContentType (ranges, -1, editorContentType, "1.0");
+    }
     const ContentTypeInfo& getContentTypeInfo (int type) const;
     juce::SparseSet<int> getContentTypeRanges (int type) const { return getContentTypeInfo (type).ranges; }
     void loadPreset (const Preset* preset, int type, bool notify);

@@ -2,8 +2,7 @@
 
 #include "framework/plugin/BasePlugin.h"
 
-BasePluginEditor::BasePluginEditor (BasePlugin& owner)
-    : plugin (owner)
+BasePluginEditor::BasePluginEditor (BasePlugin& owner) : plugin (owner)
 {
     setSize (defaultWidth, defaultHeight);
 }
@@ -13,7 +12,9 @@ BasePluginEditor::~BasePluginEditor()
     stopTimer();
 }
 
-void BasePluginEditor::initialise() {}
+void BasePluginEditor::initialise()
+{
+}
 
 void BasePluginEditor::applyPendingSkin()
 {
@@ -75,6 +76,6 @@ void BasePluginEditor::paint (juce::Graphics& g)
     g.fillAll (findColour (juce::ResizableWindow::backgroundColourId));
     g.setColour (findColour (juce::Label::textColourId));
     g.setFont (juce::Font (28.0f));
-    g.drawFittedText (plugin.getProductName() + " " + plugin.getVersionString(),
-                      getLocalBounds(), juce::Justification::centred, 1);
+    g.drawFittedText (plugin.getProductName() + " " + plugin.getVersionString(), getLocalBounds(),
+                      juce::Justification::centred, 1);
 }

@@ -16,8 +16,7 @@ class BasePlugin;
     element); the product's editor derives from it and fills it with the skin.
 
     Message thread only. */
-class BasePluginEditor : public juce::Component,
-                         private juce::Timer
+class BasePluginEditor : public juce::Component, private juce::Timer
 {
 public:
     explicit BasePluginEditor (BasePlugin& plugin);

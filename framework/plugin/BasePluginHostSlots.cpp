@@ -262,7 +262,8 @@ void BasePlugin::handleProcessBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     processContext.buffer = &buffer;
     processContext.midi = &midi;
     processContext.numInputChannels = adapter != nullptr ? adapter->getTotalNumInputChannels() : 0;
-    processContext.numOutputChannels = adapter != nullptr ? adapter->getTotalNumOutputChannels() : buffer.getNumChannels();
+    processContext.numOutputChannels =
+        adapter != nullptr ? adapter->getTotalNumOutputChannels() : buffer.getNumChannels();
     processContext.playHead = adapter != nullptr ? adapter->getPlayHead() : nullptr;
     processContext.bypassed = bypassed;
 

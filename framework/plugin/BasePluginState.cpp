@@ -23,9 +23,8 @@ std::unique_ptr<juce::XmlElement> BasePlugin::parseXml (const juce::String& text
 //==============================================================================
 bool BasePlugin::isValidStateElement (const juce::XmlElement* element, const juce::String& tag) const
 {
-    return element != nullptr
-        && element->getTagName().equalsIgnoreCase (tag)
-        && element->getStringAttribute ("application").equalsIgnoreCase (getProductName());
+    return element != nullptr && element->getTagName().equalsIgnoreCase (tag)
+           && element->getStringAttribute ("application").equalsIgnoreCase (getProductName());
 }
 
 std::unique_ptr<juce::XmlElement> BasePlugin::createStateElement (const juce::String& tag) const
@@ -44,7 +43,8 @@ std::unique_ptr<juce::XmlElement> BasePlugin::getStateXml (bool asUserDefault)
         Preset quality;
         quality.addParameterValue (realtimeQualityParameter);
         quality.addParameterValue (offlineQualityParameter);
-        state->createNewChildElement ("ProcessingQuality")->addChildElement (quality.createXml (*parameters, false).release());
+        state->createNewChildElement ("ProcessingQuality")
+            ->addChildElement (quality.createXml (*parameters, false).release());
     }
 
     auto* parametersState = state->createNewChildElement ("ParametersState");
@@ -194,7 +194,8 @@ void BasePlugin::restoreStateDump()
 }
 
 //==============================================================================
-void BasePlugin::defineContentType (const juce::SparseSet<int>& ranges, int nameParameterIndex, int type, const juce::String& version)
+void BasePlugin::defineContentType (const juce::SparseSet<int>& ranges, int nameParameterIndex, int type,
+                                    const juce::String& version)
 {
     if (type < 0 || type >= numContentTypes)
         return;

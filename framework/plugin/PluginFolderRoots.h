@@ -10,9 +10,9 @@
     through BasePlugin::setFolderRoots before it is initialised. */
 struct PluginFolderRoots
 {
-    juce::File userDataRoot;    // holds <maker>/<product>
-    juce::File appDataRoot;     // holds <maker>/<product>, or is the bundle's resources
-    juce::File temporaryRoot;   // a per-user folder with owner-only rights
+    juce::File userDataRoot; // holds <maker>/<product>
+    juce::File appDataRoot; // holds <maker>/<product>, or is the bundle's resources
+    juce::File temporaryRoot; // a per-user folder with owner-only rights
     bool appDataIsBundleResources = true;
 
     /** The platform's roots: ~/.config, the bundle's Contents/Resources found

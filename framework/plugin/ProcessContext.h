@@ -8,9 +8,9 @@
 struct ProcessContext
 {
     juce::AudioBuffer<float>* buffer = nullptr;
-    juce::MidiBuffer* midi = nullptr;   // incoming events; outgoing events are added here
-    int numInputChannels = 0;           // over all buses
-    int numOutputChannels = 0;          // over all buses
+    juce::MidiBuffer* midi = nullptr; // incoming events; outgoing events are added here
+    int numInputChannels = 0; // over all buses
+    int numOutputChannels = 0; // over all buses
     juce::AudioPlayHead* playHead = nullptr;
     bool bypassed = false;
 };

@@ -5,8 +5,8 @@
 using Manager = VelmoraParameterManager;
 
 //==============================================================================
-Manager::C21C22Parameter::C21C22Parameter (int parameterIndex, const juce::String& parameterName,
-                                           float minimumValue, float maximumValue, float startValue)
+Manager::C21C22Parameter::C21C22Parameter (int parameterIndex, const juce::String& parameterName, float minimumValue,
+                                           float maximumValue, float startValue)
     : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
     applyCurveToStartValue (startValue);
@@ -25,8 +25,8 @@ float Manager::C21C22Parameter::valueToNormalised (float farads) const
 }
 
 //==============================================================================
-Manager::C13Parameter::C13Parameter (int parameterIndex, const juce::String& parameterName,
-                                     float minimumValue, float maximumValue, float startValue)
+Manager::C13Parameter::C13Parameter (int parameterIndex, const juce::String& parameterName, float minimumValue,
+                                     float maximumValue, float startValue)
     : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
     applyCurveToStartValue (startValue);
@@ -45,8 +45,8 @@ float Manager::C13Parameter::valueToNormalised (float farads) const
 }
 
 //==============================================================================
-Manager::TM5Parameter::TM5Parameter (int parameterIndex, const juce::String& parameterName,
-                                     float minimumValue, float maximumValue, float startValue)
+Manager::TM5Parameter::TM5Parameter (int parameterIndex, const juce::String& parameterName, float minimumValue,
+                                     float maximumValue, float startValue)
     : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
     applyCurveToStartValue (startValue);

@@ -36,8 +36,8 @@ float Manager::TiltFreqParameter::valueToNormalised (float hertz) const
 }
 
 //==============================================================================
-Manager::EDHPFrequency::EDHPFrequency (int parameterIndex, const juce::String& parameterName,
-                                       float minimumValue, float maximumValue, float startValue)
+Manager::EDHPFrequency::EDHPFrequency (int parameterIndex, const juce::String& parameterName, float minimumValue,
+                                       float maximumValue, float startValue)
     : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
     // The start position, which becomes the remembered default, is defined
@@ -56,8 +56,8 @@ float Manager::EDHPFrequency::valueToNormalised (float hertz) const
 }
 
 //==============================================================================
-Manager::EDColorFrequency::EDColorFrequency (int parameterIndex, const juce::String& parameterName,
-                                             float minimumValue, float maximumValue, float startValue)
+Manager::EDColorFrequency::EDColorFrequency (int parameterIndex, const juce::String& parameterName, float minimumValue,
+                                             float maximumValue, float startValue)
     : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
     applyCurveToStartValue (startValue);

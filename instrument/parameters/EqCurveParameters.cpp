@@ -5,8 +5,8 @@
 using Manager = VelmoraParameterManager;
 
 //==============================================================================
-Manager::EQGainParameter::EQGainParameter (int parameterIndex, const juce::String& parameterName,
-                                           float minimumValue, float maximumValue, float startValue)
+Manager::EQGainParameter::EQGainParameter (int parameterIndex, const juce::String& parameterName, float minimumValue,
+                                           float maximumValue, float startValue)
     : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
     applyCurveToStartValue (startValue);
@@ -23,15 +23,15 @@ float Manager::EQGainParameter::valueToNormalised (float decibels) const
 }
 
 //==============================================================================
-Manager::EQFrqParameter::EQFrqParameter (int parameterIndex, const juce::String& parameterName,
-                                         float minimumValue, float maximumValue, float startValue)
+Manager::EQFrqParameter::EQFrqParameter (int parameterIndex, const juce::String& parameterName, float minimumValue,
+                                         float maximumValue, float startValue)
     : CurvedFloatParameter (parameterIndex, parameterName, minimumValue, maximumValue, startValue)
 {
     // The start position, which becomes the remembered default, is defined
     // with -offset / scale rounded to 0.70803831736777, so it may differ from
     // valueToNormalised in the last bits.
-    setNormalisedValueRaw ((float) (std::log ((double) startValue / 68.50213980028536 + 0.70803831736777)
-                                    / 5.456505816839458));
+    setNormalisedValueRaw (
+        (float) (std::log ((double) startValue / 68.50213980028536 + 0.70803831736777) / 5.456505816839458));
 }
 
 float Manager::EQFrqParameter::normalisedToValue (float normalised) const

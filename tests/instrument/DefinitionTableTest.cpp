@@ -2,8 +2,8 @@
 // parser, so that a slip in the file shows up here before it turns into a
 // wrongly built parameter somewhere else.
 
-#include <juce_core/juce_core.h>
 #include <VelmoraResources.h>
+#include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,7 @@ int indexOf (const juce::XmlElement& e)
 
 bool isNumberText (const juce::String& text)
 {
-    return text.isNotEmpty() && text.containsOnly ("0123456789.-+e")
-        && text.containsAnyOf ("0123456789");
+    return text.isNotEmpty() && text.containsOnly ("0123456789.-+e") && text.containsAnyOf ("0123456789");
 }
 
 class DefinitionTable : public ::testing::Test
@@ -45,8 +44,8 @@ class DefinitionTable : public ::testing::Test
 protected:
     void SetUp() override
     {
-        text = juce::String::fromUTF8 (VelmoraResources::PluginParameters_xml,
-                                       VelmoraResources::PluginParameters_xmlSize);
+        text =
+            juce::String::fromUTF8 (VelmoraResources::PluginParameters_xml, VelmoraResources::PluginParameters_xmlSize);
         root = juce::XmlDocument::parse (text);
         ASSERT_NE (root, nullptr) << "the embedded table does not parse";
 
@@ -102,8 +101,7 @@ TEST_F (DefinitionTable, RootNamesTheApplicationAndHoldsOnlyGroupsAndParams)
 
     for (auto* child : root->getChildIterator())
     {
-        EXPECT_TRUE (child->hasTagName ("group") || child->hasTagName ("param"))
-            << child->getTagName();
+        EXPECT_TRUE (child->hasTagName ("group") || child->hasTagName ("param")) << child->getTagName();
 
         if (child->hasTagName ("group"))
         {
@@ -121,8 +119,7 @@ TEST_F (DefinitionTable, IndicesRunFromZeroUpwardInDocumentOrder)
     {
         // The text itself must be the plain number: "07" or " 7" would still
         // parse but betrays a typing slip.
-        EXPECT_EQ (attr (*params[(size_t) i].element, "index"), std::to_string (i))
-            << "position " << i;
+        EXPECT_EQ (attr (*params[(size_t) i].element, "index"), std::to_string (i)) << "position " << i;
     }
 }
 
@@ -154,14 +151,22 @@ TEST_F (DefinitionTable, GroupsCoverTheirRangesInOrder)
 
     // The empty name marks the one parameter that belongs to no group.
     const std::vector<GroupRange> expected {
-        { "Synthesis", 0, 18 },         { "Calibration", 19, 28 },
-        { "Distortion", 29, 34 },       { "EQ", 35, 48 },
-        { "Delay", 49, 64 },            { "Reverb", 65, 77 },
-        { "Chorus", 78, 87 },           { "Limiter", 88, 96 },
-        { "Master", 97, 100 },          { "", 101, 101 },
-        { "General Settings", 102, 106 }, { "Editor", 107, 117 },
-        { "Pattern Main", 118, 123 },   { "Pattern Control", 124, 169 },
-        { "Randomizer", 170, 176 },     { "Live Override", 177, 184 },
+        { "Synthesis", 0, 18 },
+        { "Calibration", 19, 28 },
+        { "Distortion", 29, 34 },
+        { "EQ", 35, 48 },
+        { "Delay", 49, 64 },
+        { "Reverb", 65, 77 },
+        { "Chorus", 78, 87 },
+        { "Limiter", 88, 96 },
+        { "Master", 97, 100 },
+        { "", 101, 101 },
+        { "General Settings", 102, 106 },
+        { "Editor", 107, 117 },
+        { "Pattern Main", 118, 123 },
+        { "Pattern Control", 124, 169 },
+        { "Randomizer", 170, 176 },
+        { "Live Override", 177, 184 },
         { "Distortion Internal", 185, 202 },
     };
 
@@ -247,7 +252,7 @@ TEST_F (DefinitionTable, OnlyTheTuningParametersCarryMeta)
 
 TEST_F (DefinitionTable, AttributesAreKnownAndInCanonicalOrder)
 {
-    const std::vector<std::string> order { "name", "index", "type", "min", "max", "value",
+    const std::vector<std::string> order { "name", "index",  "type", "min",  "max", "value",
                                            "enum", "format", "unit", "auto", "meta" };
     const std::set<std::string> types { "float", "int", "string", "bool", "state", "enum" };
 
@@ -285,8 +290,7 @@ TEST_F (DefinitionTable, KindsOccurAsOftenAsDefined)
         ++counts[attr (*entry.element, "type")];
 
     const std::map<std::string, int> expected {
-        { "float", 86 }, { "bool", 50 }, { "state", 26 },
-        { "int", 17 },   { "enum", 14 }, { "string", 10 },
+        { "float", 86 }, { "bool", 50 }, { "state", 26 }, { "int", 17 }, { "enum", 14 }, { "string", 10 },
     };
     EXPECT_EQ (counts, expected);
 }
@@ -368,11 +372,26 @@ TEST_F (DefinitionTable, AttributesMatchTheKindOfParameter)
 TEST_F (DefinitionTable, FormatsAreKnownDisplayFormats)
 {
     const std::set<std::string> known {
-        "integer",         "decimal_nosign.1",    "decimal_nosign.2",    "decimal",
-        "decimal.1",       "decimal.2",           "decimal.3",           "decimal.1-inf",
-        "decimalKilo.1",   "decimalKilo.2",       "decimalOrKilo",       "decimalOrKilo.1",
-        "decimalOrKilo.2", "significantPlaces.2", "significantPlaces.3", "significantPlaces.4",
-        "crossfade",       "panning",             "nanosMillis",         "nanosMillisShort",
+        "integer",
+        "decimal_nosign.1",
+        "decimal_nosign.2",
+        "decimal",
+        "decimal.1",
+        "decimal.2",
+        "decimal.3",
+        "decimal.1-inf",
+        "decimalKilo.1",
+        "decimalKilo.2",
+        "decimalOrKilo",
+        "decimalOrKilo.1",
+        "decimalOrKilo.2",
+        "significantPlaces.2",
+        "significantPlaces.3",
+        "significantPlaces.4",
+        "crossfade",
+        "panning",
+        "nanosMillis",
+        "nanosMillisShort",
     };
 
     for (auto& entry : params)
@@ -410,8 +429,7 @@ TEST_F (DefinitionTable, EnumStartValuesAreAmongTheirChoices)
         EXPECT_EQ (distinct.size(), choices.size());
 
         ASSERT_TRUE (e.hasAttribute ("value"));
-        EXPECT_TRUE (choices.contains (e.getStringAttribute ("value"), false))
-            << e.getStringAttribute ("value");
+        EXPECT_TRUE (choices.contains (e.getStringAttribute ("value"), false)) << e.getStringAttribute ("value");
     }
 }
 
@@ -440,8 +458,10 @@ TEST_F (DefinitionTable, SpotCheckedRows)
         { 3, "Tuning Coarse", "int", "-12", "12", "0", nullptr, nullptr, " Semitones", true, true },
         { 4, "Tuning Fine", "float", "-100", "100", "0", nullptr, "integer", " Cents", true, true },
         { 19, "Calibration Preset", "string", nullptr, nullptr, "---", nullptr, nullptr, nullptr, false, false },
-        { 21, "C21/C22 DC Filter", "float", "31.8e-6", "7.9e-9", "15.9e-9", nullptr, "nanosMillisShort", "F", true, false },
-        { 24, "C13 Accent Capacitor", "float", "1.64e-3", "458e-9", "915.35e-9", nullptr, "nanosMillisShort", "F", true, false },
+        { 21, "C21/C22 DC Filter", "float", "31.8e-6", "7.9e-9", "15.9e-9", nullptr, "nanosMillisShort", "F", true,
+          false },
+        { 24, "C13 Accent Capacitor", "float", "1.64e-3", "458e-9", "915.35e-9", nullptr, "nanosMillisShort", "F", true,
+          false },
         { 25, "TM5 Octave Width", "float", "0.9", "1.1", "1", nullptr, "significantPlaces.4", " oct./V", true, false },
         { 57, "Delay Sync", "state", nullptr, nullptr, "off", nullptr, nullptr, nullptr, true, false },
         { 64, "Delay FX", "float", "0", "100", "50", nullptr, "crossfade", "% (Dry/Wet)", true, false },
@@ -451,16 +471,19 @@ TEST_F (DefinitionTable, SpotCheckedRows)
         { 101, "Synthesis Preset", "string", nullptr, nullptr, "---", nullptr, nullptr, nullptr, false, false },
         { 106, "Enable Midi Out", "bool", nullptr, nullptr, "on", nullptr, nullptr, nullptr, false, false },
         { 118, "Pattern Name", "string", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, false },
-        { 119, "Pattern Note Rate", "enum", nullptr, nullptr, "1/16", "1/64;1/32;1/16;1/8;1/4;1/2;1/1", nullptr, nullptr, true, false },
+        { 119, "Pattern Note Rate", "enum", nullptr, nullptr, "1/16", "1/64;1/32;1/16;1/8;1/4;1/2;1/1", nullptr,
+          nullptr, true, false },
         { 121, "Pattern Length", "int", "1", "64", nullptr, nullptr, nullptr, nullptr, false, false },
         { 122, "Pattern Shuffle", "int", "0", "100", nullptr, nullptr, nullptr, "%", false, false },
         { 124, "Sequencer Start/Stop", "bool", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, false },
         { 169, "Pattern Toggle Vibrato", "bool", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, false },
-        { 170, "Randomizer Preset", "string", nullptr, nullptr, "Classic GOA", nullptr, nullptr, nullptr, false, false },
+        { 170, "Randomizer Preset", "string", nullptr, nullptr, "Classic GOA", nullptr, nullptr, nullptr, false,
+          false },
         { 175, "Randomizer Vibrato Amount", "float", "0", "100", "50", nullptr, "integer", "%", false, false },
         { 176, "Randomizer Seed", "int", nullptr, nullptr, "random", nullptr, nullptr, nullptr, false, false },
         { 187, "Distortion Tilt Freq", "float", "100", "10000", "1000", nullptr, "decimalOrKilo", "Hz", true, false },
-        { 188, "Distortion Clipper Mode", "enum", nullptr, nullptr, "Diode", "Diode;RAT;Overdrive", nullptr, nullptr, false, false },
+        { 188, "Distortion Clipper Mode", "enum", nullptr, nullptr, "Diode", "Diode;RAT;Overdrive", nullptr, nullptr,
+          false, false },
         { 202, "Distortion Volume", "float", "-320", "24", "0", nullptr, "decimal.1", "dB", true, false },
     };
 
@@ -474,8 +497,8 @@ TEST_F (DefinitionTable, SpotCheckedRows)
         EXPECT_EQ (attr (*e, "type"), row.type);
 
         const std::pair<const char*, const char*> optional[] {
-            { "min", row.min },       { "max", row.max },       { "value", row.value },
-            { "enum", row.choices },  { "format", row.format }, { "unit", row.unit },
+            { "min", row.min },      { "max", row.max },       { "value", row.value },
+            { "enum", row.choices }, { "format", row.format }, { "unit", row.unit },
         };
 
         for (const auto& [attribute, expected] : optional)

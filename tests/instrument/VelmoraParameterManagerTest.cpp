@@ -51,14 +51,12 @@ struct VelocityCase
 TEST (VelmoraParameterManager, AccentedVelocityStaysAboveTheOther)
 {
     const std::vector<VelocityCase> cases {
-        { 96, 32, nonAccented, 96, 97, 96 },
-        { 96, 32, accented, 10, 10, 9 },
-        { 96, 32, nonAccented, 95, 96, 95 },   // still below: nothing moves
-        { 96, 32, accented, 33, 33, 32 },      // still above: nothing moves
+        { 96, 32, nonAccented, 96, 97, 96 },    { 96, 32, accented, 10, 10, 9 },
+        { 96, 32, nonAccented, 95, 96, 95 }, // still below: nothing moves
+        { 96, 32, accented, 33, 33, 32 }, // still above: nothing moves
         { 96, 32, nonAccented, 126, 127, 126 }, // top of both ranges
-        { 96, 32, accented, 2, 2, 1 },          // bottom of both ranges
-        { 50, 40, nonAccented, 120, 121, 120 },
-        { 50, 40, accented, 40, 40, 39 },       // equal counts as not above
+        { 96, 32, accented, 2, 2, 1 }, // bottom of both ranges
+        { 50, 40, nonAccented, 120, 121, 120 }, { 50, 40, accented, 40, 40, 39 }, // equal counts as not above
     };
 
     for (const auto& entry : cases)
@@ -101,12 +99,9 @@ struct SplitCase
 TEST (VelmoraParameterManager, ExtendedTuningSplitsTheTuning)
 {
     const std::vector<SplitCase> cases {
-        { -3.25f, -3, -25.0f },
-        { 7.5f, 7, 50.0f },
-        { 0.75f, 0, 75.0f },
-        { -0.5f, 0, -50.0f }, // the integer part goes toward zero
-        { 12.0f, 12, 0.0f },
-        { -12.0f, -12, 0.0f },
+        { -3.25f, -3, -25.0f }, { 7.5f, 7, 50.0f },
+        { 0.75f, 0, 75.0f },    { -0.5f, 0, -50.0f }, // the integer part goes toward zero
+        { 12.0f, 12, 0.0f },    { -12.0f, -12, 0.0f },
     };
 
     for (const auto& entry : cases)
@@ -135,11 +130,9 @@ struct JoinCase
 TEST (VelmoraParameterManager, LeavingExtendedTuningJoinsTheParts)
 {
     const std::vector<JoinCase> cases {
-        { 12, 50.0f, 12.0f },   // clamped to the range
-        { -12, -100.0f, -12.0f },
-        { 3, 25.0f, 3.25f },
-        { -2, -50.0f, -2.5f },
-        { -2, 50.0f, -1.5f },   // the parts may have different signs
+        { 12, 50.0f, 12.0f }, // clamped to the range
+        { -12, -100.0f, -12.0f }, { 3, 25.0f, 3.25f },
+        { -2, -50.0f, -2.5f },    { -2, 50.0f, -1.5f }, // the parts may have different signs
         { 0, -100.0f, -1.0f },
     };
 
@@ -186,18 +179,18 @@ TEST (VelmoraParameterManager, MidiLearnExclusions)
         { "Sequencer Mode", false, false },
         { "Pattern Follow", false, false },
         { "Step Auto Increment", false, false },
-        { "Pattern Toggle Note C", false, false },   // 150
-        { "Pattern Toggle Vibrato", false, false },  // 169
-        { "Preset Save", false, false },             // the framework's rule
-        { "Select Pattern 1", false, true },         // 125, live
-        { "Select Bank D", false, true },            // 140, live
-        { "Select Pattern 1", true, false },         // host mode
+        { "Pattern Toggle Note C", false, false }, // 150
+        { "Pattern Toggle Vibrato", false, false }, // 169
+        { "Preset Save", false, false }, // the framework's rule
+        { "Select Pattern 1", false, true }, // 125, live
+        { "Select Bank D", false, true }, // 140, live
+        { "Select Pattern 1", true, false }, // host mode
         { "Select Pattern 12", true, false },
         { "Select Bank D", true, false },
-        { "Sequencer Start/Stop", true, true },      // 124, just outside
-        { "Pattern Prev Step", true, true },         // 141, just outside
-        { "Pattern Paste", false, true },            // 149
-        { "Randomizer Preset", false, true },        // 170
+        { "Sequencer Start/Stop", true, true }, // 124, just outside
+        { "Pattern Prev Step", true, true }, // 141, just outside
+        { "Pattern Paste", false, true }, // 149
+        { "Randomizer Preset", false, true }, // 170
         { "Tuning", false, true },
         { "FX Chain Order", false, true },
         { "Preset Next", false, true },
@@ -220,20 +213,20 @@ TEST (VelmoraParameterManager, ValueLabelExclusions)
         { "Accented Note Velocity", false },
         { "Non-accented Note Velocity", false },
         { "Accent Velocity Threshold", false },
-        { "Sequencer Start/Stop", false },   // 124
+        { "Sequencer Start/Stop", false }, // 124
         { "Select Bank A", false },
         { "Pattern Toggle Vibrato", false }, // 169
-        { "Randomizer Draw", false },        // 171
-        { "Live Note Set", false },          // 177
-        { "Live Vibrato Clear", false },     // 184
-        { "Preset Previous", false },        // the framework's rules
+        { "Randomizer Draw", false }, // 171
+        { "Live Note Set", false }, // 177
+        { "Live Vibrato Clear", false }, // 184
+        { "Preset Previous", false }, // the framework's rules
         { "Preset Next", false },
         { "Preset Save", false },
-        { "Pattern Step Length", true },     // 123, just outside
-        { "Randomizer Preset", true },       // 170
-        { "Randomizer Note Amount", true },  // 172
-        { "Randomizer Seed", true },         // 176
-        { "Distortion Tilt Active", true },  // 185
+        { "Pattern Step Length", true }, // 123, just outside
+        { "Randomizer Preset", true }, // 170
+        { "Randomizer Note Amount", true }, // 172
+        { "Randomizer Seed", true }, // 176
+        { "Distortion Tilt Active", true }, // 185
         { "FX Chain Order", true },
         { "Enable Midi Out", true },
         { "Output Volume", true },
@@ -319,16 +312,10 @@ struct MoveCase
 TEST (VelmoraParameterManager, MovingAnEffectShiftsTheOnesBetween)
 {
     const std::vector<MoveCase> cases {
-        { 1234, 4, 0, 40123 },
-        { 1234, 0, 4, 12340 },
-        { 1234, 3, 1, 3124 },
-        { 1234, 1, 3, 2314 },
-        { 40123, 4, 4, 1234 },
-        { 43210, 4, 1, 34210 },
-        { 43210, 2, 2, 43210 }, // already there
-        { 1234, 5, 0, 1234 },   // no such effect
-        { 1234, -1, 0, 1234 },
-        { 1234, 1, 5, 1234 },   // no such position
+        { 1234, 4, 0, 40123 }, { 1234, 0, 4, 12340 },  { 1234, 3, 1, 3124 },   { 1234, 1, 3, 2314 },
+        { 40123, 4, 4, 1234 }, { 43210, 4, 1, 34210 }, { 43210, 2, 2, 43210 }, // already there
+        { 1234, 5, 0, 1234 }, // no such effect
+        { 1234, -1, 0, 1234 }, { 1234, 1, 5, 1234 }, // no such position
         { 1234, 1, -1, 1234 },
     };
 
@@ -362,7 +349,8 @@ TEST (VelmoraParameterManager, ActiveSwitchesFollowTheOrder)
     auto manager = makeLoadedVelmoraManager();
     manager->setIntValue (fxChainOrder, 40123);
 
-    const char* const activeNames[] = { "Limiter Active", "EQ Active", "Delay Active", "Reverb Active", "Chorus Active" };
+    const char* const activeNames[] = { "Limiter Active", "EQ Active", "Delay Active", "Reverb Active",
+                                        "Chorus Active" };
 
     for (int position = 0; position < Manager::numEffects; ++position)
         EXPECT_EQ (manager->getEffectActiveParameter (position), &parameterNamed (*manager, activeNames[position]));
@@ -438,7 +426,8 @@ TEST (VelmoraParameterManager, InvalidEffectOrdersAreRepairedOnEveryPath)
 {
     const std::vector<WriteCase> cases {
         // A duplicated effect: the nearest order keeps the leading 0 1 3.
-        { "preset", [] (Manager& m)
+        { "preset",
+          [] (Manager& m)
           {
               juce::OwnedArray<ParameterValue> values;
               values.add (new ParameterValue (fxChainOrder, "01334"));
@@ -450,8 +439,8 @@ TEST (VelmoraParameterManager, InvalidEffectOrdersAreRepairedOnEveryPath)
         // Position 0.5 is 22222, as near to 21430 as to 23014: the smaller wins.
         { "host", [] (Manager& m) { m.getParameter (fxChainOrder)->setNormalisedValue (0.5f, true); }, 21430 },
         // A controller at 64 of 127 lands on 22387.
-        { "MIDI controller", [] (Manager& m) { m.getParameter (fxChainOrder)->setNormalisedValue (64.0f / 127.0f, true); },
-          23014 },
+        { "MIDI controller",
+          [] (Manager& m) { m.getParameter (fxChainOrder)->setNormalisedValue (64.0f / 127.0f, true); }, 23014 },
         { "text above the range", [] (Manager& m) { m.setValueFromText (fxChainOrder, "99999"); }, 43210 },
         { "text that is no number", [] (Manager& m) { m.setValueFromText (fxChainOrder, "order"); }, 1234 },
         { "digit above 4", [] (Manager& m) { m.setIntValue (fxChainOrder, 1235); }, 1234 },
@@ -539,7 +528,8 @@ TEST (VelmoraParameterManager, RepairPicksTheNearestValidOrder)
         ASSERT_EQ (Manager::repairEffectOrder (value), nearest) << value;
     }
 
-    for (const auto value : { std::numeric_limits<int>::min(), -1, 0, 1233, 43211, 100000, std::numeric_limits<int>::max() })
+    for (const auto value :
+         { std::numeric_limits<int>::min(), -1, 0, 1233, 43211, 100000, std::numeric_limits<int>::max() })
     {
         SCOPED_TRACE (value);
         EXPECT_FALSE (Manager::isValidEffectOrder (value));

@@ -55,7 +55,7 @@ struct Instrument
     PluginAudioProcessor processor;
 };
 
-const std::vector<juce::Range<int>> effectGroups { { 29, 35 }, { 35, 49 }, { 49, 65 }, { 65, 78 },
+const std::vector<juce::Range<int>> effectGroups { { 29, 35 }, { 35, 49 }, { 49, 65 },  { 65, 78 },
                                                    { 78, 88 }, { 88, 97 }, { 185, 203 } };
 } // namespace
 

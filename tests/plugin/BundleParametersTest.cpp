@@ -1,6 +1,5 @@
 #include "plugin/BundleFixture.h"
 
-
 // The automatable parameters as a host lists them: slots in groups, names,
 // default texts, writes by value and by text.
 
@@ -25,7 +24,7 @@ TEST (BundleParameters, NinetyParametersInNineGroups)
 
     // VST3 shows each group as a unit: its name survives, its id is the unit's number.
     const std::vector<std::pair<juce::String, int>> expectedGroups {
-        { "Synthesis", 18 }, { "Calibration", 9 }, { "Distortion", 5 }, { "EQ", 13 }, { "Delay", 15 },
+        { "Synthesis", 18 }, { "Calibration", 9 }, { "Distortion", 5 }, { "EQ", 13 },    { "Delay", 15 },
         { "Reverb", 12 },    { "Chorus", 9 },      { "Limiter", 8 },    { "Master", 1 },
     };
 

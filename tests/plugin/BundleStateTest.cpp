@@ -18,7 +18,8 @@ TEST (BundleState, RestoresIntoAFreshInstance)
 
     for (auto* name : { "Cutoff", "Waveform", "EQ Active" })
         EXPECT_EQ (target->findParameter (name)->getCurrentValueAsText(),
-                   source->findParameter (name)->getCurrentValueAsText()) << name;
+                   source->findParameter (name)->getCurrentValueAsText())
+            << name;
 
     EXPECT_EQ (target->getState(), state);
 }

@@ -74,7 +74,10 @@ inline double rms (const std::vector<double>& x, size_t begin, size_t end)
     return end > begin ? std::sqrt (sum / (double) (end - begin)) : 0.0;
 }
 
-inline double decibels (double ratio) { return 20.0 * std::log10 (ratio); }
+inline double decibels (double ratio)
+{
+    return 20.0 * std::log10 (ratio);
+}
 
 /** In-place radix-2 FFT (size a power of two). */
 inline void fft (std::vector<std::complex<double>>& a)

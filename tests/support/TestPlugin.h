@@ -11,10 +11,7 @@
 class TestPlugin : public BasePlugin
 {
 public:
-    explicit TestPlugin (const juce::String& definitions)
-        : BasePlugin (makeManager (definitions))
-    {
-    }
+    explicit TestPlugin (const juce::String& definitions) : BasePlugin (makeManager (definitions)) {}
 
     static std::unique_ptr<ParameterManager> makeManager (const juce::String& definitions)
     {
@@ -56,8 +53,7 @@ private:
 /** A scratch folder holding a plug-in's user, application and temporary roots. */
 struct ScratchFolders
 {
-    ScratchFolders()
-        : root (juce::File::createTempFile ("velmora-test"))
+    ScratchFolders() : root (juce::File::createTempFile ("velmora-test"))
     {
         root.createDirectory();
         roots.userDataRoot = root.getChildFile ("user");

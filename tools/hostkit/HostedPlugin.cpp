@@ -82,7 +82,9 @@ juce::File HostedPlugin::getBundleLibrary (const juce::File& bundle)
 {
     // The VST3 layout on Linux names the folder after the machine (uname),
     // as JUCE's loader does.
-    struct utsname machine {};
+    struct utsname machine
+    {
+    };
     const auto machineName = ::uname (&machine) == 0 ? juce::String (machine.machine) : juce::String ("x86_64");
 
     return bundle.getChildFile ("Contents")
@@ -90,9 +92,8 @@ juce::File HostedPlugin::getBundleLibrary (const juce::File& bundle)
         .getChildFile (bundle.getFileNameWithoutExtension() + ".so");
 }
 
-std::unique_ptr<HostedPlugin> HostedPlugin::create (const juce::PluginDescription& description,
-                                                    double sampleRateHz, int maximumBlockSize,
-                                                    juce::String& error)
+std::unique_ptr<HostedPlugin> HostedPlugin::create (const juce::PluginDescription& description, double sampleRateHz,
+                                                    int maximumBlockSize, juce::String& error)
 {
     // On the message thread the VST3 format creates the instance in this call;
     // from any other thread it would post to a message loop and wait on it.
@@ -112,8 +113,8 @@ std::unique_ptr<HostedPlugin> HostedPlugin::create (const juce::PluginDescriptio
     return std::unique_ptr<HostedPlugin> (new HostedPlugin (std::move (manager), std::move (instance), description));
 }
 
-std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, double sampleRateHz,
-                                                  int maximumBlockSize, juce::String& error)
+std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, double sampleRateHz, int maximumBlockSize,
+                                                  juce::String& error)
 {
     const auto descriptions = findDescriptions (bundle, error);
 
@@ -126,9 +127,7 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, doub
 HostedPlugin::HostedPlugin (std::unique_ptr<juce::AudioPluginFormatManager> manager,
                             std::unique_ptr<juce::AudioPluginInstance> pluginInstance,
                             const juce::PluginDescription& pluginDescription)
-    : formatManager (std::move (manager)),
-      instance (std::move (pluginInstance)),
-      description (pluginDescription)
+    : formatManager (std::move (manager)), instance (std::move (pluginInstance)), description (pluginDescription)
 {
 }
 

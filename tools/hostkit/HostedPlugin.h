@@ -8,16 +8,16 @@
 /** What a host sees of one parameter of a hosted plug-in. */
 struct HostedParameterInfo
 {
-    int index = 0;                  // position in AudioProcessor::getParameters()
-    juce::String parameterId;       // the format's id (a VST3 parameter id, in decimal)
-    juce::String name;              // getName (1024)
-    juce::String groupId;           // id of the innermost group holding it; empty at the root
-    juce::String groupName;         // that group's name; empty at the root
-    juce::String label;             // unit text
-    float defaultValue = 0.0f;      // normalised 0..1
-    float currentValue = 0.0f;      // normalised 0..1
-    juce::String defaultText;       // getText (defaultValue)
-    juce::String currentText;       // getCurrentValueAsText()
+    int index = 0; // position in AudioProcessor::getParameters()
+    juce::String parameterId; // the format's id (a VST3 parameter id, in decimal)
+    juce::String name; // getName (1024)
+    juce::String groupId; // id of the innermost group holding it; empty at the root
+    juce::String groupName; // that group's name; empty at the root
+    juce::String label; // unit text
+    float defaultValue = 0.0f; // normalised 0..1
+    float currentValue = 0.0f; // normalised 0..1
+    juce::String defaultText; // getText (defaultValue)
+    juce::String currentText; // getCurrentValueAsText()
     int numSteps = 0;
     bool isAutomatable = false;
 };
@@ -50,13 +50,12 @@ public:
     /** Creates an instance of the described plug-in synchronously on the
         calling (message) thread at the given rate and block size (not yet
         prepared). nullptr, with error, when it cannot be created. */
-    static std::unique_ptr<HostedPlugin> create (const juce::PluginDescription& description,
-                                                 double sampleRateHz, int maximumBlockSize,
-                                                 juce::String& error);
+    static std::unique_ptr<HostedPlugin> create (const juce::PluginDescription& description, double sampleRateHz,
+                                                 int maximumBlockSize, juce::String& error);
 
     /** findDescriptions then create for the first plug-in in the bundle. */
-    static std::unique_ptr<HostedPlugin> load (const juce::File& bundle, double sampleRateHz,
-                                               int maximumBlockSize, juce::String& error);
+    static std::unique_ptr<HostedPlugin> load (const juce::File& bundle, double sampleRateHz, int maximumBlockSize,
+                                               juce::String& error);
 
     ~HostedPlugin();
 

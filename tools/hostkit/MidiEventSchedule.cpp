@@ -26,8 +26,8 @@ MidiEventSchedule MidiEventSchedule::fromSequenceInSeconds (const juce::MidiMess
 
     for (const auto* holder : sequence)
         if (! holder->message.isMetaEvent())
-            schedule.events.push_back ({ roundToSample (holder->message.getTimeStamp() * sampleRateHz),
-                                         holder->message });
+            schedule.events.push_back (
+                { roundToSample (holder->message.getTimeStamp() * sampleRateHz), holder->message });
 
     sortStable (schedule.events);
     return schedule;
@@ -69,8 +69,8 @@ MidiEventSchedule MidiEventSchedule::fromMidiFile (const juce::MidiFile& file, d
     for (int track = 0; track < timedFile.getNumTracks(); ++track)
         for (const auto* holder : *timedFile.getTrack (track))
             if (! holder->message.isMetaEvent())
-                schedule.events.push_back ({ roundToSample (holder->message.getTimeStamp() * samplesPerTimestamp),
-                                             holder->message });
+                schedule.events.push_back (
+                    { roundToSample (holder->message.getTimeStamp() * samplesPerTimestamp), holder->message });
 
     // Tracks are merged in track order for events at the same sample.
     sortStable (schedule.events);
@@ -100,9 +100,9 @@ void MidiEventSchedule::add (int64_t samplePosition, const juce::MidiMessage& me
         return;
 
     const auto position = std::max<int64_t> (0, samplePosition);
-    const auto insertAt = std::upper_bound (events.begin(), events.end(), position,
-                                            [] (int64_t value, const TimedMidiEvent& event)
-                                            { return value < event.samplePosition; });
+    const auto insertAt =
+        std::upper_bound (events.begin(), events.end(), position,
+                          [] (int64_t value, const TimedMidiEvent& event) { return value < event.samplePosition; });
     events.insert (insertAt, { position, message });
 }
 

@@ -28,8 +28,7 @@ public:
 
     /** From a sequence timed in seconds, each time rounded to the nearest
         sample at sampleRateHz; times before 0 go to sample 0. */
-    static MidiEventSchedule fromSequenceInSeconds (const juce::MidiMessageSequence& sequence,
-                                                    double sampleRateHz);
+    static MidiEventSchedule fromSequenceInSeconds (const juce::MidiMessageSequence& sequence, double sampleRateHz);
 
     /** From a sequence whose timestamps are already sample positions
         (rounded to the nearest whole sample). */

@@ -29,8 +29,7 @@ juce::File resolvePath (const juce::String& path)
 }
 } // namespace
 
-std::optional<ParameterAssignment> ParameterAssignment::parse (const juce::String& nameEqualsValue,
-                                                               bool valueIsText)
+std::optional<ParameterAssignment> ParameterAssignment::parse (const juce::String& nameEqualsValue, bool valueIsText)
 {
     const auto equals = nameEqualsValue.indexOfChar ('=');
 
@@ -87,9 +86,10 @@ RenderOptionsParseResult parseRenderOptions (const juce::StringArray& arguments)
         if (! option.startsWith ("--"))
             return fail ("unexpected argument '" + option + "'");
 
-        const juce::StringArray optionsWithValue { "--plugin", "--out", "--midi", "--load-state", "--save-state",
-                                                   "--seconds", "--rate", "--tempo", "--block",
-                                                   "--time-signature", "--set", "--set-text" };
+        const juce::StringArray optionsWithValue { "--plugin",         "--out",        "--midi",
+                                                   "--load-state",     "--save-state", "--seconds",
+                                                   "--rate",           "--tempo",      "--block",
+                                                   "--time-signature", "--set",        "--set-text" };
 
         if (! optionsWithValue.contains (option))
             return fail ("unknown option " + option);

@@ -15,7 +15,7 @@
 struct ParameterAssignment
 {
     juce::String name;
-    juce::String valueText;     // everything after the first '='
+    juce::String valueText; // everything after the first '='
     bool isNormalised = false;
     float normalisedValue = 0.0f;
 
@@ -28,8 +28,8 @@ struct ParameterAssignment
 struct RenderOptions
 {
     juce::File pluginBundle;
-    juce::File outputFile;              // no file: render without writing
-    std::optional<double> seconds;      // given with --seconds
+    juce::File outputFile; // no file: render without writing
+    std::optional<double> seconds; // given with --seconds
     double sampleRateHz = 48000.0;
     BlockSizePattern blocks = BlockSizePattern::fixed (512);
     double tempoBpm = 120.0;
@@ -37,7 +37,7 @@ struct RenderOptions
     int timeSignatureDenominator = 4;
     bool playing = false;
     juce::File midiFile;
-    std::vector<ParameterAssignment> assignments;   // in command-line order
+    std::vector<ParameterAssignment> assignments; // in command-line order
     juce::File loadStateFile;
     juce::File saveStateFile;
     bool offline = false;

@@ -13,11 +13,11 @@
 /** What one call of RenderSession::render produced. */
 struct RenderOutput
 {
-    juce::AudioBuffer<float> audio;             // the plug-in's output channels, numSamples long
-    std::vector<TimedMidiEvent> midiOutput;     // positions in samples from the session's start
-    int numBlocks = 0;                          // processBlock calls, zero-length ones included
-    double audioSeconds = 0.0;                  // rendered length at the prepared rate
-    double processingSeconds = 0.0;             // wall-clock time inside processBlock only
+    juce::AudioBuffer<float> audio; // the plug-in's output channels, numSamples long
+    std::vector<TimedMidiEvent> midiOutput; // positions in samples from the session's start
+    int numBlocks = 0; // processBlock calls, zero-length ones included
+    double audioSeconds = 0.0; // rendered length at the prepared rate
+    double processingSeconds = 0.0; // wall-clock time inside processBlock only
 
     /** audioSeconds / processingSeconds (see computeRealTimeFactor). */
     double getRealTimeFactor() const;

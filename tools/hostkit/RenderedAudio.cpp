@@ -51,8 +51,8 @@ double computeRealTimeFactor (double audioSeconds, double processingSeconds)
     return audioSeconds / processingSeconds;
 }
 
-juce::Result writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& buffer,
-                           double sampleRateHz, WavSampleFormat format)
+juce::Result writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRateHz,
+                           WavSampleFormat format)
 {
     if (buffer.getNumChannels() == 0)
         return juce::Result::fail ("no audio channels to write");
@@ -69,15 +69,14 @@ juce::Result writeWavFile (const juce::File& file, const juce::AudioBuffer<float
     const auto bitsPerSample = format == WavSampleFormat::float32 ? 32 : 24;
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRateHz, (unsigned int) buffer.getNumChannels(),
-                             bitsPerSample, {}, 0));
+        wav.createWriterFor (stream.get(), sampleRateHz, (unsigned int) buffer.getNumChannels(), bitsPerSample, {}, 0));
 
     if (writer == nullptr)
     {
         stream.reset();
         file.deleteFile();
-        return juce::Result::fail ("the WAV format refused " + juce::String (buffer.getNumChannels())
-                                   + " channels at " + juce::String (sampleRateHz) + " Hz");
+        return juce::Result::fail ("the WAV format refused " + juce::String (buffer.getNumChannels()) + " channels at "
+                                   + juce::String (sampleRateHz) + " Hz");
     }
 
     // The writer owns the stream from here on.

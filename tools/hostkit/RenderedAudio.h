@@ -25,12 +25,12 @@ double computeRealTimeFactor (double audioSeconds, double processingSeconds);
 
 enum class WavSampleFormat
 {
-    pcm24,   // 24-bit integer, clipped at full scale
-    float32  // 32-bit IEEE float, keeps overs and exact values
+    pcm24, // 24-bit integer, clipped at full scale
+    float32 // 32-bit IEEE float, keeps overs and exact values
 };
 
 /** Writes every channel of buffer to a WAV file at sampleRateHz, replacing
     any file there. A failed Result says why (no channels, folder not
     writable, write error); a partial file is then removed. */
-juce::Result writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& buffer,
-                           double sampleRateHz, WavSampleFormat format);
+juce::Result writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRateHz,
+                           WavSampleFormat format);

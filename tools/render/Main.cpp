@@ -38,10 +38,18 @@ void printParameters (const HostedPlugin& plugin)
 
     for (const auto& info : plugin.listParameters())
     {
-        const juce::StringArray columns { juce::String (info.index), info.parameterId, info.name, info.groupId,
-                                          info.groupName, juce::String (info.defaultValue, 6), info.defaultText,
-                                          juce::String (info.currentValue, 6), info.currentText, info.label,
-                                          juce::String (info.numSteps), info.isAutomatable ? "yes" : "no" };
+        const juce::StringArray columns { juce::String (info.index),
+                                          info.parameterId,
+                                          info.name,
+                                          info.groupId,
+                                          info.groupName,
+                                          juce::String (info.defaultValue, 6),
+                                          info.defaultText,
+                                          juce::String (info.currentValue, 6),
+                                          info.currentText,
+                                          info.label,
+                                          juce::String (info.numSteps),
+                                          info.isAutomatable ? "yes" : "no" };
         std::cout << columns.joinIntoString ("\t") << '\n';
     }
 
@@ -61,8 +69,8 @@ int render (HostedPlugin& plugin, const RenderOptions& options)
     {
         MidiEventSchedule schedule;
 
-        if (const auto result = MidiEventSchedule::readMidiFile (options.midiFile, options.tempoBpm,
-                                                                 options.sampleRateHz, schedule);
+        if (const auto result =
+                MidiEventSchedule::readMidiFile (options.midiFile, options.tempoBpm, options.sampleRateHz, schedule);
             result.failed())
             return fail (result.getErrorMessage());
 
@@ -88,8 +96,8 @@ int render (HostedPlugin& plugin, const RenderOptions& options)
 
     if (options.outputFile != juce::File())
     {
-        if (const auto result = writeWavFile (options.outputFile, output.audio, options.sampleRateHz,
-                                              options.wavFormat);
+        if (const auto result =
+                writeWavFile (options.outputFile, output.audio, options.sampleRateHz, options.wavFormat);
             result.failed())
             return fail (result.getErrorMessage());
 
@@ -114,8 +122,7 @@ int run (const RenderOptions& options)
               << "vendor: " << description.manufacturerName << '\n'
               << "version: " << description.version << '\n'
               << "category: " << description.category << '\n'
-              << "channels: " << plugin->getNumInputChannels() << " in, " << plugin->getNumOutputChannels()
-              << " out\n";
+              << "channels: " << plugin->getNumInputChannels() << " in, " << plugin->getNumOutputChannels() << " out\n";
 
     plugin->prepare (options.sampleRateHz, maximumBlockSize, options.offline);
 

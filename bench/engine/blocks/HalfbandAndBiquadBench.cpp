@@ -17,7 +17,7 @@ namespace
 {
 constexpr int blockLength = 4096;
 
-template <typename T>
+template<typename T>
 std::vector<T> noise (int length)
 {
     std::mt19937 random (1);
@@ -31,13 +31,13 @@ std::vector<T> noise (int length)
 //==============================================================================
 // The distortion unit's oversampled shaper at 16x, per sample and recursive as
 // its owner runs it: every stage k interpolates, recurses twice, decimates.
-template <typename T, int stages>
+template<typename T, int stages>
 struct RecursiveCascade
 {
     std::array<BasicHalfbandInterpolator<T>, stages> interpolators;
     std::array<BasicHalfbandDecimator<T>, stages> decimators;
 
-    template <int k>
+    template<int k>
     T run (T v) noexcept
     {
         T result {};
@@ -54,7 +54,7 @@ struct RecursiveCascade
     }
 };
 
-template <typename T, int stages>
+template<typename T, int stages>
 void halfbandCascadePerSample (benchmark::State& state)
 {
     const auto input = noise<T> (blockLength);
@@ -72,7 +72,7 @@ BENCHMARK_TEMPLATE (halfbandCascadePerSample, double, 1)->Name ("HalfbandCascade
 
 // The same cascade block by block: all interpolators, the shaper, all
 // decimators. vectorised = 0 uses the portable block form.
-template <typename T, int stages>
+template<typename T, int stages>
 void halfbandCascadeBlocks (benchmark::State& state)
 {
     const bool vectorised = state.range (0) != 0;
@@ -154,8 +154,13 @@ void biquadFilter (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * blockLength);
 }
-BENCHMARK (biquadFilter)->Name ("BiquadFilter/process")->ArgNames ({ "type", "twoStage" })
-    ->Args ({ 1, 0 })->Args ({ 7, 0 })->Args ({ 9, 0 })->Args ({ 1, 1 });
+BENCHMARK (biquadFilter)
+    ->Name ("BiquadFilter/process")
+    ->ArgNames ({ "type", "twoStage" })
+    ->Args ({ 1, 0 })
+    ->Args ({ 7, 0 })
+    ->Args ({ 9, 0 })
+    ->Args ({ 1, 1 });
 
 void biquadFilterClamped (benchmark::State& state)
 {

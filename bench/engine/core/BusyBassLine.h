@@ -12,8 +12,10 @@ class BusyBassLine
 {
 public:
     BusyBassLine (double hostRateHz, int blockSizeToUse)
-        : hostRate (hostRateHz), blockSize (blockSizeToUse),
-          left ((size_t) blockSizeToUse), right ((size_t) blockSizeToUse)
+        : hostRate (hostRateHz),
+          blockSize (blockSizeToUse),
+          left ((size_t) blockSizeToUse),
+          right ((size_t) blockSizeToUse)
     {
     }
 

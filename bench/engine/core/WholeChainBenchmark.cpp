@@ -26,12 +26,12 @@ void renderWholeChain (benchmark::State& state)
     VelmoraCore core;
     setPlain (core, 99, 0.0, 0.5);
     setPlain (core, 102, quality, quality / 3.0);
-    setPlain (core, 29, 1, 1.0);     // distortion
+    setPlain (core, 29, 1, 1.0); // distortion
     setPlain (core, 33, 60, 0.6);
     for (const int active : { 35, 49, 65, 78, 88 })
         setPlain (core, active, 1, 1.0);
     setPlain (core, 37, 6.0, 0.625); // equalizer low band +6 dB
-    setPlain (core, 96, 1, 1.0);     // soft clipper after the limiter
+    setPlain (core, 96, 1, 1.0); // soft clipper after the limiter
     core.prepare (hostRate, blockSize, true, true);
 
     BusyBassLine bassLine (hostRate, blockSize);

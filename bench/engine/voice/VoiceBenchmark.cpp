@@ -1,6 +1,6 @@
-#include "support/FlushDenormals.h"
 #include "engine/oscillator/MirelOscillator.h"
 #include "engine/voice/Voice.h"
+#include "support/FlushDenormals.h"
 
 #include <benchmark/benchmark.h>
 

@@ -214,15 +214,42 @@ double ChorusEffect::rateForPosition (double position) noexcept
     return std::exp (7.367528706904771 * position) * 0.01263019463426548 - 0.00263019462995602;
 }
 
-void ChorusEffect::setOffsetA (double amount) noexcept { smoother.setTarget (offsetA, unitRange (amount)); }
-void ChorusEffect::setOffsetB (double amount) noexcept { smoother.setTarget (offsetB, unitRange (amount)); }
-void ChorusEffect::setDepthA (double amount) noexcept { smoother.setTarget (depthA, unitRange (amount)); }
-void ChorusEffect::setDepthB (double amount) noexcept { smoother.setTarget (depthB, unitRange (amount)); }
-void ChorusEffect::setRateA (double position) noexcept { smoother.setTarget (rateA, rateForPosition (unitRange (position))); }
-void ChorusEffect::setRateB (double position) noexcept { smoother.setTarget (rateB, rateForPosition (unitRange (position))); }
-void ChorusEffect::setStereoSpatial (double halfTurns) noexcept { smoother.setTarget (stereoPhase, unitRange (halfTurns)); }
-void ChorusEffect::setFatness (double amount) noexcept { smoother.setTarget (levelB, unitRange (amount)); }
-void ChorusEffect::setMix (double amount) noexcept { smoother.setTarget (mix, unitRange (amount)); }
+void ChorusEffect::setOffsetA (double amount) noexcept
+{
+    smoother.setTarget (offsetA, unitRange (amount));
+}
+void ChorusEffect::setOffsetB (double amount) noexcept
+{
+    smoother.setTarget (offsetB, unitRange (amount));
+}
+void ChorusEffect::setDepthA (double amount) noexcept
+{
+    smoother.setTarget (depthA, unitRange (amount));
+}
+void ChorusEffect::setDepthB (double amount) noexcept
+{
+    smoother.setTarget (depthB, unitRange (amount));
+}
+void ChorusEffect::setRateA (double position) noexcept
+{
+    smoother.setTarget (rateA, rateForPosition (unitRange (position)));
+}
+void ChorusEffect::setRateB (double position) noexcept
+{
+    smoother.setTarget (rateB, rateForPosition (unitRange (position)));
+}
+void ChorusEffect::setStereoSpatial (double halfTurns) noexcept
+{
+    smoother.setTarget (stereoPhase, unitRange (halfTurns));
+}
+void ChorusEffect::setFatness (double amount) noexcept
+{
+    smoother.setTarget (levelB, unitRange (amount));
+}
+void ChorusEffect::setMix (double amount) noexcept
+{
+    smoother.setTarget (mix, unitRange (amount));
+}
 
 void ChorusEffect::syncPhases() noexcept
 {

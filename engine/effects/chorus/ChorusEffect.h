@@ -72,19 +72,19 @@ public:
     // Smoothed values, by index.
     enum Value : int
     {
-        rateA = 0,         // Hz, lfo1 and lfo2
-        rateB = 1,         // Hz, lfo3 and lfo4
-        stereoPhase = 2,   // phase offset of lfo2 from lfo1, in half turns
-        phaseOffsetD = 3,  // phase offset of lfo4 from lfo3, in half turns (never set)
-        depthA = 4,        // voices A and C
-        depthB = 5,        // voices B and D
-        offsetA = 6,       // voices A and C
-        offsetB = 7,       // voices B and D
-        levelA = 8,        // voices A and C (never set)
-        levelB = 9,        // voices B and D: the fatness
+        rateA = 0, // Hz, lfo1 and lfo2
+        rateB = 1, // Hz, lfo3 and lfo4
+        stereoPhase = 2, // phase offset of lfo2 from lfo1, in half turns
+        phaseOffsetD = 3, // phase offset of lfo4 from lfo3, in half turns (never set)
+        depthA = 4, // voices A and C
+        depthB = 5, // voices B and D
+        offsetA = 6, // voices A and C
+        offsetB = 7, // voices B and D
+        levelA = 8, // voices A and C (never set)
+        levelB = 9, // voices B and D: the fatness
         unused = 10,
-        mix = 11,          // 0 dry .. 1 wet
-        outputGain = 12,   // linear
+        mix = 11, // 0 dry .. 1 wet
+        outputGain = 12, // linear
         numValues = 13
     };
 
@@ -108,19 +108,19 @@ public:
     void process (float& left, float& right) noexcept;
 
     //==========================================================================
-    void setOffsetA (double amount) noexcept;   // 0..1 of the sweep
+    void setOffsetA (double amount) noexcept; // 0..1 of the sweep
     void setOffsetB (double amount) noexcept;
-    void setDepthA (double amount) noexcept;    // 0..1 of the sweep
+    void setDepthA (double amount) noexcept; // 0..1 of the sweep
     void setDepthB (double amount) noexcept;
-    void setRateA (double position) noexcept;   // 0..1 -> 0.01..20 Hz
+    void setRateA (double position) noexcept; // 0..1 -> 0.01..20 Hz
     void setRateB (double position) noexcept;
     // lfo2 takes lfo1's phase, lfo4 takes lfo3's, at once.
     void syncPhases() noexcept;
-    void setStereoSpatial (double halfTurns) noexcept;  // 0..1
-    void setFatness (double amount) noexcept;           // 0..1
-    void setHighPass (double position) noexcept;        // 0..1 -> 1..800 Hz
-    void setOutputGain (double decibels) noexcept;      // -320..+12 dB
-    void setMix (double amount) noexcept;               // 0 dry .. 1 wet
+    void setStereoSpatial (double halfTurns) noexcept; // 0..1
+    void setFatness (double amount) noexcept; // 0..1
+    void setHighPass (double position) noexcept; // 0..1 -> 1..800 Hz
+    void setOutputGain (double decibels) noexcept; // -320..+12 dB
+    void setMix (double amount) noexcept; // 0 dry .. 1 wet
 
     // LFO rate in Hz for a position 0..1 of setRateA or setRateB:
     // e^(7.367528706904771 x) x 0.01263019463426548 - 0.00263019462995602.

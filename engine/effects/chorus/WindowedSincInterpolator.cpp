@@ -11,13 +11,12 @@ double WindowedSincInterpolator::prototypeValue (int k) noexcept
 {
     // The centre lies halfway between two points, so x is never 0.
     const double x = (double) k - 8191.5;
-    const double window = 0.42 - 0.5 * std::cos (2.0 * pi * (double) k / 16383.0)
-                          + 0.08 * std::cos (4.0 * pi * (double) k / 16383.0);
+    const double window =
+        0.42 - 0.5 * std::cos (2.0 * pi * (double) k / 16383.0) + 0.08 * std::cos (4.0 * pi * (double) k / 16383.0);
     return 512.0 * std::sin (x * pi / 512.0) / (pi * x) * window;
 }
 
-WindowedSincInterpolator::WindowedSincInterpolator()
-    : rows ((std::size_t) prototypeLength)
+WindowedSincInterpolator::WindowedSincInterpolator() : rows ((std::size_t) prototypeLength)
 {
     std::vector<double> prototype ((std::size_t) prototypeLength);
     for (int k = 0; k < prototypeLength; ++k)

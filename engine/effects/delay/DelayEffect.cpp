@@ -150,7 +150,8 @@ void DelayEffect::updateDelayTimes() noexcept
     {
         const double wholeNotesPerSecond = 0.25 * tempo / 60.0;
         const double leftRate = leftScale * ((double) leftDenominator / (double) leftNominator) * wholeNotesPerSecond;
-        const double rightRate = rightScale * ((double) rightDenominator / (double) rightNominator) * wholeNotesPerSecond;
+        const double rightRate =
+            rightScale * ((double) rightDenominator / (double) rightNominator) * wholeNotesPerSecond;
 
         leftExceeded.store (leftRate < 1.0 / (double) maxDelaySeconds);
         rightExceeded.store (rightRate < 1.0 / (double) maxDelaySeconds);
@@ -180,8 +181,9 @@ void DelayEffect::updateMaximumFeedback() noexcept
     // would make 90 % of feedback or more a loop gain above 1: the echoes
     // would grow until they overflowed. Where the loop gain stays at or below
     // the 0.9 of full feedback without the filter nothing changes.
-    const float peak = filterType == 0 ? 1.0f
-                                       : DelayFeedbackFilter::peakGain (filterType, DelayFeedbackFilter::dampingFor (resonance));
+    const float peak = filterType == 0
+                           ? 1.0f
+                           : DelayFeedbackFilter::peakGain (filterType, DelayFeedbackFilter::dampingFor (resonance));
     maximumFeedback = peak > 1.0f ? maximumLoopGain / peak : maximumLoopGain;
 }
 

@@ -106,20 +106,20 @@ public:
     // Parameters, in natural units as the core passes them (see above); the
     // setter's thread, under the core lock.
     void setTempo (double bpm) noexcept;
-    void setFeedback (double normalised) noexcept;          // gain 0.9 n
-    void setFeedbackCutoff (double normalised) noexcept;    // 15990 n^2 + 10 Hz
+    void setFeedback (double normalised) noexcept; // gain 0.9 n
+    void setFeedbackCutoff (double normalised) noexcept; // 15990 n^2 + 10 Hz
     void setFeedbackResonance (double normalised) noexcept; // q = 0.8 n + 0.1
-    void setFeedbackFilterType (int type) noexcept;         // 0 off, 1 LP, 2 BP, 3 HP
-    void setSpread (double spread) noexcept;                // -1 (left echo delayed) .. 1 (right)
-    void setTime (double normalised) noexcept;              // free delay: n seconds
+    void setFeedbackFilterType (int type) noexcept; // 0 off, 1 LP, 2 BP, 3 HP
+    void setSpread (double spread) noexcept; // -1 (left echo delayed) .. 1 (right)
+    void setTime (double normalised) noexcept; // free delay: n seconds
     void setSync (bool shouldSync) noexcept;
-    void setLeftScale (int choice) noexcept;                // 0 Full, 1 Dotted, 2 Triplet
+    void setLeftScale (int choice) noexcept; // 0 Full, 1 Dotted, 2 Triplet
     void setRightScale (int choice) noexcept;
     void setLeftNominator (int value) noexcept;
     void setRightNominator (int value) noexcept;
     void setLeftDenominator (int value) noexcept;
     void setRightDenominator (int value) noexcept;
-    void setMix (double normalised) noexcept;               // 0 dry, 0.5 both, 1 wet
+    void setMix (double normalised) noexcept; // 0 dry, 0.5 both, 1 wet
 
     /** True while that side's synchronised delay asks for more than 24 s.
         Any thread, lock-free. */

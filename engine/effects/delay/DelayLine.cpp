@@ -34,8 +34,8 @@ void DelayLine::buildTable() noexcept
     for (int i = 0; i < entries - 1; ++i)
     {
         const double x = (double) i - centre;
-        values[(std::size_t) i] = x == 0.0 ? 2.0 * cutoff
-                                            : phases * std::sin (2.0 * pi * (cutoff / phases) * x) / (pi * x);
+        values[(std::size_t) i] =
+            x == 0.0 ? 2.0 * cutoff : phases * std::sin (2.0 * pi * (cutoff / phases) * x) / (pi * x);
         values[(std::size_t) i] /= 2.0 * cutoff; // normalised
     }
 
@@ -44,7 +44,8 @@ void DelayLine::buildTable() noexcept
     for (int i = 0; i < entries; ++i)
     {
         const double a = 2.0 * pi * i / end;
-        const double window = 0.35875 - 0.48829 * std::cos (a) + 0.14128 * std::cos (2.0 * a) - 0.01168 * std::cos (3.0 * a);
+        const double window =
+            0.35875 - 0.48829 * std::cos (a) + 0.14128 * std::cos (2.0 * a) - 0.01168 * std::cos (3.0 * a);
         prototype[(std::size_t) i] = (float) (values[(std::size_t) i] * window);
     }
 

@@ -39,8 +39,8 @@ public:
     static constexpr int numTaps = 16;
     static constexpr int numTapGroups = numTaps / 4;
     static constexpr int prototypeLength = numPhases * numTaps;
-    static constexpr float smoothing = 1.0e-4f;    // delay glide per sample at 44100 Hz
-    static constexpr float compensationSamples = 9.0f;  // ceil (0.5 x taps) + 1
+    static constexpr float smoothing = 1.0e-4f; // delay glide per sample at 44100 Hz
+    static constexpr float compensationSamples = 9.0f; // ceil (0.5 x taps) + 1
     static constexpr float minimumCompensatedDelay = 16.0f;
 
     /** rates must outlive the line; it is read here and in prepare. */
@@ -119,10 +119,10 @@ private:
     // further back, and without them it would read before the start of the
     // buffer (or wrap onto the newest samples).
     int ringLength = 0;
-    float maximumPosition = 0.0f;  // 2 x ringLength - numTaps: the last window that fits
+    float maximumPosition = 0.0f; // 2 x ringLength - numTaps: the last window that fits
     float maxSeconds;
     bool compensate;
-    std::vector<float> buffer;   // 2 x ringLength: each sample stored twice, ringLength apart
+    std::vector<float> buffer; // 2 x ringLength: each sample stored twice, ringLength apart
     int writePosition = 0;
     float targetDelay = 0.0f;
     float currentDelay = 1.0f;

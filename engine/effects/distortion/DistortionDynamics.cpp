@@ -20,8 +20,7 @@ double snapped (double next, double goal) noexcept
 }
 } // namespace
 
-DistortionDynamics::DistortionDynamics()
-    : dbTable ((std::size_t) tableSize), gainTable ((std::size_t) tableSize)
+DistortionDynamics::DistortionDynamics() : dbTable ((std::size_t) tableSize), gainTable ((std::size_t) tableSize)
 {
     for (int i = 0; i < tableSize; ++i)
     {
@@ -50,8 +49,8 @@ void DistortionDynamics::reset() noexcept
 
 double DistortionDynamics::makeupForThreshold (double thresholdDb) noexcept
 {
-    const double makeupDb = 87.3846206665039 * std::exp (67.96981048583984 / (thresholdDb - 7.620356257120875e-8))
-                            - 0.1 * thresholdDb;
+    const double makeupDb =
+        87.3846206665039 * std::exp (67.96981048583984 / (thresholdDb - 7.620356257120875e-8)) - 0.1 * thresholdDb;
     return std::pow (10.0, makeupDb / 20.0);
 }
 

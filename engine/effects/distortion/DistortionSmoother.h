@@ -22,7 +22,7 @@
     State in std::array; nothing allocates; every call is noexcept, for the
     rendering thread that owns the smoother. Owners write targets from their
     setters, call step() once per sample and jumpToTargets() when they reset. */
-template <int count>
+template<int count>
 class DistortionSmoother
 {
 public:

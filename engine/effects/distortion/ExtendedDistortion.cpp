@@ -13,9 +13,15 @@ double limited (double v, double low, double high) noexcept
     return v < high ? v : high;
 }
 
-double unit (double n) noexcept { return limited (n, 0.0, 1.0); }
+double unit (double n) noexcept
+{
+    return limited (n, 0.0, 1.0);
+}
 
-int limitedChoice (int i, int last) noexcept { return std::clamp (i, 0, last); }
+int limitedChoice (int i, int last) noexcept
+{
+    return std::clamp (i, 0, last);
+}
 
 constexpr double declickDecay = 1.0 - 0.001;
 constexpr double colourQOffset = 0.25;
@@ -287,7 +293,10 @@ void ExtendedDistortion::setDynamics (double normalised) noexcept
     dynamics.setThreshold (-40.0 * unit (normalised));
 }
 
-void ExtendedDistortion::setDynamicsOrder (int order) noexcept { dynamicsPost = limitedChoice (order, 1); }
+void ExtendedDistortion::setDynamicsOrder (int order) noexcept
+{
+    dynamicsPost = limitedChoice (order, 1);
+}
 
 void ExtendedDistortion::setDrive (double normalised) noexcept
 {
@@ -307,7 +316,10 @@ void ExtendedDistortion::setQuality (int newQuality) noexcept
     overload.setQuality (quality);
 }
 
-void ExtendedDistortion::setTiltActive (bool active) noexcept { tiltActive = active; }
+void ExtendedDistortion::setTiltActive (bool active) noexcept
+{
+    tiltActive = active;
+}
 
 void ExtendedDistortion::setTiltAmount (double normalised) noexcept
 {
@@ -343,7 +355,10 @@ void ExtendedDistortion::setColourResonance (double normalised) noexcept
     colour.setFrequency (colourFreq, colourReso);
 }
 
-void ExtendedDistortion::setColourRange (double normalised) noexcept { colourRange = unit (normalised); }
+void ExtendedDistortion::setColourRange (double normalised) noexcept
+{
+    colourRange = unit (normalised);
+}
 
 void ExtendedDistortion::setOverdriveKnee (double normalised) noexcept
 {
@@ -375,7 +390,10 @@ void ExtendedDistortion::setPreHighPassFrequency (double hz) noexcept
     preHpActive = v >= highPassOnHz;
 }
 
-void ExtendedDistortion::setPreEqActive (bool active) noexcept { preEqActive = active; }
+void ExtendedDistortion::setPreEqActive (bool active) noexcept
+{
+    preEqActive = active;
+}
 
 void ExtendedDistortion::setPreEqGain (double decibels) noexcept
 {

@@ -109,7 +109,7 @@ public:
     using Overdrive8x = OversampledTanh<3>;
     using Overdrive16x = OversampledTanh<4>;
 
-    ExtendedDistortion();  // message thread; allocates
+    ExtendedDistortion(); // message thread; allocates
     ExtendedDistortion (const ExtendedDistortion&) = delete;
     ExtendedDistortion& operator= (const ExtendedDistortion&) = delete;
 
@@ -134,29 +134,29 @@ public:
         Returns false for an index the unit does not handle. */
     bool setParameter (int index, double normalised, double plainValue) noexcept;
 
-    void setDynamics (double normalised) noexcept;              // 31: threshold -40 n dB
-    void setDynamicsOrder (int order) noexcept;                 // 32: 0 Pre, 1 Post
-    void setDrive (double normalised) noexcept;                 // 33
-    void setColour (double normalised) noexcept;                // 34: 0.5 is neutral
-    void setQuality (int newQuality) noexcept;                  // 102: 0..3
-    void setTiltActive (bool active) noexcept;                  // 185
-    void setTiltAmount (double normalised) noexcept;            // 186: 24 n dB
-    void setTiltFrequency (double hz) noexcept;                 // 187: 100..10000 Hz
-    void setClipperMode (int newMode) noexcept;                 // 188: 0..2
-    void setColourFrequency (double hz) noexcept;               // 189: 20..20000 Hz
-    void setColourResonance (double normalised) noexcept;       // 190: q 4 n
-    void setColourRange (double normalised) noexcept;           // 191
-    void setOverdriveKnee (double normalised) noexcept;         // 192: threshold -60 (1 - n) dB
-    void setBias (double percent) noexcept;                     // 193: -100..100
-    void setPreampMin (double normalised) noexcept;             // 194
-    void setPreampMax (double normalised) noexcept;             // 195
-    void setPreHighPassFrequency (double hz) noexcept;          // 196: 0..1000 Hz
-    void setPreEqActive (bool active) noexcept;                 // 197
-    void setPreEqGain (double decibels) noexcept;               // 198: -24..24 dB
-    void setPreEqFrequency (double hz) noexcept;                // 199: 20..1000 Hz
-    void setPreEqWidth (double octaves) noexcept;               // 200: 0.5..4
-    void setPostHighPassFrequency (double hz) noexcept;         // 201: 0..1000 Hz
-    void setVolume (double decibels) noexcept;                  // 202: -320..24 dB
+    void setDynamics (double normalised) noexcept; // 31: threshold -40 n dB
+    void setDynamicsOrder (int order) noexcept; // 32: 0 Pre, 1 Post
+    void setDrive (double normalised) noexcept; // 33
+    void setColour (double normalised) noexcept; // 34: 0.5 is neutral
+    void setQuality (int newQuality) noexcept; // 102: 0..3
+    void setTiltActive (bool active) noexcept; // 185
+    void setTiltAmount (double normalised) noexcept; // 186: 24 n dB
+    void setTiltFrequency (double hz) noexcept; // 187: 100..10000 Hz
+    void setClipperMode (int newMode) noexcept; // 188: 0..2
+    void setColourFrequency (double hz) noexcept; // 189: 20..20000 Hz
+    void setColourResonance (double normalised) noexcept; // 190: q 4 n
+    void setColourRange (double normalised) noexcept; // 191
+    void setOverdriveKnee (double normalised) noexcept; // 192: threshold -60 (1 - n) dB
+    void setBias (double percent) noexcept; // 193: -100..100
+    void setPreampMin (double normalised) noexcept; // 194
+    void setPreampMax (double normalised) noexcept; // 195
+    void setPreHighPassFrequency (double hz) noexcept; // 196: 0..1000 Hz
+    void setPreEqActive (bool active) noexcept; // 197
+    void setPreEqGain (double decibels) noexcept; // 198: -24..24 dB
+    void setPreEqFrequency (double hz) noexcept; // 199: 20..1000 Hz
+    void setPreEqWidth (double octaves) noexcept; // 200: 0.5..4
+    void setPostHighPassFrequency (double hz) noexcept; // 201: 0..1000 Hz
+    void setVolume (double decibels) noexcept; // 202: -320..24 dB
 
     //==============================================================================
     // Read-only views for displays and tests.

@@ -55,7 +55,7 @@
 
 namespace OversampleIIR
 {
-template <typename Derived, typename T, int channels, int stages>
+template<typename Derived, typename T, int channels, int stages>
 class Base
 {
 public:
@@ -163,7 +163,7 @@ private:
     }
 
     // F (k + 1, v) with k counted from 0 at the outer stage.
-    template <int k>
+    template<int k>
     T runMono (T v) noexcept
     {
         auto& interpolator = interpolators[0][(std::size_t) k];
@@ -181,7 +181,7 @@ private:
         return r;
     }
 
-    template <int k>
+    template<int k>
     void runStereo (T& left, T& right) noexcept
     {
         const T inLeft = left, inRight = right;
@@ -205,17 +205,17 @@ private:
     std::array<std::array<Decimator, (std::size_t) stages>, (std::size_t) channels> decimators {};
 };
 
-template <typename Derived, typename T>
+template<typename Derived, typename T>
 using x4Mono = Base<Derived, T, 1, 2>;
-template <typename Derived, typename T>
+template<typename Derived, typename T>
 using x8Mono = Base<Derived, T, 1, 3>;
-template <typename Derived, typename T>
+template<typename Derived, typename T>
 using x16Mono = Base<Derived, T, 1, 4>;
 
-template <typename Derived, typename T>
+template<typename Derived, typename T>
 using x4Stereo = Base<Derived, T, 2, 2>;
-template <typename Derived, typename T>
+template<typename Derived, typename T>
 using x8Stereo = Base<Derived, T, 2, 3>;
-template <typename Derived, typename T>
+template<typename Derived, typename T>
 using x16Stereo = Base<Derived, T, 2, 4>;
 } // namespace OversampleIIR

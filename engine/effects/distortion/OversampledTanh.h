@@ -11,7 +11,7 @@
     Each model names its three variants (Overdrive4x, Overdrive8x,
     Overdrive16x = 2, 3 and 4 stages). Nothing allocates; processMono and
     reset are noexcept, for the owner's rendering thread. */
-template <int stages>
+template<int stages>
 class OversampledTanh final : public OversampleIIR::Base<OversampledTanh<stages>, double, 1, stages>
 {
 public:

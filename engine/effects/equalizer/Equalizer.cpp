@@ -37,9 +37,7 @@ inline bool isLoud (float x) noexcept
 }
 } // namespace
 
-Equalizer::Equalizer (const SampleRateCoefficients& rateSet)
-    : rates (&rateSet),
-      smoother (rateSet, numSmoothedValues)
+Equalizer::Equalizer (const SampleRateCoefficients& rateSet) : rates (&rateSet), smoother (rateSet, numSmoothedValues)
 {
     for (int i = 0; i < gainTableSize; ++i)
         gainTable[(std::size_t) i] = (float) std::pow (10.0, (-24.0 + 48.0 * i / 2047.0) / 40.0);

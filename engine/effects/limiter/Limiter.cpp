@@ -37,8 +37,7 @@ inline float flushSubnormal (float x) noexcept
 }
 } // namespace
 
-Limiter::Limiter (const SampleRateCoefficients& rateSet, int initialCapacity)
-    : rates (&rateSet)
+Limiter::Limiter (const SampleRateCoefficients& rateSet, int initialCapacity) : rates (&rateSet)
 {
     // Each ring half must be longer than the look-ahead, or the read position
     // would fall before the start of the ring.
@@ -152,8 +151,8 @@ void Limiter::process (float& left, float& right) noexcept
     float overshoot = (level > silenceLevel ? 20.0f * std::log10 (level) : silenceDb) - threshold;
 
     if (overshoot < kneeLimit)
-        overshoot = (1.0f - 2.0f / (std::exp (2.0f * kneeWidth * (overshoot - kneeLimit)) + 1.0f)) * kneeLimit
-                    + kneeLimit;
+        overshoot =
+            (1.0f - 2.0f / (std::exp (2.0f * kneeWidth * (overshoot - kneeLimit)) + 1.0f)) * kneeLimit + kneeLimit;
 
     envelope = envelope - (envelope - overshoot) * (overshoot > envelope ? attackCoef : releaseCoef);
     if (envelope < silentEnvelopeDb)

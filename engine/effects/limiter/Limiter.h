@@ -53,10 +53,7 @@ public:
     static constexpr int averageMirrorOffset = 128;
 
     /** The look-ahead: int (44100 x 0.003319) = 146 samples. */
-    static constexpr int lookaheadSamples()
-    {
-        return (int) (44100.0 * 0.003319);
-    }
+    static constexpr int lookaheadSamples() { return (int) (44100.0 * 0.003319); }
 
     /** Allocates both delay rings for capacity samples (at least twice the
         look-ahead plus one, so that a ring half always spans the delay) and

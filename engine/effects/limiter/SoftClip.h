@@ -36,7 +36,7 @@
     oversamplers point at this object's table.
 
     Sample type T: float (the insert chain's precision). */
-template <typename T>
+template<typename T>
 class SoftClip
 {
 public:
@@ -136,10 +136,7 @@ public:
     };
 
 private:
-    static T flushSubnormal (T x) noexcept
-    {
-        return std::abs (x) < (T) FLT_MIN ? (T) 0 : x;
-    }
+    static T flushSubnormal (T x) noexcept { return std::abs (x) < (T) FLT_MIN ? (T) 0 : x; }
 
     BasicLookupTable<T> tanhTable;
     int quality = 1;

@@ -22,7 +22,10 @@ inline float flushTiny (float x) noexcept
 
 ReverbDelayUnit::ReverbDelayUnit (float lengthSamples, float depth, float newGain, std::uint32_t firstSeed,
                                   std::uint32_t secondSeed)
-    : seedA (firstSeed), seedB (secondSeed), startSeedA (firstSeed), startSeedB (secondSeed),
+    : seedA (firstSeed),
+      seedB (secondSeed),
+      startSeedA (firstSeed),
+      startSeedB (secondSeed),
       buffer (2 * (std::size_t) minimumCapacity, 0.0f)
 {
     setRate (44100.0f);
@@ -208,6 +211,5 @@ void ReverbDelayUnit::processDelay (const float* input, float* output, int numSa
 
 bool ReverbDelayUnit::holdsSubnormal() const noexcept
 {
-    return std::any_of (buffer.begin(), buffer.end(),
-                        [] (float x) { return std::fpclassify (x) == FP_SUBNORMAL; });
+    return std::any_of (buffer.begin(), buffer.end(), [] (float x) { return std::fpclassify (x) == FP_SUBNORMAL; });
 }

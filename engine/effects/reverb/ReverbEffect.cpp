@@ -96,7 +96,7 @@ ReverbDelayUnit ReverbEffect::makeUnit (float lengthSamples, float depth, float 
     return ReverbDelayUnit (lengthSamples, depth, gain, seedA, seedB);
 }
 
-template <std::size_t count>
+template<std::size_t count>
 std::array<ReverbDelayUnit, count> ReverbEffect::makeChain (float firstLengthSamples, float depth, float gain)
 {
     std::array<float, count> lengths {};
@@ -110,7 +110,7 @@ std::array<ReverbDelayUnit, count> ReverbEffect::makeChain (float firstLengthSam
     return makeChain (lengths, depth, gain, std::make_index_sequence<count>());
 }
 
-template <std::size_t count, std::size_t... k>
+template<std::size_t count, std::size_t... k>
 std::array<ReverbDelayUnit, count> ReverbEffect::makeChain (const std::array<float, count>& lengths, float depth,
                                                             float gain, std::index_sequence<k...>)
 {
@@ -293,9 +293,7 @@ void ReverbEffect::applyLateLengths (bool now) noexcept
     // unit's pitch, computed in double precision.
     const double semitones = (double) ((1.0f - lateSize) * 50.0f - 10.0f);
     const auto loopLength = [semitones] (double offset)
-    {
-        return (float) (44100.0 / (noteZeroHzPrecise * std::exp2 ((semitones - offset) / 12.0)));
-    };
+    { return (float) (44100.0 / (noteZeroHzPrecise * std::exp2 ((semitones - offset) / 12.0))); };
     const float lengthA = loopLength (8.234);
     const float lengthB = loopLength (7.123);
 
@@ -491,8 +489,7 @@ bool ReverbEffect::holdsSubnormal() const noexcept
         return true;
 
     for (const float state : { dcStateLeft, dcStateRight, dampEarlyLeft, dampLateLeft, dampEarlyRight, dampLateRight,
-                               smoother.getValue (smoothedAmount),
-                               smoother.getValue (smoothedBalance) })
+                               smoother.getValue (smoothedAmount), smoother.getValue (smoothedBalance) })
         if (isSubnormal (state))
             return true;
 

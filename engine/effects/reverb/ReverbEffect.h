@@ -57,7 +57,7 @@ public:
     // The gliding mix values (plain factors 0..1), by smoother index.
     enum SmoothedValue : int
     {
-        smoothedAmount = 0,  // dry/wet amount
+        smoothedAmount = 0, // dry/wet amount
         smoothedBalance = 1, // early/late balance
         numSmoothedValues = 2
     };
@@ -133,8 +133,14 @@ public:
     float getLateFeedback() const noexcept { return lateFeedback; }
     float getDcBlockerGain() const noexcept { return dcBlockerGain; }
     const FloatParameterSmoother& getSmoother() const noexcept { return smoother; }
-    const ReverbDelayUnit& getPreDelayUnit (int channel) const noexcept { return channel == 0 ? preDelayLeft : preDelayRight; }
-    const ReverbDelayUnit& getFeedbackDelay (int which) const noexcept { return which == 0 ? feedbackDelayA : feedbackDelayB; }
+    const ReverbDelayUnit& getPreDelayUnit (int channel) const noexcept
+    {
+        return channel == 0 ? preDelayLeft : preDelayRight;
+    }
+    const ReverbDelayUnit& getFeedbackDelay (int which) const noexcept
+    {
+        return which == 0 ? feedbackDelayA : feedbackDelayB;
+    }
     const ReverbDelayUnit& getEarlyUnit (int k) const noexcept { return early[(std::size_t) k]; }
     const ReverbDelayUnit& getLateUnit (int k) const noexcept { return late[(std::size_t) k]; }
 
@@ -156,9 +162,9 @@ private:
     void updateDamping() noexcept;
     ReverbDelayUnit makeUnit (float lengthSamples, float depth, float gain);
 
-    template <std::size_t count>
+    template<std::size_t count>
     std::array<ReverbDelayUnit, count> makeChain (float firstLengthSamples, float depth, float gain);
-    template <std::size_t count, std::size_t... k>
+    template<std::size_t count, std::size_t... k>
     std::array<ReverbDelayUnit, count> makeChain (const std::array<float, count>& lengths, float depth, float gain,
                                                   std::index_sequence<k...>);
 

@@ -110,18 +110,22 @@ TEST (BiquadFilter, BandRejectNullsItsCentre)
 TEST (BiquadFilter, BandwidthGivesItsQuality)
 {
     // q = (2^(w/2) - 2^(-w/2)) / (2 sqrt (A + 1)), with 0.6 w for cuts.
-    struct Case { BiquadType type; double gainDb, octaves; };
+    struct Case
+    {
+        BiquadType type;
+        double gainDb, octaves;
+    };
     const Case cases[] = {
         { BiquadType::bandPass, 0.0, 1.0 }, // A = 1: q = (sqrt 2 - 1 / sqrt 2) / (2 sqrt 2) = 0.25
         { BiquadType::bell, 9.0, 2.0 },
-        { BiquadType::bell, -9.0, 2.0 },    // a cut: 0.6 x 2 octaves
+        { BiquadType::bell, -9.0, 2.0 }, // a cut: 0.6 x 2 octaves
     };
     for (const auto& c : cases)
     {
         const double a = std::pow (10.0, c.gainDb / 40.0);
         const double half = (a < 1.0 ? 0.6 * c.octaves : c.octaves) / 2.0;
-        SectionDesign design { c.type, false, (std::pow (2.0, half) - std::pow (2.0, -half)) / (2.0 * std::sqrt (a + 1.0)),
-                               c.gainDb };
+        SectionDesign design { c.type, false,
+                               (std::pow (2.0, half) - std::pow (2.0, -half)) / (2.0 * std::sqrt (a + 1.0)), c.gainDb };
 
         for (const double testHz : { 1000.0, 2000.0, 500.0 })
         {
@@ -140,14 +144,13 @@ TEST (BiquadFilter, BandwidthGivesItsQuality)
 
 TEST (BiquadFilter, FrequencyIsLimitedToItsRange)
 {
-    struct Case { double frequencyHz, sameAsHz, oversampling; };
+    struct Case
+    {
+        double frequencyHz, sameAsHz, oversampling;
+    };
     const Case cases[] = {
-        { 0.0, 1.0e-5, 1.0 },
-        { -50.0, 1.0e-5, 1.0 },
-        { std::numeric_limits<double>::quiet_NaN(), 1.0e-5, 1.0 },
-        { 30000.0, 22049.0, 1.0 },
-        { 1.0e9, 22049.0, 1.0 },
-        { 60000.0, 44099.0, 2.0 },
+        { 0.0, 1.0e-5, 1.0 },      { -50.0, 1.0e-5, 1.0 },  { std::numeric_limits<double>::quiet_NaN(), 1.0e-5, 1.0 },
+        { 30000.0, 22049.0, 1.0 }, { 1.0e9, 22049.0, 1.0 }, { 60000.0, 44099.0, 2.0 },
     };
     for (const auto& c : cases)
     {

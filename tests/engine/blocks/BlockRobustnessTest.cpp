@@ -34,7 +34,7 @@ double logUniform (std::mt19937& random, double low, double high)
     return std::exp (std::uniform_real_distribution<double> (std::log (low), std::log (high)) (random));
 }
 
-template <typename T>
+template<typename T>
 T pick (std::mt19937& random, std::initializer_list<T> choices)
 {
     std::uniform_int_distribution<size_t> index (0, choices.size() - 1);
@@ -56,7 +56,7 @@ const SectionSettings extremeSections[] = {
     { BiquadType::bandPass, true, 0.7, 0.0, 0.53, nan },
     { BiquadType::highPass, false, 0.7, 0.0, 0.53, 1.0e12, 16.0 },
     { BiquadType::lowPass, true, 1000.0, 0.0, 0.53, 22049.0 },
-    { BiquadType::bandPass, false, 0.0, 0.0, 0.0, 1000.0 },           // no damping left: guarded
+    { BiquadType::bandPass, false, 0.0, 0.0, 0.0, 1000.0 }, // no damping left: guarded
     { BiquadType::bandReject, false, -10.0, 0.0, 0.53, 1000.0 },
     { BiquadType::bell, true, 1000.0, 60.0, 0.0, 20.0 },
     { BiquadType::lowShelf, false, 0.01, -60.0, 0.1, 22049.0, 2.0 },
@@ -64,7 +64,7 @@ const SectionSettings extremeSections[] = {
     { BiquadType::allPass, false, 1000.0, 0.0, 0.53, 1.0e-3 },
     { BiquadType::lowMinusHigh, true, 1000.0, 0.0, 0.1, 5000.0, 1.0, 0.999, true },
     { BiquadType::bandPass, true, 100.0, 0.0, 0.1, 700.0, 2.0, 0.999, true },
-    { static_cast<BiquadType> (6), true, 0.7, 0.0, 0.53, 1000.0 },    // a code without a response of its own
+    { static_cast<BiquadType> (6), true, 0.7, 0.0, 0.53, 1000.0 }, // a code without a response of its own
 };
 constexpr int numExtremeSections = (int) (sizeof (extremeSections) / sizeof (extremeSections[0]));
 
@@ -278,7 +278,7 @@ private:
 
 //==============================================================================
 // The halfband stages have no settings; their block forms are what is split.
-template <typename Stage, typename T, int outputsPerInput>
+template<typename Stage, typename T, int outputsPerInput>
 class HalfbandRenderer
 {
 public:
@@ -361,7 +361,7 @@ std::vector<double> makeInput (const InputCase& c, unsigned seed)
     return input;
 }
 
-template <typename Renderer>
+template<typename Renderer>
 std::vector<double> renderWhole (Renderer& renderer, const std::vector<double>& input)
 {
     std::vector<double> output (2 * input.size() + 2);
@@ -369,14 +369,14 @@ std::vector<double> renderWhole (Renderer& renderer, const std::vector<double>& 
     return output;
 }
 
-template <typename Renderer>
+template<typename Renderer>
 class BlockRobustnessTest : public ::testing::Test
 {
 };
 
-using Renderers = ::testing::Types<BiquadRenderer, StereoBiquadRenderer, OnePoleRenderer, FloatOnePoleRenderer,
-                                   InterpolatorRenderer, FloatInterpolatorRenderer, DecimatorRenderer,
-                                   FloatDecimatorRenderer>;
+using Renderers =
+    ::testing::Types<BiquadRenderer, StereoBiquadRenderer, OnePoleRenderer, FloatOnePoleRenderer, InterpolatorRenderer,
+                     FloatInterpolatorRenderer, DecimatorRenderer, FloatDecimatorRenderer>;
 TYPED_TEST_SUITE (BlockRobustnessTest, Renderers);
 
 TYPED_TEST (BlockRobustnessTest, ExtremeAndRandomSettingsGiveFiniteBoundedOutput)
@@ -440,7 +440,8 @@ TYPED_TEST (BlockRobustnessTest, ResetThenRenderEqualsAFreshInstance)
 
         auto fresh = std::make_unique<TypeParam>();
         fresh->configure (settings);
-        ASSERT_EQ (renderWhole (*used, input), renderWhole (*fresh, input)) << TypeParam::name << ", settings " << settings;
+        ASSERT_EQ (renderWhole (*used, input), renderWhole (*fresh, input))
+            << TypeParam::name << ", settings " << settings;
     }
 }
 } // namespace

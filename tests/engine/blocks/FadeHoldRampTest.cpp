@@ -8,7 +8,7 @@ namespace
 {
 // Advances until the ramp stops (or the limit) and returns how many advances
 // that took; the value must move monotonically on the way.
-template <typename Ramp>
+template<typename Ramp>
 int advancesUntilInactive (Ramp& ramp, int limit)
 {
     int count = 0;
@@ -20,7 +20,7 @@ int advancesUntilInactive (Ramp& ramp, int limit)
     return count;
 }
 
-template <typename Ramp>
+template<typename Ramp>
 class FadeHoldRampTest : public ::testing::Test
 {
 };
@@ -37,10 +37,14 @@ TYPED_TEST (FadeHoldRampTest, FadeOutHoldAndFadeInTakeTheirTimesInSamples)
     // int (44.1 x holdMs) + 1 advances. The fades sum their step, so rounding
     // can leave a residue that takes one more sample (slack 1); the 10 ms
     // insert crossfade is exact in both precisions.
-    struct Case { Value fadeMs, holdMs; int fadeSamples, holdAdvances, slack; };
+    struct Case
+    {
+        Value fadeMs, holdMs;
+        int fadeSamples, holdAdvances, slack;
+    };
     const Case cases[] = {
-        { (Value) 10, (Value) 10, 441, 442, 0 },   // the insert crossfades
-        { (Value) 20, (Value) 20, 882, 883, 1 },   // the distortion crossfade
+        { (Value) 10, (Value) 10, 441, 442, 0 }, // the insert crossfades
+        { (Value) 20, (Value) 20, 882, 883, 1 }, // the distortion crossfade
         { (Value) 100, (Value) 50, 4410, 2206, 1 }, // the master fade
     };
 

@@ -20,18 +20,18 @@ using namespace sine_measurement;
 
 // The allpass coefficients as specified, written out here so that a wrong
 // digit in the stages shows up.
-template <typename T>
+template<typename T>
 struct SpecifiedCoefficients
 {
     static constexpr double a0 = 0.138024994073021, a1 = 0.5846832574873193;
 };
-template <>
+template<>
 struct SpecifiedCoefficients<float>
 {
     static constexpr float a0 = 0.138025f, a1 = 0.58468324f;
 };
 
-template <typename T>
+template<typename T>
 struct ReferenceBranch
 {
     std::array<T, 3> x {}, y {}; // [0] = newest ([n]), [2] = [n-2]
@@ -51,7 +51,7 @@ struct ReferenceBranch
     }
 };
 
-template <typename T>
+template<typename T>
 struct ReferenceInterpolator
 {
     std::array<ReferenceBranch<T>, 2> branches;
@@ -71,7 +71,7 @@ struct ReferenceInterpolator
     }
 };
 
-template <typename T>
+template<typename T>
 struct ReferenceDecimator
 {
     std::array<ReferenceBranch<T>, 2> branches;
@@ -91,7 +91,7 @@ struct ReferenceDecimator
 };
 
 // The design: H (z) = 0.5 (A0 (z^2) + z^-1 A1 (z^2)) at f / highRate.
-template <typename T>
+template<typename T>
 double designGain (double normalisedFrequency)
 {
     const std::complex<double> z = std::polar (1.0, 2.0 * pi * normalisedFrequency);
@@ -100,7 +100,7 @@ double designGain (double normalisedFrequency)
     return std::abs (0.5 * (allpass (a0, z * z) + allpass (a1, z * z) / z));
 }
 
-template <typename T>
+template<typename T>
 std::vector<T> randomSignal (int length, unsigned seed)
 {
     std::mt19937 random (seed);
@@ -111,7 +111,7 @@ std::vector<T> randomSignal (int length, unsigned seed)
     return signal;
 }
 
-template <typename T>
+template<typename T>
 class HalfbandStagesTest : public ::testing::Test
 {
 };
@@ -146,7 +146,12 @@ TYPED_TEST (HalfbandStagesTest, BlockProcessingMatchesPerCallProcessingForAnySpl
     using T = TypeParam;
     const auto input = randomSignal<T> (30011, 4);
 
-    struct Operation { size_t start; int length; bool singleCall; };
+    struct Operation
+    {
+        size_t start;
+        int length;
+        bool singleCall;
+    };
     std::vector<Operation> operations;
     std::mt19937 random (5);
     std::uniform_int_distribution<int> length (0, 67), kind (0, 4);
@@ -176,7 +181,12 @@ TYPED_TEST (HalfbandStagesTest, BlockProcessingMatchesPerCallProcessingForAnySpl
         }
     }
 
-    enum class Form { native, portableLanes, perCall };
+    enum class Form
+    {
+        native,
+        portableLanes,
+        perCall
+    };
     for (const Form form : { Form::native, Form::portableLanes, Form::perCall })
     {
         BasicHalfbandInterpolator<T> interpolator;
@@ -205,8 +215,10 @@ TYPED_TEST (HalfbandStagesTest, BlockProcessingMatchesPerCallProcessingForAnySpl
                     written += decimator.processBlock (in, downOut, op.length);
                     break;
                 case Form::portableLanes:
-                    interpolator.template processBlockWith<halfband_lanes::Portable<T>> (in, up.data() + upStart, op.length);
-                    written += decimator.template processBlockWith<halfband_lanes::Portable<T>> (in, downOut, op.length);
+                    interpolator.template processBlockWith<halfband_lanes::Portable<T>> (in, up.data() + upStart,
+                                                                                         op.length);
+                    written +=
+                        decimator.template processBlockWith<halfband_lanes::Portable<T>> (in, downOut, op.length);
                     break;
                 case Form::perCall:
                     interpolator.processBlockPlain (in, up.data() + upStart, op.length);
@@ -239,7 +251,7 @@ TYPED_TEST (HalfbandStagesTest, DesignMeetsItsBandEdges)
 // transients (poles at radius sqrt (a1) per high-rate sample) have died out,
 // so only rounding remains: far below 0.01 dB in double, about 1e-7 relative
 // in float, which shows only in the deepest stopband.
-template <typename T>
+template<typename T>
 double toleranceDb (double designDb)
 {
     if constexpr (std::is_same_v<T, double>)

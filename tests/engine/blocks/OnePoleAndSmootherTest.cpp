@@ -24,7 +24,7 @@ int stepsToTimeConstant (double G)
     return (int) std::ceil (std::log (std::exp (-1.0) / (1.0 - G)) / std::log (1.0 - 2.0 * G));
 }
 
-template <typename Step>
+template<typename Step>
 int firstIndexReaching (double level, Step&& step, int limit)
 {
     for (int n = 0; n < limit; ++n)
@@ -52,7 +52,8 @@ TEST (OnePoleFilter, StepResponseReachesOneMinusOneOverEOnTime)
         const double rate = 44100.0 * c.oversampling;
         const double g = std::tan (pi * c.cutoffHz * ((double) (1.0f / 44100.0f) / c.oversampling));
         const int expected = stepsToTimeConstant (g / (1.0 + g));
-        EXPECT_EQ (firstIndexReaching (1.0 - std::exp (-1.0), [&] { return filter.processLowpass (1.0, 0); }, 1000000),
+        EXPECT_EQ (firstIndexReaching (
+                       1.0 - std::exp (-1.0), [&] { return filter.processLowpass (1.0, 0); }, 1000000),
                    expected)
             << c.cutoffHz;
         // ... which is the analog time constant 1 / (2 pi fc) for cutoffs far below the rate.
@@ -86,13 +87,13 @@ TEST (OnePoleFilter, CutoffIsThreeDecibelsDownAndTheHighPassComplements)
 
 TEST (OnePoleFilter, CutoffIsLimitedToItsRange)
 {
-    struct Case { double hz, expected; };
+    struct Case
+    {
+        double hz, expected;
+    };
     const Case cases[] = {
-        { 0.0, 0.001 },
-        { -5.0, 0.001 },
-        { std::numeric_limits<double>::quiet_NaN(), 0.001 },
-        { 30000.0, 22050.0 },
-        { 440.0, 440.0 },
+        { 0.0, 0.001 },       { -5.0, 0.001 },  { std::numeric_limits<double>::quiet_NaN(), 0.001 },
+        { 30000.0, 22050.0 }, { 440.0, 440.0 },
     };
     for (const auto& c : cases)
     {
@@ -121,7 +122,8 @@ TEST (FloatOnePoleFilter, StepResponseAndCutoffGain)
         const double g = std::tan (pi * c.cutoffHz / (44100.0 * c.oversampling));
         const int expected = stepsToTimeConstant (g / (1.0 + g));
         // Single-precision coefficients and states: within a sample per thousand.
-        const int measured = firstIndexReaching (1.0 - std::exp (-1.0), [&] { return filter.processLowpass (1.0f); }, 1000000);
+        const int measured = firstIndexReaching (
+            1.0 - std::exp (-1.0), [&] { return filter.processLowpass (1.0f); }, 1000000);
         EXPECT_NEAR (measured, expected, 1 + expected / 1000) << c.cutoffHz;
     }
 
@@ -142,8 +144,14 @@ TEST (FloatOnePoleFilter, StepResponseAndCutoffGain)
     }
 }
 
-bool isSubnormal (double x) { return std::fpclassify (x) == FP_SUBNORMAL; }
-bool isSubnormal (float x) { return std::fpclassify (x) == FP_SUBNORMAL; }
+bool isSubnormal (double x)
+{
+    return std::fpclassify (x) == FP_SUBNORMAL;
+}
+bool isSubnormal (float x)
+{
+    return std::fpclassify (x) == FP_SUBNORMAL;
+}
 
 // The trapezoidal one-pole's impulse response: G first, then
 // 2 G (1 - G) (1 - 2 G)^(n - 1), with g = tan (pi fc T), G = g / (1 + g) and T
@@ -199,7 +207,7 @@ TEST (OnePoleFilter, FlushedDecayingStateStopsAtZero)
 
 //==============================================================================
 
-template <typename Smoother>
+template<typename Smoother>
 class ParameterSmootherTest : public ::testing::Test
 {
 };

@@ -43,7 +43,8 @@ struct SectionDesign
         const auto d = s * s + 2.0 * r * s + 1.0;
         const auto hp = s * s / d, bp = s / d, lp = 1.0 / d;
 
-        const auto stage = [&] (bool second) -> std::complex<double> {
+        const auto stage = [&] (bool second) -> std::complex<double>
+        {
             switch (type)
             {
                 case BiquadType::lowPass: return lp;

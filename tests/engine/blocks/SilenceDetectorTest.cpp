@@ -1,5 +1,5 @@
-#include "engine/blocks/ReferenceRates.h"
 #include "engine/blocks/SilenceDetector.h"
+#include "engine/blocks/ReferenceRates.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,11 @@ TEST (SilenceDetector, GoesIdleWhenTheLevelOrTheHoldRunsOut)
     const int levelUpdates = (int) std::floor (std::log (SilenceDetector::threshold) / std::log (1.0 - 4.0e-4)) + 1;
     EXPECT_NEAR (levelUpdates / 44100.0, 0.63, 0.005);
 
-    struct Case { double holdSeconds; int minUpdates, maxUpdates; };
+    struct Case
+    {
+        double holdSeconds;
+        int minUpdates, maxUpdates;
+    };
     const Case cases[] = { { 0.0, levelUpdates, levelUpdates }, { 24.0, 1058400, 1058401 } };
     for (const auto& c : cases)
     {

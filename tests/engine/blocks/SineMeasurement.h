@@ -24,7 +24,7 @@ inline std::vector<double> makeSine (double frequencyHz, double sampleRateHz, st
 
 // Complex amplitude of the component at frequencyHz over [start, start + length),
 // relative to a sine of phase 0 at sample 0: a unit sin (w n) gives 1.
-template <typename Sample>
+template<typename Sample>
 std::complex<double> component (const std::vector<Sample>& signal, double frequencyHz, double sampleRateHz,
                                 std::size_t start, std::size_t length)
 {
@@ -39,5 +39,8 @@ std::complex<double> component (const std::vector<Sample>& signal, double freque
     return { 2.0 * sinSum / (double) length, 2.0 * cosSum / (double) length };
 }
 
-inline double toDecibels (double gain) { return 20.0 * std::log10 (std::max (gain, 1.0e-30)); }
+inline double toDecibels (double gain)
+{
+    return 20.0 * std::log10 (std::max (gain, 1.0e-30));
+}
 } // namespace sine_measurement

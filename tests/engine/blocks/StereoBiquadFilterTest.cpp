@@ -1,5 +1,5 @@
-#include "engine/blocks/ReferenceRates.h"
 #include "engine/blocks/StereoBiquadFilter.h"
+#include "engine/blocks/ReferenceRates.h"
 
 #include "SectionResponse.h"
 #include "SineMeasurement.h"
@@ -60,13 +60,18 @@ void expectResponse (const SectionDesign& design, double leftHz, double rightHz,
         const auto measured = component (*signal, hz, rate, length, length);
         const auto expected = design.response (hz);
         EXPECT_NEAR (toDecibels (std::abs (measured)), toDecibels (std::abs (expected)), 0.02) << name << " at " << hz;
-        EXPECT_NEAR (std::remainder (std::arg (measured) - std::arg (expected), 2.0 * pi), 0.0, 5e-3) << name << " at " << hz;
+        EXPECT_NEAR (std::remainder (std::arg (measured) - std::arg (expected), 2.0 * pi), 0.0, 5e-3)
+            << name << " at " << hz;
     }
 }
 
 TEST (StereoBiquadFilter, ResponsesMatchTheFormulasOnBothChannels)
 {
-    struct Case { const char* name; SectionDesign design; };
+    struct Case
+    {
+        const char* name;
+        SectionDesign design;
+    };
     const Case cases[] = {
         { "low-pass", { BiquadType::lowPass, false, 0.7 } },
         { "bell boost", { BiquadType::bell, false, 1.0, 12.0, 0.0 } }, // the equalizer's qOffset 0
@@ -98,8 +103,9 @@ TEST (StereoBiquadFilter, BandwidthGivesItsQuality)
     {
         const double a = std::pow (10.0, gainDb / 40.0), octaves = 2.0;
         const double half = (a < 1.0 ? 0.6 * octaves : octaves) / 2.0;
-        SectionDesign design { BiquadType::bell, false, (std::pow (2.0, half) - std::pow (2.0, -half)) / (2.0 * std::sqrt (a + 1.0)),
-                               gainDb, 0.0 };
+        SectionDesign design { BiquadType::bell, false,
+                               (std::pow (2.0, half) - std::pow (2.0, -half)) / (2.0 * std::sqrt (a + 1.0)), gainDb,
+                               0.0 };
 
         Fixture fixture (design);
         fixture.filter.setBandwidth (1000.0f, (float) octaves);
@@ -120,9 +126,12 @@ TEST (StereoBiquadFilter, BandwidthGivesItsQuality)
 
 TEST (StereoBiquadFilter, FrequenciesOutsideTheTableUseItsEnds)
 {
-    struct Case { float frequencyHz, sameAsHz; };
-    for (const Case c : { Case { 30000.0f, 22049.0f }, Case { 1.0e9f, 22049.0f }, Case { -10.0f, 0.0f },
-                          Case { 1000.7f, 1000.0f } })
+    struct Case
+    {
+        float frequencyHz, sameAsHz;
+    };
+    for (const Case c :
+         { Case { 30000.0f, 22049.0f }, Case { 1.0e9f, 22049.0f }, Case { -10.0f, 0.0f }, Case { 1000.7f, 1000.0f } })
     {
         Fixture a ({}), b ({});
         a.filter.setFrequency (c.frequencyHz, 0.7f);

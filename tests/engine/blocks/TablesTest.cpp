@@ -29,13 +29,14 @@ TEST (InterpolatedTable, HandWorkedHermiteValues)
 
     ASSERT_EQ (table.getNumEntries(), 4);
 
-    struct Case { double x, expected; };
+    struct Case
+    {
+        double x, expected;
+    };
     const Case cases[] = {
-        { 0.5, 0.625 },
-        { 0.25, 0.3125 },   // halfway between entries 0 and 1
-        { 1.0, 1.0 },
-        { 1.25, 0.8125 },   // halfway between 1 and 0.625
-        { 1.75, 0.625 },    // past the last entry: held, not interpolated
+        { 0.5, 0.625 },  { 0.25, 0.3125 }, // halfway between entries 0 and 1
+        { 1.0, 1.0 },    { 1.25, 0.8125 }, // halfway between 1 and 0.625
+        { 1.75, 0.625 }, // past the last entry: held, not interpolated
     };
     for (const auto& c : cases)
         EXPECT_NEAR (table.lookup (c.x), c.expected, 1e-15) << "x = " << c.x;
@@ -119,7 +120,12 @@ TEST (InterpolatedTable, BuildFollowsChangedBreakpoints)
 
 TEST (LookupTable, EntryCountsOfTheEngineTables)
 {
-    struct Case { const char* name; int count; int expected; };
+    struct Case
+    {
+        const char* name;
+        int count;
+        int expected;
+    };
     const Case cases[] = {
         { "tanh 0.01", LookupTable::makeTanh (0.01).getNumEntries(), 1200 },
         { "tanh 0.0001", LookupTable::makeTanh (0.0001).getNumEntries(), 120000 },
@@ -210,7 +216,11 @@ TEST (DecibelTable, GainsAtOrBelowTheSmallestGiveTheFloor)
 
 TEST (PrewarpTable, HoldsPrewarpedFrequenciesPerWholeHertz)
 {
-    struct Case { double factor; int expectedCount; };
+    struct Case
+    {
+        double factor;
+        int expectedCount;
+    };
     for (const Case c : { Case { 1.0, 22050 }, Case { 2.0, 44100 } })
     {
         PrewarpTable table;

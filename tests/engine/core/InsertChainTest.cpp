@@ -22,7 +22,7 @@ std::vector<float> dryShare (InsertChain& chain, int numSamples)
 TEST (InsertChain, AnInsertSwitchedOnFromRestHoldsThenFadesIn)
 {
     InsertChain chain;
-    chain.putAtRest();                          // everything off: fully dry
+    chain.putAtRest(); // everything off: fully dry
     chain.setActive (InsertChain::delay, true); // never faded out before
 
     const auto out = dryShare (chain, 2000);
@@ -37,7 +37,7 @@ TEST (InsertChain, AnInsertSwitchedOffFadesToDry)
 {
     InsertChain chain;
     chain.setActive (InsertChain::reverb, true);
-    chain.putAtRest();                          // reverb fully wet
+    chain.putAtRest(); // reverb fully wet
     EXPECT_EQ (dryShare (chain, 1)[0], 0.0f);
 
     chain.setActive (InsertChain::reverb, false);

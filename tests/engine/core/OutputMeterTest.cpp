@@ -7,7 +7,11 @@
 TEST (OutputMeter, SegmentsLightUpToThePeakWithHalfAStepOfHeadroom)
 {
     // Segment k stands for 6 - 3k dB and lights when peak + 1.5 dB reaches it.
-    struct Case { double peakDb; int firstLit; };
+    struct Case
+    {
+        double peakDb;
+        int firstLit;
+    };
     const Case cases[] = { { 0.0, 2 }, { 6.0, 0 }, { -3.0, 3 }, { -10.0, 5 }, { -40.0, 11 } };
 
     for (const auto& c : cases)

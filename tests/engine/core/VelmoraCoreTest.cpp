@@ -162,10 +162,10 @@ TEST (VelmoraCore, TheChainRunsItsInsertsInTheUsersOrder)
     auto peakWithOrder = [] (int order)
     {
         VelmoraCore core;
-        core.setParameter (37, EngineParameterValue::fromPlain (24.0, 1.0));   // low band gain
-        core.setParameter (38, EngineParameterValue::fromPlain (100.0, 0.2));  // at 100 Hz
+        core.setParameter (37, EngineParameterValue::fromPlain (24.0, 1.0)); // low band gain
+        core.setParameter (38, EngineParameterValue::fromPlain (100.0, 0.2)); // at 100 Hz
         core.setParameter (94, EngineParameterValue::fromPlain (-30.0, 0.375)); // limiter threshold
-        core.setParameter (91, EngineParameterValue::fromPlain (40.0, 1.0));    // ratio
+        core.setParameter (91, EngineParameterValue::fromPlain (40.0, 1.0)); // ratio
         core.setParameter (35, EngineParameterValue::fromPlain (1.0, 1.0));
         core.setParameter (88, EngineParameterValue::fromPlain (1.0, 1.0));
         core.setParameter (98, EngineParameterValue::fromPlain (order, 1.0));
@@ -175,7 +175,7 @@ TEST (VelmoraCore, TheChainRunsItsInsertsInTheUsersOrder)
         return peakOf (out.left, 22050, 44100);
     };
 
-    const auto equalizerFirst = peakWithOrder (1234);   // equalizer, ..., limiter
-    const auto limiterFirst = peakWithOrder (43210);    // limiter, ..., equalizer
+    const auto equalizerFirst = peakWithOrder (1234); // equalizer, ..., limiter
+    const auto limiterFirst = peakWithOrder (43210); // limiter, ..., equalizer
     EXPECT_GT (limiterFirst, equalizerFirst * 2.0f);
 }

@@ -45,9 +45,15 @@ std::vector<double> render (MirelOscillator& oscillator, size_t numSamples)
     return x;
 }
 
-double equalTemperedHz (double note) { return 440.0 * std::pow (2.0, (note - 69.0) / 12.0); }
+double equalTemperedHz (double note)
+{
+    return 440.0 * std::pow (2.0, (note - 69.0) / 12.0);
+}
 
-double cents (double measured, double expected) { return 1200.0 * std::log2 (measured / expected); }
+double cents (double measured, double expected)
+{
+    return 1200.0 * std::log2 (measured / expected);
+}
 } // namespace
 
 //==============================================================================
@@ -109,7 +115,8 @@ TEST (MirelOscillator, GlideFactorOneReachesTheTargetIncrementInOneTick)
     oscillator->setPitch (57.0);
     oscillator->tick (0.0);
     // radians per internal step for 220 Hz at 1411200 Hz
-    EXPECT_DOUBLE_EQ (oscillator->getIncrement(), 220.0 / internalRate * 2.0 * QuasiAnalogAnyOscillator<MirelOscillator>::pi);
+    EXPECT_DOUBLE_EQ (oscillator->getIncrement(),
+                      220.0 / internalRate * 2.0 * QuasiAnalogAnyOscillator<MirelOscillator>::pi);
 }
 
 TEST (MirelOscillator, GlideApproachesTheTargetGeometricallyPerTick)
@@ -202,7 +209,8 @@ TEST_P (MirelOscillatorBand, AliasingBelow10kHzIsNoMoreThanTheInternalRateAllows
     // its power (over pi^2/6) above fs/2, folded evenly over 0..fs/2, of which
     // 10000 / (fs/2) lands below 10 kHz. 2 dB margin for the bump and the square's
     // different harmonic weights (which only lower it).
-    const double closedFormDb = 10.0 * std::log10 (2.0 * f0 / internalRate / (pi * pi / 6.0) * 10000.0 / (internalRate / 2.0));
+    const double closedFormDb =
+        10.0 * std::log10 (2.0 * f0 / internalRate / (pi * pi / 6.0) * 10000.0 / (internalRate / 2.0));
     EXPECT_LT (10.0 * std::log10 (alias / harmonic), closedFormDb + 2.0) << "f0 " << f0;
     EXPECT_LT (10.0 * std::log10 (alias / harmonic), -45.0);
 }
@@ -210,8 +218,8 @@ TEST_P (MirelOscillatorBand, AliasingBelow10kHzIsNoMoreThanTheInternalRateAllows
 INSTANTIATE_TEST_SUITE_P (Notes, MirelOscillatorBand,
                           ::testing::Values (BandCase { false, 33.0 }, BandCase { false, 57.0 },
                                              BandCase { false, 81.0 }, BandCase { false, 93.5 },
-                                             BandCase { true, 33.0 }, BandCase { true, 57.0 },
-                                             BandCase { true, 81.0 }, BandCase { true, 93.5 }));
+                                             BandCase { true, 33.0 }, BandCase { true, 57.0 }, BandCase { true, 81.0 },
+                                             BandCase { true, 93.5 }));
 
 //==============================================================================
 // Square pulse width: the fraction of each period above the mid level.
@@ -222,9 +230,11 @@ namespace
 // tanh and exp and the oscillator's four shape values.
 double referenceSquare (double b, double offset, double split, double fall, double scale)
 {
-    auto shape = [] (double x) {
-        const double a = x < 0.0 ? std::tanh (x < -0.15 ? -3.75 : 25.0 * x)
-                                  : 0.55 * x + std::exp (0.5108256237659909) - std::exp (-15.0 * (x - 0.0340550415843994));
+    auto shape = [] (double x)
+    {
+        const double a = x < 0.0
+                             ? std::tanh (x < -0.15 ? -3.75 : 25.0 * x)
+                             : 0.55 * x + std::exp (0.5108256237659909) - std::exp (-15.0 * (x - 0.0340550415843994));
         return (a + 1.0) * 0.375;
     };
     if (b < split)
@@ -267,11 +277,13 @@ TEST_P (MirelOscillatorPulseWidth, DutyCycleMatchesTheWaveshaper)
     render (*oscillator, 8192);
     const auto x = render (*oscillator, (size_t) outputRate);
 
-    const double expected = referenceDuty (oscillator->getOffset(), oscillator->getSplit(), oscillator->getFall(), oscillator->getScale());
+    const double expected =
+        referenceDuty (oscillator->getOffset(), oscillator->getSplit(), oscillator->getFall(), oscillator->getScale());
 
     const auto [low, high] = std::minmax_element (x.begin(), x.end());
     const double mid = 0.5 * (*low + *high);
-    const double measured = (double) std::count_if (x.begin(), x.end(), [mid] (double v) { return v > mid; }) / (double) x.size();
+    const double measured =
+        (double) std::count_if (x.begin(), x.end(), [mid] (double v) { return v > mid; }) / (double) x.size();
 
     // Band-limiting rounds the edges and the ringing shifts the extremes; at these
     // pitches a period spans at least 250 samples, so the duty moves by under 1.5 %.
@@ -370,7 +382,8 @@ TEST (QuasiAnalogAnyOscillator, DefaultWaveformIsTheRampAndWrapsCallTheHookOnceP
     std::vector<double> x (88200);
     for (auto& sample : x)
         sample = ramp->tick (0.0);
-    EXPECT_NEAR (cents (crossingFrequency (std::vector<double> (x.begin() + 4096, x.end()), outputRate), 220.0), 0.0, 0.05);
+    EXPECT_NEAR (cents (crossingFrequency (std::vector<double> (x.begin() + 4096, x.end()), outputRate), 220.0), 0.0,
+                 0.05);
 
     auto counter = std::make_unique<ConstantOscillator> (coreRates(), 16.351597831287414, 1975.533205024497);
     counter->setInternalRate (internalRate, 2.0);

@@ -107,7 +107,8 @@ SteadyOutput renderTone (const RatePair& pair, long long toneHz, double amplitud
     for (long long n = 0; static_cast<long long> (output.size()) < first + length; ++n)
     {
         // Phase reduced in integers, so that it stays exact however long the render.
-        const double input = amplitude * std::sin (2.0 * pi * static_cast<double> ((toneHz * n) % pair.inputRateHz) / pair.inputRateHz);
+        const double input =
+            amplitude * std::sin (2.0 * pi * static_cast<double> ((toneHz * n) % pair.inputRateHz) / pair.inputRateHz);
         const int count = converter->process (scratch.data(), input);
         output.insert (output.end(), scratch.begin(), scratch.begin() + count);
     }
@@ -166,7 +167,8 @@ class ResamplerRatePair : public ::testing::TestWithParam<RatePair>
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P (HostRates, ResamplerRatePair, ::testing::ValuesIn (ratePairs),
-                          [] (const auto& paramInfo) {
+                          [] (const auto& paramInfo)
+                          {
                               return "From" + std::to_string (paramInfo.param.inputRateHz) + "To"
                                      + std::to_string (paramInfo.param.outputRateHz);
                           });
@@ -182,7 +184,8 @@ TEST_P (ResamplerRatePair, PassbandIsFlat)
     {
         SCOPED_TRACE (describe (pair) + ", tone " + std::to_string (toneHz) + " Hz");
         constexpr double amplitude = 0.5;
-        const double levelDb = toDecibels (std::abs (measure (renderTone (pair, toneHz, amplitude), toneHz)) / amplitude);
+        const double levelDb =
+            toDecibels (std::abs (measure (renderTone (pair, toneHz, amplitude), toneHz)) / amplitude);
         EXPECT_NEAR (levelDb, 0.0, tolerance);
     }
 }
@@ -223,7 +226,8 @@ TEST_P (ResamplerRatePair, AdvanceCountsMatchProcessAndTheRateRatio)
     auto converter = makeConverter (pair.inputRateHz, pair.outputRateHz);
     const int phaseCount = clock->getPhaseCount();
     const int inputsPerCycle = clock->getInputsPerCycle();
-    EXPECT_EQ (phaseCount * static_cast<long long> (pair.inputRateHz), inputsPerCycle * static_cast<long long> (pair.outputRateHz));
+    EXPECT_EQ (phaseCount * static_cast<long long> (pair.inputRateHz),
+               inputsPerCycle * static_cast<long long> (pair.outputRateHz));
 
     std::vector<double> scratch (static_cast<size_t> (converter->getMaximumOutputsPerInput()));
     const int fewest = phaseCount / inputsPerCycle;
@@ -296,7 +300,8 @@ TEST_P (ResamplerRatePair, OneBlockEqualsRandomBlocks)
     for (size_t start = 0; start < input.size();)
     {
         const size_t end = std::min (input.size(), start + blockSize (generator));
-        const auto block = renderSamples (*split, std::vector<double> (input.begin() + static_cast<long> (start), input.begin() + static_cast<long> (end)));
+        const auto block = renderSamples (*split, std::vector<double> (input.begin() + static_cast<long> (start),
+                                                                       input.begin() + static_cast<long> (end)));
         actual.insert (actual.end(), block.begin(), block.end());
         start = end;
     }
@@ -333,7 +338,8 @@ TEST (Resampler, EqualRatesAreBitTransparentInSinglePrecision)
     ASSERT_EQ (output.size(), input.size());
     for (size_t n = 0; n < output.size(); ++n)
     {
-        const double expected = n < Resampler::latencyInInputSamples ? 0.0 : input[n - Resampler::latencyInInputSamples];
+        const double expected =
+            n < Resampler::latencyInInputSamples ? 0.0 : input[n - Resampler::latencyInInputSamples];
         ASSERT_EQ (static_cast<float> (output[n]), static_cast<float> (expected)) << "sample " << n;
     }
 }
@@ -357,10 +363,10 @@ TEST (Resampler, RefusesRatesThatCannotBeRealAndKeepsThePreviousConverter)
     {
         int inputRateHz, outputRateHz;
     };
-    for (const auto& bad : { BadPair { 0, 44100 }, BadPair { -48000, 44100 }, BadPair { 44100, 0 },
-                             BadPair { 44100, -1 }, BadPair { INT_MIN, 44100 }, BadPair { 44100, INT_MAX },
-                             BadPair { 7999, 44100 }, BadPair { 44100, 768001 },
-                             BadPair { 44099, 44100 } }) // needs 44100 phases
+    for (const auto& bad :
+         { BadPair { 0, 44100 }, BadPair { -48000, 44100 }, BadPair { 44100, 0 }, BadPair { 44100, -1 },
+           BadPair { INT_MIN, 44100 }, BadPair { 44100, INT_MAX }, BadPair { 7999, 44100 }, BadPair { 44100, 768001 },
+           BadPair { 44099, 44100 } }) // needs 44100 phases
     {
         SCOPED_TRACE (std::to_string (bad.inputRateHz) + " -> " + std::to_string (bad.outputRateHz));
         EXPECT_FALSE (Resampler::isSupportedRatePair (bad.inputRateHz, bad.outputRateHz));

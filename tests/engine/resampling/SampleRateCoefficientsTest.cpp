@@ -40,8 +40,8 @@ void expectUnchanged (const SampleRateCoefficients& actual, const SampleRateCoef
 
 TEST (SampleRateCoefficients, FieldsFollowTheClosedFormsAtEveryRate)
 {
-    for (const double fs : { 8000.0, 22050.0, 32000.0, 44100.0, 44100.5, 48000.0, 88200.0, 96000.0,
-                             176400.0, 192000.0, 384000.0, 768000.0 })
+    for (const double fs : { 8000.0, 22050.0, 32000.0, 44100.0, 44100.5, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0,
+                             384000.0, 768000.0 })
     {
         SCOPED_TRACE (fs);
         SampleRateCoefficients coefficients;
@@ -63,7 +63,8 @@ TEST (SampleRateCoefficients, FieldsFollowTheClosedFormsAtEveryRate)
         expectSingle (coefficients.rateScaleCorrectedSingle, b / h, "rateScaleCorrectedSingle");
         expectClose (coefficients.inverseRateRatio, 44100.0 / fs, "inverseRateRatio");
         expectClose (coefficients.expRateRatio, std::pow (2.0, 44100.0 / fs) - 1.0, "expRateRatio");
-        EXPECT_EQ (coefficients.expRateRatioRounded, static_cast<double> (static_cast<float> (coefficients.expRateRatio)));
+        EXPECT_EQ (coefficients.expRateRatioRounded,
+                   static_cast<double> (static_cast<float> (coefficients.expRateRatio)));
         expectClose (coefficients.slowRateScale, h, "slowRateScale");
         expectSingle (coefficients.slowRateScaleSingle, h, "slowRateScaleSingle");
         expectClose (coefficients.inverseSlowRateScale, 1.0 / h, "inverseSlowRateScale");

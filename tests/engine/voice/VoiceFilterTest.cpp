@@ -48,9 +48,15 @@ double responseDb (double cutoffHz, double resonance, double frequencyHz)
     return 20.0 * std::log10 (std::abs (sum) * 2.0 / length / smallAmplitude);
 }
 
-double warpedCutoff (double cutoffHz) { return settledFilter (cutoffHz, 0.0)->getWarpedCutoff(); }
+double warpedCutoff (double cutoffHz)
+{
+    return settledFilter (cutoffHz, 0.0)->getWarpedCutoff();
+}
 
-bool regenerating() { return std::getenv ("VELMORA_REGENERATE_GOLDEN") != nullptr; }
+bool regenerating()
+{
+    return std::getenv ("VELMORA_REGENERATE_GOLDEN") != nullptr;
+}
 } // namespace
 
 //==============================================================================
@@ -123,12 +129,8 @@ TEST (VoiceFilterResponse, GainAtTheCutoffWithAndWithoutResonance)
         double cutoffHz, resonance, atCutoffDb, atWarpedDb;
     };
     const Golden golden[] = {
-        { 200.0, 0.0, -13.513, -28.748 },
-        { 200.0, 1.0, 3.959, -19.384 },
-        { 1000.0, 0.0, -16.871, -28.728 },
-        { 1000.0, 1.0, 14.582, -14.908 },
-        { 5000.0, 0.0, -19.116, -28.771 },
-        { 5000.0, 1.0, 22.968, -11.661 },
+        { 200.0, 0.0, -13.513, -28.748 }, { 200.0, 1.0, 3.959, -19.384 },    { 1000.0, 0.0, -16.871, -28.728 },
+        { 1000.0, 1.0, 14.582, -14.908 }, { 5000.0, 0.0, -19.116, -28.771 }, { 5000.0, 1.0, 22.968, -11.661 },
     };
 
     for (const auto& g : golden)

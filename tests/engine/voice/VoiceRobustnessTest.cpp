@@ -23,7 +23,8 @@ constexpr double outputBound = 50.0;
 std::string playExtremes (Rig& rig)
 {
     Voice& v = *rig.voice;
-    auto check = [&rig] (size_t samples, const char* stage) -> std::string {
+    auto check = [&rig] (size_t samples, const char* stage) -> std::string
+    {
         for (size_t i = 0; i < samples; ++i)
         {
             const double y = rig.frame();
@@ -42,7 +43,8 @@ std::string playExtremes (Rig& rig)
     };
 
     std::string failure;
-    auto run = [&] (size_t samples, const char* stage) {
+    auto run = [&] (size_t samples, const char* stage)
+    {
         if (failure.empty())
             failure = check (samples, stage);
     };
@@ -74,7 +76,8 @@ struct ParameterEnd
 
 std::string describe (const ParameterEnd& p)
 {
-    return "index " + std::to_string (p.index) + " n " + std::to_string (p.normalised) + " v " + std::to_string (p.plain);
+    return "index " + std::to_string (p.index) + " n " + std::to_string (p.normalised) + " v "
+           + std::to_string (p.plain);
 }
 } // namespace
 
@@ -96,32 +99,32 @@ TEST_P (VoiceParameterEnds, FiniteBoundedAndNoSubnormalOutput)
 
 INSTANTIATE_TEST_SUITE_P (
     BothEnds, VoiceParameterEnds,
-    ::testing::Values (ParameterEnd { 0, 0, 0 }, ParameterEnd { 0, 1, 1 },                   // Waveform
-                       ParameterEnd { 2, 0, -12 }, ParameterEnd { 2, 1, 12 },                // Tuning
-                       ParameterEnd { 5, 0, 0 }, ParameterEnd { 5, 1, 100 },                 // Cutoff
-                       ParameterEnd { 6, 0, 0 }, ParameterEnd { 6, 1, 100 },                 // Resonance
-                       ParameterEnd { 7, 0, 0 }, ParameterEnd { 7, 1, 100 },                 // Envmod
-                       ParameterEnd { 8, 0, 0 }, ParameterEnd { 8, 1, 100 },                 // Decay
-                       ParameterEnd { 9, 0, 0 }, ParameterEnd { 9, 1, 100 },                 // Accent
-                       ParameterEnd { 10, 0, 0 }, ParameterEnd { 10, 1, 100 },               // Slide Time
-                       ParameterEnd { 11, 0, 0 }, ParameterEnd { 11, 1, 1 },                 // Res/Sweep Couple
-                       ParameterEnd { 12, 0, 0 }, ParameterEnd { 12, 1, 100 },               // Sweep Amount
-                       ParameterEnd { 13, 0, 0 }, ParameterEnd { 13, 1, 100 },               // Envmod Attack
-                       ParameterEnd { 14, 0, 0 }, ParameterEnd { 14, 1, 100 },               // Accent Decay
-                       ParameterEnd { 15, 0, 0 }, ParameterEnd { 15, 1, 1 },                 // EnvAcc Couple
-                       ParameterEnd { 16, 0, 0 }, ParameterEnd { 16, 1, 100 },               // Accent Volume
-                       ParameterEnd { 17, 0, 0 }, ParameterEnd { 17, 1, 100 },               // Vibrato Speed
-                       ParameterEnd { 18, 0, 0 }, ParameterEnd { 18, 1, 100 },               // Vibrato Depth
-                       ParameterEnd { 20, 0, -500 }, ParameterEnd { 20, 1, 500 },            // TM3
-                       ParameterEnd { 21, 0, 31.8e-6 }, ParameterEnd { 21, 1, 7.9e-9 },      // C21/C22
-                       ParameterEnd { 22, 0, 0 }, ParameterEnd { 22, 1, 4000 },              // Accent Filter Env
-                       ParameterEnd { 23, 0, 0 }, ParameterEnd { 23, 1, 3.5 },               // Accent Amp Env
-                       ParameterEnd { 24, 0, 1.64e-3 }, ParameterEnd { 24, 1, 458e-9 },      // C13
-                       ParameterEnd { 25, 0, 0.9 }, ParameterEnd { 25, 1, 1.1 },             // TM5
-                       ParameterEnd { 26, 0, -100 }, ParameterEnd { 26, 1, 100 },            // Square PW Shift
-                       ParameterEnd { 27, 0, 0 }, ParameterEnd { 27, 1, 1 },                 // BA662 Clicks
-                       ParameterEnd { 28, 0, 0 }, ParameterEnd { 28, 1, 100 },               // BA662 Noise
-                       ParameterEnd { 97, 0, 0 }, ParameterEnd { 97, 1, 12 },                // Pitch Bend Range
+    ::testing::Values (ParameterEnd { 0, 0, 0 }, ParameterEnd { 0, 1, 1 }, // Waveform
+                       ParameterEnd { 2, 0, -12 }, ParameterEnd { 2, 1, 12 }, // Tuning
+                       ParameterEnd { 5, 0, 0 }, ParameterEnd { 5, 1, 100 }, // Cutoff
+                       ParameterEnd { 6, 0, 0 }, ParameterEnd { 6, 1, 100 }, // Resonance
+                       ParameterEnd { 7, 0, 0 }, ParameterEnd { 7, 1, 100 }, // Envmod
+                       ParameterEnd { 8, 0, 0 }, ParameterEnd { 8, 1, 100 }, // Decay
+                       ParameterEnd { 9, 0, 0 }, ParameterEnd { 9, 1, 100 }, // Accent
+                       ParameterEnd { 10, 0, 0 }, ParameterEnd { 10, 1, 100 }, // Slide Time
+                       ParameterEnd { 11, 0, 0 }, ParameterEnd { 11, 1, 1 }, // Res/Sweep Couple
+                       ParameterEnd { 12, 0, 0 }, ParameterEnd { 12, 1, 100 }, // Sweep Amount
+                       ParameterEnd { 13, 0, 0 }, ParameterEnd { 13, 1, 100 }, // Envmod Attack
+                       ParameterEnd { 14, 0, 0 }, ParameterEnd { 14, 1, 100 }, // Accent Decay
+                       ParameterEnd { 15, 0, 0 }, ParameterEnd { 15, 1, 1 }, // EnvAcc Couple
+                       ParameterEnd { 16, 0, 0 }, ParameterEnd { 16, 1, 100 }, // Accent Volume
+                       ParameterEnd { 17, 0, 0 }, ParameterEnd { 17, 1, 100 }, // Vibrato Speed
+                       ParameterEnd { 18, 0, 0 }, ParameterEnd { 18, 1, 100 }, // Vibrato Depth
+                       ParameterEnd { 20, 0, -500 }, ParameterEnd { 20, 1, 500 }, // TM3
+                       ParameterEnd { 21, 0, 31.8e-6 }, ParameterEnd { 21, 1, 7.9e-9 }, // C21/C22
+                       ParameterEnd { 22, 0, 0 }, ParameterEnd { 22, 1, 4000 }, // Accent Filter Env
+                       ParameterEnd { 23, 0, 0 }, ParameterEnd { 23, 1, 3.5 }, // Accent Amp Env
+                       ParameterEnd { 24, 0, 1.64e-3 }, ParameterEnd { 24, 1, 458e-9 }, // C13
+                       ParameterEnd { 25, 0, 0.9 }, ParameterEnd { 25, 1, 1.1 }, // TM5
+                       ParameterEnd { 26, 0, -100 }, ParameterEnd { 26, 1, 100 }, // Square PW Shift
+                       ParameterEnd { 27, 0, 0 }, ParameterEnd { 27, 1, 1 }, // BA662 Clicks
+                       ParameterEnd { 28, 0, 0 }, ParameterEnd { 28, 1, 100 }, // BA662 Noise
+                       ParameterEnd { 97, 0, 0 }, ParameterEnd { 97, 1, 12 }, // Pitch Bend Range
                        // beyond the ends: a zero capacitance (a division by zero), NaN and
                        // out-of-range values take the behaviour of the nearest end
                        ParameterEnd { 21, 1, 0.0 }, ParameterEnd { 5, NAN, NAN }, ParameterEnd { 6, 7.0, 700 },
@@ -164,7 +167,10 @@ void applyRandomSettings (Voice& voice, std::mt19937& random)
         double plain = n;
         switch (index)
         {
-            case 0: case 11: case 15: case 27: plain = n < 0.5 ? 0.0 : 1.0; break;
+            case 0:
+            case 11:
+            case 15:
+            case 27: plain = n < 0.5 ? 0.0 : 1.0; break;
             case 21: plain = (1.0 - std::pow (n, 1.0 / 2750.0)) * 3.17921e-5 + 7.9e-9; break;
             case 22: plain = 4000.0 * n; break;
             case 25: plain = 1.0 + 0.1 * (2.0 * n - 1.0) * std::abs (2.0 * n - 1.0); break;
@@ -198,7 +204,8 @@ TEST (VoiceRobustness, RandomSettingsAndNotesGiveFiniteBoundedOutput)
             for (int i = 0; i < 2205; ++i)
             {
                 const double y = rig.frame();
-                ASSERT_TRUE (std::isfinite (y) && std::abs (y) < outputBound) << "trial " << trial << " event " << event << ": " << y;
+                ASSERT_TRUE (std::isfinite (y) && std::abs (y) < outputBound)
+                    << "trial " << trial << " event " << event << ": " << y;
             }
         }
         rig.voice->release();

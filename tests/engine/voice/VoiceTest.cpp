@@ -1,5 +1,5 @@
-#include "support/SignalAnalysis.h"
 #include "engine/voice/VoiceTestRig.h"
+#include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,14 @@ using voice_test::Rig;
 
 namespace
 {
-double equalTemperedHz (double pitch) { return 440.0 * std::pow (2.0, (pitch - 69.0) / 12.0); }
-double cents (double measured, double expected) { return 1200.0 * std::log2 (measured / expected); }
+double equalTemperedHz (double pitch)
+{
+    return 440.0 * std::pow (2.0, (pitch - 69.0) / 12.0);
+}
+double cents (double measured, double expected)
+{
+    return 1200.0 * std::log2 (measured / expected);
+}
 
 std::vector<double> slice (const std::vector<double>& x, size_t begin, size_t end)
 {
@@ -22,7 +28,10 @@ std::vector<double> slice (const std::vector<double>& x, size_t begin, size_t en
 }
 
 // The filter envelope's per-sample decay factor for a "Decay" or "Accent Decay" n.
-double decayFactor (double n) { return 1.0 - (n - 1.2205912206233172) / (-4096.947758425332 * n - 4218.463151681616); }
+double decayFactor (double n)
+{
+    return 1.0 - (n - 1.2205912206233172) / (-4096.947758425332 * n - 4218.463151681616);
+}
 
 double diode (double x, double knee, double slope, double joint, double floor)
 {
@@ -68,11 +77,10 @@ INSTANTIATE_TEST_SUITE_P (
     Notes, VoicePitch,
     ::testing::Values (VoicePitchCase { 33, 0, 1, 0, 2, 33 }, VoicePitchCase { 45, 0, 1, 0, 2, 45 },
                        VoicePitchCase { 57, 0, 1, 0, 2, 57 }, VoicePitchCase { 69, 0, 1, 0, 2, 69 },
-                       VoicePitchCase { 81, 0, 1, 0, 2, 81 },
-                       VoicePitchCase { 69, 0.5, 1, 0, 2, 69.5 },       // tuning
-                       VoicePitchCase { 57, 0, 1.1, 0, 2, 58.2 },       // octave width around note 45
+                       VoicePitchCase { 81, 0, 1, 0, 2, 81 }, VoicePitchCase { 69, 0.5, 1, 0, 2, 69.5 }, // tuning
+                       VoicePitchCase { 57, 0, 1.1, 0, 2, 58.2 }, // octave width around note 45
                        VoicePitchCase { 33, 0, 0.9, 0, 2, 34.2 },
-                       VoicePitchCase { 45, 0, 1, 1, 12, 57 },          // bend up a full range
+                       VoicePitchCase { 45, 0, 1, 1, 12, 57 }, // bend up a full range
                        VoicePitchCase { 57, 0, 1, -0.5, 2, 56 },
                        // the highest notes stay at note 94 (1864.66 Hz), whatever adds to them
                        VoicePitchCase { 94, 0, 1, 0, 2, 94 }, VoicePitchCase { 110, 0, 1, 0, 2, 94 },
@@ -446,8 +454,8 @@ TEST (VoiceAccent, AmplitudeEnvelopeAddsTheDiodeOfTheAccentEnvelope)
         rig.play (45, accented);
 
         EnvelopeReference reference { decayFactor (accented ? 0.3 : 0.0),
-                                      1.0 - ((1.0 - std::pow (0.2, 0.00625)) * 0.414408 + 2.93786848e-5),
-                                      0.7, 5.28 * 1.1 / 3.5, accented };
+                                      1.0 - ((1.0 - std::pow (0.2, 0.00625)) * 0.414408 + 2.93786848e-5), 0.7,
+                                      5.28 * 1.1 / 3.5, accented };
         for (int i = 0; i < 6000; ++i)
         {
             rig.frame (true);
@@ -458,7 +466,8 @@ TEST (VoiceAccent, AmplitudeEnvelopeAddsTheDiodeOfTheAccentEnvelope)
 
 TEST (VoiceAccent, AccentedNoteIsLouderByTheEnvelopeRatio)
 {
-    auto renderNote = [] (bool accented, std::vector<double>& envelope) {
+    auto renderNote = [] (bool accented, std::vector<double>& envelope)
+    {
         Rig rig;
         rig.openPatch();
         rig.voice->setAccent (1.0);
@@ -468,7 +477,8 @@ TEST (VoiceAccent, AccentedNoteIsLouderByTheEnvelopeRatio)
         rig.voice->setAccentDecay (1.0);
         rig.voice->snapSmoothedValues();
         rig.play (45, accented);
-        EnvelopeReference reference { decayFactor (1.0), 1.0 - (1.0 * 0.414408 + 2.93786848e-5), 1.0, 5.28 * 1.1 / 3.5, accented };
+        EnvelopeReference reference { decayFactor (1.0), 1.0 - (1.0 * 0.414408 + 2.93786848e-5), 1.0, 5.28 * 1.1 / 3.5,
+                                      accented };
         envelope.clear();
         std::vector<double> y;
         for (int i = 0; i < 8820; ++i)
@@ -536,7 +546,8 @@ TEST (VoiceVibrato, SilentForOnePeriodThenAlternatesDownAndUpByTheDepth)
     const auto times = crossingTimes (y, 0.0);
     ASSERT_GT (times.size(), 100u);
 
-    auto frequencyAround = [&] (double sample) {
+    auto frequencyAround = [&] (double sample)
+    {
         // median of the per-period frequencies within +-15 ms
         std::vector<double> f;
         for (size_t k = 1; k < times.size(); ++k)

@@ -83,8 +83,8 @@ TEST_F (PresetXml, RoundTripKeepsMetadataAndValues)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), juce::String ("Preset"));
 
-    const char* const attributeOrder[] = { "name", "application", "category", "version",
-                                           "author", "desc", "rating", "tags" };
+    const char* const attributeOrder[] = { "name",   "application", "category", "version",
+                                           "author", "desc",        "rating",   "tags" };
     ASSERT_EQ (xml->getNumAttributes(), (int) std::size (attributeOrder));
 
     for (int i = 0; i < xml->getNumAttributes(); ++i)
@@ -111,7 +111,8 @@ TEST_F (PresetXml, RoundTripKeepsMetadataAndValues)
     EXPECT_TRUE (copy.hasRating());
     EXPECT_EQ (copy.getRating(), 4);
     EXPECT_EQ (copy.getTags(), juce::StringArray ({ "Bass", "Dark" }));
-    EXPECT_EQ (entriesOf (copy), (std::vector<std::pair<int, juce::String>> { { 5, "42.5" }, { 0, "Square" }, { 49, "Off" } }));
+    EXPECT_EQ (entriesOf (copy),
+               (std::vector<std::pair<int, juce::String>> { { 5, "42.5" }, { 0, "Square" }, { 49, "Off" } }));
     EXPECT_EQ (copy.getCoveredIndices().size(), 3);
     EXPECT_EQ (copy.readExtraText, juce::String ("scene data"));
     EXPECT_EQ (copy.readCalls, 1);

@@ -164,8 +164,8 @@ TEST (PluginAudioProcessor, RefusesSampleRatesNoEngineCanRunAt)
     auto& plugin = processor->getPlugin();
     processor->prepareToPlay (48000.0, 128);
 
-    for (const double badRate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(),
-                                  std::numeric_limits<double>::infinity(), 1.0e9 })
+    for (const double badRate :
+         { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1.0e9 })
     {
         processor->prepareToPlay (badRate, 256);
         EXPECT_EQ (plugin.getHostSampleRate(), 48000.0) << badRate;

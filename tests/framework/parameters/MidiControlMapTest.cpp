@@ -1,6 +1,6 @@
-#include "support/RecordingParameterListener.h"
 #include "framework/parameters/MidiControlMap.h"
 #include "framework/parameters/ParameterManager.h"
+#include "support/RecordingParameterListener.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,8 @@ struct MapFixture : ::testing::Test
             if (auto* held = map.getParameterFor (number))
             {
                 if (seen.count (held) != 0)
-                    return ::testing::AssertionFailure() << held->getName() << " at " << seen[held] << " and " << number;
+                    return ::testing::AssertionFailure()
+                           << held->getName() << " at " << seen[held] << " and " << number;
 
                 seen[held] = number;
             }
@@ -112,10 +113,10 @@ TEST_F (MapFixture, AssignMovesReplacesAndReturnsThePreviousNumber)
     const Step steps[] = {
         { "Cutoff", 7, -1, { { 7, "Cutoff" } } },
         { "Cutoff", 7, 7, { { 7, "Cutoff" } } },
-        { "Tuning", 7, -1, { { 7, "Tuning" } } },       // replaces Cutoff
+        { "Tuning", 7, -1, { { 7, "Tuning" } } }, // replaces Cutoff
         { "Cutoff", 0, -1, { { 0, "Cutoff" }, { 7, "Tuning" } } },
         { "Tuning", 127, 7, { { 0, "Cutoff" }, { 127, "Tuning" } } },
-        { "Tuning", 128, 127, { { 0, "Cutoff" }, { 127, "Tuning" } } },   // out of range: no change
+        { "Tuning", 128, 127, { { 0, "Cutoff" }, { 127, "Tuning" } } }, // out of range: no change
         { "Tuning", -2, 127, { { 0, "Cutoff" }, { 127, "Tuning" } } },
         { "Tuning", -1, 127, { { 0, "Cutoff" } } },
         { "Tuning", -1, -1, { { 0, "Cutoff" } } },
@@ -150,7 +151,7 @@ TEST_F (MapFixture, ControllerValuesReachParametersAsSevenBitPositions)
         { "Tuning", 64, -12.0f + 24.0f * 64.0f / 127.0f },
         { "Tuning", 127, 12.0f },
         { "Steps", 0, 1.0f },
-        { "Steps", 64, 9.0f },   // 64/127 of 15 steps rounds to 8
+        { "Steps", 64, 9.0f }, // 64/127 of 15 steps rounds to 8
         { "Steps", 127, 16.0f },
         { "Accent", 63, 0.0f },
         { "Accent", 64, 1.0f },
@@ -176,7 +177,7 @@ TEST_F (MapFixture, ChannelPlaysNoPartAndControllersAreNeverPaired)
     auto* cutoff = parameter ("Cutoff");
     auto* decay = parameter ("Decay");
     map.assign (cutoff, 6);
-    map.assign (decay, 38);   // the least significant partner of 6 in 14-bit MIDI
+    map.assign (decay, 38); // the least significant partner of 6 in 14-bit MIDI
 
     for (int channel = 1; channel <= 16; ++channel)
     {
@@ -227,7 +228,7 @@ TEST_F (MapFixture, ControllerChangesNotifySynchronousListeners)
     cutoff->addListener (&counter);
     map.assign (cutoff, 1);
     move (1, 10);
-    move (1, 10);   // same value: no change to announce
+    move (1, 10); // same value: no change to announce
     move (1, 11);
     cutoff->removeListener (&counter);
 
@@ -248,10 +249,10 @@ TEST_F (MapFixture, LearningFollowsTheLastControllerAndHandsSlotsBack)
 
     move (10, 127);
     EXPECT_EQ (assignments(), (std::map<int, juce::String> { { 10, "Cutoff" } }));
-    EXPECT_FLOAT_EQ (cutoff->getValue(), 100.0f);   // the learning message already drives the target
+    EXPECT_FLOAT_EQ (cutoff->getValue(), 100.0f); // the learning message already drives the target
     EXPECT_FLOAT_EQ (tuning->getValue(), 0.0f);
 
-    move (10, 0);   // same controller again: nothing moves
+    move (10, 0); // same controller again: nothing moves
     EXPECT_EQ (assignments(), (std::map<int, juce::String> { { 10, "Cutoff" } }));
 
     move (7);
@@ -264,7 +265,7 @@ TEST_F (MapFixture, LearningFollowsTheLastControllerAndHandsSlotsBack)
     EXPECT_FALSE (map.isLearning());
     EXPECT_EQ (assignments(), (std::map<int, juce::String> { { 3, "Cutoff" }, { 10, "Tuning" } }));
 
-    move (12);   // not learning any more
+    move (12); // not learning any more
     EXPECT_EQ (assignments(), (std::map<int, juce::String> { { 3, "Cutoff" }, { 10, "Tuning" } }));
 }
 
@@ -279,7 +280,7 @@ TEST_F (MapFixture, StoppingWithoutKeepRestoresTheFirstBackup)
 
     map.startLearning (cutoff);
     move (10);
-    map.startLearning (steps);   // a second target keeps the backup of the first call
+    map.startLearning (steps); // a second target keeps the backup of the first call
     move (11);
     map.assign (tuning, 90);
     EXPECT_TRUE (eachParameterOnce());
@@ -287,7 +288,7 @@ TEST_F (MapFixture, StoppingWithoutKeepRestoresTheFirstBackup)
     map.stopLearning (false);
     EXPECT_EQ (assignments(), before);
 
-    map.stopLearning (false);   // not learning: nothing
+    map.stopLearning (false); // not learning: nothing
     EXPECT_EQ (assignments(), before);
 }
 
@@ -321,31 +322,61 @@ TEST_F (MapFixture, LearnNeverLeavesAParameterInTwoSlots)
 
     const Case cases[] = {
         { "cancelled learn restarted on another controller",
-          { { Op::learn, "Cutoff" }, { Op::move, nullptr, 10 }, { Op::cancel }, { Op::learn, "Cutoff" }, { Op::move, nullptr, 12 } },
+          { { Op::learn, "Cutoff" },
+            { Op::move, nullptr, 10 },
+            { Op::cancel },
+            { Op::learn, "Cutoff" },
+            { Op::move, nullptr, 12 } },
           { { 10, "Tuning" }, { 12, "Cutoff" } } },
         { "cancelled learn restarted on the same controller",
-          { { Op::learn, "Cutoff" }, { Op::move, nullptr, 10 }, { Op::cancel }, { Op::learn, "Cutoff" }, { Op::move, nullptr, 10 } },
+          { { Op::learn, "Cutoff" },
+            { Op::move, nullptr, 10 },
+            { Op::cancel },
+            { Op::learn, "Cutoff" },
+            { Op::move, nullptr, 10 } },
           { { 10, "Cutoff" } } },
         { "kept learn restarted: the replaced parameter stays replaced",
-          { { Op::learn, "Cutoff" }, { Op::move, nullptr, 10 }, { Op::keep }, { Op::learn, "Cutoff" }, { Op::move, nullptr, 12 } },
+          { { Op::learn, "Cutoff" },
+            { Op::move, nullptr, 10 },
+            { Op::keep },
+            { Op::learn, "Cutoff" },
+            { Op::move, nullptr, 12 } },
           { { 12, "Cutoff" } } },
         { "kept learn, displaced parameter reassigned, learn restarted",
-          { { Op::learn, "Cutoff" }, { Op::move, nullptr, 10 }, { Op::keep }, { Op::assign, "Tuning", 20 },
-            { Op::learn, "Cutoff" }, { Op::move, nullptr, 12 } },
+          { { Op::learn, "Cutoff" },
+            { Op::move, nullptr, 10 },
+            { Op::keep },
+            { Op::assign, "Tuning", 20 },
+            { Op::learn, "Cutoff" },
+            { Op::move, nullptr, 12 } },
           { { 12, "Cutoff" }, { 20, "Tuning" } } },
         { "kept learn, target reassigned, learn restarted",
-          { { Op::learn, "Cutoff" }, { Op::move, nullptr, 10 }, { Op::keep }, { Op::assign, "Cutoff", 30 },
-            { Op::learn, "Cutoff" }, { Op::move, nullptr, 12 } },
+          { { Op::learn, "Cutoff" },
+            { Op::move, nullptr, 10 },
+            { Op::keep },
+            { Op::assign, "Cutoff", 30 },
+            { Op::learn, "Cutoff" },
+            { Op::move, nullptr, 12 } },
           { { 12, "Cutoff" } } },
         { "displaced parameter reassigned while learning",
-          { { Op::learn, "Cutoff" }, { Op::move, nullptr, 10 }, { Op::assign, "Tuning", 20 }, { Op::move, nullptr, 12 } },
+          { { Op::learn, "Cutoff" },
+            { Op::move, nullptr, 10 },
+            { Op::assign, "Tuning", 20 },
+            { Op::move, nullptr, 12 } },
           { { 12, "Cutoff" }, { 20, "Tuning" } } },
         { "target reassigned while learning",
-          { { Op::learn, "Cutoff" }, { Op::move, nullptr, 10 }, { Op::assign, "Cutoff", 30 }, { Op::move, nullptr, 12 } },
+          { { Op::learn, "Cutoff" },
+            { Op::move, nullptr, 10 },
+            { Op::assign, "Cutoff", 30 },
+            { Op::move, nullptr, 12 } },
           { { 12, "Cutoff" } } },
         { "target changed and changed back",
-          { { Op::learn, "Cutoff" }, { Op::move, nullptr, 10 }, { Op::learn, "Steps" }, { Op::move, nullptr, 7 },
-            { Op::learn, "Cutoff" }, { Op::move, nullptr, 7 } },
+          { { Op::learn, "Cutoff" },
+            { Op::move, nullptr, 10 },
+            { Op::learn, "Steps" },
+            { Op::move, nullptr, 7 },
+            { Op::learn, "Cutoff" },
+            { Op::move, nullptr, 7 } },
           { { 7, "Cutoff" } } },
     };
 
@@ -408,9 +439,10 @@ TEST_F (MapFixture, CreateXmlListsAssignmentsInControllerOrder)
 
     const auto xml = map.createXml();
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->toString (juce::XmlElement::TextFormat().withoutHeader().singleLine()),
-               juce::String ("<MidiControlMap name=\"Map Test\"><assign CC=\"1\" param=\"Cutoff\"/>"
-                             "<assign CC=\"74\" param=\"Tuning\"/><assign CC=\"127\" param=\"Steps\"/></MidiControlMap>"));
+    EXPECT_EQ (
+        xml->toString (juce::XmlElement::TextFormat().withoutHeader().singleLine()),
+        juce::String ("<MidiControlMap name=\"Map Test\"><assign CC=\"1\" param=\"Cutoff\"/>"
+                      "<assign CC=\"74\" param=\"Tuning\"/><assign CC=\"127\" param=\"Steps\"/></MidiControlMap>"));
 
     MidiControlMap unnamed (manager);
     EXPECT_EQ (unnamed.createXml()->toString (juce::XmlElement::TextFormat().withoutHeader().singleLine()),
@@ -483,19 +515,27 @@ TEST_F (MapFixture, LoadingKeepsValidEntriesAndSkipsTheRest)
     };
 
     const Case cases[] = {
-        { "unknown name skipped", "<assign CC='1' param='Cutoff'/><assign CC='2' param='Flanger'/>", { { 1, "Cutoff" } } },
-        { "names count letter case", "<assign CC='1' param='cutoff'/><assign CC='2' param='Tuning'/>", { { 2, "Tuning" } } },
-        { "non-assignable parameter skipped", "<assign CC='1' param='Preset Save'/><assign CC='2' param='Preset Next'/>",
+        { "unknown name skipped",
+          "<assign CC='1' param='Cutoff'/><assign CC='2' param='Flanger'/>",
+          { { 1, "Cutoff" } } },
+        { "names count letter case",
+          "<assign CC='1' param='cutoff'/><assign CC='2' param='Tuning'/>",
+          { { 2, "Tuning" } } },
+        { "non-assignable parameter skipped",
+          "<assign CC='1' param='Preset Save'/><assign CC='2' param='Preset Next'/>",
           { { 2, "Preset Next" } } },
         { "numbers outside 0..127 skipped",
           "<assign CC='128' param='Cutoff'/><assign CC='-1' param='Tuning'/><assign CC='127' param='Steps'/>",
           { { 127, "Steps" } } },
         { "missing number means 0", "<assign param='Cutoff'/>", { { 0, "Cutoff" } } },
-        { "later entry for a controller replaces", "<assign CC='5' param='Cutoff'/><assign CC='5' param='Tuning'/>",
+        { "later entry for a controller replaces",
+          "<assign CC='5' param='Cutoff'/><assign CC='5' param='Tuning'/>",
           { { 5, "Tuning" } } },
-        { "later entry for a parameter moves it", "<assign CC='5' param='Cutoff'/><assign CC='6' param='Cutoff'/>",
+        { "later entry for a parameter moves it",
+          "<assign CC='5' param='Cutoff'/><assign CC='6' param='Cutoff'/>",
           { { 6, "Cutoff" } } },
-        { "other children ignored, tags ignore case", "<comment CC='3' param='Decay'/><ASSIGN CC='4' param='Decay'/>",
+        { "other children ignored, tags ignore case",
+          "<comment CC='3' param='Decay'/><ASSIGN CC='4' param='Decay'/>",
           { { 4, "Decay" } } },
         { "no entries empties the map", "", {} },
     };
@@ -504,8 +544,8 @@ TEST_F (MapFixture, LoadingKeepsValidEntriesAndSkipsTheRest)
     {
         SCOPED_TRACE (testCase.description);
         map.assign (parameter ("Accent"), 99);
-        const auto element = juce::parseXML (juce::String ("<MidiControlMap name='Map Test'>") + testCase.entries
-                                             + "</MidiControlMap>");
+        const auto element =
+            juce::parseXML (juce::String ("<MidiControlMap name='Map Test'>") + testCase.entries + "</MidiControlMap>");
         ASSERT_NE (element, nullptr);
         EXPECT_TRUE (map.loadFromXml (element.get()));
         EXPECT_EQ (assignments(), testCase.expected);
@@ -555,7 +595,7 @@ TEST_F (MapFixture, DefaultFileLoadsOnlyWhenItsUseFlagIsSet)
     file.replaceWithText ("<MidiControlMap name='Map Test'><assign CC='7' param='Cutoff'/></MidiControlMap>");
 
     EXPECT_FALSE (map.usesDefaultFile());
-    EXPECT_FALSE (map.loadDefaultFile());   // nothing set: a no-op
+    EXPECT_FALSE (map.loadDefaultFile()); // nothing set: a no-op
     EXPECT_TRUE (assignments().empty());
 
     map.setDefaultFile (file, false);

@@ -1,6 +1,6 @@
-#include "support/RecordingParameterListener.h"
 #include "framework/parameters/ParameterController.h"
 #include "framework/parameters/ParameterManager.h"
+#include "support/RecordingParameterListener.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +111,7 @@ TEST_F (ControllerFixture, ValueChangesArriveOnTheMessageThreadCoalesced)
 
     cutoff->setValue (10.0f, true);
     cutoff->setValue (20.0f, true);
-    EXPECT_TRUE (controller.log.empty());   // asynchronous: nothing before the message loop runs
+    EXPECT_TRUE (controller.log.empty()); // asynchronous: nothing before the message loop runs
 
     pumpMessages();
     EXPECT_EQ (controller.log, (EventLog { "value:Cutoff" }));
@@ -136,7 +136,7 @@ TEST_F (ControllerFixture, DestroyedControllerNoLongerListens)
     survivor.attachParameter (cutoff);
     survivor.log.clear();
     cutoff->setValue (70.0f, true);
-    pumpMessages();   // a stale registration would call into the destroyed controller here
+    pumpMessages(); // a stale registration would call into the destroyed controller here
     EXPECT_EQ (survivor.log, (EventLog { "value:Cutoff" }));
 }
 
@@ -236,10 +236,15 @@ TEST_F (ControllerFixture, SkinAttributeAttachesTheNamedParameter)
     };
 
     const Case cases[] = {
-        { "known name", juce::ValueTree ("knob", { { "param", "Resonance" } }), true,
+        { "known name",
+          juce::ValueTree ("knob", { { "param", "Resonance" } }),
+          true,
           { "attached:Resonance", "value:Resonance" } },
         { "unknown name", juce::ValueTree ("knob", { { "param", "Flanger" } }), false, { "rejected:null" } },
-        { "names count letter case", juce::ValueTree ("knob", { { "param", "resonance" } }), false, { "rejected:null" } },
+        { "names count letter case",
+          juce::ValueTree ("knob", { { "param", "resonance" } }),
+          false,
+          { "rejected:null" } },
         { "no property", juce::ValueTree ("knob", { { "name", "Resonance" } }), false, {} },
         { "invalid tree", juce::ValueTree(), false, {} },
     };

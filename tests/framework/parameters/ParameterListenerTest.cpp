@@ -67,8 +67,8 @@ TEST (ParameterListeners, WalkToleratesRemovalDuringCallbacks)
     struct Case
     {
         const char* description;
-        int remover;                 // position whose callback removes
-        std::vector<int> removed;    // positions it removes
+        int remover; // position whose callback removes
+        std::vector<int> removed; // positions it removes
         EventLog expected;
     };
 

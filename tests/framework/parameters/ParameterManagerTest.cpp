@@ -1,6 +1,6 @@
-#include "support/RecordingParameterListener.h"
-#include "framework/content/Preset.h"
 #include "framework/parameters/ParameterManager.h"
+#include "framework/content/Preset.h"
+#include "support/RecordingParameterListener.h"
 
 #include <gtest/gtest.h>
 
@@ -240,10 +240,8 @@ TEST (ParameterManager, AttributesSetFlagsUnitFormatAndFormatter)
     };
 
     const Case cases[] = {
-        { 0, true, false, false, "", 0 },
-        { 1, false, true, false, "", 0 },
-        { 2, true, false, false, " Semitones", 6 },
-        { 5, false, false, true, "%", 2 },
+        { 0, true, false, false, "", 0 },           { 1, false, true, false, "", 0 },
+        { 2, true, false, false, " Semitones", 6 }, { 5, false, false, true, "%", 2 },
         { 3, false, false, false, "", 0 },
     };
 
@@ -333,7 +331,10 @@ TEST (ParameterManager, SettersNotifyWhileHoldingOnlyTheReadLock)
     struct ReadingListener : Parameter::Listener
     {
         explicit ReadingListener (ParameterManager& m) : manager (m) {}
-        void parameterChanged (Parameter* parameter) override { seen.add (manager.getValueText (parameter->getIndex())); }
+        void parameterChanged (Parameter* parameter) override
+        {
+            seen.add (manager.getValueText (parameter->getIndex()));
+        }
         ParameterManager& manager;
         juce::StringArray seen;
     } listener (manager);
@@ -367,7 +368,9 @@ TEST (ParameterManager, ListenersOnRanges)
     const Case cases[] = {
         { "two ranges", ranges ({ { 0, 3 }, { 5, 6 } }), { 0, 1, 2, 5 } },
         { "empty list", {}, {} },
-        { "everything from 100", ranges ({ { 100, intMax } }), { 106, 110, 111, 112, 113, 116, 121, 176, 100000, 100008 } },
+        { "everything from 100",
+          ranges ({ { 100, intMax } }),
+          { 106, 110, 111, 112, 113, 116, 121, 176, 100000, 100008 } },
     };
 
     const int changedIndices[] = { 0, 1, 2, 3, 5, 98, 106, 110, 111, 112, 113, 116, 121, 176, 100000, 100008 };
@@ -488,8 +491,7 @@ TEST (ParameterManager, CollectPresetValuesSortsAndSkipsAbsentIndices)
 
     EXPECT_FALSE (preset.getCoveredIndices().contains (50));
     EXPECT_TRUE (preset.getCoveredIndices().contains (3));
-    EXPECT_EQ (makeParameterIndexRanges (preset.getCoveredIndices()),
-               ranges ({ { 0, 4 }, { 100000, 100002 } }));
+    EXPECT_EQ (makeParameterIndexRanges (preset.getCoveredIndices()), ranges ({ { 0, 4 }, { 100000, 100002 } }));
 }
 
 TEST (ParameterManager, DefaultValuesAreThePositionsAtStoreTime)
@@ -518,8 +520,8 @@ TEST (ParameterManager, HooksForCommonParameters)
     };
 
     const Case cases[] = {
-        { 100000, true, true },  { 100001, true, true },  { 100003, true, false },
-        { 100004, true, false }, { 100007, true, true },  { 100008, false, false },
+        { 100000, true, true },  { 100001, true, true }, { 100003, true, false },
+        { 100004, true, false }, { 100007, true, true }, { 100008, false, false },
     };
 
     for (const auto& c : cases)

@@ -1,5 +1,5 @@
-#include "support/RecordingParameterListener.h"
 #include "framework/parameters/Parameter.h"
+#include "support/RecordingParameterListener.h"
 
 #include <gtest/gtest.h>
 
@@ -211,7 +211,8 @@ TEST (IntParameter, SettersTruncateAndClamp)
         { "normalised 0.5", [] (IntParameter& p) { p.setNormalisedValue (0.5f, false); }, 0 },
         { "normalised 1.5", [] (IntParameter& p) { p.setNormalisedValue (1.5f, false); }, 5 },
         { "normalised -1", [] (IntParameter& p) { p.setNormalisedValue (-1.0f, false); }, -5 },
-        { "copy", [] (IntParameter& p) { p.copyValueFrom (FloatParameter (0, "f", -10.0f, 10.0f, -4.6f), false); }, -4 },
+        { "copy", [] (IntParameter& p) { p.copyValueFrom (FloatParameter (0, "f", -10.0f, 10.0f, -4.6f), false); },
+          -4 },
     };
 
     for (const auto& c : cases)
@@ -332,17 +333,17 @@ TEST (BoolParameter, TextReadingByKind)
     };
 
     const Case cases[] = {
-        { BoolKind::plain, "true", 1, "true" },  { BoolKind::plain, "TRUE", 0, "false" },
-        { BoolKind::plain, "on", 1, "true" },    { BoolKind::plain, "On", 0, "false" },
-        { BoolKind::plain, "yes", 1, "true" },   { BoolKind::plain, "1", 1, "true" },
-        { BoolKind::plain, "no", 0, "false" },   { BoolKind::plain, "0.7", 1, "true" },
-        { BoolKind::plain, "0.3", 0, "false" },  { BoolKind::plain, "", 0, "false" },
-        { BoolKind::logic, "1", 1, "1" },        { BoolKind::logic, "0", 0, "0" },
-        { BoolKind::logic, "true", 1, "1" },     { BoolKind::logic, "On", 0, "0" },
-        { BoolKind::state, "ON", 1, "On" },      { BoolKind::state, "oFf", 0, "Off" },
-        { BoolKind::state, "yes", 1, "On" },     { BoolKind::state, "0.6", 1, "On" },
-        { BoolKind::answer, "yes", 1, "yes" },   { BoolKind::answer, "YES", 0, "no" },
-        { BoolKind::answer, "on", 1, "yes" },    { BoolKind::answer, "no", 0, "no" },
+        { BoolKind::plain, "true", 1, "true" }, { BoolKind::plain, "TRUE", 0, "false" },
+        { BoolKind::plain, "on", 1, "true" },   { BoolKind::plain, "On", 0, "false" },
+        { BoolKind::plain, "yes", 1, "true" },  { BoolKind::plain, "1", 1, "true" },
+        { BoolKind::plain, "no", 0, "false" },  { BoolKind::plain, "0.7", 1, "true" },
+        { BoolKind::plain, "0.3", 0, "false" }, { BoolKind::plain, "", 0, "false" },
+        { BoolKind::logic, "1", 1, "1" },       { BoolKind::logic, "0", 0, "0" },
+        { BoolKind::logic, "true", 1, "1" },    { BoolKind::logic, "On", 0, "0" },
+        { BoolKind::state, "ON", 1, "On" },     { BoolKind::state, "oFf", 0, "Off" },
+        { BoolKind::state, "yes", 1, "On" },    { BoolKind::state, "0.6", 1, "On" },
+        { BoolKind::answer, "yes", 1, "yes" },  { BoolKind::answer, "YES", 0, "no" },
+        { BoolKind::answer, "on", 1, "yes" },   { BoolKind::answer, "no", 0, "no" },
     };
 
     for (const auto& c : cases)
@@ -511,7 +512,10 @@ TEST (EnumParameter, NewChoicesClampAndAnnounce)
 TEST (NoteParameter, NamesAndFallbacks)
 {
     const std::pair<const char*, int> constructed[] = {
-        { "C-5", 60 }, { "c-5", 0 }, { "G#H", 127 }, { "", 0 },
+        { "C-5", 60 },
+        { "c-5", 0 },
+        { "G#H", 127 },
+        { "", 0 },
     };
 
     for (const auto& [text, expected] : constructed)
@@ -522,7 +526,10 @@ TEST (NoteParameter, NamesAndFallbacks)
     EXPECT_EQ (note.getMaximum(), 127);
 
     const std::pair<const char*, int> texts[] = {
-        { "D#4", 51 }, { "0.5", 64 }, { "x", 0 }, { "B-9", 119 },
+        { "D#4", 51 },
+        { "0.5", 64 },
+        { "x", 0 },
+        { "B-9", 119 },
     };
 
     for (const auto& [text, expected] : texts)

@@ -10,10 +10,7 @@ const char* definitions = R"(<PluginParameters application="TestProduct">
 
 struct EditorFixture
 {
-    EditorFixture()
-        : processor (stereoOutputOnly(), std::make_unique<TestPlugin> (definitions), &folders.roots)
-    {
-    }
+    EditorFixture() : processor (stereoOutputOnly(), std::make_unique<TestPlugin> (definitions), &folders.roots) {}
 
     BasePluginEditor& editor() { return *processor.getPlugin().getEditorComponent(); }
 

@@ -29,10 +29,7 @@ struct StatefulPlugin : TestPlugin
 
 struct Fixture
 {
-    Fixture()
-        : processor (stereoOutputOnly(), std::make_unique<StatefulPlugin>(), &folders.roots)
-    {
-    }
+    Fixture() : processor (stereoOutputOnly(), std::make_unique<StatefulPlugin>(), &folders.roots) {}
 
     ParameterManager& manager() { return processor.getPlugin().getParameterManager(); }
 
@@ -110,14 +107,21 @@ TEST (BasePluginState, BadBlocksAreRefusedAndTheStateStays)
     const auto before = fixture.save();
 
     const auto valid = before;
-    const auto otherProduct = stateBlockFromText ("<PluginState application=\"Another Product\"><ParametersState>"
-                                                  "<Preset><Parameters><param name=\"Cutoff\" value=\"99\"/></Parameters></Preset>"
-                                                  "</ParametersState></PluginState>");
-    const auto noApplication = stateBlockFromText ("<PluginState><ParametersState><Preset><Parameters>"
-                                                   "<param name=\"Cutoff\" value=\"99\"/></Parameters></Preset></ParametersState></PluginState>");
+    const auto otherProduct =
+        stateBlockFromText ("<PluginState application=\"Another Product\"><ParametersState>"
+                            "<Preset><Parameters><param name=\"Cutoff\" value=\"99\"/></Parameters></Preset>"
+                            "</ParametersState></PluginState>");
+    const auto noApplication = stateBlockFromText (
+        "<PluginState><ParametersState><Preset><Parameters>"
+        "<param name=\"Cutoff\" value=\"99\"/></Parameters></Preset></ParametersState></PluginState>");
     const juce::String notXml ("this is not a state");
 
-    struct Case { const char* what; const void* data; int size; };
+    struct Case
+    {
+        const char* what;
+        const void* data;
+        int size;
+    };
     const Case cases[] = {
         { "empty", nullptr, 0 },
         { "one byte", valid.getData(), 1 },
@@ -139,9 +143,10 @@ TEST (BasePluginState, ApplicationNameIsComparedIgnoringCaseAndMissingPartsAreSk
 {
     Fixture fixture;
     fixture.manager().setValueFromText (BasePlugin::realtimeQualityIndex, "Draft");
-    const auto block = stateBlockFromText ("<pluginstate application=\"TEST PRODUCT\"><parametersstate>"
-                                           "<preset><Parameters><param name=\"Cutoff\" value=\"80\"/></Parameters></preset>"
-                                           "</parametersstate></pluginstate>");
+    const auto block =
+        stateBlockFromText ("<pluginstate application=\"TEST PRODUCT\"><parametersstate>"
+                            "<preset><Parameters><param name=\"Cutoff\" value=\"80\"/></Parameters></preset>"
+                            "</parametersstate></pluginstate>");
     fixture.processor.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (fixture.manager().getValueText (0), "80");
     EXPECT_EQ (fixture.manager().getParameter (BasePlugin::realtimeQualityIndex)->getDisplayText(), "Draft");
@@ -150,10 +155,11 @@ TEST (BasePluginState, ApplicationNameIsComparedIgnoringCaseAndMissingPartsAreSk
 TEST (BasePluginState, QualityStateChangesOnlyTheTwoQualityParameters)
 {
     Fixture fixture;
-    const auto block = stateBlockFromText ("<PluginState application=\"Test Product\"><ProcessingQuality><Preset><Parameters>"
-                                           "<param name=\"Real-time Processing Quality\" value=\"3\"/>"
-                                           "<param name=\"Cutoff\" value=\"90\"/>"
-                                           "</Parameters></Preset></ProcessingQuality></PluginState>");
+    const auto block =
+        stateBlockFromText ("<PluginState application=\"Test Product\"><ProcessingQuality><Preset><Parameters>"
+                            "<param name=\"Real-time Processing Quality\" value=\"3\"/>"
+                            "<param name=\"Cutoff\" value=\"90\"/>"
+                            "</Parameters></Preset></ProcessingQuality></PluginState>");
     fixture.processor.setStateInformation (block.getData(), (int) block.getSize());
     EXPECT_EQ (fixture.manager().getParameter (BasePlugin::realtimeQualityIndex)->getDisplayText(), "Ultra");
     EXPECT_EQ (fixture.manager().getValueText (0), "25");

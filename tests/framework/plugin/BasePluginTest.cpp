@@ -101,7 +101,13 @@ TEST (BasePluginDeveloperMode, NeedsANonMasterBranchAndTheExactDigest)
 {
     const auto digest = md5Of ("a developer pass phrase of forty-six characters");
 
-    struct Case { const char* branch; juce::String marker; bool markerExists; bool expected; };
+    struct Case
+    {
+        const char* branch;
+        juce::String marker;
+        bool markerExists;
+        bool expected;
+    };
     const Case cases[] = {
         { "feature/x", digest, true, true },
         { "feature/x", digest.toUpperCase(), true, true },
@@ -164,7 +170,12 @@ TEST (BasePluginDeveloperMode, LogFileNameEndsWithBranchAndVersion)
 
 TEST (BasePluginIdentity, BuildInfoNamesTheVersionOnlyOnReleaseBranches)
 {
-    struct Case { const char* branch; const char* version; const char* third; };
+    struct Case
+    {
+        const char* branch;
+        const char* version;
+        const char* third;
+    };
     const Case cases[] = {
         { "release/2.1", "2.1.0", "2.1.0" },
         { "master", "2.1.0", "master" },
@@ -196,5 +207,6 @@ TEST (BasePluginStartUp, CreatesTheEditorAndRemembersStartUpValuesAsDefaults)
     EXPECT_FLOAT_EQ (plugin.getParameterManager().getDefaultValue (0), 0.25f);
 
     ASSERT_NE (plugin.getParameterManager().getParameter (BasePlugin::realtimeQualityIndex), nullptr);
-    EXPECT_EQ (plugin.getParameterManager().getParameterName (BasePlugin::offlineQualityIndex), "Offline Processing Quality");
+    EXPECT_EQ (plugin.getParameterManager().getParameterName (BasePlugin::offlineQualityIndex),
+               "Offline Processing Quality");
 }

@@ -103,7 +103,8 @@ TEST (VelmoraCurveParameters, EachIndexGetsItsCurveWhateverTheSubtype)
     </PluginParameters>)";
     Manager custom (nullptr, table.toRawUTF8(), (int) table.getNumBytesAsUTF8());
     custom.loadDefinitions();
-    EXPECT_EQ (std::type_index (typeid (*custom.getParameter (91))), std::type_index (typeid (Manager::LimiterRatioParameter)));
+    EXPECT_EQ (std::type_index (typeid (*custom.getParameter (91))),
+               std::type_index (typeid (Manager::LimiterRatioParameter)));
     EXPECT_EQ (std::type_index (typeid (*custom.getParameter (500))),
                std::type_index (typeid (CommonFloatParameters::Freq2To22kHz)));
 }
@@ -151,7 +152,8 @@ const std::vector<CurveCase>& curveCases()
           4.0 * floatEpsilon },
         { "TM5 Octave Width",
           [] (double x) { return 1.0 + 0.1 * (2.0 * x - 1.0) * std::abs (2.0 * x - 1.0); },
-          [] (double v) { return v >= 1.0 ? 0.5 + 0.5 * std::sqrt (10.0 * (v - 1.0)) : 0.5 - 0.5 * std::sqrt (10.0 * (1.0 - v)); },
+          [] (double v)
+          { return v >= 1.0 ? 0.5 + 0.5 * std::sqrt (10.0 * (v - 1.0)) : 0.5 - 0.5 * std::sqrt (10.0 * (1.0 - v)); },
           { 0.9, 1.0, 1.1 },
           relativeRounding,
           // The curve flattens toward the centre (slope 0.08 at x = 0.4), which
@@ -347,9 +349,9 @@ TEST (VelmoraCurveParameters, RangeEndsAndClampedTops)
 
     // Silence begins below a level of 1e-16, not at x = 0 alone.
     auto& output = floatParameter (*manager, "Output Volume");
-    EXPECT_EQ (output.normalisedToValue (4e-9f), -320.0f);   // level 6.4e-17
+    EXPECT_EQ (output.normalisedToValue (4e-9f), -320.0f); // level 6.4e-17
     EXPECT_NEAR (output.normalisedToValue (1e-4f), -147.9588, 1e-3); // level 4e-8
-    EXPECT_EQ (distortionVolume.normalisedToValue (2e-5f), -320.0f);     // level 2.6e-18
+    EXPECT_EQ (distortionVolume.normalisedToValue (2e-5f), -320.0f); // level 2.6e-18
     EXPECT_NEAR (distortionVolume.normalisedToValue (1e-3f), -215.9176, 1e-3); // level 1.6e-11
 
     // Turning the width knob up narrows the band.
@@ -406,7 +408,10 @@ const std::vector<const char*> widths { "EQ Low Width", "EQ Mid-Low Width", "EQ 
 TEST (VelmoraCurveParameters, DisplayTextsAtTheEndsAndTheMiddle)
 {
     const std::vector<TextCase> cases {
-        { { "C21/C22 DC Filter" }, 0.0f, "31.8 \xc2\xb5" "F" },
+        { { "C21/C22 DC Filter" },
+          0.0f,
+          "31.8 \xc2\xb5"
+          "F" },
         { { "C21/C22 DC Filter" }, 0.5f, "15.9 nF" },
         { { "C21/C22 DC Filter" }, 1.0f, "7.90 nF" },
         { { "C13 Accent Capacitor" }, 0.0f, "1.64 mF" },

@@ -28,15 +28,13 @@ TEST_P (BlockSplit, CutsTheRenderIntoTheRepeatedSizes)
     EXPECT_EQ (std::accumulate (blocks.begin(), blocks.end(), int64_t { 0 }), testCase.totalSamples);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Patterns, BlockSplit,
-    ::testing::Values (SplitCase { "512", 1200, { 512, 512, 176 } },
-                       SplitCase { "512", 1024, { 512, 512 } },
-                       SplitCase { "256,0,1", 600, { 256, 0, 1, 256, 0, 1, 86 } },
-                       SplitCase { "0,3", 7, { 0, 3, 0, 3, 0, 1 } },
-                       SplitCase { "3,0", 6, { 3, 0, 3 } },   // no empty block after the end
-                       SplitCase { " 1 , 2 ", 4, { 1, 2, 1 } },
-                       SplitCase { "64", 0, {} }));
+INSTANTIATE_TEST_SUITE_P (Patterns, BlockSplit,
+                          ::testing::Values (SplitCase { "512", 1200, { 512, 512, 176 } },
+                                             SplitCase { "512", 1024, { 512, 512 } },
+                                             SplitCase { "256,0,1", 600, { 256, 0, 1, 256, 0, 1, 86 } },
+                                             SplitCase { "0,3", 7, { 0, 3, 0, 3, 0, 1 } },
+                                             SplitCase { "3,0", 6, { 3, 0, 3 } }, // no empty block after the end
+                                             SplitCase { " 1 , 2 ", 4, { 1, 2, 1 } }, SplitCase { "64", 0, {} }));
 
 TEST (BlockSizePattern, RefusesPatternsThatCannotFinish)
 {

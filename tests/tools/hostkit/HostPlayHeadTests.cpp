@@ -107,14 +107,14 @@ TEST_P (PlayHeadBars, FindsTheLastBarStart)
 
 INSTANTIATE_TEST_SUITE_P (
     Signatures, PlayHeadBars,
-    ::testing::Values (BarCase { 48000.0, 120.0, 4, 4, 0, 0.0, 0 },       // 24000 samples per quarter
+    ::testing::Values (BarCase { 48000.0, 120.0, 4, 4, 0, 0.0, 0 }, // 24000 samples per quarter
                        BarCase { 48000.0, 120.0, 4, 4, 95999, 0.0, 0 },
-                       BarCase { 48000.0, 120.0, 4, 4, 96000, 4.0, 1 },   // exactly on a bar line
+                       BarCase { 48000.0, 120.0, 4, 4, 96000, 4.0, 1 }, // exactly on a bar line
                        BarCase { 48000.0, 120.0, 4, 4, 200000, 8.0, 2 },
-                       BarCase { 48000.0, 120.0, 7, 8, 84000, 3.5, 1 },   // 3.5 quarters per bar
+                       BarCase { 48000.0, 120.0, 7, 8, 84000, 3.5, 1 }, // 3.5 quarters per bar
                        BarCase { 48000.0, 120.0, 6, 8, 143999, 3.0, 1 },
-                       BarCase { 44100.0, 100.0, 3, 4, 79380, 3.0, 1 },   // 26460 samples per quarter
+                       BarCase { 44100.0, 100.0, 3, 4, 79380, 3.0, 1 }, // 26460 samples per quarter
                        BarCase { 44100.0, 100.0, 3, 4, 79379, 0.0, 0 },
                        BarCase { 44100.0, 100.0, 3, 4, 79380 * 1000, 3000.0, 1000 },
-                       BarCase { 44100.0, 100.0, 4, 4, 1799280, 68.0, 17 }));   // 105840 samples per bar
+                       BarCase { 44100.0, 100.0, 4, 4, 1799280, 68.0, 17 })); // 105840 samples per bar
 } // namespace

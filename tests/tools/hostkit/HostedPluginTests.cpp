@@ -17,11 +17,11 @@ juce::File findTestBundle()
     if (fromEnvironment.isNotEmpty())
         return juce::File (fromEnvironment);
 
-   #ifdef VELMORA_TEST_BUNDLE
+#ifdef VELMORA_TEST_BUNDLE
     return juce::File (VELMORA_TEST_BUNDLE);
-   #else
+#else
     return {};
-   #endif
+#endif
 }
 
 class HostedPluginTest : public ::testing::Test

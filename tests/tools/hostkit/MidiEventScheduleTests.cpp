@@ -59,7 +59,7 @@ TEST (MidiEventSchedule, PlacesEachEventInItsBlockAtItsSample)
         schedule.add (position, noteOn (position % 128));
 
     const std::vector<Delivery> expected {
-        { 0, 0, 0 },   { 99, 0, 99 },  { 100, 2, 0 }, { 101, 3, 0 },
+        { 0, 0, 0 },    { 99, 0, 99 }, { 100, 2, 0 }, { 101, 3, 0 },
         { 122, 4, 99 }, { 123, 6, 0 }, { 45, 7, 49 }, { 46, 8, 0 },
     };
 
@@ -114,19 +114,18 @@ INSTANTIATE_TEST_SUITE_P (Times, SecondsToSamples,
                           ::testing::Values (SecondsCase { 0.5, 48000.0, 24000 },
                                              SecondsCase { 0.4 / 48000.0, 48000.0, 0 },
                                              SecondsCase { 0.6 / 48000.0, 48000.0, 1 },
-                                             SecondsCase { 1.0, 44100.0, 44100 },
-                                             SecondsCase { -0.25, 44100.0, 0 }));
+                                             SecondsCase { 1.0, 44100.0, 44100 }, SecondsCase { -0.25, 44100.0, 0 }));
 
 juce::MidiFile makeFileWithTicksPerQuarter (int ticksPerQuarterNote)
 {
     // The tempo event says 60 BPM; the host plays the file at its own tempo.
     juce::MidiMessageSequence first;
     first.addEvent (juce::MidiMessage::tempoMetaEvent (1000000), 0.0);
-    first.addEvent (noteOn (60), ticksPerQuarterNote);              // quarter 1
+    first.addEvent (noteOn (60), ticksPerQuarterNote); // quarter 1
     first.addEvent (juce::MidiMessage::noteOff (1, 60), ticksPerQuarterNote * 1.5);
 
     juce::MidiMessageSequence second;
-    second.addEvent (noteOn (72), ticksPerQuarterNote);             // same time, later track
+    second.addEvent (noteOn (72), ticksPerQuarterNote); // same time, later track
     second.addEvent (noteOn (48), 0.0);
     second.addEvent (juce::MidiMessage::noteOff (1, 72), ticksPerQuarterNote * 2.0);
     second.addEvent (juce::MidiMessage::noteOff (1, 48), ticksPerQuarterNote * 2.0);
@@ -176,8 +175,8 @@ TEST (MidiEventSchedule, ReadsAStandardMidiFile)
     EXPECT_EQ (schedule.getEvents()[3].samplePosition, 44100);
 
     EXPECT_TRUE (MidiEventSchedule::readMidiFile (garbageFile, 90.0, 44100.0, schedule).failed());
-    EXPECT_TRUE (MidiEventSchedule::readMidiFile (folder.getChildFile ("missing.mid"), 90.0, 44100.0, schedule)
-                     .failed());
+    EXPECT_TRUE (
+        MidiEventSchedule::readMidiFile (folder.getChildFile ("missing.mid"), 90.0, 44100.0, schedule).failed());
     EXPECT_EQ (schedule.getEvents().size(), 6u) << "a failed read leaves the schedule as it was";
 
     folder.deleteRecursively();

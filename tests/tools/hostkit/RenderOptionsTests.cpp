@@ -32,17 +32,16 @@ TEST_P (AssignmentParse, SplitsNameAndValue)
         EXPECT_FLOAT_EQ (assignment->normalisedValue, testCase.expectedValue);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Values, AssignmentParse,
-    ::testing::Values (AssignmentCase { "Cutoff=0.5", false, "Cutoff", "0.5", true, 0.5f },
-                       AssignmentCase { "Cutoff=1", false, "Cutoff", "1", true, 1.0f },
-                       AssignmentCase { "Env Mod=0", false, "Env Mod", "0", true, 0.0f },
-                       AssignmentCase { "Cutoff=1.5", false, "Cutoff", "1.5", false, 0.0f },
-                       AssignmentCase { "Cutoff=-0.1", false, "Cutoff", "-0.1", false, 0.0f },
-                       AssignmentCase { "Cutoff=440 Hz", false, "Cutoff", "440 Hz", false, 0.0f },
-                       AssignmentCase { "Waveform=Saw", false, "Waveform", "Saw", false, 0.0f },
-                       AssignmentCase { "Cutoff=0.5", true, "Cutoff", "0.5", false, 0.0f },
-                       AssignmentCase { "Mode=a=b", true, "Mode", "a=b", false, 0.0f }));
+INSTANTIATE_TEST_SUITE_P (Values, AssignmentParse,
+                          ::testing::Values (AssignmentCase { "Cutoff=0.5", false, "Cutoff", "0.5", true, 0.5f },
+                                             AssignmentCase { "Cutoff=1", false, "Cutoff", "1", true, 1.0f },
+                                             AssignmentCase { "Env Mod=0", false, "Env Mod", "0", true, 0.0f },
+                                             AssignmentCase { "Cutoff=1.5", false, "Cutoff", "1.5", false, 0.0f },
+                                             AssignmentCase { "Cutoff=-0.1", false, "Cutoff", "-0.1", false, 0.0f },
+                                             AssignmentCase { "Cutoff=440 Hz", false, "Cutoff", "440 Hz", false, 0.0f },
+                                             AssignmentCase { "Waveform=Saw", false, "Waveform", "Saw", false, 0.0f },
+                                             AssignmentCase { "Cutoff=0.5", true, "Cutoff", "0.5", false, 0.0f },
+                                             AssignmentCase { "Mode=a=b", true, "Mode", "a=b", false, 0.0f }));
 
 TEST (ParameterAssignment, NeedsANameAndAnEqualsSign)
 {
@@ -109,14 +108,13 @@ TEST (RenderOptions, DefaultsToAStoppedTwoSecondRenderOnlyWhenAsked)
 
 TEST (RenderOptions, RefusesBadArgumentsWithAMessage)
 {
-    for (const auto* commandLine : { "--out r.wav", "--plugin", "--plugin P.vst3 --rate", "--plugin P.vst3 --rate abc",
-                                     "--plugin P.vst3 --rate 0", "--plugin P.vst3 --seconds -1",
-                                     "--plugin P.vst3 --seconds 2s", "--plugin P.vst3 --tempo 0",
-                                     "--plugin P.vst3 --block 0", "--plugin P.vst3 --block 64,-1",
-                                     "--plugin P.vst3 --time-signature 4/3",
-                                     "--plugin P.vst3 --time-signature 4/0", "--plugin P.vst3 --time-signature 4",
-                                     "--plugin P.vst3 --set Cutoff", "--plugin P.vst3 --bogus",
-                                     "--plugin P.vst3 stray" })
+    for (const auto* commandLine :
+         { "--out r.wav", "--plugin", "--plugin P.vst3 --rate", "--plugin P.vst3 --rate abc",
+           "--plugin P.vst3 --rate 0", "--plugin P.vst3 --seconds -1", "--plugin P.vst3 --seconds 2s",
+           "--plugin P.vst3 --tempo 0", "--plugin P.vst3 --block 0", "--plugin P.vst3 --block 64,-1",
+           "--plugin P.vst3 --time-signature 4/3", "--plugin P.vst3 --time-signature 4/0",
+           "--plugin P.vst3 --time-signature 4", "--plugin P.vst3 --set Cutoff", "--plugin P.vst3 --bogus",
+           "--plugin P.vst3 stray" })
     {
         const auto parsed = parse (commandLine);
         EXPECT_FALSE (parsed.options.has_value()) << commandLine;

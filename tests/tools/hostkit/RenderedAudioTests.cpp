@@ -15,9 +15,9 @@ juce::AudioBuffer<float> makeSine (int numChannels, int numSamples, float amplit
 
     for (int channel = 0; channel < numChannels; ++channel)
         for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (channel, i,
-                              amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * i / periodSamples
-                                                            + channel));
+            buffer.setSample (
+                channel, i,
+                amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * i / periodSamples + channel));
 
     return buffer;
 }

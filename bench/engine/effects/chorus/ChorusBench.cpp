@@ -1,7 +1,7 @@
-#include "support/FlushDenormals.h"
 #include "engine/effects/chorus/ChorusEffect.h"
 #include "engine/effects/chorus/LFO.h"
 #include "engine/resampling/SampleRateCoefficients.h"
+#include "support/FlushDenormals.h"
 
 #include <benchmark/benchmark.h>
 

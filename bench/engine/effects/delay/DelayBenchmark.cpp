@@ -1,6 +1,6 @@
-#include "support/FlushDenormals.h"
 #include "engine/effects/delay/DelayEffect.h"
 #include "engine/resampling/SampleRateCoefficients.h"
+#include "support/FlushDenormals.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "support/FlushDenormals.h"
 #include "engine/effects/equalizer/Equalizer.h"
+#include "support/FlushDenormals.h"
 
 #include <benchmark/benchmark.h>
 

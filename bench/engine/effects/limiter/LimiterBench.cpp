@@ -1,6 +1,6 @@
-#include "support/FlushDenormals.h"
 #include "engine/effects/limiter/Limiter.h"
 #include "engine/effects/limiter/SoftClip.h"
+#include "support/FlushDenormals.h"
 
 #include <benchmark/benchmark.h>
 

@@ -68,7 +68,8 @@ TEST (ChorusEffect, LfoRatesFollowTheRateCurve)
         const double rateA = std::exp (7.367528706904771 * 0.9 * n) * 0.01263019463426548 - 0.00263019462995602;
         const double rateB = std::exp (7.367528706904771 * n) * 0.01263019463426548 - 0.00263019462995602;
         for (int i = 0; i < 4; ++i)
-            EXPECT_NEAR (chorus->getLfo (i).getEffectiveRate(), i < 2 ? rateA : rateB, 1.0e-12 * (i < 2 ? rateA : rateB))
+            EXPECT_NEAR (chorus->getLfo (i).getEffectiveRate(), i < 2 ? rateA : rateB,
+                         1.0e-12 * (i < 2 ? rateA : rateB))
                 << "n " << n << " lfo" << i + 1;
     }
 }
@@ -118,9 +119,10 @@ TEST (ChorusEffect, ModulationRateMeasuredFromTheOutput)
             delay.push_back (d);
         }
 
-        const auto delayCrossings = upwardCrossings (delay, 0.5 * (*std::min_element (delay.begin(), delay.end())
-                                                                    + *std::max_element (delay.begin(), delay.end())),
-                                                     5.0);
+        const auto delayCrossings = upwardCrossings (
+            delay,
+            0.5 * (*std::min_element (delay.begin(), delay.end()) + *std::max_element (delay.begin(), delay.end())),
+            5.0);
         ASSERT_GE (delayCrossings.size(), (size_t) 6) << c.rateHz << " " << c.n;
 
         // Crossing k of the delay lies between carrier crossings; map its
@@ -130,8 +132,8 @@ TEST (ChorusEffect, ModulationRateMeasuredFromTheOutput)
             const auto i = (size_t) index;
             return crossings[i] + (index - (double) i) * (crossings[i + 1] - crossings[i]);
         };
-        const double period = (timeOf (delayCrossings.back()) - timeOf (delayCrossings.front()))
-                              / (double) (delayCrossings.size() - 1);
+        const double period =
+            (timeOf (delayCrossings.back()) - timeOf (delayCrossings.front())) / (double) (delayCrossings.size() - 1);
         EXPECT_NEAR (c.rateHz / period / expectedHz, 1.0, 1.0e-4) << c.rateHz << " Hz, n " << c.n;
     }
 }
@@ -155,8 +157,8 @@ struct ResponseCase
 TEST (ChorusEffect, RestingResponseIsTheShapedInputDelayedSixteenSamples)
 {
     const ResponseCase cases[] = {
-        { 44100.0, 0.0, 0.0, 0.0, 1.0 },   { 44100.0, 0.5, 1.0, 0.0, 1.0 },    { 44100.0, 1.0, 0.5, -6.0, 1.0 },
-        { 44100.0, 0.0, 0.0, 12.0, 0.5 },  { 44100.0, 0.0, 0.0, -320.0, 1.0 }, { 48000.0, 1.0, 0.0, 0.0, 1.0 },
+        { 44100.0, 0.0, 0.0, 0.0, 1.0 },    { 44100.0, 0.5, 1.0, 0.0, 1.0 },    { 44100.0, 1.0, 0.5, -6.0, 1.0 },
+        { 44100.0, 0.0, 0.0, 12.0, 0.5 },   { 44100.0, 0.0, 0.0, -320.0, 1.0 }, { 48000.0, 1.0, 0.0, 0.0, 1.0 },
         { 96000.0, 0.3, 1.0, -20.0, 0.75 },
     };
 
@@ -181,8 +183,9 @@ TEST (ChorusEffect, RestingResponseIsTheShapedInputDelayedSixteenSamples)
 
             const double highPassHz = 799.0 * c.highPass + 1.0;
             const double w = 2.0 * pi * frequency / c.rateHz;
-            const auto wet = inputShaping (highPassHz, frequency, c.rateHz) * std::polar (1.0, -w * (16.0 - 1.0 / 1024.0))
-                             * (1.0 + c.fatness) * std::pow (10.0, c.outputDb / 20.0);
+            const auto wet = inputShaping (highPassHz, frequency, c.rateHz)
+                             * std::polar (1.0, -w * (16.0 - 1.0 / 1024.0)) * (1.0 + c.fatness)
+                             * std::pow (10.0, c.outputDb / 20.0);
             const auto expected = 1.0 + (wet - 1.0) * c.mix;
 
             const auto in = component (input, frequency, c.rateHz, settle, window);
@@ -312,7 +315,7 @@ TEST (ChorusEffect, FallsIdleAboutPointSixThreeSecondsAfterSilence)
             if (chorus->isActive())
                 lastActive = (long) n;
         }
-        ASSERT_GT (lastLoud, (long) loudLength);   // the wet tail outlasts the input
+        ASSERT_GT (lastLoud, (long) loudLength); // the wet tail outlasts the input
         ASSERT_LT (lastActive + 1, (long) left.size());
         // The sample that leaves it idle is the K-th after the last loud one.
         EXPECT_NEAR ((double) (lastActive + 1 - lastLoud), (double) holdSamples - 1.0, 1.0) << rateHz;

@@ -88,8 +88,8 @@ TEST (ChorusRobustness, ParametersAtEitherEndGiveFiniteBoundedOutput)
 
             for (int kind = 0; kind < (int) Input::numInputs; ++kind)
             {
-                const auto label = std::to_string (rateHz) + " Hz, ends " + std::to_string (ends) + ", input "
-                                   + std::to_string (kind);
+                const auto label =
+                    std::to_string (rateHz) + " Hz, ends " + std::to_string (ends) + ", input " + std::to_string (kind);
                 renderAndCheck (chorus, (Input) kind, 1500, (unsigned) ends, label);
                 chorus.reset();
                 renderAndCheck (chorus, (Input) kind, 1500, (unsigned) ends + 1, label + " after reset");
@@ -123,8 +123,9 @@ TEST (ChorusRobustness, SettingsOutsideTheirRangesAreLimited)
         chorus.setMix (value);
         chorus.setOutputGain (value * 1000.0);
 
-        for (const int index : { ChorusEffect::offsetA, ChorusEffect::offsetB, ChorusEffect::depthA, ChorusEffect::depthB,
-                                 ChorusEffect::stereoPhase, ChorusEffect::levelB, ChorusEffect::mix })
+        for (const int index :
+             { ChorusEffect::offsetA, ChorusEffect::offsetB, ChorusEffect::depthA, ChorusEffect::depthB,
+               ChorusEffect::stereoPhase, ChorusEffect::levelB, ChorusEffect::mix })
         {
             EXPECT_GE (chorus.getTarget (index), 0.0) << value << " value " << index;
             EXPECT_LE (chorus.getTarget (index), 1.0) << value << " value " << index;
@@ -168,7 +169,8 @@ TEST (ChorusRobustness, RandomSettingsGiveFiniteBoundedOutput)
                 chorus.reset();
 
             const auto kind = (Input) std::uniform_int_distribution<int> (0, (int) Input::numInputs - 1) (random);
-            renderAndCheck (chorus, kind, 2000, (unsigned) trial, std::to_string (rateHz) + " trial " + std::to_string (trial));
+            renderAndCheck (chorus, kind, 2000, (unsigned) trial,
+                            std::to_string (rateHz) + " trial " + std::to_string (trial));
             if (HasFatalFailure())
                 return;
         }
@@ -221,8 +223,8 @@ TEST (ChorusRobustness, SettingsTurnedDownLandOnZero)
     settings.spatial = 0.0;
     settings.applyTo (chorus);
 
-    const int zeroed[] = { ChorusEffect::offsetA, ChorusEffect::offsetB, ChorusEffect::depthA, ChorusEffect::depthB,
-                           ChorusEffect::stereoPhase, ChorusEffect::levelB, ChorusEffect::mix };
+    const int zeroed[] = { ChorusEffect::offsetA,     ChorusEffect::offsetB, ChorusEffect::depthA, ChorusEffect::depthB,
+                           ChorusEffect::stereoPhase, ChorusEffect::levelB,  ChorusEffect::mix };
     for (int n = 0; n < 12 * 44100; ++n)
     {
         float left = 0.5f, right = 0.25f;

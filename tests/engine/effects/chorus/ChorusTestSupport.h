@@ -22,8 +22,14 @@ inline std::unique_ptr<SampleRateCoefficients> makeRates (double rateHz)
     return rates;
 }
 
-inline bool isSubnormal (double x) { return std::fpclassify (x) == FP_SUBNORMAL; }
-inline bool isSubnormal (float x) { return std::fpclassify (x) == FP_SUBNORMAL; }
+inline bool isSubnormal (double x)
+{
+    return std::fpclassify (x) == FP_SUBNORMAL;
+}
+inline bool isSubnormal (float x)
+{
+    return std::fpclassify (x) == FP_SUBNORMAL;
+}
 
 /** Times (samples, linearly interpolated) where x crosses level upwards,
     counting a crossing only after x has been below level - hysteresis. */
@@ -55,9 +61,9 @@ inline double meanPeriod (const std::vector<double>& crossings)
 /** Complex amplitude of the component at frequencyHz over [start, start + length):
     a unit sin (w n) gives 1, a unit cos (w n) gives j. The window should hold
     a whole number of cycles. */
-template <typename Sample>
-std::complex<double> component (const std::vector<Sample>& signal, double frequencyHz, double rateHz,
-                                std::size_t start, std::size_t length)
+template<typename Sample>
+std::complex<double> component (const std::vector<Sample>& signal, double frequencyHz, double rateHz, std::size_t start,
+                                std::size_t length)
 {
     double sinSum = 0.0, cosSum = 0.0;
     for (std::size_t n = start; n < start + length; ++n)

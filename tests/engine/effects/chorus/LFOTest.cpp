@@ -49,8 +49,9 @@ struct PeriodCase
 // 1e-6 of a period.
 TEST (ChorusLfo, PeriodMatchesTheRateAtEachSampleRate)
 {
-    const PeriodCase cases[] = { { 44100.0, 0.5 }, { 44100.0, 9.573 }, { 48000.0, 20.0 }, { 96000.0, 3.3 },
-                                 { 96000.0, 0.2 } };
+    const PeriodCase cases[] = {
+        { 44100.0, 0.5 }, { 44100.0, 9.573 }, { 48000.0, 20.0 }, { 96000.0, 3.3 }, { 96000.0, 0.2 }
+    };
     for (const auto& c : cases)
     {
         const auto rates = makeRates (c.rateHz);
@@ -169,7 +170,7 @@ TEST (ChorusLfo, OutputSmoothingFollowsItsTimeFactor)
         lfo.setWaveform (LFO::square);
         lfo.setOutputTime (0.01);
         lfo.setFreeRate (rateHz / 4000.0); // 2000 samples of -1, then +1 from sample 2000 on
-        lfo.setPhase (pi);                // start in the lower half at -1
+        lfo.setPhase (pi); // start in the lower half at -1
         lfo.updateRate();
         const double c = 0.01 * rates->rateScaleCorrected;
         ASSERT_DOUBLE_EQ (lfo.getOutputCoefficient(), c);
@@ -303,14 +304,14 @@ struct SyncCase
 TEST (ChorusLfo, TempoSyncRunsAtTheNoteDivision)
 {
     const SyncCase cases[] = {
-        { 10, 0, 120.0, 8.0 },            // 1/16 at 120: 4 steps per beat, 2 beats per second
-        { 8, 0, 90.0, 1.5 },              // 1/4
-        { 8, 1, 90.0, 1.0 },              // dotted 1/4
-        { 8, 2, 90.0, 2.25 },             // triplet 1/4
-        { 0, 0, 120.0, 2.0 / 256.0 },     // 64/1
-        { 12, 0, 60.0, 16.0 },            // 1/64
-        { 13, 0, 120.0, 0.0 },            // no such division: standing still
-        { 9, 3, 120.0, 0.0 },             // no such modifier
+        { 10, 0, 120.0, 8.0 }, // 1/16 at 120: 4 steps per beat, 2 beats per second
+        { 8, 0, 90.0, 1.5 }, // 1/4
+        { 8, 1, 90.0, 1.0 }, // dotted 1/4
+        { 8, 2, 90.0, 2.25 }, // triplet 1/4
+        { 0, 0, 120.0, 2.0 / 256.0 }, // 64/1
+        { 12, 0, 60.0, 16.0 }, // 1/64
+        { 13, 0, 120.0, 0.0 }, // no such division: standing still
+        { 9, 3, 120.0, 0.0 }, // no such modifier
     };
     const auto rates = makeRates (48000.0);
     for (const auto& c : cases)

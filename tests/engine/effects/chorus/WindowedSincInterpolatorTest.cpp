@@ -19,7 +19,8 @@ double referenceWeight (int p, int samplesBack)
 {
     const int point = p + 512 * samplesBack;
     const double x = point - 8191.5;
-    const double blackman = 0.42 - 0.5 * std::cos (2.0 * pi * point / 16383.0) + 0.08 * std::cos (4.0 * pi * point / 16383.0);
+    const double blackman =
+        0.42 - 0.5 * std::cos (2.0 * pi * point / 16383.0) + 0.08 * std::cos (4.0 * pi * point / 16383.0);
     return std::sin (pi * x / 512.0) / (pi * x / 512.0) * blackman;
 }
 

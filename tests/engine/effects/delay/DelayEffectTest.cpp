@@ -83,14 +83,14 @@ TEST (DelayEffect, SyncedTimesFollowTheNoteFractionAt120Bpm)
     struct Case
     {
         int nominator, denominator, scale; // scale 0 Full, 1 Dotted, 2 Triplet
-        double seconds;                    // (nominator / denominator) x 240 / tempo / scale
+        double seconds; // (nominator / denominator) x 240 / tempo / scale
         bool exceeded;
     };
     const Case cases[] = {
-        { 3, 16, 0, 0.375, false },  { 3, 16, 1, 0.5625, false }, { 3, 16, 2, 0.25, false },
-        { 1, 4, 0, 0.5, false },     { 1, 1, 0, 2.0, false },     { 1, 32, 2, 1.0 / 24.0, false },
-        { 32, 32, 1, 3.0, false },   { 5, 8, 2, 5.0 / 6.0, false }, { 12, 1, 0, 24.0, false },
-        { 12, 1, 1, 36.0, true },    { 32, 1, 0, 64.0, true },     { 32, 1, 2, 128.0 / 3.0, true },
+        { 3, 16, 0, 0.375, false }, { 3, 16, 1, 0.5625, false },   { 3, 16, 2, 0.25, false },
+        { 1, 4, 0, 0.5, false },    { 1, 1, 0, 2.0, false },       { 1, 32, 2, 1.0 / 24.0, false },
+        { 32, 32, 1, 3.0, false },  { 5, 8, 2, 5.0 / 6.0, false }, { 12, 1, 0, 24.0, false },
+        { 12, 1, 1, 36.0, true },   { 32, 1, 0, 64.0, true },      { 32, 1, 2, 128.0 / 3.0, true },
     };
     constexpr int numCases = (int) (sizeof (cases) / sizeof (cases[0]));
 
@@ -110,8 +110,10 @@ TEST (DelayEffect, SyncedTimesFollowTheNoteFractionAt120Bpm)
 
             const double leftTarget = expectedTarget (l.seconds, rateHz, length);
             const double rightTarget = expectedTarget (r.seconds, rateHz, length);
-            EXPECT_NEAR (effect.getLeftLine().getTargetDelay(), leftTarget, 1.0e-7 * leftTarget) << rateHz << " case " << i;
-            EXPECT_NEAR (effect.getRightLine().getTargetDelay(), rightTarget, 1.0e-7 * rightTarget) << rateHz << " case " << i;
+            EXPECT_NEAR (effect.getLeftLine().getTargetDelay(), leftTarget, 1.0e-7 * leftTarget)
+                << rateHz << " case " << i;
+            EXPECT_NEAR (effect.getRightLine().getTargetDelay(), rightTarget, 1.0e-7 * rightTarget)
+                << rateHz << " case " << i;
             EXPECT_EQ (effect.isLeftDelayBufferExceeded(), l.exceeded) << rateHz << " case " << i;
             EXPECT_EQ (effect.isRightDelayBufferExceeded(), r.exceeded) << rateHz << " case " << i;
         }
@@ -147,7 +149,11 @@ TEST (DelayEffect, LongestAndShortestTargetsAndTheExceededFlags)
 
 TEST (DelayEffect, SyncedEchoFollowsTheTempo)
 {
-    struct Case { double bpm; int request; };
+    struct Case
+    {
+        double bpm;
+        int request;
+    };
     const Case cases[] = { { 120.0, 22050 }, { 90.0, 29400 }, { 147.0, 18000 } }; // a quarter note at 44100 Hz
 
     for (const auto& c : cases)
@@ -173,7 +179,8 @@ TEST (DelayEffect, TempoThatIsNotAPositiveNumberIsIgnored)
     effect.setTempo (120.0);
     const float target = effect.getLeftLine().getTargetDelay();
 
-    for (const double bpm : { 0.0, -60.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    for (const double bpm :
+         { 0.0, -60.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
     {
         effect.setTempo (bpm);
         EXPECT_EQ (effect.getTempo(), 120.0);
@@ -247,12 +254,14 @@ TEST (DelayEffect, FeedbackFilterShapesTheEchoLikeItsAnalogPrototype)
                     const double q = 0.8 * resonance + 0.1;
                     const double damping = 1.0 / (2.0 * (q + 0.53));
                     const double omega = std::tan (pi * frequency / rate) / std::tan (pi * cutoff / rate);
-                    const double denominator = std::abs (std::complex<double> (1.0 - omega * omega, 2.0 * damping * omega));
+                    const double denominator =
+                        std::abs (std::complex<double> (1.0 - omega * omega, 2.0 * damping * omega));
                     const double numerator = type == 1 ? 1.0 : (type == 2 ? omega : omega * omega);
                     const double expected = numerator / denominator * lineResponseMagnitude (frequency, rate);
 
                     EXPECT_NEAR (20.0 * std::log10 (measured / expected), 0.0, 0.01)
-                        << "type " << type << ", cutoff " << cutoff << ", resonance " << resonance << ", at " << frequency;
+                        << "type " << type << ", cutoff " << cutoff << ", resonance " << resonance << ", at "
+                        << frequency;
                 }
 }
 
@@ -304,7 +313,8 @@ TEST (DelayEffect, ResonantFeedbackNeverGrows)
         effect.setFeedbackCutoff (0.25);
         effect.reset();
         const double damping = 1.0 / (2.0 * (0.9 + 0.53));
-        const double peak = type == 2 ? 1.0 / (2.0 * damping) : 1.0 / (2.0 * damping * std::sqrt (1.0 - damping * damping));
+        const double peak =
+            type == 2 ? 1.0 / (2.0 * damping) : 1.0 / (2.0 * damping * std::sqrt (1.0 - damping * damping));
         EXPECT_NEAR (effect.getMaximumFeedback(), 0.9 / peak, 1.0e-6);
 
         auto input = noise (44100 * 3, 11);
@@ -333,13 +343,13 @@ TEST (DelayEffect, StereoSpreadDelaysOneSideByHalfTheLeftDelay)
     struct Case
     {
         double spreadNormalised; // the core passes 2n - 1
-        bool synced;             // left a quarter, right an eighth at 120 BPM
+        bool synced; // left a quarter, right an eighth at 120 BPM
         int extraLeft, extraRight;
     };
     // Free 0.25 s: target 11016, half 5508. Synced: left target 22041.
     const Case cases[] = {
         { 1.0, false, 0, 5508 },  { 0.0, false, 5508, 0 }, { 0.5, false, 0, 0 },
-        { 0.75, false, 0, 2754 }, { 1.0, true, 0, 11020 },  { 0.0, true, 11020, 0 },
+        { 0.75, false, 0, 2754 }, { 1.0, true, 0, 11020 }, { 0.0, true, 11020, 0 },
     };
 
     Rig rig (44100.0);
@@ -358,8 +368,10 @@ TEST (DelayEffect, StereoSpreadDelaysOneSideByHalfTheLeftDelay)
         const int leftLag = c.synced ? 22050 : 11025;
         const int rightLag = c.synced ? 11025 : 11025;
         const auto out = renderMono (effect, impulse (40000));
-        EXPECT_EQ ((int) peakIndex (out.left), leftLag + c.extraLeft) << c.spreadNormalised << (c.synced ? " synced" : "");
-        EXPECT_EQ ((int) peakIndex (out.right), rightLag + c.extraRight) << c.spreadNormalised << (c.synced ? " synced" : "");
+        EXPECT_EQ ((int) peakIndex (out.left), leftLag + c.extraLeft)
+            << c.spreadNormalised << (c.synced ? " synced" : "");
+        EXPECT_EQ ((int) peakIndex (out.right), rightLag + c.extraRight)
+            << c.spreadNormalised << (c.synced ? " synced" : "");
         EXPECT_NEAR (out.left[(std::size_t) (leftLag + c.extraLeft)], prototype (32), 1.0e-7);
         EXPECT_NEAR (out.right[(std::size_t) (rightLag + c.extraRight)], prototype (32), 1.0e-7);
     }
@@ -368,8 +380,14 @@ TEST (DelayEffect, StereoSpreadDelaysOneSideByHalfTheLeftDelay)
 //==============================================================================
 TEST (DelayEffect, MixCrossfadesDryAndWet)
 {
-    struct Case { double mix; float dry, wet; };
-    const Case cases[] = { { 0.0, 1.0f, 0.0f }, { 0.25, 1.0f, 0.5f }, { 0.5, 1.0f, 1.0f }, { 0.75, 0.5f, 1.0f }, { 1.0, 0.0f, 1.0f } };
+    struct Case
+    {
+        double mix;
+        float dry, wet;
+    };
+    const Case cases[] = {
+        { 0.0, 1.0f, 0.0f }, { 0.25, 1.0f, 0.5f }, { 0.5, 1.0f, 1.0f }, { 0.75, 0.5f, 1.0f }, { 1.0, 0.0f, 1.0f }
+    };
 
     Rig rig (44100.0);
     for (const auto& c : cases)
@@ -449,7 +467,8 @@ TEST (DelayEffect, GoesIdleTwentyFourSecondsAfterTheLastEcho)
 //==============================================================================
 TEST (DelayEffect, ResetThenRenderEqualsAFreshEffect)
 {
-    const auto configure = [] (DelayEffect& effect) {
+    const auto configure = [] (DelayEffect& effect)
+    {
         effect.setTempo (133.0);
         effect.setFeedback (0.85);
         effect.setFeedbackCutoff (0.4);

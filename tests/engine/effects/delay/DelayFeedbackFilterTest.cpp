@@ -13,11 +13,13 @@ using namespace delay_test;
 // cutoff in hertz: g = tan (pi f / rate), R = 1 / (2 (q + 0.53)).
 TEST (DelayFeedbackFilter, CoefficientsFollowTheirClosedForm)
 {
-    struct Case { double rateHz, cutoffHz, q; };
+    struct Case
+    {
+        double rateHz, cutoffHz, q;
+    };
     const Case cases[] = {
-        { 44100.0, 10.0, 0.1 },     { 44100.0, 1000.5, 0.5 }, { 44100.0, 16000.0, 0.9 },
-        { 48000.0, 123.4, 0.1 },    { 96000.0, 16000.0, 0.9 }, { 44100.0, 0.0, 0.1 },
-        { 44100.0, 30000.0, 0.1 },  // above the limit: nyquist - 1
+        { 44100.0, 10.0, 0.1 },    { 44100.0, 1000.5, 0.5 }, { 44100.0, 16000.0, 0.9 }, { 48000.0, 123.4, 0.1 },
+        { 96000.0, 16000.0, 0.9 }, { 44100.0, 0.0, 0.1 },    { 44100.0, 30000.0, 0.1 }, // above the limit: nyquist - 1
     };
     for (const auto& c : cases)
     {

@@ -49,12 +49,16 @@ TEST (DelayLine, TargetFollowsCompensationAndLimits)
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    struct Case { float request, target; };
+    struct Case
+    {
+        float request, target;
+    };
     const Case cases[] = {
-        { 16537.5f, 16528.5f },  // 3/16 at 120 BPM
-        { 26.0f, 17.0f },         { 25.0f, 16.0f },      { 24.9f, 16.0f },
-        { 0.0f, 16.0f },          { -100.0f, 16.0f },    { nan, 16.0f },
-        { 1058408.0f, 1058399.0f }, { 1058409.0f, 1058399.0f },  // 24 s and beyond: length - 1
+        { 16537.5f, 16528.5f }, // 3/16 at 120 BPM
+        { 26.0f, 17.0f },           { 25.0f, 16.0f },
+        { 24.9f, 16.0f },           { 0.0f, 16.0f },
+        { -100.0f, 16.0f },         { nan, 16.0f },
+        { 1058408.0f, 1058399.0f }, { 1058409.0f, 1058399.0f }, // 24 s and beyond: length - 1
         { 1411200.0f, 1058399.0f }, { inf, 1058399.0f },
     };
     for (const auto& c : cases)
@@ -64,7 +68,9 @@ TEST (DelayLine, TargetFollowsCompensationAndLimits)
     }
 
     DelayLine plain (rates, false, 24.0f);
-    const Case plainCases[] = { { 5.0f, 5.0f }, { 0.0f, 0.0f }, { -3.0f, 0.0f }, { nan, 0.0f }, { 2.0e6f, 1058399.0f } };
+    const Case plainCases[] = {
+        { 5.0f, 5.0f }, { 0.0f, 0.0f }, { -3.0f, 0.0f }, { nan, 0.0f }, { 2.0e6f, 1058399.0f }
+    };
     for (const auto& c : plainCases)
     {
         plain.setDelay (c.request);
@@ -77,9 +83,14 @@ TEST (DelayLine, TargetFollowsCompensationAndLimits)
 // request lands on the prototype's tap next to its centre.
 TEST (DelayLine, ImpulseResponseIsThePrototypeAtTheRequestedLag)
 {
-    struct Case { double rateHz; float request; };
-    const Case cases[] = { { 44100.0, 0.0f }, { 44100.0, 25.0f }, { 44100.0, 441.0f }, { 48000.0, 1000.0f },
-                           { 96000.0, 4097.0f } };
+    struct Case
+    {
+        double rateHz;
+        float request;
+    };
+    const Case cases[] = {
+        { 44100.0, 0.0f }, { 44100.0, 25.0f }, { 44100.0, 441.0f }, { 48000.0, 1000.0f }, { 96000.0, 4097.0f }
+    };
 
     for (const auto& c : cases)
     {
@@ -97,7 +108,8 @@ TEST (DelayLine, ImpulseResponseIsThePrototypeAtTheRequestedLag)
         {
             const int m = n - start - firstTap;
             const double expected = m >= 0 && m < 16 ? lineResponse (m) : 0.0;
-            ASSERT_NEAR (out[(std::size_t) n], expected, 1.0e-7) << c.rateHz << " Hz, request " << c.request << ", n " << n;
+            ASSERT_NEAR (out[(std::size_t) n], expected, 1.0e-7)
+                << c.rateHz << " Hz, request " << c.request << ", n " << n;
         }
         EXPECT_EQ ((int) peakIndex (out) - start, lag);
     }

@@ -128,7 +128,12 @@ std::vector<Settings> extremeSettings()
     return all;
 }
 
-enum class Input { silent, loud, dc };
+enum class Input
+{
+    silent,
+    loud,
+    dc
+};
 
 float inputSample (Input kind, std::size_t n, std::size_t length, std::mt19937& random)
 {
@@ -143,7 +148,10 @@ float inputSample (Input kind, std::size_t n, std::size_t length, std::mt19937& 
     return 0.0f;
 }
 
-float peakInput (Input kind) { return kind == Input::loud ? 4.0f : (kind == Input::dc ? 1.0f : 0.0f); }
+float peakInput (Input kind)
+{
+    return kind == Input::loud ? 4.0f : (kind == Input::dc ? 1.0f : 0.0f);
+}
 } // namespace
 
 TEST (DelayRobustness, ParameterEndsGiveFiniteBoundedOutputWithoutDenormals)
@@ -172,7 +180,7 @@ TEST (DelayRobustness, ParameterEndsGiveFiniteBoundedOutputWithoutDenormals)
                 std::mt19937 random ((unsigned) i);
                 const float bound = 100.0f * peakInput (kind);
                 const std::string where = std::to_string (rateHz) + " Hz, settings " + std::to_string (i) + ", input "
-                                        + std::to_string ((int) kind);
+                                          + std::to_string ((int) kind);
                 float tail = 0.0f;
 
                 for (std::size_t n = 0; n < total; ++n)
@@ -195,7 +203,8 @@ TEST (DelayRobustness, ParameterEndsGiveFiniteBoundedOutputWithoutDenormals)
                 }
 
                 for (int v = 0; v < DelayEffect::numSmoothedValues; ++v)
-                    EXPECT_NE (std::fpclassify (effect.getSmoother().getValue (v)), FP_SUBNORMAL) << where << ", value " << v;
+                    EXPECT_NE (std::fpclassify (effect.getSmoother().getValue (v)), FP_SUBNORMAL)
+                        << where << ", value " << v;
 
                 // At the shortest delay 1.5 s of tail is thousands of repeats:
                 // the echo has ended in zeros rather than a denormal residue.
@@ -214,7 +223,11 @@ TEST (DelayRobustness, OutOfRangeValuesAreHeldInRange)
     Rig rig (44100.0);
     auto& effect = *rig.effect;
 
-    struct Case { double normalised; float feedback, mix, cutoff; };
+    struct Case
+    {
+        double normalised;
+        float feedback, mix, cutoff;
+    };
     const Case cases[] = { { -1.0, 0.0f, 0.0f, 10.0f }, { 2.0, 0.9f, 1.0f, 16000.0f }, { nan, 0.0f, 0.0f, 10.0f } };
     for (const auto& c : cases)
     {

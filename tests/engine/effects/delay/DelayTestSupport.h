@@ -33,7 +33,10 @@ inline double prototype (int i)
 // Impulse response of a line whose delay is a whole number of samples D:
 // lag D + 1 + m carries prototype (4 m), m = 0..15, so that with the line's
 // compensation (D = request - 9) lag `request` carries prototype (32).
-inline double lineResponse (int lagFromFirstTap) { return prototype (4 * lagFromFirstTap); }
+inline double lineResponse (int lagFromFirstTap)
+{
+    return prototype (4 * lagFromFirstTap);
+}
 
 // Sum and complex frequency response of that impulse response.
 inline double lineResponseSum()
@@ -55,7 +58,10 @@ inline double lineResponseMagnitude (double frequencyHz, double rateHz)
 // Lag at which an impulse's echo peaks for a free or synchronised request of
 // `requestSamples` whole samples: the line's compensation takes 9 off and
 // keeps at least 16, and the interpolator adds the 9 back.
-inline int echoLag (int requestSamples) { return requestSamples - 9 < 16 ? 25 : requestSamples; }
+inline int echoLag (int requestSamples)
+{
+    return requestSamples - 9 < 16 ? 25 : requestSamples;
+}
 
 struct Rig
 {

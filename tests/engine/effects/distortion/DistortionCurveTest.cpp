@@ -1,7 +1,7 @@
 #include "engine/blocks/SectionResponse.h"
 #include "engine/effects/distortion/DistortionDynamics.h"
-#include "engine/effects/distortion/ExtendedDistortion.h"
 #include "engine/effects/distortion/DistortionTestSupport.h"
+#include "engine/effects/distortion/ExtendedDistortion.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,10 @@ const std::vector<double> dcInputs { -2.0, -0.5, -0.01, 0.0, 0.003, 0.2, 1.0, 3.
 // Table interpolation (tanh step 1e-4, decibel step 0.001 dB, curves at 0.01
 // units) stays below 1e-8 relative; the bias offset (up to 158) is subtracted
 // after the clipper, so its 1e-9 relative error is absolute there.
-double staticTolerance (double expected) { return 1.0e-7 + 1.0e-6 * std::abs (expected); }
+double staticTolerance (double expected)
+{
+    return 1.0e-7 + 1.0e-6 * std::abs (expected);
+}
 } // namespace
 
 //==============================================================================
@@ -82,20 +85,19 @@ TEST_P (DistortionDiodeStaticCurve, HeldInputsFollowTheClosedForm)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    DistortionCases, DistortionDiodeStaticCurve,
-    ::testing::Values (DiodeCase { 0.0, 0.0, 1.0, 0.0, 0 },     // gain 1, no compensation
-                       DiodeCase { 1.0, 0.0, 1.0, 0.0, 0 },     // +100 dB in, -30 dB out
-                       DiodeCase { 0.25, 0.0, 1.0, 0.0, 1 },    // breakpoint 25 %
-                       DiodeCase { 0.5, 0.0, 1.0, 0.0, 2 },     // breakpoint 50 %
-                       DiodeCase { 0.37, 0.0, 1.0, 0.0, 3 },    // between breakpoints
-                       DiodeCase { 0.0, 0.3, 0.8, 0.0, 0 },     // drive 0 acts as 30 %
-                       DiodeCase { 1.0, 0.3, 0.8, 0.0, 0 },     // drive 1 acts as 80 %
-                       DiodeCase { 0.0, 0.8, 0.3, 0.0, 1 },     // min above max: still 30 %
-                       DiodeCase { 1.0, 0.8, 0.3, 0.0, 1 },     // and 80 %
-                       DiodeCase { 0.2, 0.0, 1.0, 100.0, 0 },   // bias offset 0.5 x 10^(20/40)
-                       DiodeCase { 0.6, 0.0, 1.0, -70.0, 3 },   // negative bias, grown by the drive
-                       DiodeCase { 1.0, 0.0, 1.0, 100.0, 2 })); // largest offset, 158
+INSTANTIATE_TEST_SUITE_P (DistortionCases, DistortionDiodeStaticCurve,
+                          ::testing::Values (DiodeCase { 0.0, 0.0, 1.0, 0.0, 0 }, // gain 1, no compensation
+                                             DiodeCase { 1.0, 0.0, 1.0, 0.0, 0 }, // +100 dB in, -30 dB out
+                                             DiodeCase { 0.25, 0.0, 1.0, 0.0, 1 }, // breakpoint 25 %
+                                             DiodeCase { 0.5, 0.0, 1.0, 0.0, 2 }, // breakpoint 50 %
+                                             DiodeCase { 0.37, 0.0, 1.0, 0.0, 3 }, // between breakpoints
+                                             DiodeCase { 0.0, 0.3, 0.8, 0.0, 0 }, // drive 0 acts as 30 %
+                                             DiodeCase { 1.0, 0.3, 0.8, 0.0, 0 }, // drive 1 acts as 80 %
+                                             DiodeCase { 0.0, 0.8, 0.3, 0.0, 1 }, // min above max: still 30 %
+                                             DiodeCase { 1.0, 0.8, 0.3, 0.0, 1 }, // and 80 %
+                                             DiodeCase { 0.2, 0.0, 1.0, 100.0, 0 }, // bias offset 0.5 x 10^(20/40)
+                                             DiodeCase { 0.6, 0.0, 1.0, -70.0, 3 }, // negative bias, grown by the drive
+                                             DiodeCase { 1.0, 0.0, 1.0, 100.0, 2 })); // largest offset, 158
 
 //==============================================================================
 struct OverdriveCase
@@ -133,16 +135,16 @@ TEST_P (DistortionOverdriveStaticCurve, HeldInputsFollowTheClosedForm)
         const double excess = u > threshold ? u - threshold : (u < -threshold ? u + threshold : 0.0);
         const double e = clippedTanh (5.0 * excess) / 5.0;
         const double expected = (0.5 * e + std::clamp (u, -threshold, threshold) - offset)
-                                * dbToGain (overdriveCompensationDb (driveDb)) / h * dbToGain (kneeCompensationDb (kneeDb));
+                                * dbToGain (overdriveCompensationDb (driveDb)) / h
+                                * dbToGain (kneeCompensationDb (kneeDb));
         EXPECT_NEAR (settledOutput (unit, x), expected, staticTolerance (expected)) << "x " << x;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P (DistortionCases, DistortionOverdriveStaticCurve,
-                          ::testing::Values (OverdriveCase { 0.0, 1.0, 0.0, 0 },   // threshold 0 dB
-                                             OverdriveCase { 0.0, 0.0, 0.0, 1 },   // threshold -60 dB
-                                             OverdriveCase { 0.5, 0.5, 0.0, 2 },
-                                             OverdriveCase { 1.0, 0.25, 0.0, 3 },
+                          ::testing::Values (OverdriveCase { 0.0, 1.0, 0.0, 0 }, // threshold 0 dB
+                                             OverdriveCase { 0.0, 0.0, 0.0, 1 }, // threshold -60 dB
+                                             OverdriveCase { 0.5, 0.5, 0.0, 2 }, OverdriveCase { 1.0, 0.25, 0.0, 3 },
                                              OverdriveCase { 0.3, 0.8, 60.0, 0 },
                                              OverdriveCase { 0.9, 0.1, -100.0, 1 }));
 
@@ -230,7 +232,8 @@ std::complex<double> shelf (bool high, double a, double warpA, double cornerHz, 
 std::complex<double> tilt (double amountDb, double warpAmountDb, double cornerHz, double hz)
 {
     const auto a = [] (double db) { return std::pow (10.0, db / 40.0); };
-    return shelf (false, a (-amountDb), a (-warpAmountDb), cornerHz, hz) * shelf (true, a (amountDb), a (warpAmountDb), cornerHz, hz);
+    return shelf (false, a (-amountDb), a (-warpAmountDb), cornerHz, hz)
+           * shelf (true, a (amountDb), a (warpAmountDb), cornerHz, hz);
 }
 
 SectionDesign bell (double gainDb, double hz, double widthParameter)
@@ -264,7 +267,10 @@ struct LinearCase
     std::function<std::complex<double> (double hz)> response;
 };
 
-std::string linearCaseName (const ::testing::TestParamInfo<LinearCase>& info) { return info.param.name; }
+std::string linearCaseName (const ::testing::TestParamInfo<LinearCase>& info)
+{
+    return info.param.name;
+}
 } // namespace
 
 class DistortionLinearStages : public ::testing::TestWithParam<LinearCase>
@@ -295,70 +301,78 @@ TEST_P (DistortionLinearStages, SmallSinesFollowTheSectionsClosedForms)
 
 INSTANTIATE_TEST_SUITE_P (
     DistortionCases, DistortionLinearStages,
-    ::testing::Values (
-        LinearCase { "Tilt12dBAt1kHz",
-                     [] (ExtendedDistortion& u) {
-                         u.setTiltActive (true);
-                         u.setTiltAmount (0.5);
-                         u.setTiltFrequency (1000.0);
-                     },
-                     [] (double hz) { return tilt (12.0, 12.0, 1000.0, hz); } },
-        // The amount changes after the corner was set: the gains follow, the warp
-        // stays that of 0 dB.
-        LinearCase { "TiltAmountKeepsThePreviousWarp",
-                     [] (ExtendedDistortion& u) {
-                         u.setTiltActive (true);
-                         u.setTiltAmount (0.0);
-                         u.setTiltFrequency (1000.0);
-                         u.setTiltAmount (1.0);
-                     },
-                     [] (double hz) { return tilt (24.0, 0.0, 1000.0, hz); } },
-        LinearCase { "TiltAt200HzAfterTwoAmounts",
-                     [] (ExtendedDistortion& u) {
-                         u.setTiltActive (true);
-                         u.setTiltAmount (0.25);
-                         u.setTiltFrequency (200.0);
-                         u.setTiltAmount (0.75);
-                     },
-                     [] (double hz) { return tilt (18.0, 6.0, 200.0, hz); } },
-        LinearCase { "PreHighPass200Hz", [] (ExtendedDistortion& u) { u.setPreHighPassFrequency (200.0); },
-                     [] (double hz) { return onePoleHighpass (200.0, hz); } },
-        LinearCase { "PreEqBoost",
-                     [] (ExtendedDistortion& u) {
-                         u.setPreEqActive (true);
-                         u.setPreEqGain (12.0);
-                         u.setPreEqFrequency (300.0);
-                         u.setPreEqWidth (2.0);
-                     },
-                     [] (double hz) { return bell (12.0, 300.0, 2.0).response (hz); } },
-        LinearCase { "PreEqCut",
-                     [] (ExtendedDistortion& u) {
-                         u.setPreEqActive (true);
-                         u.setPreEqGain (-24.0);
-                         u.setPreEqFrequency (100.0);
-                         u.setPreEqWidth (4.0);
-                     },
-                     [] (double hz) { return bell (-24.0, 100.0, 4.0).response (hz); } },
-        LinearCase { "ColourFullUp", [] (ExtendedDistortion& u) { u.setColour (1.0); },
-                     [] (double hz) { return 1.0 + colourSection (2000.0, 0.2).response (hz); } },
-        LinearCase { "ColourFullDownResonant",
-                     [] (ExtendedDistortion& u) {
-                         u.setColour (0.0);
-                         u.setColourFrequency (500.0);
-                         u.setColourResonance (1.0);
-                     },
-                     [] (double hz) { return 1.0 - colourSection (500.0, 1.0).response (hz); } },
-        LinearCase { "ColourHalfRange",
-                     [] (ExtendedDistortion& u) {
-                         u.setColour (0.75);
-                         u.setColourRange (0.5);
-                         u.setColourResonance (0.0);
-                     },
-                     [] (double hz) { return 1.0 + 0.25 * colourSection (2000.0, 0.0).response (hz); } },
-        LinearCase { "PostHighPass500Hz", [] (ExtendedDistortion& u) { u.setPostHighPassFrequency (500.0); },
-                     [] (double hz) { return onePoleHighpass (500.0, hz); } },
-        LinearCase { "VolumeMinus12dB", [] (ExtendedDistortion& u) { u.setVolume (-12.0); },
-                     [] (double) { return std::complex<double> (dbToGain (-12.0)); } }),
+    ::testing::Values (LinearCase { "Tilt12dBAt1kHz",
+                                    [] (ExtendedDistortion& u)
+                                    {
+                                        u.setTiltActive (true);
+                                        u.setTiltAmount (0.5);
+                                        u.setTiltFrequency (1000.0);
+                                    },
+                                    [] (double hz) { return tilt (12.0, 12.0, 1000.0, hz); } },
+                       // The amount changes after the corner was set: the gains follow, the warp
+                       // stays that of 0 dB.
+                       LinearCase { "TiltAmountKeepsThePreviousWarp",
+                                    [] (ExtendedDistortion& u)
+                                    {
+                                        u.setTiltActive (true);
+                                        u.setTiltAmount (0.0);
+                                        u.setTiltFrequency (1000.0);
+                                        u.setTiltAmount (1.0);
+                                    },
+                                    [] (double hz) { return tilt (24.0, 0.0, 1000.0, hz); } },
+                       LinearCase { "TiltAt200HzAfterTwoAmounts",
+                                    [] (ExtendedDistortion& u)
+                                    {
+                                        u.setTiltActive (true);
+                                        u.setTiltAmount (0.25);
+                                        u.setTiltFrequency (200.0);
+                                        u.setTiltAmount (0.75);
+                                    },
+                                    [] (double hz) { return tilt (18.0, 6.0, 200.0, hz); } },
+                       LinearCase { "PreHighPass200Hz",
+                                    [] (ExtendedDistortion& u) { u.setPreHighPassFrequency (200.0); },
+                                    [] (double hz) { return onePoleHighpass (200.0, hz); } },
+                       LinearCase { "PreEqBoost",
+                                    [] (ExtendedDistortion& u)
+                                    {
+                                        u.setPreEqActive (true);
+                                        u.setPreEqGain (12.0);
+                                        u.setPreEqFrequency (300.0);
+                                        u.setPreEqWidth (2.0);
+                                    },
+                                    [] (double hz) { return bell (12.0, 300.0, 2.0).response (hz); } },
+                       LinearCase { "PreEqCut",
+                                    [] (ExtendedDistortion& u)
+                                    {
+                                        u.setPreEqActive (true);
+                                        u.setPreEqGain (-24.0);
+                                        u.setPreEqFrequency (100.0);
+                                        u.setPreEqWidth (4.0);
+                                    },
+                                    [] (double hz) { return bell (-24.0, 100.0, 4.0).response (hz); } },
+                       LinearCase { "ColourFullUp", [] (ExtendedDistortion& u) { u.setColour (1.0); },
+                                    [] (double hz) { return 1.0 + colourSection (2000.0, 0.2).response (hz); } },
+                       LinearCase { "ColourFullDownResonant",
+                                    [] (ExtendedDistortion& u)
+                                    {
+                                        u.setColour (0.0);
+                                        u.setColourFrequency (500.0);
+                                        u.setColourResonance (1.0);
+                                    },
+                                    [] (double hz) { return 1.0 - colourSection (500.0, 1.0).response (hz); } },
+                       LinearCase { "ColourHalfRange",
+                                    [] (ExtendedDistortion& u)
+                                    {
+                                        u.setColour (0.75);
+                                        u.setColourRange (0.5);
+                                        u.setColourResonance (0.0);
+                                    },
+                                    [] (double hz) { return 1.0 + 0.25 * colourSection (2000.0, 0.0).response (hz); } },
+                       LinearCase { "PostHighPass500Hz",
+                                    [] (ExtendedDistortion& u) { u.setPostHighPassFrequency (500.0); },
+                                    [] (double hz) { return onePoleHighpass (500.0, hz); } },
+                       LinearCase { "VolumeMinus12dB", [] (ExtendedDistortion& u) { u.setVolume (-12.0); },
+                                    [] (double) { return std::complex<double> (dbToGain (-12.0)); } }),
     linearCaseName);
 
 //==============================================================================

@@ -1,6 +1,6 @@
 #include "engine/effects/distortion/DistortionDynamics.h"
-#include "engine/effects/distortion/ExtendedDistortion.h"
 #include "engine/effects/distortion/DistortionTestSupport.h"
+#include "engine/effects/distortion/ExtendedDistortion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/effects/distortion/DistortionDynamics.h"
-#include "engine/effects/distortion/ExtendedDistortion.h"
 #include "engine/effects/distortion/DistortionTestSupport.h"
+#include "engine/effects/distortion/ExtendedDistortion.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +35,11 @@ struct Setting
 
 // The definition table's defaults, so that every case starts from the same unit.
 const std::array<Setting, 23> defaults { {
-    { 31, 0.0, 0.0 }, { 32, 0.0, 0.0 }, { 33, 0.1, 10.0 }, { 34, 0.5, 0.0 }, { 102, 1.0 / 3.0, 1.0 },
-    { 185, 0.0, 0.0 }, { 186, 0.0, 0.0 }, { 187, 0.5, 1000.0 }, { 188, 0.0, 0.0 }, { 189, 0.5, 2000.0 },
-    { 190, 0.2, 20.0 }, { 191, 1.0, 100.0 }, { 192, 1.0, 100.0 }, { 193, 0.5, 0.0 }, { 194, 0.0, 0.0 },
-    { 195, 1.0, 100.0 }, { 196, 0.3, 100.0 }, { 197, 0.0, 0.0 }, { 198, 0.5, 0.0 }, { 199, 0.3, 100.0 },
-    { 200, 0.43, 2.0 }, { 201, 0.3, 100.0 }, { 202, 0.93, 0.0 },
+    { 31, 0.0, 0.0 },    { 32, 0.0, 0.0 },    { 33, 0.1, 10.0 },    { 34, 0.5, 0.0 },  { 102, 1.0 / 3.0, 1.0 },
+    { 185, 0.0, 0.0 },   { 186, 0.0, 0.0 },   { 187, 0.5, 1000.0 }, { 188, 0.0, 0.0 }, { 189, 0.5, 2000.0 },
+    { 190, 0.2, 20.0 },  { 191, 1.0, 100.0 }, { 192, 1.0, 100.0 },  { 193, 0.5, 0.0 }, { 194, 0.0, 0.0 },
+    { 195, 1.0, 100.0 }, { 196, 0.3, 100.0 }, { 197, 0.0, 0.0 },    { 198, 0.5, 0.0 }, { 199, 0.3, 100.0 },
+    { 200, 0.43, 2.0 },  { 201, 0.3, 100.0 }, { 202, 0.93, 0.0 },
 } };
 
 // Plain ranges of the definition table (choices by index).
@@ -50,15 +50,16 @@ struct Range
 };
 
 const std::array<Range, 23> ranges { {
-    { 31, 0, 100 }, { 32, 0, 1 }, { 33, 0, 100 }, { 34, -100, 100 }, { 102, 0, 3 }, { 185, 0, 1 }, { 186, 0, 24 },
-    { 187, 100, 10000 }, { 188, 0, 2 }, { 189, 20, 20000 }, { 190, 0, 100 }, { 191, 0, 100 }, { 192, 0, 100 },
-    { 193, -100, 100 }, { 194, 0, 100 }, { 195, 0, 100 }, { 196, 0, 1000 }, { 197, 0, 1 }, { 198, -24, 24 },
-    { 199, 20, 1000 }, { 200, 0.5, 4 }, { 201, 0, 1000 }, { 202, -320, 24 },
+    { 31, 0, 100 },   { 32, 0, 1 },        { 33, 0, 100 },  { 34, -100, 100 },  { 102, 0, 3 },     { 185, 0, 1 },
+    { 186, 0, 24 },   { 187, 100, 10000 }, { 188, 0, 2 },   { 189, 20, 20000 }, { 190, 0, 100 },   { 191, 0, 100 },
+    { 192, 0, 100 },  { 193, -100, 100 },  { 194, 0, 100 }, { 195, 0, 100 },    { 196, 0, 1000 },  { 197, 0, 1 },
+    { 198, -24, 24 }, { 199, 20, 1000 },   { 200, 0.5, 4 }, { 201, 0, 1000 },   { 202, -320, 24 },
 } };
 
 const SampleRateCoefficients& rateSet (double hz)
 {
-    static const auto make = [] (double rate) {
+    static const auto make = [] (double rate)
+    {
         SampleRateCoefficients set;
         set.init (rate);
         return set;
@@ -137,7 +138,8 @@ std::string checkInputs (ExtendedDistortion& unit, const std::string& stage)
 
 std::string describe (const Setting& s)
 {
-    return "index " + std::to_string (s.index) + " n " + std::to_string (s.normalised) + " v " + std::to_string (s.plain);
+    return "index " + std::to_string (s.index) + " n " + std::to_string (s.normalised) + " v "
+           + std::to_string (s.plain);
 }
 
 std::vector<Setting> endSettings()
@@ -204,8 +206,8 @@ TEST_P (DistortionAllAtOneEnd, FiniteBoundedAndNoSubnormalOutput)
             for (const auto& r : ranges)
                 unit.setParameter (r.index, high ? 1.0 : 0.0, high ? r.high : r.low);
             unit.setClipperMode (mode);
-            EXPECT_EQ (checkInputs (unit, std::string (high ? "all high" : "all low") + ", mode " + std::to_string (mode)
-                                              + ", " + std::to_string ((int) rate) + " Hz"),
+            EXPECT_EQ (checkInputs (unit, std::string (high ? "all high" : "all low") + ", mode "
+                                              + std::to_string (mode) + ", " + std::to_string ((int) rate) + " Hz"),
                        "");
         }
     }
@@ -264,7 +266,9 @@ TEST (DistortionRobustness, ResetThenRenderEqualsAFreshUnit)
     for (const auto& r : ranges)
     {
         const double n = unitValue (random);
-        settings.push_back ({ r.index, n, r.high - r.low <= 3.0 && r.index != 200 ? std::floor (n * (r.high - r.low) + 0.5) : r.low + n * (r.high - r.low) });
+        settings.push_back ({ r.index, n,
+                              r.high - r.low <= 3.0 && r.index != 200 ? std::floor (n * (r.high - r.low) + 0.5)
+                                                                      : r.low + n * (r.high - r.low) });
     }
     const auto input = loudNoise (6000, 12);
 

@@ -1,7 +1,7 @@
 #include "engine/blocks/HalfbandCoefficients.h"
+#include "engine/effects/distortion/DistortionTestSupport.h"
 #include "engine/effects/distortion/ExtendedDistortion.h"
 #include "engine/effects/distortion/OversampleIIR.h"
-#include "engine/effects/distortion/DistortionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,8 @@ std::vector<double> periodPower (const std::vector<double>& y, std::size_t start
 
 std::string modeName (int mode)
 {
-    return mode == ExtendedDistortion::diodeMode ? "Diode" : (mode == ExtendedDistortion::ratMode ? "RAT" : "Overdrive");
+    return mode == ExtendedDistortion::diodeMode ? "Diode"
+                                                 : (mode == ExtendedDistortion::ratMode ? "RAT" : "Overdrive");
 }
 } // namespace
 
@@ -131,7 +132,8 @@ TEST_P (DistortionAliasing, AliasedEnergyFallsWithQuality)
                 aliased += power[k];
         const double level = 10.0 * std::log10 (std::max (aliased / power[25], 1.0e-300));
         levels << " " << level;
-        EXPECT_LT (level, previous - 3.0) << modeName (c.mode) << " quality " << quality << ", levels (dB):" << levels.str();
+        EXPECT_LT (level, previous - 3.0)
+            << modeName (c.mode) << " quality " << quality << ", levels (dB):" << levels.str();
         previous = level;
     }
 }
@@ -148,27 +150,27 @@ INSTANTIATE_TEST_SUITE_P (DistortionModels, DistortionAliasing,
 //==============================================================================
 namespace
 {
-template <int stages>
+template<int stages>
 struct CountingShaper final : OversampleIIR::Base<CountingShaper<stages>, double, 1, stages>
 {
     int calls = 0;
     void shapeMono (double&) noexcept { ++calls; }
 };
 
-template <int stages>
+template<int stages>
 struct CountingStereoShaper final : OversampleIIR::Base<CountingStereoShaper<stages>, float, 2, stages>
 {
     int calls = 0;
     void shapeStereo (float&, float&) noexcept { ++calls; }
 };
 
-template <int stages>
+template<int stages>
 struct TanhShaper final : OversampleIIR::Base<TanhShaper<stages>, double, 1, stages>
 {
     void shapeMono (double& x) noexcept { x = std::tanh (x); }
 };
 
-template <int stages>
+template<int stages>
 struct StereoTanhShaper final : OversampleIIR::Base<StereoTanhShaper<stages>, double, 2, stages>
 {
     void shapeStereo (double& l, double& r) noexcept
@@ -185,10 +187,11 @@ double halfbandMagnitude (double hz, double rateHz)
     const auto z1 = std::polar (1.0, -2.0 * pi * hz / rateHz);
     const auto z2 = z1 * z1;
     const auto allpass = [&] (double a) { return (a + z2) / (1.0 + a * z2); };
-    return std::abs (0.5 * (allpass (HalfbandCoefficients<double>::a0) + z1 * allpass (HalfbandCoefficients<double>::a1)));
+    return std::abs (0.5
+                     * (allpass (HalfbandCoefficients<double>::a0) + z1 * allpass (HalfbandCoefficients<double>::a1)));
 }
 
-template <int stages>
+template<int stages>
 void expectPassbandOfStages()
 {
     for (const double hz : { 1000.0, 10000.0, 20000.0 })

@@ -72,8 +72,8 @@ inline std::vector<double> sine (double hz, double amplitude, std::size_t length
 
 // Complex amplitude of the component at hz over [start, start + length),
 // relative to a sine of phase 0 at sample 0; exact for whole-cycle windows.
-inline std::complex<double> component (const std::vector<double>& y, double hz, std::size_t start,
-                                       std::size_t length, double rateHz = unitRateHz)
+inline std::complex<double> component (const std::vector<double>& y, double hz, std::size_t start, std::size_t length,
+                                       double rateHz = unitRateHz)
 {
     double s = 0.0, c = 0.0;
     for (std::size_t n = start; n < start + length; ++n)
@@ -85,9 +85,15 @@ inline std::complex<double> component (const std::vector<double>& y, double hz, 
     return { 2.0 * s / (double) length, 2.0 * c / (double) length };
 }
 
-inline double decibels (double ratio) { return 20.0 * std::log10 (std::max (ratio, 1.0e-300)); }
+inline double decibels (double ratio)
+{
+    return 20.0 * std::log10 (std::max (ratio, 1.0e-300));
+}
 
-inline bool isSubnormal (double x) { return x != 0.0 && std::abs (x) < DBL_MIN; }
+inline bool isSubnormal (double x)
+{
+    return x != 0.0 && std::abs (x) < DBL_MIN;
+}
 
 // The one-pole sections (trapezoidal integrator): with g = tan (pi fc T),
 // low-pass 1 / (1 + j tan (pi f T) / g). T is the single-precision inverse of
@@ -159,8 +165,14 @@ inline double ratCompensationDb (double driveDb)
     return hermite ({ 0, 6.7, 16.75, 26.8, 33.5, 40.2, 67 }, { -3, -8.2, -16.3, -22.6, -25.9, -28.1, -30 }, driveDb);
 }
 
-inline double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
+inline double dbToGain (double db)
+{
+    return std::pow (10.0, db / 20.0);
+}
 
 // The tanh of the models: the table's domain is -6..6.
-inline double clippedTanh (double x) { return std::tanh (std::clamp (x, -6.0, 6.0)); }
+inline double clippedTanh (double x)
+{
+    return std::tanh (std::clamp (x, -6.0, 6.0));
+}
 } // namespace distortion_test

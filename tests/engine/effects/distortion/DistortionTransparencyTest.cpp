@@ -1,7 +1,7 @@
 #include "engine/blocks/LookupTable.h"
 #include "engine/effects/distortion/DistortionDynamics.h"
-#include "engine/effects/distortion/ExtendedDistortion.h"
 #include "engine/effects/distortion/DistortionTestSupport.h"
+#include "engine/effects/distortion/ExtendedDistortion.h"
 
 #include <gtest/gtest.h>
 

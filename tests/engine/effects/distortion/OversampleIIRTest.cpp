@@ -15,7 +15,7 @@
 
 namespace
 {
-template <typename T>
+template<typename T>
 bool sameBits (T a, T b)
 {
     return std::memcmp (&a, &b, sizeof (T)) == 0;
@@ -27,7 +27,7 @@ const LookupTable& tanhTable()
     return table;
 }
 
-template <int stages>
+template<int stages>
 void expectMonoMatchesNested (unsigned seed)
 {
     auto fast = std::make_unique<OversampledTanh<stages>> (tanhTable());
@@ -53,7 +53,7 @@ void expectMonoMatchesNested (unsigned seed)
     EXPECT_TRUE (sameBits (a, b)) << "after reset";
 }
 
-template <typename Oversampler>
+template<typename Oversampler>
 void expectStereoMatchesNested (unsigned seed)
 {
     auto owner = std::make_unique<SoftClip<float>>();

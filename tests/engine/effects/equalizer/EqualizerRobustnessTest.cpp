@@ -34,12 +34,20 @@ std::vector<std::vector<Ends>> parameterEnds()
             for (const float octaves : { 0.5f, 4.0f })
                 settings.push_back ({ 4, Ends { gain, hz, octaves } });
 
-    settings.push_back ({ { 24.0f, 20.0f, 0.5f }, { -24.0f, 16000.0f, 4.0f }, { 24.0f, 16000.0f, 0.5f }, { -24.0f, 20.0f, 4.0f } });
-    settings.push_back ({ { -24.0f, 20.0f, 0.5f }, { 24.0f, 20.0f, 4.0f }, { -24.0f, 16000.0f, 0.5f }, { 24.0f, 16000.0f, 4.0f } });
+    settings.push_back (
+        { { 24.0f, 20.0f, 0.5f }, { -24.0f, 16000.0f, 4.0f }, { 24.0f, 16000.0f, 0.5f }, { -24.0f, 20.0f, 4.0f } });
+    settings.push_back (
+        { { -24.0f, 20.0f, 0.5f }, { 24.0f, 20.0f, 4.0f }, { -24.0f, 16000.0f, 0.5f }, { 24.0f, 16000.0f, 4.0f } });
     return settings;
 }
 
-enum class Input { silence, loud, dc, burstThenSilence };
+enum class Input
+{
+    silence,
+    loud,
+    dc,
+    burstThenSilence
+};
 
 float inputSample (Input kind, int n, std::mt19937& random)
 {
@@ -107,8 +115,8 @@ TEST (EqualizerRobustness, ParameterEndsGiveFiniteBoundedNormalOutput)
                         failure += " at sample " + std::to_string (n);
                 }
 
-                EXPECT_TRUE (failure.empty()) << failure << ", " << rateHz << " Hz, setting " << settingIndex
-                                              << ", input " << (int) input;
+                EXPECT_TRUE (failure.empty())
+                    << failure << ", " << rateHz << " Hz, setting " << settingIndex << ", input " << (int) input;
             }
             ++settingIndex;
         }

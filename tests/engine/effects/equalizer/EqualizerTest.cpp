@@ -1,12 +1,12 @@
-#include "engine/blocks/ReferenceRates.h"
 #include "engine/effects/equalizer/Equalizer.h"
+#include "engine/blocks/ReferenceRates.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -29,9 +29,15 @@ std::complex<double> component (const std::vector<float>& signal, double hz, siz
     return { 2.0 * sinSum / (double) length, 2.0 * cosSum / (double) length };
 }
 
-double toDb (double gain) { return 20.0 * std::log10 (gain); }
+double toDb (double gain)
+{
+    return 20.0 * std::log10 (gain);
+}
 
-bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
+bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
 
 // The gain the table holds for a setting: entry int ((g + 24) 2047 / 48) of
 // 10^((-24 + 48 i / 2047) / 40); a bell multiplies its centre by A^2.
@@ -95,14 +101,10 @@ std::pair<std::vector<float>, std::vector<float>> renderSine (Equalizer& eq, dou
 TEST (Equalizer, BandGainAtItsCentreFrequency)
 {
     const BandSetting cases[] = {
-        { Equalizer::low, 12.0f, 100.0f, 2.0f },
-        { Equalizer::low, 6.0f, 20.0f, 0.5f },
-        { Equalizer::midLow, -12.0f, 1000.0f, 1.0f },
-        { Equalizer::midLow, 3.3f, 440.0f, 3.0f },
-        { Equalizer::midHigh, 24.0f, 5000.0f, 0.5f },
-        { Equalizer::midHigh, -6.5f, 2500.0f, 2.0f },
-        { Equalizer::high, -24.0f, 10000.0f, 4.0f },
-        { Equalizer::high, 9.0f, 16000.0f, 4.0f },
+        { Equalizer::low, 12.0f, 100.0f, 2.0f },      { Equalizer::low, 6.0f, 20.0f, 0.5f },
+        { Equalizer::midLow, -12.0f, 1000.0f, 1.0f }, { Equalizer::midLow, 3.3f, 440.0f, 3.0f },
+        { Equalizer::midHigh, 24.0f, 5000.0f, 0.5f }, { Equalizer::midHigh, -6.5f, 2500.0f, 2.0f },
+        { Equalizer::high, -24.0f, 10000.0f, 4.0f },  { Equalizer::high, 9.0f, 16000.0f, 4.0f },
     };
 
     for (const auto& c : cases)
@@ -215,7 +217,9 @@ TEST (Equalizer, ZeroGainIsBitTransparent)
 TEST (Equalizer, GainBeyondTheRangeIsLimitedToTheTable)
 {
     Equalizer eq (referenceRates());
-    const std::pair<float, float> cases[] = { { 30.0f, 24.0f }, { 1000.0f, 24.0f }, { -30.0f, -24.0f }, { -1.0e9f, -24.0f } };
+    const std::pair<float, float> cases[] = {
+        { 30.0f, 24.0f }, { 1000.0f, 24.0f }, { -30.0f, -24.0f }, { -1.0e9f, -24.0f }
+    };
     for (const auto& [gain, limit] : cases)
         EXPECT_EQ (eq.gainFactorFor (gain), eq.gainFactorFor (limit)) << gain;
 

@@ -46,7 +46,13 @@ void apply (Limiter& limiter, const Settings& s)
     limiter.setThresholdDb (s.thresholdDb);
 }
 
-enum class Input { silence, loud, dc, burstThenSilence };
+enum class Input
+{
+    silence,
+    loud,
+    dc,
+    burstThenSilence
+};
 constexpr Input inputs[] = { Input::silence, Input::loud, Input::dc, Input::burstThenSilence };
 constexpr float inputPeak = 8.0f;
 
@@ -109,11 +115,12 @@ TEST (LimiterRobustness, ParameterEndsGiveFiniteBoundedNormalOutput)
 
                 // The envelope, in dB, has settled on 0 or stayed normal.
                 const float envelope = limiter.getEnvelopeDb();
-                if (failure.empty() && (! std::isfinite (envelope) || (envelope != 0.0f && std::abs (envelope) < FLT_MIN)))
+                if (failure.empty()
+                    && (! std::isfinite (envelope) || (envelope != 0.0f && std::abs (envelope) < FLT_MIN)))
                     failure = "envelope " + std::to_string (envelope);
 
-                EXPECT_TRUE (failure.empty()) << failure << ", " << rateHz << " Hz, corner " << index << ", input "
-                                              << (int) input;
+                EXPECT_TRUE (failure.empty())
+                    << failure << ", " << rateHz << " Hz, corner " << index << ", input " << (int) input;
             }
             ++index;
         }
@@ -170,9 +177,9 @@ TEST (LimiterRobustness, SlotWithMakeUpAndSoftClipStaysBounded)
                                 failure += " at sample " + std::to_string (n);
                         }
 
-                        EXPECT_TRUE (failure.empty()) << failure << ", " << rateHz << " Hz, threshold " << s.thresholdDb
-                                                      << ", make-up " << makeUp << ", quality " << quality
-                                                      << ", input " << (int) input;
+                        EXPECT_TRUE (failure.empty())
+                            << failure << ", " << rateHz << " Hz, threshold " << s.thresholdDb << ", make-up " << makeUp
+                            << ", quality " << quality << ", input " << (int) input;
                     }
     }
 }

@@ -1,5 +1,5 @@
-#include "engine/blocks/ReferenceRates.h"
 #include "engine/effects/limiter/Limiter.h"
+#include "engine/blocks/ReferenceRates.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,10 @@
 
 namespace
 {
-double toDb (double gain) { return 20.0 * std::log10 (gain); }
+double toDb (double gain)
+{
+    return 20.0 * std::log10 (gain);
+}
 
 struct Settings
 {
@@ -109,7 +112,11 @@ TEST (Limiter, DelaysTheSignalBy146Samples)
 {
     EXPECT_EQ (Limiter::lookaheadSamples(), 146);
 
-    struct Case { Settings settings; int blockSize; };
+    struct Case
+    {
+        Settings settings;
+        int blockSize;
+    };
     const Case cases[] = {
         { {}, 512 },
         { { 1.0f, 2.0f, 0.1f, 25.0f, 0.0f }, 64 },
@@ -140,7 +147,8 @@ TEST (Limiter, BlockSizeGrowsTheRingsButNeverShrinksThem)
 {
     Limiter limiter (referenceRates());
     EXPECT_EQ (limiter.getCapacity(), 2000);
-    const std::pair<int, int> steps[] = { { 512, 2000 }, { 2000, 2000 }, { 4096, 4096 }, { 1024, 4096 }, { 0, 4096 }, { 9000, 9000 } };
+    const std::pair<int, int> steps[] = { { 512, 2000 },  { 2000, 2000 }, { 4096, 4096 },
+                                          { 1024, 4096 }, { 0, 4096 },    { 9000, 9000 } };
     for (const auto& [blockSize, capacity] : steps)
     {
         limiter.setBlockSize (blockSize);
@@ -154,16 +162,20 @@ TEST (Limiter, BlockSizeGrowsTheRingsButNeverShrinksThem)
 // double-precision curve; 0.01 dB.
 TEST (Limiter, ConstantInputSettlesOnTheStaticCurve)
 {
-    struct Case { Settings settings; float left, right; };
+    struct Case
+    {
+        Settings settings;
+        float left, right;
+    };
     const Case cases[] = {
-        { { 1.0f, 40.0f, 1.0f, 100.0f, -12.0f }, 0.7f, 0.7f },     // full limiting: out at the threshold
-        { { 1.0f, 4.0f, 1.0f, 100.0f, -24.0f }, 1.0f, 1.0f },      // -24 + 24 / 4 = -18 dB
-        { { 0.0f, 2.0f, 1.0f, 100.0f, 0.0f }, 2.0f, 2.0f },        // +6 dB in, +3 dB out
-        { { 0.0f, 2.0f, 1.0f, 100.0f, -12.0f }, 0.25f, 0.25f },    // at the threshold, inside the soft knee
-        { { 0.5f, 10.0f, 1.0f, 100.0f, -12.0f }, 0.5f, 0.25f },    // the level is the channels' mean
-        { { 1.0f, 2.0f, 1.0f, 100.0f, -48.0f }, 0.001f, 0.001f },  // below the threshold
-        { { 0.0f, 40.0f, 0.1f, 25.0f, -48.0f }, 1.0f, 1.0f },      // the fastest times
-        { { 1.0f, 3.0f, 100.0f, 500.0f, -6.0f }, 0.9f, 0.9f },     // the slowest times
+        { { 1.0f, 40.0f, 1.0f, 100.0f, -12.0f }, 0.7f, 0.7f }, // full limiting: out at the threshold
+        { { 1.0f, 4.0f, 1.0f, 100.0f, -24.0f }, 1.0f, 1.0f }, // -24 + 24 / 4 = -18 dB
+        { { 0.0f, 2.0f, 1.0f, 100.0f, 0.0f }, 2.0f, 2.0f }, // +6 dB in, +3 dB out
+        { { 0.0f, 2.0f, 1.0f, 100.0f, -12.0f }, 0.25f, 0.25f }, // at the threshold, inside the soft knee
+        { { 0.5f, 10.0f, 1.0f, 100.0f, -12.0f }, 0.5f, 0.25f }, // the level is the channels' mean
+        { { 1.0f, 2.0f, 1.0f, 100.0f, -48.0f }, 0.001f, 0.001f }, // below the threshold
+        { { 0.0f, 40.0f, 0.1f, 25.0f, -48.0f }, 1.0f, 1.0f }, // the fastest times
+        { { 1.0f, 3.0f, 100.0f, 500.0f, -6.0f }, 0.9f, 0.9f }, // the slowest times
     };
 
     for (const auto& c : cases)
@@ -182,15 +194,19 @@ TEST (Limiter, ConstantInputSettlesOnTheStaticCurve)
 
         const double levelDb = toDb ((c.left + c.right) / 2.0);
         const double expected = staticGainDb (c.settings, levelDb);
-        EXPECT_NEAR (toDb (left / c.left), expected, 0.01) << "threshold " << c.settings.thresholdDb << " ratio " << c.settings.ratio;
-        EXPECT_NEAR (toDb (right / c.right), expected, 0.01) << "threshold " << c.settings.thresholdDb << " ratio " << c.settings.ratio;
+        EXPECT_NEAR (toDb (left / c.left), expected, 0.01)
+            << "threshold " << c.settings.thresholdDb << " ratio " << c.settings.ratio;
+        EXPECT_NEAR (toDb (right / c.right), expected, 0.01)
+            << "threshold " << c.settings.thresholdDb << " ratio " << c.settings.ratio;
     }
 }
 
 TEST (Limiter, RatioFortyIsFullLimiting)
 {
     Limiter limiter (referenceRates());
-    const std::pair<float, float> cases[] = { { 40.0f, 0.0f }, { 2.0f, 0.5f }, { 4.0f, 0.25f }, { 39.5f, 1.0f / 39.5f } };
+    const std::pair<float, float> cases[] = {
+        { 40.0f, 0.0f }, { 2.0f, 0.5f }, { 4.0f, 0.25f }, { 39.5f, 1.0f / 39.5f }
+    };
     for (const auto& [ratio, inverse] : cases)
     {
         limiter.setRatio (ratio);

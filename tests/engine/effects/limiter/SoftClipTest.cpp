@@ -36,7 +36,10 @@ double amplitudeAt (const std::vector<float>& signal, double hz, size_t start, s
     return 2.0 * std::hypot (sinSum, cosSum) / (double) length;
 }
 
-double toDb (double gain) { return 20.0 * std::log10 (gain); }
+double toDb (double gain)
+{
+    return 20.0 * std::log10 (gain);
+}
 
 std::vector<float> renderSine (SoftClip<float>& clipper, double hz, double amplitude, size_t length)
 {
@@ -137,9 +140,11 @@ TEST (SoftClip, OversampledCurveMatchesTheDirectCurve)
         SoftClip<float> clipper;
         clipper.setQuality (quality);
         const auto out = renderSine (clipper, 100.0, 1.5, 2 * length);
-        EXPECT_NEAR (toDb (amplitudeAt (out, 100.0, length, length)), toDb (amplitudeAt (reference, 100.0, length, length)), 0.01)
+        EXPECT_NEAR (toDb (amplitudeAt (out, 100.0, length, length)),
+                     toDb (amplitudeAt (reference, 100.0, length, length)), 0.01)
             << "quality " << quality;
-        EXPECT_NEAR (toDb (amplitudeAt (out, 300.0, length, length)), toDb (amplitudeAt (reference, 300.0, length, length)), 0.1)
+        EXPECT_NEAR (toDb (amplitudeAt (out, 300.0, length, length)),
+                     toDb (amplitudeAt (reference, 300.0, length, length)), 0.1)
             << "quality " << quality;
     }
 }

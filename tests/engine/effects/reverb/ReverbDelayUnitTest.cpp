@@ -14,7 +14,11 @@ namespace
 {
 constexpr int line = ReverbDelayUnit::minimumCapacity;
 
-enum class Mode { plainDelay, allpass };
+enum class Mode
+{
+    plainDelay,
+    allpass
+};
 
 // Runs an impulse (or any signal) through the unit in blocks of 32, as the
 // reverb does.
@@ -64,7 +68,11 @@ TEST (ReverbDelayUnit, PlainDelayReadsBetweenTheTwoNearestSamples)
 // at m D, nothing in between.
 TEST (ReverbDelayUnit, AllpassMatchesItsClosedForm)
 {
-    struct Case { float gain; float length; };
+    struct Case
+    {
+        float gain;
+        float length;
+    };
     for (const auto c : { Case { 0.45f, 1.0f }, Case { 0.7f, 31.0f }, Case { 0.75f, 300.0f }, Case { 0.5f, 44099.0f } })
     {
         SCOPED_TRACE (testing::Message() << "g " << c.gain << " L " << c.length);
@@ -92,13 +100,19 @@ TEST (ReverbDelayUnit, LengthsStayInsideTheLine)
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     constexpr float infinity = std::numeric_limits<float>::infinity();
 
-    struct Case { float rate; float request; int capacity; float expected; };
+    struct Case
+    {
+        float rate;
+        float request;
+        int capacity;
+        float expected;
+    };
     const Case cases[] = {
-        { 44100.0f, 0.0f, line, 1.0f },         { 44100.0f, -3.0f, line, 1.0f },
-        { 44100.0f, nan, line, 1.0f },          { 44100.0f, 0.5f, line, 1.0f },
-        { 44100.0f, 44099.0f, line, 44099.0f }, { 44100.0f, 44100.0f, line, 44099.0f },
-        { 44100.0f, 1.0e9f, line, 44099.0f },   { 44100.0f, infinity, line, 44099.0f },
-        { 22050.0f, 1.0e9f, line, 44099.0f },   { 96000.0f, 1.0e9f, 96000, 95999.0f },
+        { 44100.0f, 0.0f, line, 1.0f },          { 44100.0f, -3.0f, line, 1.0f },
+        { 44100.0f, nan, line, 1.0f },           { 44100.0f, 0.5f, line, 1.0f },
+        { 44100.0f, 44099.0f, line, 44099.0f },  { 44100.0f, 44100.0f, line, 44099.0f },
+        { 44100.0f, 1.0e9f, line, 44099.0f },    { 44100.0f, infinity, line, 44099.0f },
+        { 22050.0f, 1.0e9f, line, 44099.0f },    { 96000.0f, 1.0e9f, 96000, 95999.0f },
         { 96000.0f, 50000.0f, 96000, 50000.0f },
     };
 
@@ -132,7 +146,12 @@ TEST (ReverbDelayUnit, LengthsStayInsideTheLine)
 // its modulated length plus one, negated.
 TEST (ReverbDelayUnit, DeepModulationReadsOnlyInsideTheLine)
 {
-    struct Case { float length; float depth; std::size_t expectedDelay; };
+    struct Case
+    {
+        float length;
+        float depth;
+        std::size_t expectedDelay;
+    };
     for (const auto c : { Case { (float) (line - 1), 1.0f, (std::size_t) line }, Case { 100.0f, -5.0f, 2 } })
     {
         SCOPED_TRACE (testing::Message() << "length " << c.length << " depth " << c.depth);

@@ -18,13 +18,31 @@ namespace
 constexpr double sizeRatio = 0.9448743126826654;
 constexpr std::size_t latency = 32;
 
-double earlyGain (double x) { return 0.45 + 0.25 * x; }
-double lateGain (double x) { return 0.5 + 0.25 * x; }
+double earlyGain (double x)
+{
+    return 0.45 + 0.25 * x;
+}
+double lateGain (double x)
+{
+    return 0.5 + 0.25 * x;
+}
 
-double preDelaySamples (double x) { return std::max (1.0, 44100.0 * 0.3 * std::pow (x, 1.74)); }
-double earlyFirstLength (double x) { return 44100.0 / (8.175799 * std::exp2 ((1.0 - x) * 50.0 / 12.0)); }
-double lateSemitones (double x) { return (1.0 - x) * 50.0 - 10.0; }
-double lateFirstLength (double x) { return 44100.0 / (8.175799 * std::exp2 (lateSemitones (x) / 12.0)); }
+double preDelaySamples (double x)
+{
+    return std::max (1.0, 44100.0 * 0.3 * std::pow (x, 1.74));
+}
+double earlyFirstLength (double x)
+{
+    return 44100.0 / (8.175799 * std::exp2 ((1.0 - x) * 50.0 / 12.0));
+}
+double lateSemitones (double x)
+{
+    return (1.0 - x) * 50.0 - 10.0;
+}
+double lateFirstLength (double x)
+{
+    return 44100.0 / (8.175799 * std::exp2 (lateSemitones (x) / 12.0));
+}
 double loopLength (double x, double offset)
 {
     return 44100.0 / (8.1757989156 * std::exp2 ((lateSemitones (x) - offset) / 12.0));
@@ -46,7 +64,10 @@ std::complex<double> spectrumAt (const std::vector<float>& signal, double freque
     return sum;
 }
 
-double decibels (double ratio) { return 20.0 * std::log10 (ratio); }
+double decibels (double ratio)
+{
+    return 20.0 * std::log10 (ratio);
+}
 } // namespace
 
 //==============================================================================
@@ -216,9 +237,14 @@ TEST (ReverbEffect, BrightnessSetsTheDampingLowPass)
     EXPECT_NEAR (brightnessCutoffHz (0.5), 1700.0, 0.1);
     EXPECT_NEAR (brightnessCutoffHz (1.0), 16600.0, 10.0);
 
-    struct Section { const char* name; double mix; double Settings::*brightness; };
-    for (const auto section : { Section { "early", 0.0, &Settings::earlyBrightness },
-                                Section { "late", 1.0, &Settings::lateBrightness } })
+    struct Section
+    {
+        const char* name;
+        double mix;
+        double Settings::*brightness;
+    };
+    for (const auto section :
+         { Section { "early", 0.0, &Settings::earlyBrightness }, Section { "late", 1.0, &Settings::lateBrightness } })
     {
         Settings settings;
         settings.preDelay = settings.earlySize = settings.lateSize = 0.0;
@@ -237,11 +263,12 @@ TEST (ReverbEffect, BrightnessSetsTheDampingLowPass)
 
             for (const double frequency : { 50.0, 500.0, 2000.0, 8000.0 })
             {
-                SCOPED_TRACE (testing::Message() << section.name << " brightness " << x << " at " << frequency << " Hz");
+                SCOPED_TRACE (testing::Message()
+                              << section.name << " brightness " << x << " at " << frequency << " Hz");
                 const double expected = decibels (dampingGain (dampingPole (brightnessCutoffHz (x)), frequency)
                                                   / dampingGain (dampingPole (brightnessCutoffHz (1.0)), frequency));
-                const double measured
-                    = decibels (std::abs (spectrumAt (output, frequency)) / std::abs (spectrumAt (reference, frequency)));
+                const double measured =
+                    decibels (std::abs (spectrumAt (output, frequency)) / std::abs (spectrumAt (reference, frequency)));
                 EXPECT_NEAR (measured, expected, 0.02);
             }
         }
@@ -254,8 +281,8 @@ namespace
 struct Decay
 {
     double peakSeconds = 0.0;
-    double quietSeconds = -1.0;   // end of the first window 60 dB below the loudest, -1 if none
-    int risingWindows = 0;        // windows after the loudest that exceed the one before
+    double quietSeconds = -1.0; // end of the first window 60 dB below the loudest, -1 if none
+    int risingWindows = 0; // windows after the loudest that exceed the one before
 };
 
 // Energy of the impulse response in windows of 0.25 s.
@@ -364,7 +391,10 @@ Settings tailSettings (double feedback, double lateSize, double lateDiffusion)
 // 60 dB below it within the bound of its loop.
 TEST (ReverbEffect, TailDecaysWithinTheBoundOfItsLoop)
 {
-    struct Case { double feedback, lateSize, lateDiffusion; };
+    struct Case
+    {
+        double feedback, lateSize, lateDiffusion;
+    };
     for (const auto c : { Case { 0.0, 0.5, 0.0 }, Case { 0.25, 0.0, 0.0 }, Case { 0.5, 0.5, 1.0 },
                           Case { 0.75, 0.0, 0.0 }, Case { 1.0, 0.0, 0.0 } })
     {

@@ -69,30 +69,37 @@ std::vector<Change> extremeChanges()
     std::vector<Change> changes;
     for (const auto& parameter : parameters)
         for (const double end : { 0.0, 1.0 })
-            changes.push_back ({ std::to_string (parameter.index) + " " + parameter.name + " at "
-                                     + std::to_string ((int) end),
-                                 [parameter, end] (ReverbEffect& reverb) { (reverb.*parameter.setter) (end); } });
+            changes.push_back (
+                { std::to_string (parameter.index) + " " + parameter.name + " at " + std::to_string ((int) end),
+                  [parameter, end] (ReverbEffect& reverb) { (reverb.*parameter.setter) (end); } });
 
     for (const double end : { 0.0, 1.0 })
-        changes.push_back ({ "67-77 all at " + std::to_string ((int) end), [end] (ReverbEffect& reverb) {
-                                for (const auto& parameter : parameters)
-                                    (reverb.*parameter.setter) (end);
-                            } });
+        changes.push_back ({ "67-77 all at " + std::to_string ((int) end), [end] (ReverbEffect& reverb)
+                             {
+                                 for (const auto& parameter : parameters)
+                                     (reverb.*parameter.setter) (end);
+                             } });
 
-    changes.push_back ({ "67-77 all NaN (taken as 0)", [] (ReverbEffect& reverb) {
-                            for (const auto& parameter : parameters)
-                                (reverb.*parameter.setter) (std::numeric_limits<double>::quiet_NaN());
-                        } });
+    changes.push_back ({ "67-77 all NaN (taken as 0)", [] (ReverbEffect& reverb)
+                         {
+                             for (const auto& parameter : parameters)
+                                 (reverb.*parameter.setter) (std::numeric_limits<double>::quiet_NaN());
+                         } });
 
-    changes.push_back ({ "65 Reverb Active turned on (reset) at full feedback",
-                         [] (ReverbEffect& reverb) {
+    changes.push_back ({ "65 Reverb Active turned on (reset) at full feedback", [] (ReverbEffect& reverb)
+                         {
                              reverb.setLateFeedback (1.0);
                              reverb.reset();
                          } });
     return changes;
 }
 
-enum class InputKind { silence, loud, dc };
+enum class InputKind
+{
+    silence,
+    loud,
+    dc
+};
 
 Stereo makeInput (InputKind kind, std::size_t length, unsigned seed)
 {

@@ -43,7 +43,8 @@ struct Settings
 inline const SampleRateCoefficients& rateSet (double hz)
 {
     static SampleRateCoefficients at44100, at48000, at96000;
-    static const bool initialised = [] {
+    static const bool initialised = []
+    {
         at44100.init (44100.0);
         at48000.init (48000.0);
         at96000.init (96000.0);
