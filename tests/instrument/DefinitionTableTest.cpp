@@ -2,6 +2,7 @@
 // parser, so that a slip in the file shows up here before it turns into a
 // wrongly built parameter somewhere else.
 
+#include "framework/parameters/ParameterDisplayText.h"
 #include <VelmoraResources.h>
 #include <juce_core/juce_core.h>
 
@@ -371,35 +372,14 @@ TEST_F (DefinitionTable, AttributesMatchTheKindOfParameter)
 
 TEST_F (DefinitionTable, FormatsAreKnownDisplayFormats)
 {
-    const std::set<std::string> known {
-        "integer",
-        "decimal_nosign.1",
-        "decimal_nosign.2",
-        "decimal",
-        "decimal.1",
-        "decimal.2",
-        "decimal.3",
-        "decimal.1-inf",
-        "decimalKilo.1",
-        "decimalKilo.2",
-        "decimalOrKilo",
-        "decimalOrKilo.1",
-        "decimalOrKilo.2",
-        "significantPlaces.2",
-        "significantPlaces.3",
-        "significantPlaces.4",
-        "crossfade",
-        "panning",
-        "nanosMillis",
-        "nanosMillisShort",
-    };
-
+    // An unknown format name would silently fall back to the plain value text.
     for (auto& entry : params)
     {
         if (entry.element->hasAttribute ("format"))
         {
-            EXPECT_EQ (known.count (attr (*entry.element, "format")), 1u)
-                << "index " << indexOf (*entry.element) << ": " << attr (*entry.element, "format");
+            const auto name = entry.element->getStringAttribute ("format");
+            EXPECT_NE (ParameterDisplayFormat::fromName (name), 0)
+                << "index " << indexOf (*entry.element) << ": " << name;
         }
     }
 }
