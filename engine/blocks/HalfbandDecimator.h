@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
 
 // 2x down-sampling stage of two allpass branches that take the high-rate
 // samples in turn: with the phase toggle at 1 branch 0 takes x, with it at 0
@@ -74,6 +75,15 @@ public:
         return written;
     }
 
+    // Two channels' stages, as processBlock on each: input holds numInputs
+    // (left, right) pairs, output receives the low-rate result pairs; returns
+    // how many pairs were written. Single precision with both toggles at 0
+    // and an even count runs both channels' branches as the four lanes of
+    // one register, lane for lane the arithmetic of processBlock; otherwise
+    // each channel runs on its own.
+    static int processBlockStereo (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right, const T* input,
+                                   T* output, int numInputs) noexcept;
+
     int getToggle() const noexcept { return toggle; }
 
 private:
@@ -118,6 +128,68 @@ int BasicHalfbandDecimator<T>::processBlockWith (const T* input, T* output, int 
         process (input[i]);
 
     return written;
+}
+
+template<typename T>
+int BasicHalfbandDecimator<T>::processBlockStereo (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right,
+                                                   const T* input, T* output, int numInputs) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, float>)
+    {
+        if (left.toggle == 0 && right.toggle == 0 && numInputs % 2 == 0)
+        {
+            // Lanes: left branch 1, left branch 0, right branch 1, right
+            // branch 0; over a pair branch 1 takes the first sample.
+            const __m128 a = _mm_setr_ps (coefficients[1], coefficients[0], coefficients[1], coefficients[0]);
+            __m128 previousInput =
+                _mm_setr_ps (left.lastInput[1], left.lastInput[0], right.lastInput[1], right.lastInput[0]);
+            __m128 previousOutput =
+                _mm_setr_ps (left.lastOutput[1], left.lastOutput[0], right.lastOutput[1], right.lastOutput[0]);
+            const __m128 half = _mm_set1_ps (0.5f);
+            int written = 0;
+
+            for (int i = 0; i < numInputs; i += 2)
+            {
+                // (left i, right i, left i + 1, right i + 1) to channel order.
+                const __m128 interleaved = _mm_loadu_ps (input + 2 * i);
+                const __m128 x = _mm_shuffle_ps (interleaved, interleaved, _MM_SHUFFLE (3, 1, 2, 0));
+                const __m128 y = _mm_add_ps (_mm_mul_ps (a, _mm_sub_ps (x, previousOutput)), previousInput);
+                previousInput = x;
+                previousOutput = y;
+                // 0.5 (branch 0's new output + branch 1's newest) per channel,
+                // in the order of processBlock.
+                const __m128 branch0 = _mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 3, 1));
+                const __m128 branch1 = _mm_shuffle_ps (y, y, _MM_SHUFFLE (2, 2, 2, 0));
+                const __m128 result = _mm_mul_ps (half, _mm_add_ps (branch0, branch1));
+                _mm_storel_pi (reinterpret_cast<__m64*> (output + 2 * written), result);
+                ++written;
+            }
+
+            alignas (16) float lanes[4];
+            _mm_store_ps (lanes, previousInput);
+            left.lastInput = { lanes[1], lanes[0] };
+            right.lastInput = { lanes[3], lanes[2] };
+            _mm_store_ps (lanes, previousOutput);
+            left.lastOutput = { lanes[1], lanes[0] };
+            right.lastOutput = { lanes[3], lanes[2] };
+            return written;
+        }
+    }
+#endif
+    int writtenLeft = 0, writtenRight = 0;
+    for (int i = 0; i < numInputs; ++i)
+    {
+        const bool leftCompletes = left.toggle == 1;
+        const bool rightCompletes = right.toggle == 1;
+        const T l = left.process (input[2 * i]);
+        const T r = right.process (input[2 * i + 1]);
+        if (leftCompletes)
+            output[2 * writtenLeft++] = l;
+        if (rightCompletes)
+            output[2 * writtenRight++ + 1] = r;
+    }
+    return writtenLeft;
 }
 
 using HalfbandDecimator = BasicHalfbandDecimator<double>;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
 
 // 2x up-sampling stage of two allpass branches. Each call feeds both branches
 // the same input x; branch k computes y = a_k (x - y[n-2]) + x[n-2]. The call
@@ -73,6 +74,14 @@ public:
         }
     }
 
+    // Two channels' stages driven with the same toggle, as processBlock on
+    // each: input holds numInputs (left, right) pairs, output receives the
+    // 2 x numInputs result pairs. Single precision runs both channels'
+    // branches as the four lanes of one register, lane for lane the
+    // arithmetic of processBlock; otherwise each channel runs on its own.
+    static void processBlockStereo (BasicHalfbandInterpolator& left, BasicHalfbandInterpolator& right, const T* input,
+                                    T* output, int numInputs) noexcept;
+
     int getToggle() const noexcept { return toggle; }
 
 private:
@@ -118,6 +127,68 @@ void BasicHalfbandInterpolator<T>::processBlockWith (const T* input, T* output, 
     output2 = { Lanes::low (y2), Lanes::high (y2) };
     input1 = x1;
     input2 = x2;
+}
+
+template<typename T>
+void BasicHalfbandInterpolator<T>::processBlockStereo (BasicHalfbandInterpolator& left,
+                                                       BasicHalfbandInterpolator& right, const T* input, T* output,
+                                                       int numInputs) noexcept
+{
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, float>)
+    {
+        if (left.toggle == right.toggle)
+        {
+            // Lanes: left branch 0, left branch 1, right branch 0, right branch 1.
+            const __m128 a = _mm_setr_ps (coefficients[0], coefficients[1], coefficients[0], coefficients[1]);
+            __m128 y1 = _mm_setr_ps (left.output1[0], left.output1[1], right.output1[0], right.output1[1]);
+            __m128 y2 = _mm_setr_ps (left.output2[0], left.output2[1], right.output2[0], right.output2[1]);
+            __m128 x1 = _mm_setr_ps (left.input1, left.input1, right.input1, right.input1);
+            __m128 x2 = _mm_setr_ps (left.input2, left.input2, right.input2, right.input2);
+            const bool startsWithBranch0 = left.toggle == 0;
+
+            for (int i = 0; i < numInputs; ++i)
+            {
+                const __m128 x = _mm_setr_ps (input[2 * i], input[2 * i], input[2 * i + 1], input[2 * i + 1]);
+                const __m128 first = _mm_add_ps (_mm_mul_ps (a, _mm_sub_ps (x, y2)), x2);
+                const __m128 second = _mm_add_ps (_mm_mul_ps (a, _mm_sub_ps (x, y1)), x1);
+
+                // Both result pairs in time order: each channel's first call
+                // reads the branch of the starting toggle, its second the other.
+                const __m128 pairs = startsWithBranch0 ? _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 2, 0))
+                                                       : _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 3, 1));
+                _mm_storeu_ps (output + 4 * i, pairs);
+
+                y2 = first;
+                y1 = second;
+                x2 = x;
+                x1 = x;
+            }
+
+            alignas (16) float lanes[4];
+            _mm_store_ps (lanes, y1);
+            left.output1 = { lanes[0], lanes[1] };
+            right.output1 = { lanes[2], lanes[3] };
+            _mm_store_ps (lanes, y2);
+            left.output2 = { lanes[0], lanes[1] };
+            right.output2 = { lanes[2], lanes[3] };
+            _mm_store_ps (lanes, x1);
+            left.input1 = lanes[0];
+            right.input1 = lanes[2];
+            _mm_store_ps (lanes, x2);
+            left.input2 = lanes[0];
+            right.input2 = lanes[2];
+            return;
+        }
+    }
+#endif
+    for (int i = 0; i < numInputs; ++i)
+    {
+        output[4 * i] = left.process (input[2 * i]);
+        output[4 * i + 2] = left.process (input[2 * i]);
+        output[4 * i + 1] = right.process (input[2 * i + 1]);
+        output[4 * i + 3] = right.process (input[2 * i + 1]);
+    }
 }
 
 using HalfbandInterpolator = BasicHalfbandInterpolator<double>;

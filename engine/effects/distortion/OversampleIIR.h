@@ -30,7 +30,11 @@
     called in the same order, so the results are identical; the stage-wise
     form only spares the nested calls and lets each stage keep its state in
     registers over its samples. processMonoNested and processStereoNested keep
-    the nested form callable as the reference for it.
+    the nested form callable as the reference for it. processStereo runs each
+    stage on both channels together (one register in single precision, each
+    lane doing its channel's arithmetic of the per-channel form);
+    processStereoPerChannel keeps the one-channel-at-a-time stage-wise form
+    callable as its reference.
 
     The shaper is the derived class's shapeMono (T&) / shapeStereo (T&, T&),
     bound at compile time (the derived class passes itself as Derived), so no
@@ -88,10 +92,23 @@ public:
         x = decimate (0, inner);
     }
 
-    // One pair at the owner's rate, in place.
+    // One pair at the owner's rate, in place. Each stage takes both channels
+    // at once, the samples kept as (left, right) pairs in time order.
     VELMORA_OVERSAMPLE_FLATTEN void processStereo (T& left, T& right) noexcept
     {
         static_assert (channels == 2, "processStereo needs a two-channel oversampler");
+        PairBuffer inner;
+        interpolatePairs (left, right, inner);
+        for (std::size_t i = 0; i < (std::size_t) factor; ++i)
+            derived().shapeStereo (inner[2 * i], inner[2 * i + 1]);
+        decimatePairs (inner, left, right);
+    }
+
+    // The stage-wise form one channel at a time, the reference for
+    // processStereo.
+    VELMORA_OVERSAMPLE_FLATTEN void processStereoPerChannel (T& left, T& right) noexcept
+    {
+        static_assert (channels == 2, "processStereoPerChannel needs a two-channel oversampler");
         std::array<T, (std::size_t) factor> innerLeft, innerRight;
         interpolate (0, left, innerLeft);
         interpolate (1, right, innerRight);
@@ -144,6 +161,42 @@ private:
             interpolators[channel][(std::size_t) k].processBlock (source->data(), target->data(), 1 << k);
             std::swap (source, target);
         }
+    }
+
+    using PairBuffer = std::array<T, 2 * (std::size_t) factor>;
+
+    // interpolate for both channels at once; inner receives the 2^stages
+    // (left, right) pairs.
+    void interpolatePairs (T left, T right, PairBuffer& inner) noexcept
+    {
+        PairBuffer spare;
+        PairBuffer* source = (stages % 2 == 0) ? &inner : &spare;
+        PairBuffer* target = (stages % 2 == 0) ? &spare : &inner;
+        (*source)[0] = left;
+        (*source)[1] = right;
+        for (std::size_t k = 0; k < (std::size_t) stages; ++k)
+        {
+            Interpolator::processBlockStereo (interpolators[0][k], interpolators[1][k], source->data(), target->data(),
+                                              1 << k);
+            std::swap (source, target);
+        }
+    }
+
+    // decimate for both channels at once.
+    void decimatePairs (const PairBuffer& inner, T& left, T& right) noexcept
+    {
+        PairBuffer first, second;
+        const T* source = inner.data();
+        T* target = first.data();
+        for (int k = stages - 1; k >= 0; --k)
+        {
+            Decimator::processBlockStereo (decimators[0][(std::size_t) k], decimators[1][(std::size_t) k], source,
+                                           target, 2 << k);
+            source = target;
+            target = target == first.data() ? second.data() : first.data();
+        }
+        left = source[0];
+        right = source[1];
     }
 
     // The inner samples down through every decimator, innermost first; the

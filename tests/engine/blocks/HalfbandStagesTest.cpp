@@ -308,4 +308,71 @@ TYPED_TEST (HalfbandStagesTest, InterpolatorFollowsTheDesignAndRejectsImages)
         }
     }
 }
+// Both channels in one call against each channel's own per-call loop, on
+// random pairs in blocks of several sizes, from either toggle (a lone call
+// first leaves both stages at 1, where the decimator takes its fallback).
+TYPED_TEST (HalfbandStagesTest, TwoChannelBlocksMatchEachChannelsPlainLoop)
+{
+    using T = TypeParam;
+    std::mt19937 random (41);
+    std::uniform_real_distribution<double> amplitude (-2.0, 2.0);
+
+    for (const int leadingCalls : { 0, 1 })
+    {
+        BasicHalfbandInterpolator<T> interpolators[2], plainInterpolators[2];
+        BasicHalfbandDecimator<T> decimators[2], plainDecimators[2];
+        for (int call = 0; call < leadingCalls; ++call)
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                const T x = (T) amplitude (random);
+                interpolators[channel].process (x);
+                plainInterpolators[channel].process (x);
+                decimators[channel].process (x);
+                plainDecimators[channel].process (x);
+            }
+
+        for (int block = 0; block < 200; ++block)
+        {
+            const int count = 1 + block % 9;
+            std::vector<T> pairs ((std::size_t) (4 * count)), channel[2];
+            for (std::size_t i = 0; i < pairs.size(); ++i)
+            {
+                pairs[i] = (T) amplitude (random);
+                channel[i % 2].push_back (pairs[i]);
+            }
+
+            // Interpolators take the first count pairs.
+            std::vector<T> together ((std::size_t) (4 * count)), plain[2];
+            BasicHalfbandInterpolator<T>::processBlockStereo (interpolators[0], interpolators[1], pairs.data(),
+                                                              together.data(), count);
+            for (int c = 0; c < 2; ++c)
+            {
+                plain[c].resize ((std::size_t) (2 * count));
+                plainInterpolators[c].processBlockPlain (channel[c].data(), plain[c].data(), count);
+            }
+            for (std::size_t i = 0; i < (std::size_t) (2 * count); ++i)
+            {
+                ASSERT_EQ (together[2 * i], plain[0][i]) << "interpolator left, block " << block;
+                ASSERT_EQ (together[2 * i + 1], plain[1][i]) << "interpolator right, block " << block;
+            }
+
+            // Decimators take all 2 count pairs, an odd number every other block.
+            const int decimated = 2 * count - block % 2;
+            std::vector<T> reduced ((std::size_t) (2 * count)), plainReduced[2];
+            const int written = BasicHalfbandDecimator<T>::processBlockStereo (decimators[0], decimators[1],
+                                                                               pairs.data(), reduced.data(), decimated);
+            for (int c = 0; c < 2; ++c)
+            {
+                plainReduced[c].resize ((std::size_t) count);
+                ASSERT_EQ (plainDecimators[c].processBlockPlain (channel[c].data(), plainReduced[c].data(), decimated),
+                           written);
+            }
+            for (std::size_t i = 0; i < (std::size_t) written; ++i)
+            {
+                ASSERT_EQ (reduced[2 * i], plainReduced[0][i]) << "decimator left, block " << block;
+                ASSERT_EQ (reduced[2 * i + 1], plainReduced[1][i]) << "decimator right, block " << block;
+            }
+        }
+    }
+}
 } // namespace

@@ -73,7 +73,51 @@ void expectStereoMatchesNested (unsigned seed)
         ASSERT_TRUE (sameBits (fastRight, nestedRight)) << "right, sample " << i;
     }
 }
+
+// Both channels per stage against one channel at a time and the nested form,
+// on random pairs (with silent stretches, and one silent channel at times),
+// before and after a reset from a non-zero state.
+template<typename Oversampler>
+void expectTwoChannelStagesMatchPerChannel (unsigned seed)
+{
+    auto owner = std::make_unique<SoftClip<float>>();
+    auto together = std::make_unique<Oversampler> (*owner);
+    auto perChannel = std::make_unique<Oversampler> (*owner);
+    auto nested = std::make_unique<Oversampler> (*owner);
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> amplitude (-3.0f, 3.0f);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int i = 0; i < 20000; ++i)
+        {
+            const bool silent = i % 1000 < 40;
+            const float left = silent || i % 5 == 0 ? 0.0f : amplitude (random);
+            const float right = silent || i % 3 == 0 ? 0.0f : amplitude (random);
+            float togetherLeft = left, togetherRight = right;
+            float perChannelLeft = left, perChannelRight = right;
+            float nestedLeft = left, nestedRight = right;
+            together->processStereo (togetherLeft, togetherRight);
+            perChannel->processStereoPerChannel (perChannelLeft, perChannelRight);
+            nested->processStereoNested (nestedLeft, nestedRight);
+            ASSERT_TRUE (sameBits (togetherLeft, perChannelLeft)) << "round " << round << " left, sample " << i;
+            ASSERT_TRUE (sameBits (togetherRight, perChannelRight)) << "round " << round << " right, sample " << i;
+            ASSERT_TRUE (sameBits (togetherLeft, nestedLeft)) << "round " << round << " left, sample " << i;
+            ASSERT_TRUE (sameBits (togetherRight, nestedRight)) << "round " << round << " right, sample " << i;
+        }
+        together->reset();
+        perChannel->reset();
+        nested->reset();
+    }
+}
 } // namespace
+
+TEST (OversampleIIR, TwoChannelStagesMatchOneChannelAtATimeBitForBit)
+{
+    expectTwoChannelStagesMatchPerChannel<SoftClip<float>::OverdriveStereo4x> (31);
+    expectTwoChannelStagesMatchPerChannel<SoftClip<float>::OverdriveStereo8x> (32);
+    expectTwoChannelStagesMatchPerChannel<SoftClip<float>::OverdriveStereo16x> (33);
+}
 
 TEST (OversampleIIR, StageWiseMonoCascadeMatchesTheNestedFormBitForBit)
 {
