@@ -1,4 +1,5 @@
 #include "engine/effects/chorus/ChorusEffect.h"
+#include "engine/blocks/SampleGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,13 +17,6 @@ constexpr double maximumDelaySeconds = 0.03;
 // Below this a wet sample is silence; stopping it here keeps the float output
 // clear of subnormals.
 constexpr double wetFlushLevel = 1.0e-30;
-
-// Every setter's range: a NaN or a value outside would move a read position
-// off the buffers or the gain to infinity. Written so that a NaN takes 0.
-double unitRange (double x) noexcept
-{
-    return x >= 0.0 ? (x <= 1.0 ? x : 1.0) : 0.0;
-}
 
 void clearBuffer (std::vector<double>& buffer) noexcept
 {
@@ -216,39 +210,39 @@ double ChorusEffect::rateForPosition (double position) noexcept
 
 void ChorusEffect::setOffsetA (double amount) noexcept
 {
-    smoother.setTarget (offsetA, unitRange (amount));
+    smoother.setTarget (offsetA, limitToUnitRange (amount));
 }
 void ChorusEffect::setOffsetB (double amount) noexcept
 {
-    smoother.setTarget (offsetB, unitRange (amount));
+    smoother.setTarget (offsetB, limitToUnitRange (amount));
 }
 void ChorusEffect::setDepthA (double amount) noexcept
 {
-    smoother.setTarget (depthA, unitRange (amount));
+    smoother.setTarget (depthA, limitToUnitRange (amount));
 }
 void ChorusEffect::setDepthB (double amount) noexcept
 {
-    smoother.setTarget (depthB, unitRange (amount));
+    smoother.setTarget (depthB, limitToUnitRange (amount));
 }
 void ChorusEffect::setRateA (double position) noexcept
 {
-    smoother.setTarget (rateA, rateForPosition (unitRange (position)));
+    smoother.setTarget (rateA, rateForPosition (limitToUnitRange (position)));
 }
 void ChorusEffect::setRateB (double position) noexcept
 {
-    smoother.setTarget (rateB, rateForPosition (unitRange (position)));
+    smoother.setTarget (rateB, rateForPosition (limitToUnitRange (position)));
 }
 void ChorusEffect::setStereoSpatial (double halfTurns) noexcept
 {
-    smoother.setTarget (stereoPhase, unitRange (halfTurns));
+    smoother.setTarget (stereoPhase, limitToUnitRange (halfTurns));
 }
 void ChorusEffect::setFatness (double amount) noexcept
 {
-    smoother.setTarget (levelB, unitRange (amount));
+    smoother.setTarget (levelB, limitToUnitRange (amount));
 }
 void ChorusEffect::setMix (double amount) noexcept
 {
-    smoother.setTarget (mix, unitRange (amount));
+    smoother.setTarget (mix, limitToUnitRange (amount));
 }
 
 void ChorusEffect::syncPhases() noexcept
@@ -259,7 +253,7 @@ void ChorusEffect::syncPhases() noexcept
 
 void ChorusEffect::setHighPass (double position) noexcept
 {
-    highPassCutoff = 799.0 * unitRange (position) + 1.0;
+    highPassCutoff = 799.0 * limitToUnitRange (position) + 1.0;
     filterB.setCutoff (highPassCutoff);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/effects/delay/DelayEffect.h"
+#include "engine/blocks/SampleGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,18 +13,6 @@ namespace
 // level leaves every product with the interpolator's smallest taps (about
 // 6e-20) above the smallest normal float.
 constexpr float flushLevel = 1.0e-15f;
-
-inline float flushed (float x) noexcept
-{
-    return std::abs (x) < flushLevel ? 0.0f : x;
-}
-
-// Normalised parameter values outside 0..1 (or NaN) would give negative
-// gains, spreads beyond the spread buffer or negative delay times.
-inline double unit (double n) noexcept
-{
-    return n > 0.0 ? (n < 1.0 ? n : 1.0) : 0.0;
-}
 
 // A near-zero tempo asks for more samples than a float can hold; converting
 // such a double to float is undefined, and the line limits it anyway.
@@ -116,10 +105,10 @@ void DelayEffect::process (float& leftSample, float& rightSample) noexcept
     }
 
     float outLeft = 0.0f, outRight = 0.0f;
-    leftLine.process (outLeft, flushed (feedLeft));
-    rightLine.process (outRight, flushed (feedRight));
-    outLeft = flushed (outLeft);
-    outRight = flushed (outRight);
+    leftLine.process (outLeft, flushBelow (feedLeft, flushLevel));
+    rightLine.process (outRight, flushBelow (feedRight, flushLevel));
+    outLeft = flushBelow (outLeft, flushLevel);
+    outRight = flushBelow (outRight, flushLevel);
     lastLeft = outLeft;
     lastRight = outRight;
 
@@ -199,18 +188,18 @@ void DelayEffect::setTempo (double bpm) noexcept
 
 void DelayEffect::setFeedback (double normalised) noexcept
 {
-    smoother.setTarget (feedbackGain, (float) (unit (normalised) * 0.9));
+    smoother.setTarget (feedbackGain, (float) (limitToUnitRange (normalised) * 0.9));
 }
 
 void DelayEffect::setFeedbackCutoff (double normalised) noexcept
 {
-    const double n = unit (normalised);
+    const double n = limitToUnitRange (normalised);
     smoother.setTarget (cutoffHz, (float) (15990.0 * n * n + 10.0));
 }
 
 void DelayEffect::setFeedbackResonance (double normalised) noexcept
 {
-    resonance = (float) (0.8 * unit (normalised) + 0.1);
+    resonance = (float) (0.8 * limitToUnitRange (normalised) + 0.1);
     updateMaximumFeedback();
 }
 
@@ -234,7 +223,7 @@ void DelayEffect::setSpread (double newSpread) noexcept
 
 void DelayEffect::setTime (double normalised) noexcept
 {
-    time = (float) unit (normalised);
+    time = (float) limitToUnitRange (normalised);
     updateDelayTimes();
 }
 
@@ -286,5 +275,5 @@ void DelayEffect::setRightDenominator (int value) noexcept
 
 void DelayEffect::setMix (double normalised) noexcept
 {
-    smoother.setTarget (mixPosition, (float) unit (normalised));
+    smoother.setTarget (mixPosition, (float) limitToUnitRange (normalised));
 }

@@ -1,4 +1,5 @@
 #include "engine/effects/delay/DelayFeedbackFilter.h"
+#include "engine/blocks/SampleGuards.h"
 
 #include <cmath>
 
@@ -9,10 +10,6 @@ constexpr float smallestCutoffHz = 1.0e-5f;
 constexpr float smallestQSum = 1.0e-6f;
 constexpr float flushLevel = 1.0e-15f;
 
-inline float flushed (float x) noexcept
-{
-    return std::abs (x) < flushLevel ? 0.0f : x;
-}
 } // namespace
 
 void DelayFeedbackFilter::prepare (const SampleRateCoefficients& rates) noexcept
@@ -85,9 +82,9 @@ float DelayFeedbackFilter::runChannel (std::size_t c, float x) noexcept
 {
     const float hp = (x - (twoDamping + g) * s1[c] - s2[c]) * h;
     const float bp = s1[c] + g * hp;
-    s1[c] = flushed (bp + g * hp);
+    s1[c] = flushBelow (bp + g * hp, flushLevel);
     const float lp = s2[c] + g * bp;
-    s2[c] = flushed (lp + g * bp);
+    s2[c] = flushBelow (lp + g * bp, flushLevel);
 
     switch (type)
     {
@@ -116,8 +113,8 @@ void DelayFeedbackFilter::process (float& left, float& right) noexcept
     for (std::size_t c = 0; c < 2; ++c)
     {
         lastOutput[c] = y[c];
-        y[c] = flushed (y[c] - declick[c]);
-        declick[c] = flushed (declick[c] * declickDecay);
+        y[c] = flushBelow (y[c] - declick[c], flushLevel);
+        declick[c] = flushBelow (declick[c] * declickDecay, flushLevel);
     }
 
     left = y[0];

@@ -1,4 +1,5 @@
 #include "engine/effects/distortion/ExtendedDistortion.h"
+#include "engine/blocks/SampleGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +12,6 @@ double limited (double v, double low, double high) noexcept
     if (! (v > low))
         return low;
     return v < high ? v : high;
-}
-
-double unit (double n) noexcept
-{
-    return limited (n, 0.0, 1.0);
 }
 
 int limitedChoice (int i, int last) noexcept
@@ -290,7 +286,7 @@ bool ExtendedDistortion::setParameter (int index, double normalised, double plai
 
 void ExtendedDistortion::setDynamics (double normalised) noexcept
 {
-    dynamics.setThreshold (-40.0 * unit (normalised));
+    dynamics.setThreshold (-40.0 * limitToUnitRange (normalised));
 }
 
 void ExtendedDistortion::setDynamicsOrder (int order) noexcept
@@ -300,13 +296,13 @@ void ExtendedDistortion::setDynamicsOrder (int order) noexcept
 
 void ExtendedDistortion::setDrive (double normalised) noexcept
 {
-    drive = unit (normalised);
+    drive = limitToUnitRange (normalised);
     updateDrive();
 }
 
 void ExtendedDistortion::setColour (double normalised) noexcept
 {
-    smoother.setTarget (colourValue, unit (normalised));
+    smoother.setTarget (colourValue, limitToUnitRange (normalised));
 }
 
 void ExtendedDistortion::setQuality (int newQuality) noexcept
@@ -323,7 +319,7 @@ void ExtendedDistortion::setTiltActive (bool active) noexcept
 
 void ExtendedDistortion::setTiltAmount (double normalised) noexcept
 {
-    tiltAmountDb = 24.0 * unit (normalised);
+    tiltAmountDb = 24.0 * limitToUnitRange (normalised);
     tiltLow.setGainDecibels (-tiltAmountDb);
     tiltHigh.setGainDecibels (tiltAmountDb);
 }
@@ -351,18 +347,18 @@ void ExtendedDistortion::setColourFrequency (double hz) noexcept
 
 void ExtendedDistortion::setColourResonance (double normalised) noexcept
 {
-    colourReso = 4.0 * unit (normalised);
+    colourReso = 4.0 * limitToUnitRange (normalised);
     colour.setFrequency (colourFreq, colourReso);
 }
 
 void ExtendedDistortion::setColourRange (double normalised) noexcept
 {
-    colourRange = unit (normalised);
+    colourRange = limitToUnitRange (normalised);
 }
 
 void ExtendedDistortion::setOverdriveKnee (double normalised) noexcept
 {
-    overload.setKnee ((1.0 - unit (normalised)) * -60.0);
+    overload.setKnee ((1.0 - limitToUnitRange (normalised)) * -60.0);
 }
 
 void ExtendedDistortion::setBias (double percent) noexcept
@@ -373,13 +369,13 @@ void ExtendedDistortion::setBias (double percent) noexcept
 
 void ExtendedDistortion::setPreampMin (double normalised) noexcept
 {
-    preampMin = unit (normalised);
+    preampMin = limitToUnitRange (normalised);
     updateDrive();
 }
 
 void ExtendedDistortion::setPreampMax (double normalised) noexcept
 {
-    preampMax = unit (normalised);
+    preampMax = limitToUnitRange (normalised);
     updateDrive();
 }
 

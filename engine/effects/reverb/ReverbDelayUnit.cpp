@@ -1,4 +1,5 @@
 #include "engine/effects/reverb/ReverbDelayUnit.h"
+#include "engine/blocks/SampleGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +15,6 @@ constexpr float randomScale = 4.656612873077393e-10f; // 2^-31: a signed 32-bit 
 // the gain and interpolation products of such values stay normal.
 constexpr float flushLevel = 1.0e-30f;
 
-inline float flushTiny (float x) noexcept
-{
-    return std::fabs (x) < flushLevel ? 0.0f : x;
-}
 } // namespace
 
 ReverbDelayUnit::ReverbDelayUnit (float lengthSamples, float depth, float newGain, std::uint32_t firstSeed,
@@ -151,13 +148,13 @@ void ReverbDelayUnit::processAllpass (float* samples, int numSamples) noexcept
 
         const float x = samples[n];
         const float u = y + g * x;
-        const float v = flushTiny (x - g * u);
+        const float v = flushBelow (x - g * u, flushLevel);
         line[index] = v;
         line[index + size] = v;
         if (++index == size)
             index = 0;
 
-        samples[n] = flushTiny (-u);
+        samples[n] = flushBelow (-u, flushLevel);
     }
 
     currentLength = length;
@@ -196,13 +193,13 @@ void ReverbDelayUnit::processDelay (const float* input, float* output, int numSa
         const float y = line[i - 1] + (line[i] - line[i - 1]) * fraction;
 
         // Read before write, so that in place the output may replace the input.
-        const float x = flushTiny (input[n]);
+        const float x = flushBelow (input[n], flushLevel);
         line[index] = x;
         line[index + size] = x;
         if (++index == size)
             index = 0;
 
-        output[n] = flushTiny (y);
+        output[n] = flushBelow (y, flushLevel);
     }
 
     currentLength = length;

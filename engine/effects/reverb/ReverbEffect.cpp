@@ -1,4 +1,5 @@
 #include "engine/effects/reverb/ReverbEffect.h"
+#include "engine/blocks/SampleGuards.h"
 
 #include "engine/blocks/FloatOnePoleFilter.h"
 
@@ -21,17 +22,6 @@ constexpr double pi = 3.14159265358979323846;
 // Same reasoning and level as in the delay units: tails decaying toward zero
 // land on an exact zero instead of crossing the subnormal range.
 constexpr float flushLevel = 1.0e-30f;
-
-inline float flushTiny (float x) noexcept
-{
-    return std::fabs (x) < flushLevel ? 0.0f : x;
-}
-
-// Normalised parameter values; NaN counts as 0.
-inline float unitRange (double normalised) noexcept
-{
-    return normalised >= 0.0 ? (normalised <= 1.0 ? (float) normalised : 1.0f) : 0.0f;
-}
 
 // 20 Hz at 0, 1700 Hz at 0.5, 16600 Hz at 1.
 inline float brightnessCutoffHz (float x) noexcept
@@ -190,7 +180,7 @@ void ReverbEffect::updateLengths() noexcept
 //==============================================================================
 void ReverbEffect::setPreDelay (double normalised) noexcept
 {
-    preDelay = unitRange (normalised);
+    preDelay = (float) limitToUnitRange (normalised);
     const float seconds = 0.3f * std::pow (preDelay, 1.74f);
     preDelaySamples = referenceRate * seconds;
     preDelayLeft.setLength (preDelaySamples);
@@ -199,7 +189,7 @@ void ReverbEffect::setPreDelay (double normalised) noexcept
 
 void ReverbEffect::setEarlySize (double normalised) noexcept
 {
-    earlySize = unitRange (normalised);
+    earlySize = (float) limitToUnitRange (normalised);
     const float exponent = (1.0f - earlySize) * 50.0f / 12.0f;
     earlyFrequency = noteZeroHz * (float) std::exp2 ((double) exponent);
     applyEarlyLengths (false);
@@ -207,7 +197,7 @@ void ReverbEffect::setEarlySize (double normalised) noexcept
 
 void ReverbEffect::setEarlyDiffusion (double normalised) noexcept
 {
-    earlyDiffusion = unitRange (normalised);
+    earlyDiffusion = (float) limitToUnitRange (normalised);
     const float gain = 0.45f + 0.25f * earlyDiffusion;
     for (auto& unit : early)
         unit.setGain (gain);
@@ -215,7 +205,7 @@ void ReverbEffect::setEarlyDiffusion (double normalised) noexcept
 
 void ReverbEffect::setLateSize (double normalised) noexcept
 {
-    lateSize = unitRange (normalised);
+    lateSize = (float) limitToUnitRange (normalised);
     const float semitones = (1.0f - lateSize) * 50.0f - 10.0f;
     lateFrequency = noteZeroHz * std::exp2 (semitones / 12.0f);
     applyLateLengths (false);
@@ -223,7 +213,7 @@ void ReverbEffect::setLateSize (double normalised) noexcept
 
 void ReverbEffect::setLateDiffusion (double normalised) noexcept
 {
-    lateDiffusion = unitRange (normalised);
+    lateDiffusion = (float) limitToUnitRange (normalised);
     const float gain = 0.5f + 0.25f * lateDiffusion;
     for (auto& unit : late)
         unit.setGain (gain);
@@ -231,17 +221,17 @@ void ReverbEffect::setLateDiffusion (double normalised) noexcept
 
 void ReverbEffect::setLateFeedback (double normalised) noexcept
 {
-    lateFeedback = 0.99f * unitRange (normalised);
+    lateFeedback = 0.99f * (float) limitToUnitRange (normalised);
 }
 
 void ReverbEffect::setEarlyLateMix (double normalised) noexcept
 {
-    smoother.setTarget (smoothedBalance, unitRange (normalised));
+    smoother.setTarget (smoothedBalance, (float) limitToUnitRange (normalised));
 }
 
 void ReverbEffect::setTailModulation (double normalised) noexcept
 {
-    tailModulation = unitRange (normalised);
+    tailModulation = (float) limitToUnitRange (normalised);
     const float depth = 0.1f * tailModulation;
     for (auto& unit : early)
         unit.setDepth (depth);
@@ -251,21 +241,21 @@ void ReverbEffect::setTailModulation (double normalised) noexcept
 
 void ReverbEffect::setEarlyBrightness (double normalised) noexcept
 {
-    earlyBrightness = unitRange (normalised);
+    earlyBrightness = (float) limitToUnitRange (normalised);
     earlyCutoff = brightnessCutoffHz (earlyBrightness);
     updateDamping();
 }
 
 void ReverbEffect::setLateBrightness (double normalised) noexcept
 {
-    lateBrightness = unitRange (normalised);
+    lateBrightness = (float) limitToUnitRange (normalised);
     lateCutoff = brightnessCutoffHz (lateBrightness);
     updateDamping();
 }
 
 void ReverbEffect::setFx (double normalised) noexcept
 {
-    smoother.setTarget (smoothedAmount, unitRange (normalised));
+    smoother.setTarget (smoothedAmount, (float) limitToUnitRange (normalised));
 }
 
 void ReverbEffect::updateDamping() noexcept
@@ -400,13 +390,13 @@ void ReverbEffect::processBlock (int start) noexcept
         const float xl = feedbackLeft[i];
         const float wl = (xl - dcStateLeft) * g;
         const float lowLeft = dcStateLeft + wl;
-        dcStateLeft = flushTiny (lowLeft + wl);
+        dcStateLeft = flushBelow (lowLeft + wl, flushLevel);
         feedbackLeft[i] = xl - lowLeft;
 
         const float xr = feedbackRight[i];
         const float wr = (xr - dcStateRight) * g;
         const float lowRight = dcStateRight + wr;
-        dcStateRight = flushTiny (lowRight + wr);
+        dcStateRight = flushBelow (lowRight + wr, flushLevel);
         feedbackRight[i] = xr - lowRight;
 
         lateLeft[i] = earlyLeft[i] + feedbackLeft[i] * lateFeedback;
@@ -430,10 +420,10 @@ void ReverbEffect::processBlock (int start) noexcept
         const float balance = smoother.getValue (smoothedBalance);
 
         const float el = earlyLeft[i], er = earlyRight[i], ll = lateLeft[i], lr = lateRight[i];
-        dampEarlyLeft = flushTiny (el - (el - dampEarlyLeft) * earlyDamping);
-        dampEarlyRight = flushTiny (er - (er - dampEarlyRight) * earlyDamping);
-        dampLateLeft = flushTiny (ll - (ll - dampLateLeft) * lateDamping);
-        dampLateRight = flushTiny (lr - (lr - dampLateRight) * lateDamping);
+        dampEarlyLeft = flushBelow (el - (el - dampEarlyLeft) * earlyDamping, flushLevel);
+        dampEarlyRight = flushBelow (er - (er - dampEarlyRight) * earlyDamping, flushLevel);
+        dampLateLeft = flushBelow (ll - (ll - dampLateLeft) * lateDamping, flushLevel);
+        dampLateRight = flushBelow (lr - (lr - dampLateRight) * lateDamping, flushLevel);
 
         const float wetLeft = dampEarlyLeft + (dampLateLeft - dampEarlyLeft) * balance;
         const float wetRight = dampEarlyRight + (dampLateRight - dampEarlyRight) * balance;
@@ -444,8 +434,8 @@ void ReverbEffect::processBlock (int start) noexcept
         const float wetGain = std::min (1.0f, 2.0f * amount);
         // A wet gain gliding toward 0 times a quiet tail would otherwise
         // leave the subnormal range's products in the output.
-        const float outLeft = flushTiny (dryGain * inLeft[i] + wetGain * wetLeft);
-        const float outRight = flushTiny (dryGain * inRight[i] + wetGain * wetRight);
+        const float outLeft = flushBelow (dryGain * inLeft[i] + wetGain * wetLeft, flushLevel);
+        const float outRight = flushBelow (dryGain * inRight[i] + wetGain * wetRight, flushLevel);
         inLeft[i] = outLeft;
         inRight[i] = outRight;
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cmath>
+
+// Guards shared by the effects' setters and sample loops: they keep a value
+// where the arithmetic after it stays defined and fast.
+
+/** A normalised parameter value limited to 0..1. A NaN gives 0 (both
+    comparisons are false for it), so no setter can move a read position off
+    a buffer or a gain to infinity. */
+inline double limitToUnitRange (double x) noexcept
+{
+    return x >= 0.0 ? (x <= 1.0 ? x : 1.0) : 0.0;
+}
+
+/** x, or 0 when its magnitude is below level: decaying states and tails land
+    on 0 instead of sinking through the slow subnormal range. */
+template<typename T>
+inline T flushBelow (T x, T level) noexcept
+{
+    return std::abs (x) < level ? T (0) : x;
+}
