@@ -43,7 +43,16 @@ public:
     }
 
     // Re-derives the coefficient after a rate change; values are kept.
-    void prepare (const SampleRateCoefficients& rates) noexcept;
+    void prepare (const SampleRateCoefficients& rates) noexcept { coefficient = coefficientFor (rates); }
+
+    // The per-sample coefficient for a rate set, and one step of the law from
+    // current towards target: shared with smoothers that keep fixed-size state.
+    static T coefficientFor (const SampleRateCoefficients& rates) noexcept;
+    static T nextValue (T current, T target, T coefficient) noexcept
+    {
+        const T next = current - (current - target) * coefficient;
+        return std::abs (next - target) < snapDistance ? target : next;
+    }
 
     void setTarget (int index, T value) noexcept { target[(std::size_t) index] = value; }
     T getTarget (int index) const noexcept { return target[(std::size_t) index]; }
@@ -54,10 +63,7 @@ public:
     void step() noexcept
     {
         for (std::size_t i = 0; i < current.size(); ++i)
-        {
-            const T next = current[i] - (current[i] - target[i]) * coefficient;
-            current[i] = std::abs (next - target[i]) < snapDistance ? target[i] : next;
-        }
+            current[i] = nextValue (current[i], target[i], coefficient);
     }
 
     // Current values take their targets at once.
@@ -72,16 +78,16 @@ private:
 };
 
 template<>
-inline void BasicParameterSmoother<double>::prepare (const SampleRateCoefficients& rates) noexcept
+inline double BasicParameterSmoother<double>::coefficientFor (const SampleRateCoefficients& rates) noexcept
 {
     const double timeFactor = (double) rates.rateScale2e3Single;
-    coefficient = (double) rates.rateScaleSingle * timeFactor;
+    return (double) rates.rateScaleSingle * timeFactor;
 }
 
 template<>
-inline void BasicParameterSmoother<float>::prepare (const SampleRateCoefficients& rates) noexcept
+inline float BasicParameterSmoother<float>::coefficientFor (const SampleRateCoefficients& rates) noexcept
 {
-    coefficient = rates.rateScale2e3Single;
+    return rates.rateScale2e3Single;
 }
 
 using ParameterSmoother = BasicParameterSmoother<double>;
