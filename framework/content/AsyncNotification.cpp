@@ -1,0 +1,16 @@
+#include "framework/content/AsyncNotification.h"
+
+void AsyncNotification::notify()
+{
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    pending.store (1);
+    triggerAsyncUpdate();
+}
+
+void AsyncNotification::handleAsyncUpdate()
+{
+    // The flag, not the update, decides: an update triggered by someone else
+    // (or left over after the flag was taken) calls nothing.
+    if (pending.exchange (0) == 1 && callback)
+        callback();
+}
