@@ -441,12 +441,15 @@ void VelmoraCore::render (float* left, float* right, int numSamples, bool bypass
 
     for (int i = 0; i < numSamples; ++i)
     {
-        double l = left[i], r = right[i];
+        // Every engine sample due at this host sample processes the host's
+        // input for it. Its output goes to the converters only: fed to the
+        // next engine sample, it would run every insert's output through the
+        // chain again (a delay without feedback would repeat for ever).
+        const double inputLeft = left[i], inputRight = right[i];
 
-        // Each engine sample's output is the next engine sample's input, so a
-        // host sample that falls on two engine samples runs the frame twice.
         for (int k = inputClock->advance(); k > 0; --k)
         {
+            double l = inputLeft, r = inputRight;
             renderFrame (l, r, bypassed);
 
             const auto count = outputResamplerLeft->process (scratchLeft.data(), l);
