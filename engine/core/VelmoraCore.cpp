@@ -55,7 +55,7 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
 {
     if (sampleRateChanged)
     {
-        if (hostRateHz == engineRateHz)
+        if (Resampler::roundedRateHz (hostRateHz) == engineRateHz)
         {
             inputClock.reset();
             outputResamplerLeft.reset();
@@ -63,14 +63,12 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
         }
         else
         {
-            const auto hostRate = (int) hostRateHz;
-
             // The three converters change together or not at all, so a rate
             // they cannot serve leaves the engine as it was prepared before.
             Resampler::Holder clock, left, right;
-            if (Resampler::createResampler (clock, hostRate, (int) engineRateHz)
-                && Resampler::createResampler (left, (int) engineRateHz, hostRate)
-                && Resampler::createResampler (right, (int) engineRateHz, hostRate)
+            if (Resampler::createResamplerForRates (clock, hostRateHz, engineRateHz)
+                && Resampler::createResamplerForRates (left, engineRateHz, hostRateHz)
+                && Resampler::createResamplerForRates (right, engineRateHz, hostRateHz)
                 && left->getMaximumOutputsPerInput() <= (int) scratchLeft.size())
             {
                 inputClock = std::move (clock);
