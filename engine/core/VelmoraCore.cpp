@@ -55,7 +55,7 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
 {
     if (sampleRateChanged)
     {
-        if (hostRateHz == engineRateHz)
+        if (Resampler::roundedRateHz (hostRateHz) == engineRateHz)
         {
             inputClock.reset();
             outputResamplerLeft.reset();
@@ -63,14 +63,12 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
         }
         else
         {
-            const auto hostRate = (int) hostRateHz;
-
             // The three converters change together or not at all, so a rate
             // they cannot serve leaves the engine as it was prepared before.
             Resampler::Holder clock, left, right;
-            if (Resampler::createResampler (clock, hostRate, (int) engineRateHz)
-                && Resampler::createResampler (left, (int) engineRateHz, hostRate)
-                && Resampler::createResampler (right, (int) engineRateHz, hostRate)
+            if (Resampler::createResamplerForRates (clock, hostRateHz, engineRateHz)
+                && Resampler::createResamplerForRates (left, engineRateHz, hostRateHz)
+                && Resampler::createResamplerForRates (right, engineRateHz, hostRateHz)
                 && left->getMaximumOutputsPerInput() <= (int) scratchLeft.size())
             {
                 inputClock = std::move (clock);
@@ -441,12 +439,15 @@ void VelmoraCore::render (float* left, float* right, int numSamples, bool bypass
 
     for (int i = 0; i < numSamples; ++i)
     {
-        double l = left[i], r = right[i];
+        // Every engine sample due at this host sample processes the host's
+        // input for it. Its output goes to the converters only: fed to the
+        // next engine sample, it would run every insert's output through the
+        // chain again (a delay without feedback would repeat for ever).
+        const double inputLeft = left[i], inputRight = right[i];
 
-        // Each engine sample's output is the next engine sample's input, so a
-        // host sample that falls on two engine samples runs the frame twice.
         for (int k = inputClock->advance(); k > 0; --k)
         {
+            double l = inputLeft, r = inputRight;
             renderFrame (l, r, bypassed);
 
             const auto count = outputResamplerLeft->process (scratchLeft.data(), l);

@@ -23,9 +23,11 @@
 /** The instrument's sound engine: one monophonic voice, the insert chain in
     the user's order, the output volume and the stereo output meter.
 
-    The engine always runs at 44100 Hz. At any other host rate it renders at
-    44100 Hz and converts its output with the rational resampler; at exactly
-    44100 Hz every host sample is one engine sample.
+    The engine always runs at 44100 Hz. At any other host rate from 8000 to
+    768000 Hz, fractional rates included, it renders at 44100 Hz and converts
+    its output at the exact ratio of the rates: with the exact rational
+    converters where their table serves the rate, else with interpolating
+    ones (see Resampler). At 44100 Hz every host sample is one engine sample.
 
     Threads: the owner calls every operation under its core lock (the audio
     thread for render and MIDI, the setter's thread for parameters, the
@@ -43,8 +45,8 @@ public:
     ~VelmoraCore();
 
     /** Builds the rate converters for a new host rate and puts every ramp,
-        note and meter at rest. A rate the converters cannot serve keeps the
-        previous converters. */
+        note and meter at rest. A rate outside 8000..768000 Hz (or not a
+        number) keeps the previous converters. */
     void prepare (double hostRateHz, int hostBlockSize, bool sampleRateChanged, bool blockSizeChanged);
 
     /** One parameter change, by index of the definition table. Indices 1..4

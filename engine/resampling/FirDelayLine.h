@@ -56,6 +56,38 @@ public:
         return sum;
     }
 
+    /** The same sum with taps interpolated between two tap sets:
+        lower[i] + weight (upper[i] - lower[i]), formed as it is used, in the
+        order of dot. One pass over the samples where two dot products would
+        make two. */
+    double dotBetween (const double* lower, const double* upper, double weight) const noexcept
+    {
+        const double* window = buffer.data() + writePosition;
+        const __m128d weights = _mm_set1_pd (weight);
+        const auto taps = [lower, upper, weights] (int at) noexcept
+        {
+            const __m128d below = _mm_loadu_pd (lower + at);
+            return _mm_add_pd (below, _mm_mul_pd (weights, _mm_sub_pd (_mm_loadu_pd (upper + at), below)));
+        };
+        __m128d evenPairs = _mm_setzero_pd(), oddPairs = _mm_setzero_pd();
+        int i = 0;
+
+        for (; i + 4 <= tapCount; i += 4)
+        {
+            evenPairs = _mm_add_pd (evenPairs, _mm_mul_pd (_mm_loadu_pd (window + i), taps (i)));
+            oddPairs = _mm_add_pd (oddPairs, _mm_mul_pd (_mm_loadu_pd (window + i + 2), taps (i + 2)));
+        }
+
+        double lanes[2];
+        _mm_storeu_pd (lanes, _mm_add_pd (evenPairs, oddPairs));
+        double sum = lanes[0] + lanes[1];
+
+        for (; i < tapCount; ++i)
+            sum += window[i] * (lower[i] + weight * (upper[i] - lower[i]));
+
+        return sum;
+    }
+
     int getTapCount() const noexcept { return tapCount; }
 
 private:

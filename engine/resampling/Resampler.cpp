@@ -57,6 +57,20 @@ bool isSupportedRatePair (int inputRateHz, int outputRateHz) noexcept
     return outputRateHz / std::gcd (inputRateHz, outputRateHz) <= maximumPhaseCount;
 }
 
+double roundedRateHz (double rateHz) noexcept
+{
+    // Far beyond any rate in range the product would not fit the integer.
+    if (! (std::abs (rateHz) < 1.0e12))
+        return rateHz;
+    return static_cast<double> (std::llround (rateHz * rateStepsPerHz)) / rateStepsPerHz;
+}
+
+bool isConvertibleRate (double rateHz) noexcept
+{
+    // Written so that NaN fails both comparisons.
+    return rateHz >= minimumRateHz && rateHz <= maximumRateHz;
+}
+
 bool createResampler (Holder& holder, int inputRateHz, int outputRateHz)
 {
     if (! isSupportedRatePair (inputRateHz, outputRateHz))
@@ -68,6 +82,34 @@ bool createResampler (Holder& holder, int inputRateHz, int outputRateHz)
     else
         holder.reset (new Downsampler (inputRateHz, outputRateHz));
     return true;
+}
+
+bool createInterpolatingResampler (Holder& holder, double inputRateHz, double outputRateHz)
+{
+    if (! isConvertibleRate (inputRateHz) || ! isConvertibleRate (outputRateHz))
+        return false;
+
+    const auto inputSteps = std::llround (inputRateHz * rateStepsPerHz);
+    const auto outputSteps = std::llround (outputRateHz * rateStepsPerHz);
+    if (inputSteps < outputSteps)
+        holder.reset (new InterpolatingUpsampler (inputSteps, outputSteps));
+    else
+        holder.reset (new InterpolatingDownsampler (inputSteps, outputSteps));
+    return true;
+}
+
+bool createResamplerForRates (Holder& holder, double inputRateHz, double outputRateHz)
+{
+    if (! isConvertibleRate (inputRateHz) || ! isConvertibleRate (outputRateHz))
+        return false;
+
+    const double inputRate = roundedRateHz (inputRateHz);
+    const double outputRate = roundedRateHz (outputRateHz);
+    const bool wholeRates = inputRate == std::floor (inputRate) && outputRate == std::floor (outputRate);
+    if (wholeRates && isSupportedRatePair (static_cast<int> (inputRate), static_cast<int> (outputRate)))
+        return createResampler (holder, static_cast<int> (inputRate), static_cast<int> (outputRate));
+
+    return createInterpolatingResampler (holder, inputRateHz, outputRateHz);
 }
 
 ResamplerCore::ResamplerCore (int inputRateHz, int outputRateHz)
@@ -93,6 +135,28 @@ ResamplerCore::ResamplerCore (int inputRateHz, int outputRateHz)
     }
 }
 
+ResamplerCore::ResamplerCore (Rows, long long inputRateSteps, long long outputRateSteps)
+{
+    delayLine.init (tapCount);
+    cutoff = std::min (static_cast<double> (outputRateSteps) / static_cast<double> (inputRateSteps), 1.0);
+
+    // Both rates are at most 768000 Hz in thousandths, so L + M fits an int.
+    const long long divisor = std::gcd (inputRateSteps, outputRateSteps);
+    decimationFactor = static_cast<int> (inputRateSteps / divisor);
+    interpolationFactor = static_cast<int> (outputRateSteps / divisor);
+    step = static_cast<double> (decimationFactor) / static_cast<double> (interpolationFactor);
+    wholeAdvance = decimationFactor / interpolationFactor;
+    partAdvance = decimationFactor % interpolationFactor;
+    rowsPerPhaseUnit = static_cast<double> (interpolationRowCount) / static_cast<double> (interpolationFactor);
+
+    // One row more than the offsets in [0, 1), so that the last interval has
+    // its upper row: the kernel at offset 1, one tap further on.
+    coefficients.assign (static_cast<std::size_t> (interpolationRowCount + 1) * tapCount, 0.0);
+    for (int r = 0; r <= interpolationRowCount; ++r)
+        fillRow (coefficients.data() + static_cast<std::size_t> (r) * tapCount,
+                 static_cast<double> (r) / interpolationRowCount, cutoff);
+}
+
 void ResamplerCore::reset() noexcept
 {
     phase = 0;
@@ -105,35 +169,79 @@ int ResamplerCore::getMaximumOutputsPerInput() const noexcept
     return (interpolationFactor + decimationFactor - 1) / decimationFactor;
 }
 
-const double* ResamplerCore::getPhaseTaps (int phaseIndex) const noexcept
+const double* ResamplerCore::getPhaseTaps (int rowIndex) const noexcept
 {
-    return coefficients.data() + static_cast<std::size_t> (phaseIndex) * tapCount;
+    return coefficients.data() + static_cast<std::size_t> (rowIndex) * tapCount;
 }
 
-int Upsampler::process (double* output, double input) noexcept
+//==============================================================================
+template<>
+double ResamplerCore::currentOutput<ResamplerCore::Rows::exact>() const noexcept
+{
+    return delayLine.dot (coefficients.data() + static_cast<std::size_t> (phase) * tapCount);
+}
+
+template<>
+double ResamplerCore::currentOutput<ResamplerCore::Rows::interpolated>() const noexcept
+{
+    // phase < L, so the position stays below interpolationRowCount by at
+    // least interpolationRowCount / L, far more than its rounding.
+    const double position = phase * rowsPerPhaseUnit;
+    const int row = std::min (static_cast<int> (position), interpolationRowCount - 1);
+    const double weight = position - row;
+    const double* below = coefficients.data() + static_cast<std::size_t> (row) * tapCount;
+    return delayLine.dotBetween (below, below + tapCount, weight);
+}
+
+template<>
+void ResamplerCore::nextPhase<ResamplerCore::Rows::exact>() noexcept
+{
+    if (++phase == interpolationFactor)
+        phase = 0;
+    counter = inputAdvance[static_cast<std::size_t> (phase)];
+}
+
+template<>
+void ResamplerCore::nextPhase<ResamplerCore::Rows::interpolated>() noexcept
+{
+    // The same advance as the exact table's floor ((k + 1) M / L) - floor (k M / L),
+    // from the remainder (k M) mod L that phase keeps.
+    counter = wholeAdvance;
+    phase += partAdvance;
+    if (phase >= interpolationFactor)
+    {
+        phase -= interpolationFactor;
+        ++counter;
+    }
+}
+
+template<ResamplerCore::Rows rows>
+int ResamplerCore::upsample (double* output, double input) noexcept
 {
     delayLine.push (input);
     int count = 0;
     do
     {
-        output[count++] = delayLine.dot (currentRow());
-        nextPhase();
+        output[count++] = currentOutput<rows>();
+        nextPhase<rows>();
     } while (counter == 0);
     return count;
 }
 
-int Upsampler::advance() noexcept
+template<ResamplerCore::Rows rows>
+int ResamplerCore::upsampleAdvance() noexcept
 {
     int count = 0;
     do
     {
         ++count;
-        nextPhase();
+        nextPhase<rows>();
     } while (counter == 0);
     return count;
 }
 
-int Downsampler::process (double* output, double input) noexcept
+template<ResamplerCore::Rows rows>
+int ResamplerCore::downsample (double* output, double input) noexcept
 {
     const int remaining = counter;
     counter = remaining - 1;
@@ -141,19 +249,61 @@ int Downsampler::process (double* output, double input) noexcept
     if (remaining > 1)
         return 0;
 
-    output[0] = delayLine.dot (currentRow());
-    nextPhase();
+    output[0] = currentOutput<rows>();
+    nextPhase<rows>();
     return 1;
 }
 
-int Downsampler::advance() noexcept
+template<ResamplerCore::Rows rows>
+int ResamplerCore::downsampleAdvance() noexcept
 {
     const int remaining = counter;
     counter = remaining - 1;
     if (remaining > 1)
         return 0;
 
-    nextPhase();
+    nextPhase<rows>();
     return 1;
+}
+
+//==============================================================================
+int Upsampler::process (double* output, double input) noexcept
+{
+    return upsample<Rows::exact> (output, input);
+}
+
+int Upsampler::advance() noexcept
+{
+    return upsampleAdvance<Rows::exact>();
+}
+
+int Downsampler::process (double* output, double input) noexcept
+{
+    return downsample<Rows::exact> (output, input);
+}
+
+int Downsampler::advance() noexcept
+{
+    return downsampleAdvance<Rows::exact>();
+}
+
+int InterpolatingUpsampler::process (double* output, double input) noexcept
+{
+    return upsample<Rows::interpolated> (output, input);
+}
+
+int InterpolatingUpsampler::advance() noexcept
+{
+    return upsampleAdvance<Rows::interpolated>();
+}
+
+int InterpolatingDownsampler::process (double* output, double input) noexcept
+{
+    return downsample<Rows::interpolated> (output, input);
+}
+
+int InterpolatingDownsampler::advance() noexcept
+{
+    return downsampleAdvance<Rows::interpolated>();
 }
 } // namespace Resampler

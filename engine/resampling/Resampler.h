@@ -6,25 +6,46 @@
 #include <memory>
 #include <vector>
 
-/** Rational polyphase sample-rate conversion between two integer rates.
+/** Rational polyphase sample-rate conversion between two rates.
 
     With g the greatest common divisor of the rates, the converter produces
     L = outputRate / g outputs for every M = inputRate / g inputs. Output k is
     the input signal at time k M / L - 32 input samples, reconstructed with a
     65-tap Blackman-windowed sinc whose cutoff is min(outputRate, inputRate) / 2;
-    every one of the L phases has its own row of taps. The kernel is even, so
-    the latency is exactly 32 input samples (32 / inputRate seconds) at every
-    frequency, and a passband tone keeps its phase.
+    every phase k mod L has its row of taps, the sinc centred at the fraction
+    of k M / L. The kernel is even, so the latency is exactly 32 input samples
+    (32 / inputRate seconds) at every frequency, and a passband tone keeps its
+    phase.
 
     Design figures of a Blackman window spanning 64 input samples: up to
     3 / 64 of the input rate below the cutoff (half the main-lobe width) the
     gain stays within 2e-4 (-74 dB) of 1, and from 3 / 64 of the input rate
     above the cutoff it stays below 2e-4.
 
-    Lifecycle: createResampler builds a converter (the only step that
-    allocates: L x 65 doubles and L ints) on the preparing thread; process,
-    advance and reset run on the audio thread, never allocate and never throw.
-    A fresh or reset converter is at phase 0 with an empty delay line. */
+    Two kinds of converter share that stepping, kept in integers so that it
+    never drifts:
+    - exact (createResampler): whole-hertz rates needing at most
+      maximumPhaseCount phases; each phase's row is stored as computed.
+    - interpolating (createInterpolatingResampler): any two rates in range,
+      fractional ones included, at the exact ratio of the rates taken to
+      1 / rateStepsPerHz Hz. L may reach hundreds of millions, so the rows
+      are not stored: the kernel is tabulated at interpolationRowCount + 1
+      offsets r / interpolationRowCount input samples apart, and an output is
+      interpolated linearly between the outputs of the two rows around its
+      offset (two dot products instead of one). Against the exact row of the
+      same offset that errs by at most (1 / interpolationRowCount)^2 / 8
+      times the sum over the taps of each tap's largest second derivative
+      over the offset (below 17 at cutoff 1, less at lower cutoffs), times the
+      input's peak: below 2.1e-6 (-113 dB), far under the design error.
+    createResamplerForRates picks the exact kind wherever it serves the pair
+    (every standard rate), the interpolating kind for all other pairs.
+
+    Lifecycle: the create functions build a converter (the only step that
+    allocates: L x 65 doubles and L ints for an exact converter,
+    (interpolationRowCount + 1) x 65 doubles for an interpolating one) on the
+    preparing thread; process, advance and reset run on the audio thread,
+    never allocate and never throw. A fresh or reset converter is at phase 0
+    with an empty delay line. */
 namespace Resampler
 {
 inline constexpr int tapCount = 65;
@@ -35,14 +56,33 @@ inline constexpr int latencyInInputSamples = 32;
 inline constexpr int minimumRateHz = 8000;
 inline constexpr int maximumRateHz = 768000;
 
-/** A converter keeps 65 doubles and one int per phase, so pairs needing
-    more phases (over 2 MB) are refused. They come only from rates no audio
-    interface runs at (44099 Hz against 44100 Hz needs 44100 phases); every
-    standard rate from 8000 to 768000 Hz needs at most 2560 against 44100 Hz. */
+/** An exact converter keeps 65 doubles and one int per phase, so it refuses
+    pairs needing more phases (over 2 MB); the interpolating kind serves them.
+    They come only from rates no audio interface runs at (44099 Hz against
+    44100 Hz needs 44100 phases); every standard rate from 8000 to 768000 Hz
+    needs at most 2560 against 44100 Hz. */
 inline constexpr int maximumPhaseCount = 4096;
+
+/** Rates given as doubles are taken to the nearest 1 / rateStepsPerHz Hz:
+    hosts that derive a rate from a clock report values such as
+    47999.99999997 for 48000, and a thousandth of a hertz is a relative error
+    below 6.3e-8 (0.0001 cent) even at the lowest rate. */
+inline constexpr long long rateStepsPerHz = 1000;
+
+/** Rows of an interpolating converter's kernel table per input sample. */
+inline constexpr int interpolationRowCount = 1024;
 
 /** True when createResampler accepts the pair. */
 bool isSupportedRatePair (int inputRateHz, int outputRateHz) noexcept;
+
+/** rateHz taken to the nearest 1 / rateStepsPerHz Hz: the rate an
+    interpolating converter runs at, and the rate createResamplerForRates
+    compares with whole numbers. Unchanged when not finite. */
+double roundedRateHz (double rateHz) noexcept;
+
+/** True for a finite rate in [minimumRateHz, maximumRateHz], fractions
+    allowed: what createInterpolatingResampler accepts for either side. */
+bool isConvertibleRate (double rateHz) noexcept;
 
 class ResamplerCore;
 using Holder = std::unique_ptr<ResamplerCore>;
@@ -53,6 +93,17 @@ using Holder = std::unique_ptr<ResamplerCore>;
     Returns false and leaves holder untouched when the pair is refused
     (see isSupportedRatePair). Allocates; never call it on the audio thread. */
 bool createResampler (Holder& holder, int inputRateHz, int outputRateHz);
+
+/** Builds an interpolating converter (an InterpolatingUpsampler when the
+    rounded input rate is lower, else an InterpolatingDownsampler) for any two
+    convertible rates; like createResampler it replaces the holder's converter
+    only on success. Allocates; never call it on the audio thread. */
+bool createInterpolatingResampler (Holder& holder, double inputRateHz, double outputRateHz);
+
+/** The exact converter when both rates round to whole hertz and
+    isSupportedRatePair accepts them, else the interpolating one; false, the
+    holder untouched, when a rate is not convertible. Allocates. */
+bool createResamplerForRates (Holder& holder, double inputRateHz, double outputRateHz);
 
 class ResamplerCore
 {
@@ -80,28 +131,50 @@ public:
     int getMaximumOutputsPerInput() const noexcept;
     /** Cutoff relative to the input Nyquist frequency: min(outputRate / inputRate, 1). */
     double getCutoff() const noexcept { return cutoff; }
-    /** The 65 taps of phase 0..L-1; tap 0 weighs the oldest input. */
-    const double* getPhaseTaps (int phaseIndex) const noexcept;
+    bool isInterpolating() const noexcept { return inputAdvance.empty(); }
+    /** The 65 taps of a row; tap 0 weighs the oldest input. Exact converters:
+        the row of phase 0..L-1. Interpolating converters: table row
+        0..interpolationRowCount, the kernel at offset row / interpolationRowCount. */
+    const double* getPhaseTaps (int rowIndex) const noexcept;
 
 protected:
-    /** Rates must satisfy isSupportedRatePair. Allocates. */
+    /** Exact rows for one phase each; the rates must satisfy isSupportedRatePair. Allocates. */
     ResamplerCore (int inputRateHz, int outputRateHz);
 
-    const double* currentRow() const noexcept
+    /** The two ways of forming the output of the current phase and of
+        stepping to the next one; process and advance are written once over
+        them (see the .cpp), so both kinds step alike. */
+    enum class Rows
     {
-        return coefficients.data() + static_cast<std::size_t> (phase) * tapCount;
-    }
+        exact,
+        interpolated
+    };
 
-    void nextPhase() noexcept
-    {
-        if (++phase == interpolationFactor)
-            phase = 0;
-        counter = inputAdvance[static_cast<std::size_t> (phase)];
-    }
+    /** The interpolating table, for rates given in steps of
+        1 / rateStepsPerHz Hz. Allocates. */
+    ResamplerCore (Rows interpolatedRows, long long inputRateSteps, long long outputRateSteps);
+
+    template<Rows rows>
+    double currentOutput() const noexcept;
+
+    template<Rows rows>
+    void nextPhase() noexcept;
+
+    template<Rows rows>
+    int upsample (double* output, double input) noexcept;
+    template<Rows rows>
+    int upsampleAdvance() noexcept;
+    template<Rows rows>
+    int downsample (double* output, double input) noexcept;
+    template<Rows rows>
+    int downsampleAdvance() noexcept;
 
     FirDelayLine delayLine;
-    std::vector<double> coefficients; // L rows of tapCount taps
-    std::vector<int> inputAdvance; // inputs consumed between phase p - 1 and phase p
+    std::vector<double>
+        coefficients; // exact: L rows; interpolating: interpolationRowCount + 1 rows; tapCount taps each
+    std::vector<int> inputAdvance; // exact only: inputs consumed between phase p - 1 and phase p
+    // Exact: the row index k mod L. Interpolating: (k M) mod L, the output's
+    // offset after the last input it needs, in units of 1 / L input samples.
     int phase = 0;
     // Upsampler: the advance of the current phase. Downsampler: the inputs
     // still to take before the next output.
@@ -110,6 +183,11 @@ protected:
     double step = 1.0; // M / L
     int interpolationFactor = 1; // L
     int decimationFactor = 1; // M
+    // Interpolating only: M = wholeAdvance L + partAdvance, and the table row
+    // position per unit of phase (interpolationRowCount / L).
+    int wholeAdvance = 0;
+    int partAdvance = 0;
+    double rowsPerPhaseUnit = 0.0;
 };
 
 /** Input rate below output rate: 1 to ceil(L / M) outputs per input. */
@@ -135,5 +213,35 @@ public:
 private:
     friend bool createResampler (Holder&, int, int);
     Downsampler (int inputRateHz, int outputRateHz) : ResamplerCore (inputRateHz, outputRateHz) {}
+};
+
+/** The Upsampler's behaviour with interpolated rows. */
+class InterpolatingUpsampler final : public ResamplerCore
+{
+public:
+    int process (double* output, double input) noexcept override;
+    int advance() noexcept override;
+
+private:
+    friend bool createInterpolatingResampler (Holder&, double, double);
+    InterpolatingUpsampler (long long inputRateSteps, long long outputRateSteps)
+        : ResamplerCore (Rows::interpolated, inputRateSteps, outputRateSteps)
+    {
+    }
+};
+
+/** The Downsampler's behaviour with interpolated rows. */
+class InterpolatingDownsampler final : public ResamplerCore
+{
+public:
+    int process (double* output, double input) noexcept override;
+    int advance() noexcept override;
+
+private:
+    friend bool createInterpolatingResampler (Holder&, double, double);
+    InterpolatingDownsampler (long long inputRateSteps, long long outputRateSteps)
+        : ResamplerCore (Rows::interpolated, inputRateSteps, outputRateSteps)
+    {
+    }
 };
 } // namespace Resampler

@@ -18,23 +18,30 @@ RenderOutput playNote (HostedPlugin& plugin, int note, int onAtSample, int numSa
     return output;
 }
 
-double frequencyFromZeroCrossings (const juce::AudioBuffer<float>& audio, int from, int to, double rateHz)
+// The fundamental of a held note to a few microhertz: the zero crossings
+// give it roughly, the advance of its phase across the span exactly.
+double measurePitchHz (const juce::AudioBuffer<float>& audio, int from, int to, double rateHz)
 {
     const auto* samples = audio.getReadPointer (0);
-    return signal_analysis::crossingFrequency ({ samples + from, samples + to }, rateHz, 0.0);
+    const std::vector<double> span (samples + from, samples + to);
+    const double roughHz = signal_analysis::crossingFrequency (span, rateHz, 0.0);
+    return signal_analysis::phaseAdvanceFrequency (span, rateHz, roughHz, span.size() / 4);
 }
 } // namespace
 
 TEST (BundleSound, ANoteSoundsAtItsPitchAtTheHostRate)
 {
-    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    // Standard rates, rates the exact converter table refuses (47999 Hz) and
+    // a fractional rate; measured once the filter envelope has settled.
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 22050.0, 47999.0, 44100.5 })
     {
         auto plugin = loadBuiltBundle (rate, 512);
         ASSERT_NE (plugin, nullptr);
         plugin->prepare (rate, 512, false);
 
-        const auto output = playNote (*plugin, 69, 0, (int) rate, 512);
-        EXPECT_NEAR (frequencyFromZeroCrossings (output.audio, (int) rate / 2, (int) rate, rate), 440.0, 0.44) << rate;
+        const int length = (int) std::lround (2.5 * rate);
+        const auto output = playNote (*plugin, 69, 0, length, 512);
+        EXPECT_NEAR (measurePitchHz (output.audio, (int) std::lround (rate), length, rate), 440.0, 1.0e-5) << rate;
         EXPECT_LE (peakOrInfinity (output.audio), 1.0f);
     }
 }

@@ -66,6 +66,36 @@ inline double crossingFrequency (const std::vector<double>& x, double sampleRate
     return crossingFrequency (x, sampleRate, midLevel (x));
 }
 
+/** Frequency in Hz of the tone near roughHz, in closed form from the advance of
+    its phase: c (b) is x correlated with exp (-j 2 pi roughHz n / sampleRate) under
+    a four-term Blackman-Harris window over windowLength samples from b, n the
+    index in x; between the first and the last window (D samples apart) the phase
+    of c advances by 2 pi (f - roughHz) D / sampleRate, which gives f without any
+    search. windowLength is at most half of x; roughHz must lie within
+    sampleRate / (2 D) of f (a crossing count gives that). Components more than 4 bins (4 sampleRate / windowLength)
+   from f are suppressed by 92 dB, and a gain that changes the same way in both windows (a decaying note) does not turn
+   the phase. */
+inline double phaseAdvanceFrequency (const std::vector<double>& x, double sampleRate, double roughHz,
+                                     size_t windowLength)
+{
+    const double radiansPerSample = 2.0 * pi * roughHz / sampleRate;
+    const auto correlate = [&] (size_t begin)
+    {
+        std::complex<double> sum;
+        for (size_t i = 0; i < windowLength; ++i)
+        {
+            const double c = 2.0 * pi * (double) i / (double) windowLength;
+            const double w = 0.35875 - 0.48829 * std::cos (c) + 0.14128 * std::cos (2 * c) - 0.01168 * std::cos (3 * c);
+            sum += x[begin + i] * w * std::polar (1.0, -radiansPerSample * (double) (begin + i));
+        }
+        return sum;
+    };
+
+    const size_t distance = x.size() - windowLength;
+    const double advance = std::arg (correlate (distance) * std::conj (correlate (0)));
+    return roughHz + advance * sampleRate / (2.0 * pi * (double) distance);
+}
+
 inline double rms (const std::vector<double>& x, size_t begin, size_t end)
 {
     double sum = 0.0;

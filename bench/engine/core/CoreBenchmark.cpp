@@ -34,4 +34,5 @@ void renderBusyBassLine (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (renderBusyBassLine)->Arg (44100)->Arg (96000)->Unit (benchmark::kMillisecond);
+// 96001 Hz is served by the interpolating converters, 96000 Hz by the exact table.
+BENCHMARK (renderBusyBassLine)->Arg (44100)->Arg (96000)->Arg (96001)->Unit (benchmark::kMillisecond);

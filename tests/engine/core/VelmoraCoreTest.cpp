@@ -4,8 +4,8 @@
 
 #include <random>
 
-// The engine as a whole: silence, pitch at every host rate, block-size
-// independence, note logic, bypass and suspension.
+// The engine as a whole: silence, block-size independence, note logic,
+// bypass and suspension (pitch and time at each host rate have their own file).
 
 TEST (VelmoraCore, RendersExactZerosWithoutNotes)
 {
@@ -16,22 +16,6 @@ TEST (VelmoraCore, RendersExactZerosWithoutNotes)
         const auto out = renderCore (core, (int) rate / 2);
         EXPECT_EQ (peakOf (out.left), 0.0f) << rate;
         EXPECT_EQ (peakOf (out.right), 0.0f) << rate;
-    }
-}
-
-TEST (VelmoraCore, Note69SoundsAt440HzAtEveryHostRate)
-{
-    // The voice is tuned to 440 Hz at note 69; the rate converters keep the
-    // pitch exactly, so the measured period is limited only by the crossing
-    // interpolation over half a second (far below 0.1 %).
-    for (const double rate : { 44100.0, 48000.0, 96000.0 })
-    {
-        VelmoraCore core;
-        prepareCore (core, rate);
-        core.queueNoteOn (69, 100);
-        const auto out = renderCore (core, (int) rate);
-        const auto frequency = measureFrequencyHz (out.left, (int) rate / 2, (int) rate, rate);
-        EXPECT_NEAR (frequency, 440.0, 0.44) << rate;
     }
 }
 
@@ -146,12 +130,15 @@ TEST (VelmoraCore, OrderChangeFadesOutSwapsHoldsAndFadesBackIn)
 
 TEST (VelmoraCore, KeepsItsConvertersForARateTheyCannotServe)
 {
-    VelmoraCore core;
-    prepareCore (core, 48000.0);
-    core.prepare (44099.0, 512, true, false);
-    core.queueNoteOn (69, 100);
-    const auto out = renderCore (core, 48000);
-    EXPECT_NEAR (measureFrequencyHz (out.left, 24000, 48000, 48000.0), 440.0, 0.44);
+    for (const double refused : { 7999.0, 768001.0, 0.0, std::nan ("") })
+    {
+        VelmoraCore core;
+        prepareCore (core, 48000.0);
+        core.prepare (refused, 512, true, false);
+        core.queueNoteOn (69, 100);
+        const auto out = renderCore (core, 48000 * 5 / 2);
+        EXPECT_NEAR (measurePitchHz (out.left, 48000, 48000 * 5 / 2, 48000.0), 440.0, pitchToleranceHz) << refused;
+    }
 }
 
 TEST (VelmoraCore, TheChainRunsItsInsertsInTheUsersOrder)

@@ -41,3 +41,46 @@ TEST (FirDelayLine, DotMatchesAPlainSumWithinRounding)
         }
     }
 }
+
+TEST (FirDelayLine, DotBetweenMatchesAPlainSumOverInterpolatedTaps)
+{
+    // Each tap is formed in three roundings before its product, so the bound
+    // grows by three epsilons; at weight 0 the taps are the lower set exactly
+    // and the sum is dot's, bit for bit.
+    std::mt19937 random (13);
+    std::uniform_real_distribution<double> value (-1.0, 1.0);
+
+    for (const int taps : { 1, 3, 4, 5, 8, 65 })
+    {
+        FirDelayLine line;
+        line.init (taps);
+        std::vector<double> history, lower ((size_t) taps), upper ((size_t) taps);
+        for (auto& c : lower)
+            c = value (random);
+        for (auto& c : upper)
+            c = value (random);
+
+        for (int step = 0; step < 200; ++step)
+        {
+            const auto sample = value (random);
+            line.push (sample);
+            history.push_back (sample);
+            const double weight = 0.5 * (value (random) + 1.0);
+
+            double plain = 0.0, magnitude = 0.0;
+            for (int i = 0; i < taps; ++i)
+            {
+                const auto index = (int) history.size() - taps + i;
+                const auto x = index >= 0 ? history[(size_t) index] : 0.0;
+                const auto tap = lower[(size_t) i] + weight * (upper[(size_t) i] - lower[(size_t) i]);
+                plain += x * tap;
+                magnitude += std::abs (x) * (std::abs (lower[(size_t) i]) + std::abs (upper[(size_t) i]));
+            }
+
+            EXPECT_NEAR (line.dotBetween (lower.data(), upper.data(), weight), plain,
+                         (taps + 3) * 2.3e-16 * magnitude + 1e-300)
+                << taps;
+            EXPECT_EQ (line.dotBetween (lower.data(), upper.data(), 0.0), line.dot (lower.data())) << taps;
+        }
+    }
+}
