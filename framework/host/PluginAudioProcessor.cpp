@@ -1,14 +1,29 @@
 #include "framework/host/PluginAudioProcessor.h"
 
 #include "framework/host/AudioProcessorEditorWrapper.h"
+#include "framework/parameters/ParameterTextConversion.h"
+
+#include <limits>
 
 PluginAudioProcessor::PluginAudioProcessor (const BusesProperties& buses, std::unique_ptr<BasePlugin> ownedPlugin,
                                             const PluginFolderRoots* folderRoots)
-    : juce::AudioProcessor (buses), plugin (std::move (ownedPlugin))
+    : PluginAudioProcessor (
+        buses, [&ownedPlugin] { return std::move (ownedPlugin); }, folderRoots)
+{
+}
+
+PluginAudioProcessor::PluginAudioProcessor (const BusesProperties& buses, const PluginFactory& createPlugin,
+                                            const PluginFolderRoots* folderRoots)
+    : juce::AudioProcessor (buses)
 {
     // Hosts on this platform construct plug-ins on their own thread, while the
-    // plug-in base and its editor expect the message thread.
+    // plug-in base and its editor expect the message thread. The plug-in is
+    // built inside the lock too: anything it posts to the message thread must
+    // not run there while it is still half-built.
     const juce::MessageManagerLock messageThreadLock;
+
+    plugin = createPlugin();
+    jassert (plugin != nullptr);
 
     plugin->setAdapter (this);
     if (folderRoots != nullptr)
@@ -172,23 +187,78 @@ juce::String PluginAudioProcessor::PluginAudioProcessorParameter::getText (float
     if (hostIsLogic)
         return juce::String (value, 2);
 
-    return plugin.getHostSlotText (slot).substring (0, maximumLength > 0 ? maximumLength : 256);
+    if (slot >= plugin.getHostSlotCount())
+        return {};
+
+    // Hosts label automation points and value menus with this text, so it
+    // is the text of the value asked for, not of the current one.
+    auto* parameter = plugin.getHostSlotParameter (slot);
+    const auto text = parameter != nullptr ? getDisplayTextAtPosition (*parameter, value) : juce::String (value, 8);
+    return text.substring (0, maximumLength > 0 ? maximumLength : 256);
 }
 
 float PluginAudioProcessor::PluginAudioProcessorParameter::getValueForText (const juce::String& text) const
 {
-    // A text typed in the host is read the way the parameter reads its own
-    // texts, on a copy, so the live parameter is untouched.
     auto* parameter = plugin.getHostSlotParameter (slot);
     if (parameter == nullptr)
         return juce::jlimit (0.0f, 1.0f, text.getFloatValue());
 
-    auto copy = parameter->clone (parameter->getIndex(), parameter->getName());
-    copy->setValueFromText (text.trim(), false);
-    return copy->getNormalisedValue();
+    return getPositionForDisplayText (*parameter, text);
 }
 
 bool PluginAudioProcessor::PluginAudioProcessorParameter::isMetaParameter() const
 {
     return plugin.isHostSlotMeta (slot);
+}
+
+int PluginAudioProcessor::PluginAudioProcessorParameter::countValues() const
+{
+    const auto* parameter = plugin.getHostSlotParameter (slot);
+
+    if (dynamic_cast<const BoolParameter*> (parameter) != nullptr)
+        return 2;
+
+    // Choices and notes are integers too; a range as wide as the int range
+    // is a number to type, not a list of values.
+    if (const auto* integer = dynamic_cast<const IntParameter*> (parameter))
+    {
+        const auto span = (juce::int64) integer->getMaximum() - (juce::int64) integer->getMinimum();
+        if (span >= 0 && span + 1 < (juce::int64) std::numeric_limits<int>::max())
+            return (int) span + 1;
+    }
+
+    return 0;
+}
+
+int PluginAudioProcessor::PluginAudioProcessorParameter::getNumSteps() const
+{
+    const auto values = countValues();
+    return values > 0 ? values : juce::AudioProcessor::getDefaultNumParameterSteps();
+}
+
+bool PluginAudioProcessor::PluginAudioProcessorParameter::isDiscrete() const
+{
+    return countValues() > 0;
+}
+
+bool PluginAudioProcessor::PluginAudioProcessorParameter::isBoolean() const
+{
+    return dynamic_cast<const BoolParameter*> (plugin.getHostSlotParameter (slot)) != nullptr;
+}
+
+juce::StringArray PluginAudioProcessor::PluginAudioProcessorParameter::getAllValueStrings() const
+{
+    // Built afresh on every call: the base class would keep the first list,
+    // while a slot may be bound to another parameter later.
+    const auto values = countValues();
+    if (values <= 0 || values > maxListedValues)
+        return {};
+
+    juce::StringArray texts;
+    const auto lastValue = (float) juce::jmax (1, values - 1);
+
+    for (int value = 0; value < values; ++value)
+        texts.add (getText ((float) value / lastValue, 1024));
+
+    return texts;
 }

@@ -4,6 +4,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 /** The only object that JUCE's plug-in wrapper sees. It owns one BasePlugin,
     shows the plug-in's host slots to the host as parameters grouped by the
     parameter manager's groups, and forwards audio, state, latency, bus and
@@ -13,10 +15,16 @@ class PluginAudioProcessor : public juce::AudioProcessor
 public:
     using BusesProperties = juce::AudioProcessor::BusesProperties;
 
-    /** Uses the product's createBusesProperties and createPluginInstance. */
+    /** Builds the plug-in with the product's createPluginInstance while it
+        holds the message-manager lock, on the product's createBusesProperties. */
     PluginAudioProcessor();
     /** For tests: a given plug-in with given buses and folder roots. */
     PluginAudioProcessor (const BusesProperties& buses, std::unique_ptr<BasePlugin> plugin,
+                          const PluginFolderRoots* folderRoots = nullptr);
+
+    /** Makes the adapter's plug-in; called once, with the message-manager lock held. */
+    using PluginFactory = std::function<std::unique_ptr<BasePlugin>()>;
+    PluginAudioProcessor (const BusesProperties& buses, const PluginFactory& createPlugin,
                           const PluginFolderRoots* folderRoots = nullptr);
     ~PluginAudioProcessor() override;
 
@@ -45,7 +53,13 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
     /** One host slot of the plug-in, seen by the host as a parameter. Its
-        position in the adapter's parameter list is its slot. */
+        position in the adapter's parameter list is its slot.
+
+        Choices, switches and integers are discrete: the host learns their
+        number of values (so it offers menus and switches and stores exactly
+        one of the values) and their texts. A text is always the text of the
+        value asked for, and a typed text is read with the parameter's own
+        display format. Texts allocate: never call them on the audio thread. */
     class PluginAudioProcessorParameter : public juce::AudioProcessorParameter
     {
     public:
@@ -60,8 +74,19 @@ public:
         float getValueForText (const juce::String& text) const override;
         bool isAutomatable() const override { return true; }
         bool isMetaParameter() const override;
+        int getNumSteps() const override;
+        bool isDiscrete() const override;
+        bool isBoolean() const override;
+        /** The text of every value of a discrete parameter with at most
+            maxListedValues values, lowest first; empty otherwise. */
+        juce::StringArray getAllValueStrings() const override;
+
+        static constexpr int maxListedValues = 1024;
 
     private:
+        // The number of values of the bound parameter; 0 when it is continuous.
+        int countValues() const;
+
         BasePlugin& plugin;
         const int slot;
         const bool hostIsLogic;

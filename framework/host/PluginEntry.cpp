@@ -5,7 +5,8 @@
 // adapter to the product's factory functions.
 
 PluginAudioProcessor::PluginAudioProcessor()
-    : PluginAudioProcessor (createBusesProperties(), std::unique_ptr<BasePlugin> (createPluginInstance()))
+    : PluginAudioProcessor (createBusesProperties(),
+                            PluginFactory ([] { return std::unique_ptr<BasePlugin> (createPluginInstance()); }))
 {
 }
 

@@ -416,7 +416,7 @@ BoolParameter::BoolParameter (int parameterIndex, const juce::String& parameterN
 BoolParameter::BoolParameter (int parameterIndex, const juce::String& parameterName, const juce::String& valueText)
     : Parameter (parameterIndex, parameterName)
 {
-    BoolParameter::setValueFromText (valueText, true);
+    BoolParameter::setValueFromText (valueText, false);
 }
 
 BoolParameter::BoolParameter (const BoolParameter& source, int newIndex, const juce::String& newName)
@@ -506,7 +506,7 @@ void BoolParameter::copyValueFrom (const Parameter& source, bool notify)
 LogicParameter::LogicParameter (int parameterIndex, const juce::String& parameterName, const juce::String& valueText)
     : BoolParameter (parameterIndex, parameterName, valueText)
 {
-    LogicParameter::setValueFromText (valueText, true);
+    LogicParameter::setValueFromText (valueText, false);
 }
 
 LogicParameter::LogicParameter (const LogicParameter& source, int newIndex, const juce::String& newName)
@@ -536,7 +536,7 @@ void LogicParameter::setValueFromText (const juce::String& text, bool notify)
 StateParameter::StateParameter (int parameterIndex, const juce::String& parameterName, const juce::String& valueText)
     : BoolParameter (parameterIndex, parameterName, valueText)
 {
-    StateParameter::setValueFromText (valueText, true);
+    StateParameter::setValueFromText (valueText, false);
 }
 
 StateParameter::StateParameter (const StateParameter& source, int newIndex, const juce::String& newName)
@@ -568,7 +568,7 @@ void StateParameter::setValueFromText (const juce::String& text, bool notify)
 AnswerParameter::AnswerParameter (int parameterIndex, const juce::String& parameterName, const juce::String& valueText)
     : BoolParameter (parameterIndex, parameterName, valueText)
 {
-    AnswerParameter::setValueFromText (valueText, true);
+    AnswerParameter::setValueFromText (valueText, false);
 }
 
 AnswerParameter::AnswerParameter (const AnswerParameter& source, int newIndex, const juce::String& newName)
@@ -701,7 +701,7 @@ EnumParameter::EnumParameter (int parameterIndex, const juce::String& parameterN
     : IntParameter (parameterIndex, parameterName, 0, 1, 0)
 {
     setChoices (choiceList);
-    EnumParameter::setValueFromText (valueText, true);
+    EnumParameter::setValueFromText (valueText, false);
 }
 
 EnumParameter::EnumParameter (const EnumParameter& source, int newIndex, const juce::String& newName)

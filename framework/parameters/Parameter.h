@@ -40,6 +40,10 @@ struct ParameterValue
 // audio thread), the asynchronous ones later on the message thread, with any
 // number of changes between two message-thread turns coalesced into one call.
 //
+// Constructors announce nothing: no listener can be registered yet, and an
+// asynchronous update posted by an object still being built would reach it
+// on the message thread while its constructors run on the host's thread.
+//
 // Unit, formatter, flags and format are set by the parameter manager right
 // after construction and are not changed afterwards. Listeners are neither
 // owned nor tracked: a listener removes itself before it dies.
@@ -263,7 +267,7 @@ class BoolParameter : public Parameter
 public:
     // Any non-zero state is stored as 1.
     BoolParameter (int index, const juce::String& name, int state);
-    // Starts at 0, then reads the text.
+    // Starts at 0, then reads the text (without announcing it).
     BoolParameter (int index, const juce::String& name, const juce::String& valueText);
     BoolParameter (const BoolParameter& source, int newIndex, const juce::String& newName);
 

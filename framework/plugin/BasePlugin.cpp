@@ -1,5 +1,12 @@
 #include "framework/plugin/BasePlugin.h"
 
+#include "framework/plugin/PrivateFolder.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 constexpr const char* makerName = "Norvik";
@@ -59,9 +66,9 @@ void BasePlugin::initialise()
     appDataFolder = getAppDataFolderFor (getProductName());
     userDataFolder = getUserDataFolderFor (getProductName());
 
-    temporaryFolder =
-        folderRoots.temporaryRoot.getChildFile (getProductName()).getChildFile (juce::Uuid().toDashedString());
-    temporaryFolder.createDirectory();
+    // The temporary root is shared by every user of the machine: anything
+    // that someone else made or linked there is never used.
+    temporaryFolder = PrivateFolder::makeInstanceFolder (folderRoots.temporaryRoot, getProductName());
 
     // A build may keep its data in a sub-folder named after its commit.
     const auto commitId = getCommitId();
@@ -268,8 +275,26 @@ void BasePlugin::openDeveloperLog()
     // The log lives in the user data folder on this platform.
     auto logFolder = getFolder ("UserData");
     logFolder.createDirectory();
-    const auto name = getProductName() + "Log_" + juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H-%M-%S") + suffix;
-    developerLog = std::make_unique<juce::FileLogger> (logFolder.getChildFile (name), welcome);
+    const auto stem = getProductName() + "Log_" + juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H-%M-%S");
+
+    // Instances started within the same second each get a file of their
+    // own: a name is taken by creating its file, which fails when it exists.
+    for (int attempt = 1; attempt <= 1000; ++attempt)
+    {
+        const auto file = logFolder.getChildFile (stem + (attempt > 1 ? "_" + juce::String (attempt) : juce::String())
+                                                  + "." + suffix);
+        const auto descriptor = ::open (file.getFullPathName().toRawUTF8(),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (descriptor >= 0)
+        {
+            ::close (descriptor);
+            developerLog = std::make_unique<juce::FileLogger> (file, welcome);
+            return;
+        }
+
+        if (errno != EEXIST)
+            return;
+    }
 }
 
 //==============================================================================

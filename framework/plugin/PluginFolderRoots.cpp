@@ -1,7 +1,5 @@
 #include "framework/plugin/PluginFolderRoots.h"
 
-#include <sys/stat.h>
-
 PluginFolderRoots PluginFolderRoots::forPlatform (const juce::String& makerName)
 {
     PluginFolderRoots roots;
@@ -9,13 +7,10 @@ PluginFolderRoots PluginFolderRoots::forPlatform (const juce::String& makerName)
     roots.appDataRoot = findBundleResources (juce::File::getSpecialLocation (juce::File::currentApplicationFile));
     roots.appDataIsBundleResources = true;
 
-    // Other users must not read or plant files in our temporary folder, so it
-    // is per user and private from the start.
-    auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile (makerName + "-" + juce::SystemStats::getLogonName());
-    temporary.createDirectory();
-    ::chmod (temporary.getFullPathName().toRawUTF8(), S_IRWXU);
-    roots.temporaryRoot = temporary;
+    // Per user; the plug-in makes it private (or a fresh private folder
+    // instead) when it makes its own temporary folder.
+    roots.temporaryRoot = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile (makerName + "-" + juce::SystemStats::getLogonName());
     return roots;
 }
 

@@ -12,7 +12,7 @@ struct PluginFolderRoots
 {
     juce::File userDataRoot; // holds <maker>/<product>
     juce::File appDataRoot; // holds <maker>/<product>, or is the bundle's resources
-    juce::File temporaryRoot; // a per-user folder with owner-only rights
+    juce::File temporaryRoot; // a per-user folder, made private by the plug-in
     bool appDataIsBundleResources = true;
 
     /** The platform's roots: ~/.config, the bundle's Contents/Resources found

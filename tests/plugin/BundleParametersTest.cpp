@@ -1,5 +1,7 @@
 #include "plugin/BundleFixture.h"
 
+#include <map>
+
 // The automatable parameters as a host lists them: slots in groups, names,
 // default texts, writes by value and by text.
 
@@ -120,4 +122,206 @@ TEST (BundleParameters, AHostWriteIsNotEchoedBackToTheHost)
     EXPECT_EQ (echoes.changes.load(), 0);
     EXPECT_EQ (cutoff->getCurrentValueAsText(), "60.0%");
     cutoff->removeListener (&echoes);
+}
+
+namespace
+{
+// The host parameters that hold one of a few values, with their number of
+// values; every other host parameter is continuous.
+const std::map<juce::String, int> discreteParameters {
+    { "Waveform", 2 },
+    { "Tuning Coarse", 25 },
+    { "Resonance/Sweep Couple", 2 },
+    { "EnvAcc/AccVolume Couple", 2 },
+    { "BA662 Clicks", 2 },
+    { "Distortion Active", 2 },
+    { "Distortion Dynamics Ord", 2 },
+    { "EQ Active", 2 },
+    { "Delay Active", 2 },
+    { "Delay FB Filter Type", 4 },
+    { "Delay Sync", 2 },
+    { "Delay L Scale", 3 },
+    { "Delay L Rate Nominator", 32 },
+    { "Delay L Rate Denominator", 32 },
+    { "Delay R Scale", 3 },
+    { "Delay R Rate Nominator", 32 },
+    { "Delay R Rate Denominator", 32 },
+    { "Reverb Active", 2 },
+    { "Reverb Early Brightness", 101 },
+    { "Reverb Late Brightness", 101 },
+    { "Chorus Active", 2 },
+    { "Limiter Active", 2 },
+    { "Limiter Soft Clip", 2 },
+};
+
+/** The value a host stores for a write of `value`: the nearest of the steps it
+    was told of, or the value itself for a continuous parameter. */
+float hostStoredValue (const juce::AudioProcessorParameter& parameter, float value)
+{
+    if (! parameter.isDiscrete())
+        return value;
+
+    const auto lastStep = (float) (parameter.getNumSteps() - 1);
+    return std::round (value * lastStep) / lastStep;
+}
+} // namespace
+
+TEST (BundleParameters, ChoicesSwitchesAndIntegersDeclareTheirSteps)
+{
+    auto plugin = loadBuiltBundle();
+    ASSERT_NE (plugin, nullptr);
+
+    int discreteSeen = 0;
+    for (auto& info : productParameters (*plugin))
+    {
+        auto* parameter = plugin->getInstance().getParameters()[info.index];
+        const auto found = discreteParameters.find (info.name);
+
+        if (found == discreteParameters.end())
+        {
+            EXPECT_FALSE (parameter->isDiscrete()) << info.name;
+            EXPECT_EQ (info.numSteps, juce::AudioProcessor::getDefaultNumParameterSteps()) << info.name;
+            continue;
+        }
+
+        ++discreteSeen;
+        EXPECT_TRUE (parameter->isDiscrete()) << info.name;
+        EXPECT_EQ (info.numSteps, found->second) << info.name;
+
+        // Each step has its own text, and the default is one of the steps.
+        juce::StringArray texts;
+        for (int step = 0; step < found->second; ++step)
+            texts.addIfNotAlreadyThere (parameter->getText ((float) step / (float) (found->second - 1), 1024));
+        EXPECT_EQ (texts.size(), found->second) << info.name;
+        EXPECT_FLOAT_EQ (hostStoredValue (*parameter, info.defaultValue), info.defaultValue) << info.name;
+    }
+
+    EXPECT_EQ (discreteSeen, (int) discreteParameters.size());
+}
+
+TEST (BundleParameters, AnInBetweenWriteRestoresAsTheStepTheHostStored)
+{
+    auto source = loadBuiltBundle();
+    ASSERT_NE (source, nullptr);
+    source->prepare (48000.0, 256, false);
+
+    const std::vector<std::pair<juce::String, float>> writes {
+        { "Waveform", 0.7f },
+        { "EQ Active", 0.7f },
+        { "Limiter Soft Clip", 0.49f },
+        { "Delay FB Filter Type", 0.45f },
+        { "Delay L Scale", 0.7f },
+        { "Tuning Coarse", 0.51f },
+        { "Delay L Rate Nominator", 0.33f },
+        { "Reverb Late Brightness", 0.337f },
+    };
+
+    // The host keeps its own copy of each value, as it does in a project;
+    // the plug-in keeps the step it landed on and restores that.
+    std::map<juce::String, float> stored;
+    for (const auto& [name, value] : writes)
+    {
+        auto* parameter = source->findParameter (name);
+        ASSERT_NE (parameter, nullptr) << name;
+        ASSERT_TRUE (source->setParameterNormalised (name, value).wasOk());
+        stored[name] = hostStoredValue (*parameter, value);
+        EXPECT_EQ (parameter->getText (value, 1024), parameter->getText (stored[name], 1024)) << name;
+    }
+
+    RenderSession session (*source);
+    RenderOutput output;
+    ASSERT_TRUE (session.render (512, output).wasOk());
+
+    auto target = loadBuiltBundle();
+    ASSERT_NE (target, nullptr);
+    ASSERT_TRUE (target->setState (source->getState()).wasOk());
+
+    for (const auto& [name, value] : writes)
+        EXPECT_FLOAT_EQ (target->findParameter (name)->getValue(), stored[name]) << name << " written as " << value;
+}
+
+TEST (BundleParameters, TheTextOfAValueIsTheTextOfThatValue)
+{
+    auto plugin = loadBuiltBundle();
+    ASSERT_NE (plugin, nullptr);
+
+    // Texts for values other than the current ones, as a host labels
+    // automation points and value menus; formats of every kind.
+    const std::vector<std::tuple<juce::String, float, juce::String>> cases {
+        { "Cutoff", 0.25f, "25.0%" },
+        { "Cutoff", 1.0f, "100.0%" },
+        { "Waveform", 0.0f, "Square" },
+        { "EQ Active", 1.0f, "On" },
+        { "Delay FB Filter Type", 1.0f, "HP" },
+        { "Delay FB Filter Type", 1.0f / 3.0f, "LP" },
+        { "Tuning Coarse", 0.0f, "-12 Semitones" },
+        { "Tuning", 1.0f, "+12.00 Semitones" },
+        { "Delay Time", 1.0f, "1.00s" },
+        { "Delay FX", 0.3f, "70/30% (Dry/Wet)" },
+        { "Limiter Knee", 0.0f, "100/0% (Soft/Hard)" },
+        { "Delay Feedback", 0.755f, "75%" },
+        { "TM3 Cutoff Tuning", 1.0f, "+500mV" },
+        { "Output Volume", 0.0f, "-inf." },
+        { "Delay L Rate Denominator", 1.0f, "32" },
+    };
+
+    std::map<juce::String, juce::String> before;
+    for (auto& info : productParameters (*plugin))
+        before[info.name] = info.currentText;
+
+    for (const auto& [name, value, text] : cases)
+    {
+        auto* parameter = plugin->findParameter (name);
+        ASSERT_NE (parameter, nullptr) << name;
+        EXPECT_EQ (parameter->getText (value, 1024), text) << name << " at " << value;
+    }
+
+    // Asking changed nothing.
+    for (auto& info : productParameters (*plugin))
+        EXPECT_EQ (info.currentText, before[info.name]) << info.name;
+}
+
+TEST (BundleParameters, EveryShownTextTypedBackShowsTheSameText)
+{
+    auto plugin = loadBuiltBundle();
+    ASSERT_NE (plugin, nullptr);
+
+    // Start-up texts that the preset rule reads as another value.
+    const std::vector<std::pair<juce::String, juce::String>> startUpTexts {
+        { "C21/C22 DC Filter", "15.9 nF" },   { "C13 Accent Capacitor", "915 nF" },     { "EQ High Freq", "10kHz" },
+        { "Delay FB Filter Cutoff", "8kHz" }, { "Limiter Knee", "0/100% (Soft/Hard)" },
+    };
+    for (const auto& [name, text] : startUpTexts)
+    {
+        auto* parameter = plugin->findParameter (name);
+        ASSERT_NE (parameter, nullptr) << name;
+        ASSERT_EQ (parameter->getCurrentValueAsText(), text) << name;
+        ASSERT_TRUE (plugin->setParameterText (name, text).wasOk());
+        EXPECT_EQ (parameter->getCurrentValueAsText(), text) << name;
+    }
+
+    // Every host parameter at a spread of values: the host writes a value,
+    // shows its text, the user types that text back.
+    std::vector<float> values;
+    for (int i = 0; i <= 40; ++i)
+        values.push_back ((float) i / 40.0f);
+    for (const auto odd : { 0.013f, 0.3f, 0.7f, 0.987f, 0.4999f })
+        values.push_back (odd);
+
+    for (auto& info : productParameters (*plugin))
+    {
+        auto* parameter = plugin->getInstance().getParameters()[info.index];
+        int failures = 0;
+
+        for (const auto value : values)
+        {
+            ASSERT_TRUE (plugin->setParameterNormalised (info.name, value).wasOk());
+            const auto shown = parameter->getCurrentValueAsText();
+            ASSERT_TRUE (plugin->setParameterText (info.name, shown).wasOk());
+
+            if (parameter->getCurrentValueAsText() != shown && ++failures <= 3)
+                ADD_FAILURE() << info.name << ": \"" << shown << "\" (at " << value << ") typed back shows \""
+                              << parameter->getCurrentValueAsText() << "\"";
+        }
+    }
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 // Four groups; the auto flags decide which parameters reach the host.
@@ -141,10 +143,10 @@ TEST (PluginAudioProcessor, HostTextsNamesAndDefaults)
     auto processor = makeProcessor (folders, rangeOf (0, 100));
     auto* hostCutoff = processor->getParameters()[1];
 
-    // The text is the parameter's current display text, whatever value is asked.
-    EXPECT_EQ (hostCutoff->getText (0.9f, 100), "25.0%");
-    EXPECT_EQ (hostCutoff->getText (0.9f, 3), "25.");
-    EXPECT_EQ (hostCutoff->getText (0.9f, 0), "25.0%");
+    // The text is the text of the value asked for, cut to the length asked.
+    EXPECT_EQ (hostCutoff->getText (0.9f, 100), "90.0%");
+    EXPECT_EQ (hostCutoff->getText (0.9f, 3), "90.");
+    EXPECT_EQ (hostCutoff->getText (0.9f, 0), "90.0%");
     EXPECT_EQ (hostCutoff->getName (0), "");
     EXPECT_EQ (hostCutoff->getName (3), "Cut");
     EXPECT_FLOAT_EQ (hostCutoff->getDefaultValue(), 0.25f);
@@ -225,4 +227,235 @@ TEST (PluginAudioProcessor, EditorWrapperTakesTheScaledSize)
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
     EXPECT_EQ (editor->getWidth(), component->getWidth() / 2);
     EXPECT_EQ (editor->getHeight(), component->getHeight() / 2);
+}
+
+namespace
+{
+// One parameter of each kind a host tells apart; "Latency" sets the latency.
+const char* kindsTable = R"xml(<PluginParameters application="TestProduct">
+  <group name="Kinds">
+    <param name="Waveform" index="0" type="enum" enum="Square;Sawtooth;Triangle" value="Sawtooth" auto="1"/>
+    <param name="Active" index="1" type="state" value="Off" auto="1"/>
+    <param name="Rate" index="2" type="int" min="1" max="32" value="3" auto="1"/>
+    <param name="Cutoff" index="3" type="float" min="0" max="100" value="25" format="decimal_nosign.1" unit="%" auto="1"/>
+    <param name="Seed" index="4" type="int" auto="1"/>
+    <param name="Latency" index="5" type="float" min="0" max="512" value="0" format="integer" affectLatency="1" auto="1"/>
+    <param name="Delay FX" index="6" type="float" min="0" max="100" value="50" format="crossfade" unit="% (Dry/Wet)" auto="1"/>
+  </group>
+</PluginParameters>)xml";
+
+class LatencyPlugin : public TestPlugin
+{
+public:
+    LatencyPlugin() : TestPlugin (kindsTable) { hostRanges.addRange ({ 0, 10 }); }
+    int getLatencySamples() const override { return getParameterManager().getParameter (5)->getIntValue(); }
+};
+
+struct KindsFixture
+{
+    KindsFixture() : processor (stereoOutputOnly(), std::make_unique<LatencyPlugin>(), &folders.roots) {}
+
+    juce::AudioProcessorParameter& host (int slot) { return *processor.getParameters()[slot]; }
+    Parameter& parameter (int index) { return *processor.getPlugin().getParameterManager().getParameter (index); }
+
+    ScratchFolders folders;
+    PluginAudioProcessor processor;
+};
+
+struct HostSideListener : juce::AudioProcessorListener, juce::AudioProcessorParameter::Listener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.latencyChanged)
+            ++latencyChanges;
+    }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        log.add ("processor begin " + juce::String (index));
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        log.add ("processor end " + juce::String (index));
+    }
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int index, bool starting) override
+    {
+        log.add ("parameter " + juce::String (starting ? "begin " : "end ") + juce::String (index));
+    }
+
+    int latencyChanges = 0;
+    juce::StringArray log;
+};
+} // namespace
+
+TEST (PluginAudioProcessor, DiscreteSlotsDeclareTheirValuesToTheHost)
+{
+    KindsFixture fixture;
+    const auto continuous = juce::AudioProcessor::getDefaultNumParameterSteps();
+
+    struct Case
+    {
+        int slot;
+        int steps;
+        bool discrete, boolean;
+        juce::StringArray texts;
+    };
+    juce::StringArray rates;
+    for (int rate = 1; rate <= 32; ++rate)
+        rates.add (juce::String (rate));
+
+    const Case cases[] = {
+        { 0, 3, true, false, { "Square", "Sawtooth", "Triangle" } },
+        { 1, 2, true, true, { "Off", "On" } },
+        { 2, 32, true, false, rates },
+        { 3, continuous, false, false, {} },
+        { 4, continuous, false, false, {} }, // an integer without bounds is a number to type
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& host = fixture.host (c.slot);
+        EXPECT_EQ (host.getNumSteps(), c.steps) << c.slot;
+        EXPECT_EQ (host.isDiscrete(), c.discrete) << c.slot;
+        EXPECT_EQ (host.isBoolean(), c.boolean) << c.slot;
+        EXPECT_EQ (host.getAllValueStrings(), c.texts) << c.slot;
+    }
+}
+
+TEST (PluginAudioProcessor, AnInBetweenHostValueLandsOnTheNearestStep)
+{
+    KindsFixture fixture;
+
+    // The step of a host value is the nearest one; the host reads it back.
+    const std::tuple<int, float, float, juce::String> cases[] = {
+        { 0, 0.7f, 0.5f, "Sawtooth" }, { 0, 0.8f, 1.0f, "Triangle" },    { 1, 0.7f, 1.0f, "On" },
+        { 1, 0.3f, 0.0f, "Off" },      { 2, 0.5f, 16.0f / 31.0f, "17" },
+    };
+
+    for (const auto& [slot, written, stepValue, text] : cases)
+    {
+        auto& host = fixture.host (slot);
+        EXPECT_EQ (host.getText (written, 100), text) << slot << " " << written;
+        host.setValue (written);
+        EXPECT_FLOAT_EQ (host.getValue(), stepValue) << slot << " " << written;
+        EXPECT_EQ (host.getCurrentValueAsText(), text) << slot << " " << written;
+    }
+}
+
+TEST (PluginAudioProcessor, TextsAreTheTextsOfTheValuesAskedFor)
+{
+    KindsFixture fixture;
+
+    const std::tuple<int, float, juce::String> cases[] = {
+        { 0, 0.0f, "Square" },
+        { 0, 1.0f, "Triangle" },
+        { 1, 1.0f, "On" },
+        { 1, 0.0f, "Off" },
+        { 2, 0.0f, "1" },
+        { 2, 1.0f, "32" },
+        { 3, 0.333f, "33.3%" },
+        { 3, 1.0f, "100.0%" },
+        { 6, 0.3f, "70/30% (Dry/Wet)" },
+        { 6, 1.0f, "0/100% (Dry/Wet)" },
+    };
+
+    for (const auto& [slot, value, text] : cases)
+        EXPECT_EQ (fixture.host (slot).getText (value, 1024), text) << slot << " " << value;
+
+    // Asking for texts leaves every value as it was.
+    EXPECT_EQ (fixture.host (0).getCurrentValueAsText(), "Sawtooth");
+    EXPECT_EQ (fixture.host (3).getCurrentValueAsText(), "25.0%");
+    EXPECT_EQ (fixture.host (6).getCurrentValueAsText(), "50/50% (Dry/Wet)");
+}
+
+TEST (PluginAudioProcessor, TypedTextsAreReadWithTheDisplayFormat)
+{
+    KindsFixture fixture;
+
+    // The preset rule would read "70/30" as 70 % wet.
+    EXPECT_FLOAT_EQ (fixture.host (6).getValueForText ("70/30% (Dry/Wet)"), 0.3f);
+    EXPECT_FLOAT_EQ (fixture.host (3).getValueForText ("42.5%"), 0.425f);
+    EXPECT_FLOAT_EQ (fixture.host (0).getValueForText ("Triangle"), 1.0f);
+    EXPECT_FLOAT_EQ (fixture.host (2).getValueForText ("17"), 16.0f / 31.0f);
+}
+
+TEST (PluginAudioProcessor, GesturesOfThePluginReachTheHost)
+{
+    KindsFixture fixture;
+    HostSideListener hostSide;
+    fixture.processor.addListener (&hostSide);
+    fixture.host (3).addListener (&hostSide);
+
+    auto& cutoff = fixture.parameter (3);
+    cutoff.beginGesture();
+    cutoff.setNormalisedValue (0.5f, true);
+    cutoff.endGesture();
+
+    EXPECT_EQ (hostSide.log,
+               juce::StringArray ({ "parameter begin 3", "processor begin 3", "parameter end 3", "processor end 3" }));
+    EXPECT_FLOAT_EQ (fixture.host (3).getValue(), 0.5f);
+
+    fixture.host (3).removeListener (&hostSide);
+    fixture.processor.removeListener (&hostSide);
+}
+
+TEST (PluginAudioProcessor, TheHostSeesLatencyChangesOfLatencyParameters)
+{
+    KindsFixture fixture;
+    HostSideListener hostSide;
+    fixture.processor.addListener (&hostSide);
+    EXPECT_EQ (fixture.processor.getLatencySamples(), 0);
+
+    // A change from the plug-in's side, then a write by the host.
+    fixture.parameter (5).setValue (64.0f, true);
+    EXPECT_EQ (fixture.processor.getLatencySamples(), 64);
+    EXPECT_EQ (hostSide.latencyChanges, 1);
+
+    fixture.host (5).setValue (0.5f);
+    EXPECT_EQ (fixture.processor.getLatencySamples(), 256);
+    EXPECT_EQ (hostSide.latencyChanges, 2);
+
+    // Other parameters leave it alone; so does preparing at the same latency.
+    fixture.host (3).setValue (0.9f);
+    fixture.processor.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (fixture.processor.getLatencySamples(), 256);
+    EXPECT_EQ (hostSide.latencyChanges, 2);
+
+    fixture.processor.removeListener (&hostSide);
+}
+
+TEST (PluginAudioProcessor, BuildsThePluginWhileHoldingTheMessageManagerLock)
+{
+    // As a host on this platform does: construction on a thread of its own
+    // while the message thread runs.
+    ScratchFolders folders;
+    std::atomic<int> lockedWhileBuilding { -1 };
+    std::atomic<bool> done { false };
+
+    std::thread hostThread (
+        [&]
+        {
+            {
+                PluginAudioProcessor processor (
+                    stereoOutputOnly(),
+                    [&]
+                    {
+                        lockedWhileBuilding =
+                            juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager() ? 1 : 0;
+                        auto plugin = std::make_unique<TestPlugin> (kindsTable);
+                        plugin->hostRanges.addRange ({ 0, 10 });
+                        return std::unique_ptr<BasePlugin> (std::move (plugin));
+                    },
+                    &folders.roots);
+                EXPECT_EQ (processor.getParameters().size(), 7);
+            }
+            done = true;
+        });
+
+    for (int turn = 0; turn < 500 && ! done; ++turn)
+        pumpMessages (10);
+
+    hostThread.join();
+    EXPECT_EQ (lockedWhileBuilding.load(), 1);
 }

@@ -541,4 +541,28 @@ TEST (NoteParameter, NamesAndFallbacks)
     EXPECT_EQ (note.getValueText(), juce::String ("B-9"));
     EXPECT_EQ (note.clone (2, "m")->getValueText(), juce::String ("B-9"));
 }
+//==============================================================================
+TEST (ParameterConstruction, TextConstructorsPostNoAsynchronousUpdate)
+{
+    // A host builds the plug-in on its own thread while the message thread
+    // runs: an update posted by a half-built parameter would reach it there.
+    BoolParameter boolean (1, "b", "on");
+    StateParameter state (2, "s", "On");
+    LogicParameter logic (3, "l", "1");
+    AnswerParameter answer (4, "a", "yes");
+    EnumParameter choice (5, "e", "A;B;C", "C");
+    NoteParameter note (6, "n", "C-5");
+
+    const std::pair<const Parameter*, float> built[] = {
+        { &boolean, 1.0f }, { &state, 1.0f },  { &logic, 1.0f },
+        { &answer, 1.0f },  { &choice, 1.0f }, { &note, 60.0f / 127.0f },
+    };
+
+    for (const auto& [parameter, expectedPosition] : built)
+    {
+        EXPECT_FLOAT_EQ (parameter->getNormalisedValue(), expectedPosition) << parameter->getName();
+        EXPECT_FALSE (parameter->isUpdatePending()) << parameter->getName();
+    }
+}
+
 } // namespace

@@ -28,12 +28,32 @@ TEST (BasePluginEditor, RendersHeadlessAndWritesAGalleryImage)
     ASSERT_EQ (image.getWidth(), BasePluginEditor::defaultWidth);
     ASSERT_EQ (image.getHeight(), BasePluginEditor::defaultHeight);
 
-    // The product name is drawn in the middle: some pixel there differs from the corner.
-    const auto background = image.getPixelAt (1, 1);
-    bool drawn = false;
-    for (int x = image.getWidth() / 4; x < image.getWidth() * 3 / 4 && ! drawn; ++x)
-        drawn = image.getPixelAt (x, image.getHeight() / 2) != background;
-    EXPECT_TRUE (drawn);
+    // The editor shows its background with one line of text in the middle:
+    // the product name and version in the label colour, at 28 pixels.
+    const auto background = editor.findColour (juce::ResizableWindow::backgroundColourId);
+    const auto textColour = editor.findColour (juce::Label::textColourId);
+    const juce::String line ("Test Product 2.1.0");
+    const juce::Font font (28.0f);
+
+    juce::Rectangle<int> ink;
+    bool textColourSeen = false;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            if (pixel == background)
+                continue;
+            ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+            textColourSeen = textColourSeen || pixel == textColour;
+        }
+
+    ASSERT_FALSE (ink.isEmpty()) << "nothing but background";
+    EXPECT_TRUE (textColourSeen);
+    EXPECT_NEAR (ink.getCentreX(), image.getWidth() / 2, 3);
+    EXPECT_NEAR (ink.getCentreY(), image.getHeight() / 2, 4);
+    EXPECT_NEAR (ink.getWidth(), font.getStringWidthFloat (line), 4.0f);
+    EXPECT_LE (ink.getHeight(), (int) std::ceil (font.getHeight()));
+    EXPECT_GE (ink.getHeight(), (int) (font.getAscent() * 0.6f));
 
     const auto gallery = juce::File::getCurrentWorkingDirectory().getChildFile ("gallery");
     gallery.createDirectory();

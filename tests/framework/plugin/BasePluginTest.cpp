@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <climits>
+#include <cstdlib>
+#include <regex>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 const char* definitions = R"(<PluginParameters application="TestProduct">
@@ -97,6 +104,107 @@ TEST (BasePluginFolders, EachInstanceHasItsOwnTemporaryFolderRemovedWithIt)
     EXPECT_TRUE (secondFolder.isDirectory());
 }
 
+namespace
+{
+// What the checks of a private folder look at, read without following a link.
+bool isOwnPrivateFolder (const juce::File& folder)
+{
+    struct stat status
+    {
+    };
+    return ::lstat (folder.getFullPathName().toRawUTF8(), &status) == 0 && S_ISDIR (status.st_mode)
+           && status.st_uid == ::geteuid() && (status.st_mode & 07777) == S_IRWXU;
+}
+
+juce::File realPath (const juce::File& file)
+{
+    char resolved[PATH_MAX] = {};
+    return ::realpath (file.getFullPathName().toRawUTF8(), resolved) != nullptr ? juce::File (resolved) : file;
+}
+} // namespace
+
+TEST (BasePluginFolders, TheTemporaryFolderIsPrivateAndNeverReachedThroughALink)
+{
+    struct Case
+    {
+        const char* planted;
+        bool atRoot; // the per-user root, or the product folder inside it
+        bool needsSuperUser;
+    };
+    const Case cases[] = {
+        { "link", true, false },         { "link", false, false },         { "open mode", true, false },
+        { "open mode", false, false },   { "group mode", false, false },   { "file", false, false },
+        { "foreign owner", true, true }, { "foreign owner", false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const juce::String what = juce::String (c.planted) + (c.atRoot ? " at the root" : " at the product folder");
+        if (c.needsSuperUser && ::geteuid() != 0)
+        {
+            std::cout << "skipped without super-user rights: " << what << std::endl;
+            continue;
+        }
+
+        ScratchFolders folders;
+        const auto root = folders.roots.temporaryRoot;
+        if (! c.atRoot)
+        {
+            root.createDirectory();
+            ::chmod (root.getFullPathName().toRawUTF8(), S_IRWXU);
+        }
+        const auto planted = c.atRoot ? root : root.getChildFile ("Test Product");
+        const auto elsewhere = folders.root.getChildFile ("elsewhere");
+        elsewhere.createDirectory();
+        ::chmod (elsewhere.getFullPathName().toRawUTF8(), S_IRWXU);
+
+        const juce::String kind (c.planted);
+        if (kind == "link")
+            ASSERT_TRUE (elsewhere.createSymbolicLink (planted, false)) << what;
+        else if (kind == "file")
+            ASSERT_TRUE (planted.replaceWithText ("planted")) << what;
+        else
+        {
+            ASSERT_TRUE (planted.createDirectory()) << what;
+            const auto mode = kind == "open mode" ? 0777 : kind == "group mode" ? 0750 : S_IRWXU;
+            ::chmod (planted.getFullPathName().toRawUTF8(), (mode_t) mode);
+            if (kind == "foreign owner")
+                ASSERT_EQ (::chown (planted.getFullPathName().toRawUTF8(), 65534, 65534), 0) << what;
+        }
+
+        juce::File temporary;
+        {
+            TestPlugin plugin (definitions);
+            plugin.setFolderRoots (folders.roots);
+            plugin.initialise();
+            temporary = plugin.getTemporaryFolder();
+
+            EXPECT_TRUE (isOwnPrivateFolder (temporary)) << what << ": " << temporary.getFullPathName();
+            EXPECT_FALSE (realPath (temporary).isAChildOf (realPath (elsewhere))) << what;
+            EXPECT_FALSE (temporary.isAChildOf (planted)) << what;
+            EXPECT_TRUE (temporary.getChildFile ("scratch").replaceWithText ("x")) << what;
+        }
+
+        // The instance cleans up what it made and nothing else.
+        EXPECT_FALSE (temporary.exists()) << what;
+        EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << what;
+        EXPECT_TRUE (planted.existsAsFile() || planted.isDirectory() || planted.isSymbolicLink()) << what;
+    }
+}
+
+TEST (BasePluginFolders, AMissingTemporaryRootIsMadePrivate)
+{
+    ScratchFolders folders;
+    TestPlugin plugin (definitions);
+    plugin.setFolderRoots (folders.roots);
+    plugin.initialise();
+
+    const auto temporary = plugin.getTemporaryFolder();
+    EXPECT_EQ (temporary.getParentDirectory(), folders.roots.temporaryRoot.getChildFile ("Test Product"));
+    for (auto folder : { folders.roots.temporaryRoot, temporary.getParentDirectory(), temporary })
+        EXPECT_TRUE (isOwnPrivateFolder (folder)) << folder.getFullPathName();
+}
+
 TEST (BasePluginDeveloperMode, NeedsANonMasterBranchAndTheExactDigest)
 {
     const auto digest = md5Of ("a developer pass phrase of forty-six characters");
@@ -166,6 +274,41 @@ TEST (BasePluginDeveloperMode, LogFileNameEndsWithBranchAndVersion)
     const auto name = plugin.getDeveloperLog()->getLogFile().getFileName();
     EXPECT_TRUE (name.startsWith ("Test ProductLog_")) << name;
     EXPECT_TRUE (name.endsWith ("feature-x.2.1.0.txt")) << name;
+}
+
+TEST (BasePluginDeveloperMode, EachInstanceLogsToAFileOfItsOwnWithADotBeforeTheSuffix)
+{
+    ScratchFolders folders;
+    std::vector<std::unique_ptr<TestPlugin>> plugins;
+
+    for (int instance = 0; instance < 3; ++instance)
+    {
+        auto plugin = std::make_unique<TestPlugin> (definitions);
+        plugin->branch = "feature/x";
+        plugin->passphraseDigest = md5Of ("phrase");
+        plugin->setFolderRoots (folders.roots);
+        auto marker = folders.roots.userDataRoot.getChildFile ("Norvik/Test Product/superpowers");
+        marker.create();
+        marker.replaceWithText (plugin->passphraseDigest, false, false, nullptr);
+        plugin->initialise();
+        ASSERT_NE (plugin->getDeveloperLog(), nullptr);
+        plugins.push_back (std::move (plugin));
+    }
+
+    const std::regex expectedName (
+        R"(Test ProductLog_\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2}(_\d+)?\.feature-x\.2\.1\.0\.txt)");
+    std::set<juce::String> files;
+
+    for (auto& plugin : plugins)
+    {
+        const auto file = plugin->getDeveloperLog()->getLogFile();
+        EXPECT_TRUE (std::regex_match (file.getFileName().toStdString(), expectedName)) << file.getFileName();
+        EXPECT_TRUE (file.loadFileAsString().contains ("Test Product ( | 2023-02-20 | feature/x)"))
+            << file.getFileName();
+        files.insert (file.getFullPathName());
+    }
+
+    EXPECT_EQ (files.size(), plugins.size());
 }
 
 TEST (BasePluginIdentity, BuildInfoNamesTheVersionOnlyOnReleaseBranches)
