@@ -55,13 +55,15 @@ void Clock::setGate (double fraction) noexcept
 
 void Clock::setDivision (int divisionIndex) noexcept
 {
-    if (::getDivisionValue (divisionIndex) > 0.0 && division.setIndex (divisionIndex))
+    // Called every sample with the same value: the comparison comes first.
+    if (divisionIndex != division.getIndex() && ::getDivisionValue (divisionIndex) > 0.0
+        && division.setIndex (divisionIndex))
         dirty = true;
 }
 
 void Clock::setModifier (int modifier) noexcept
 {
-    if (::getModifierFactor (modifier) > 0.0 && division.setModifier (modifier))
+    if (modifier != division.getModifier() && ::getModifierFactor (modifier) > 0.0 && division.setModifier (modifier))
         dirty = true;
 }
 
@@ -124,7 +126,7 @@ void Clock::clearSteps() noexcept
     pendingStep = -1;
 }
 
-bool Clock::tick() noexcept
+bool Clock::tickAtEvent() noexcept
 {
     numEvents = 0;
 

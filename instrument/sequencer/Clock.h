@@ -79,7 +79,20 @@ public:
 
     /** One sample: the events at this sample, then the position advances.
         Returns whether there are events (getEvent, getNumEvents). */
-    bool tick() noexcept;
+    bool tick() noexcept
+    {
+        // Between two events nothing but the position moves; this runs for
+        // nearly every sample, inlined into the caller's loop.
+        if (! dirty && samplesUntilNext > 0 && isRunning())
+        {
+            numEvents = 0;
+            position.store (position.load (std::memory_order_relaxed) + beatsPerSample, std::memory_order_relaxed);
+            --samplesUntilNext;
+            return false;
+        }
+
+        return tickAtEvent();
+    }
 
     int getNumEvents() const noexcept { return numEvents; }
     const Event& getEvent (int index) const noexcept { return events[(size_t) index]; }
@@ -108,6 +121,7 @@ private:
         secondOff = 3
     };
 
+    bool tickAtEvent() noexcept;
     void rebuild (double positionBeats) noexcept;
     void addEvent (int step, EventKind kind) noexcept;
     void addOffForLastStep() noexcept;

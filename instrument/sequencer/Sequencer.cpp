@@ -30,8 +30,10 @@ bool Sequencer::tick() noexcept
 
     // While the host plays, its transport rules and a press is dropped; in
     // the other modes it waits for the sequencer mode to come back.
-    if (mode == sequencerPlayMode && sequencerModeInUse == liveSequencerMode && startStopRequest.exchange (false)
-        && ! hostPlaying)
+    // A plain load first: an exchange on every sample would cost more than
+    // the rest of the tick.
+    if (mode == sequencerPlayMode && sequencerModeInUse == liveSequencerMode
+        && startStopRequest.load (std::memory_order_relaxed) && startStopRequest.exchange (false) && ! hostPlaying)
     {
         if (clock.isRunning())
             stop();
@@ -53,7 +55,8 @@ bool Sequencer::tick() noexcept
         retriggerPending = false;
     }
 
-    applyPatternTiming();
+    if (playingPattern != nullptr && readTiming (*playingPattern) != appliedTiming)
+        applyPatternTiming();
 
     if (releaseMessagesPending)
     {
@@ -81,7 +84,7 @@ bool Sequencer::tick() noexcept
 
 void Sequencer::playClockEvents() noexcept
 {
-    const auto* pattern = findCurrentPattern();
+    const auto* pattern = playingPattern;
 
     for (int i = 0; i < clock.getNumEvents(); ++i)
     {
@@ -284,6 +287,7 @@ void Sequencer::setCurrentPattern (int index) noexcept
         return;
 
     currentPattern.store (index);
+    playingPattern = findCurrentPattern();
 
     if (sequencerModeInUse == hostSequencerMode)
         requestedPattern.store (index);
@@ -297,10 +301,18 @@ void Sequencer::setCurrentPattern (int index) noexcept
 
 void Sequencer::applyPatternTiming() noexcept
 {
-    const auto* pattern = findCurrentPattern();
+    const auto* pattern = playingPattern;
 
     if (pattern == nullptr)
         return;
+
+    // The clock is only told when a field changed.
+    const auto timing = readTiming (*pattern);
+
+    if (timing == appliedTiming)
+        return;
+
+    appliedTiming = timing;
 
     // The clock refuses a rate code or modifier out of range and keeps the
     // last valid rate.
@@ -326,12 +338,6 @@ int Sequencer::getStepPitch (std::int32_t stepWord) const noexcept
     const auto heldNote = noteIndex < heldNotes.size() ? heldNotes[noteIndex] : heldNotes[0];
     const auto pitch = (getStepOctave (stepWord) - arpeggioBaseOctave) * 12 + heldNote;
     return std::clamp (pitch, 0, maxStepPitch);
-}
-
-const Pattern* Sequencer::findCurrentPattern() const noexcept
-{
-    const auto* patterns = bank.load();
-    return patterns != nullptr ? patterns->getPattern (currentPattern.load()) : nullptr;
 }
 
 void Sequencer::addMessage (const ShortMidiMessage& message) noexcept

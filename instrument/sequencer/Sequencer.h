@@ -105,7 +105,11 @@ public:
     int getMode() const noexcept { return mode; }
     /** The bank to play; not owned, may be null (nothing plays). Also read by
         getPlayPosition on the message thread. */
-    void setPatternBank (PatternBank* newBank) noexcept { bank.store (newBank); }
+    void setPatternBank (PatternBank* newBank) noexcept
+    {
+        bank.store (newBank);
+        playingPattern = findCurrentPattern();
+    }
     PatternBank* getPatternBank() const noexcept { return bank.load(); }
 
     /** Live or host; switching to host stops. */
@@ -177,19 +181,49 @@ public:
 
 private:
     void resetPlayState() noexcept;
-    const Pattern* findCurrentPattern() const noexcept;
+    // Any thread; the audio thread uses playingPattern, kept up to date by
+    // setPatternBank and setCurrentPattern.
+    const Pattern* findCurrentPattern() const noexcept
+    {
+        const auto* patterns = bank.load();
+        return patterns != nullptr ? patterns->getPattern (currentPattern.load()) : nullptr;
+    }
     void playClockEvents() noexcept;
     void playStep (const Pattern& pattern, int step) noexcept;
     void addMessage (const ShortMidiMessage& message) noexcept;
     void addNoteOff (int note) noexcept;
     static bool resolveSwitch (int overrideValue, bool stepValue) noexcept;
 
+    // The pattern fields last given to the clock.
+    struct AppliedTiming
+    {
+        int rateCode = -1;
+        int modifier = -1;
+        int shufflePercent = -1;
+        int stepLengthPercent = -1;
+
+        bool operator== (const AppliedTiming& other) const noexcept
+        {
+            return rateCode == other.rateCode && modifier == other.modifier && shufflePercent == other.shufflePercent
+                   && stepLengthPercent == other.stepLengthPercent;
+        }
+
+        bool operator!= (const AppliedTiming& other) const noexcept { return ! (*this == other); }
+    };
+
+    static AppliedTiming readTiming (const Pattern& pattern) noexcept
+    {
+        return { pattern.getRate(), pattern.getModifier(), pattern.getShuffle(), pattern.getStepLength() };
+    }
+
     using ListenerCallback = void (Listener::*) (Sequencer&);
     void callListeners (ListenerCallback callback);
 
     LiveOverride& liveOverride;
     std::atomic<PatternBank*> bank { nullptr };
+    const Pattern* playingPattern = nullptr;
     Clock clock { 0.0, maximumShuffle };
+    AppliedTiming appliedTiming;
     int mode = sequencerPlayMode;
     std::atomic<int> currentPattern { 0 };
     std::atomic<int> requestedPattern { 0 };
