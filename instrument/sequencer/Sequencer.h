@@ -99,8 +99,7 @@ public:
     /** Stops when running. */
     void stop() noexcept;
 
-    /** A PlayMode; the processor sets it with the
-        bank that goes with it. */
+    /** A PlayMode; the processor sets it together with the bank of that mode. */
     void setMode (int newMode) noexcept { mode = newMode; }
     int getMode() const noexcept { return mode; }
     /** The bank to play; not owned, may be null (nothing plays). Also read by
