@@ -1,0 +1,86 @@
+#include "instrument/sequencer/LiveOverride.h"
+#include "instrument/LoadedVelmoraManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Switch
+{
+    const char* name;
+    int index;
+    int partner;
+    LiveOverride::Lane lane;
+    int valueWhenOn;
+};
+
+const Switch switches[] = {
+    { "Live Note Set", 177, 178, LiveOverride::note, 1 },
+    { "Live Note Clear", 178, 177, LiveOverride::note, -1 },
+    { "Live Accent Set", 179, 180, LiveOverride::accent, 1 },
+    { "Live Accent Clear", 180, 179, LiveOverride::accent, -1 },
+    { "Live Slide Set", 181, 182, LiveOverride::slide, 1 },
+    { "Live Slide Clear", 182, 181, LiveOverride::slide, -1 },
+    { "Live Vibrato Set", 183, 184, LiveOverride::vibrato, 1 },
+    { "Live Vibrato Clear", 184, 183, LiveOverride::vibrato, -1 },
+};
+
+TEST (LiveOverride, ASwitchTurnedOnSetsItsLaneAndTurnsItsPartnerOff)
+{
+    for (const auto& s : switches)
+    {
+        SCOPED_TRACE (s.name);
+        auto manager = makeLoadedVelmoraManager();
+        ASSERT_EQ (manager->getParameterName (s.index), juce::String (s.name));
+        LiveOverride liveOverride (*manager);
+
+        // The partner first, so that turning this one on has something to undo.
+        manager->setBoolValue (s.partner, true);
+        EXPECT_EQ (liveOverride.getValue (s.lane), -s.valueWhenOn);
+
+        manager->setBoolValue (s.index, true);
+        EXPECT_EQ (liveOverride.getValue (s.lane), s.valueWhenOn);
+        EXPECT_FALSE (manager->getBoolValue (s.partner));
+        EXPECT_TRUE (manager->getBoolValue (s.index));
+
+        // The other lanes stay as they were.
+        for (const auto lane : { LiveOverride::note, LiveOverride::accent, LiveOverride::slide, LiveOverride::vibrato })
+            if (lane != s.lane)
+                EXPECT_EQ (liveOverride.getValue (lane), 0) << lane;
+
+        manager->setBoolValue (s.index, false);
+        EXPECT_EQ (liveOverride.getValue (s.lane), 0);
+        EXPECT_FALSE (manager->getBoolValue (s.partner));
+    }
+}
+
+TEST (LiveOverride, IgnoresEveryOtherParameter)
+{
+    auto manager = makeLoadedVelmoraManager();
+    LiveOverride liveOverride (*manager);
+    manager->setBoolValue (179, true);
+
+    for (const auto index : { 176, 185, 124, 106 })
+    {
+        auto* parameter = manager->getParameter (index);
+        ASSERT_NE (parameter, nullptr) << index;
+        parameter->setBoolValue (true, false);
+        liveOverride.parameterChanged (parameter);
+        EXPECT_EQ (liveOverride.getValue (LiveOverride::accent), 1) << index;
+        EXPECT_EQ (liveOverride.getValue (LiveOverride::note), 0) << index;
+    }
+
+    liveOverride.parameterChanged (nullptr);
+    EXPECT_EQ (liveOverride.getValue (LiveOverride::accent), 1);
+}
+
+TEST (LiveOverride, WorksWithoutItsSwitches)
+{
+    // A manager without the product's table: nothing to listen to, nothing set.
+    ParameterManager bare (nullptr, 0);
+    const LiveOverride liveOverride (bare);
+
+    for (const auto lane : { LiveOverride::note, LiveOverride::accent, LiveOverride::slide, LiveOverride::vibrato })
+        EXPECT_EQ (liveOverride.getValue (lane), 0);
+}
+} // namespace
