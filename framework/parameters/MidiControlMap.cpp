@@ -1,6 +1,7 @@
 #include "framework/parameters/MidiControlMap.h"
 
 #include "framework/parameters/ParameterManager.h"
+#include "framework/xml/SafeXml.h"
 
 namespace
 {
@@ -280,12 +281,9 @@ bool MidiControlMap::loadFromFile (const juce::File& file)
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
-    // Parsing the text rather than the file keeps the parser from opening
-    // other files that a document type declaration might name.
-    if (! file.existsAsFile())
-        return false;
-
-    const auto document = juce::parseXML (file.loadFileAsString());
+    // SafeXml refuses document type declarations, so the parser never opens
+    // other files that one might name.
+    const auto document = SafeXml::parseFile (file);
     return document != nullptr && loadFromXml (document.get());
 }
 

@@ -113,8 +113,9 @@ public:
     // The map element; the caller owns it. Allocates.
     std::unique_ptr<juce::XmlElement> createXml() const;
 
-    // Reads the file as an XML document and loads its root element as above.
-    // An unreadable or malformed file changes nothing and gives false.
+    // Reads the file as an XML document (through SafeXml) and loads its root
+    // element as above. An unreadable or malformed file changes nothing and
+    // gives false.
     bool loadFromFile (const juce::File& file);
     // Writes createXml() with the framework's default XML format.
     bool saveToFile (const juce::File& file) const;
