@@ -215,13 +215,18 @@ bool MidiControlMap::acceptsXml (const juce::XmlElement* element) const
 
 bool MidiControlMap::loadFromXml (const juce::XmlElement* element)
 {
+    return loadEntries (element, false);
+}
+
+bool MidiControlMap::loadEntries (const juce::XmlElement* element, bool keepMapWhenNothingIsValid)
+{
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
     if (! acceptsXml (element))
         return false;
 
     // The new map is built aside and published at the end, so that a file
-    // whose entries are all invalid leaves the current map in place.
+    // whose entries are all invalid can leave the current map in place.
     Slots loaded {};
     int entryCount = 0;
     int validCount = 0;
@@ -252,7 +257,7 @@ bool MidiControlMap::loadFromXml (const juce::XmlElement* element)
         loaded[(size_t) controllerNumber] = parameter;
     }
 
-    if (entryCount > 0 && validCount == 0)
+    if (keepMapWhenNothingIsValid && entryCount > 0 && validCount == 0)
         return false;
 
     publishSlots (loaded);
@@ -284,7 +289,7 @@ bool MidiControlMap::loadFromFile (const juce::File& file)
     // SafeXml refuses document type declarations, so the parser never opens
     // other files that one might name.
     const auto document = SafeXml::parseFile (file);
-    return document != nullptr && loadFromXml (document.get());
+    return document != nullptr && loadEntries (document.get(), true);
 }
 
 bool MidiControlMap::saveToFile (const juce::File& file) const

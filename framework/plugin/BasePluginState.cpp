@@ -78,6 +78,8 @@ void BasePlugin::setStateXml (const juce::XmlElement* element)
     if (auto* notPresetable = findChildIgnoringCase (*element, "NotPresetableParams"))
         loadPresetXml (findChildIgnoringCase (*notPresetable, "Preset"), notPresetableContentType);
 
+    // The state's map replaces the current one even when it holds nothing
+    // valid: a project restores the map it was saved with.
     for (auto* child : element->getChildIterator())
         if (MidiControlMap::isMapElement (child))
         {

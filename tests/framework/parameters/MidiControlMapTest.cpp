@@ -606,6 +606,18 @@ TEST_F (MapFixture, InputWithNothingValidKeepsTheCurrentMap)
     EXPECT_EQ (assignments(), before);
 }
 
+TEST_F (MapFixture, ElementWithNothingValidEmptiesTheMap)
+{
+    // Only map files keep the current map when nothing in them is valid; an
+    // element (a host's state) is restored as it is.
+    map.assign (parameter ("Tuning"), 10);
+    const auto element = juce::parseXML ("<MidiControlMap name='Map Test'><assign CC='1' param='Flanger'/>"
+                                         "<assign CC='300' param='Cutoff'/></MidiControlMap>");
+    ASSERT_NE (element, nullptr);
+    EXPECT_TRUE (map.loadFromXml (element.get()));
+    EXPECT_TRUE (assignments().empty());
+}
+
 TEST_F (MapFixture, DefaultFileLoadsOnlyWhenItsUseFlagIsSet)
 {
     ScratchFolder scratch;

@@ -278,3 +278,24 @@ TEST (BasePluginState, HostileDefaultStateAndDumpFilesChangeNothing)
         EXPECT_EQ (second.getPlugin().getParameterManager().getValueText (0), "25") << what;
     }
 }
+
+TEST (BasePluginState, ControllerMapOfTheStateReplacesTheMapEvenWhenNothingInItIsValid)
+{
+    // Map files keep the current map when they hold nothing valid; a host's
+    // state restores exactly what it holds.
+    for (const auto* entries :
+         { "", "<assign CC=\"7\" param=\"No Such Parameter\"/><assign CC=\"300\" param=\"Cutoff\"/>" })
+    {
+        Fixture fixture;
+        auto& map = fixture.processor.getPlugin().getMidiControlMap();
+        auto* cutoff = fixture.manager().getParameterByName ("Cutoff");
+        map.assign (cutoff, 74);
+
+        const auto block = stateBlockFromText ("<PluginState application=\"Test Product\">"
+                                               "<MidiControlMap name=\"Test Product\">"
+                                               + juce::String (entries) + "</MidiControlMap></PluginState>");
+        fixture.processor.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (map.getControllerFor (cutoff), -1) << entries;
+        EXPECT_EQ (map.createXml()->getNumChildElements(), 0) << entries;
+    }
+}
