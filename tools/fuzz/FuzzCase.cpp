@@ -116,6 +116,10 @@ juce::StringArray FuzzCase::run()
     juce::AudioBuffer<float> audio (juce::jmax (plugin->getNumInputChannels(), plugin->getNumOutputChannels()),
                                     maximumBlockSize);
     // The MIDI is taken by value: the host's buffer comes back holding the plug-in's output.
+    // The first bad block is reported; the count of the others is added at the end.
+    juce::String firstBadOutput;
+    int numBadBlocks = 0;
+
     const auto renderBlock = [&] (juce::MidiBuffer midi, int blockSize, const juce::String& where)
     {
         juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), blockSize);
@@ -123,7 +127,8 @@ juce::StringArray FuzzCase::run()
         plugin->processBlock (block, midi);
 
         if (const auto bad = findBadSample (block, blockSize); bad.isNotEmpty())
-            failures.addIfNotAlreadyThere ("output not finite or beyond bound " + where + ": " + bad);
+            if (numBadBlocks++ == 0)
+                firstBadOutput = "output not finite or beyond bound " + where + ": " + bad;
 
         return block.getMagnitude (0, blockSize);
     };
@@ -241,13 +246,17 @@ juce::StringArray FuzzCase::run()
 
         float peakWithoutInserts = 0.0f;
         for (int rest = 0; rest < silenceNeeded * 10; rest += maximumBlockSize)
-            peakWithoutInserts = renderBlock (noMidi, maximumBlockSize, "after all notes off");
+            peakWithoutInserts = renderBlock (noMidi, maximumBlockSize, "after switching the inserts off");
 
         failures.add ("not silent " + juce::String (silenceDeadlineSeconds)
                       + " s after all notes off (last 20 ms: from " + juce::String (*lowest) + " to "
                       + juce::String (*highest) + ", mean " + juce::String (sum / (double) lastSamples.size())
                       + "; with every insert off, peak " + juce::String (peakWithoutInserts) + ")");
     }
+
+    if (numBadBlocks > 0)
+        failures.add (firstBadOutput
+                      + (numBadBlocks > 1 ? " (and in " + juce::String (numBadBlocks - 1) + " later blocks)" : ""));
 
     if (! failures.isEmpty())
         for (const auto& info : plugin->listParameters())
