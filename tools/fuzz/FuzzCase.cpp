@@ -95,8 +95,11 @@ juce::StringArray FuzzCase::run()
     const auto rateHz = makeHostRate (random);
     const auto maximumBlockSize = makeMaximumBlockSize (random);
     const auto fixedBlocks = random.nextInt (3) == 0;
+    // Heavy automation changes several parameters in every block, switches
+    // toggling block to block.
+    const auto heavyAutomation = random.nextInt (4) == 0;
     summary = "rate " + juce::String (rateHz, 0) + " Hz, blocks " + (fixedBlocks ? "" : "1..")
-              + juce::String (maximumBlockSize);
+              + juce::String (maximumBlockSize) + (heavyAutomation ? ", heavy automation" : "");
 
     juce::String error;
     auto plugin = HostedPlugin::load (environment.bundle, rateHz, maximumBlockSize, error);
@@ -176,11 +179,11 @@ juce::StringArray FuzzCase::run()
         juce::MidiBuffer midi;
         RandomMidi::addRandomEvents (random, midi, blockSize);
 
-        if (random.nextInt (3) == 0)
-            for (int changes = 1 + random.nextInt (3); --changes >= 0;)
+        if (heavyAutomation || random.nextInt (3) == 0)
+            for (int changes = 1 + random.nextInt (heavyAutomation ? 8 : 3); --changes >= 0;)
             {
                 auto* parameter = pickParameter (random, *plugin);
-                const auto extreme = random.nextInt (3) == 0;
+                const auto extreme = random.nextInt (heavyAutomation ? 2 : 3) == 0;
                 parameter->setValueNotifyingHost (extreme ? (float) random.nextInt (2) : random.nextFloat());
             }
 
