@@ -104,8 +104,8 @@ void Velmora::processBlock (ProcessContext& context)
 
     if (buffer.getNumChannels() < 2 || numSamples == 0)
     {
-        midiInput.addBlock (midi);
-        midiInput.endBlock (numSamples);
+        midiInput.addBlock (midi, numSamples);
+        midiInput.endBlock();
         midi.clear();
         return;
     }
@@ -114,7 +114,7 @@ void Velmora::processBlock (ProcessContext& context)
     outputRight = buffer.getWritePointer (1);
     pendingSamples = 0;
 
-    midiInput.addBlock (midi);
+    midiInput.addBlock (midi, numSamples);
     followHostPosition (context.playHead);
 
     // Every event lands between the samples before it and the sample it is at.
@@ -138,7 +138,7 @@ void Velmora::processBlock (ProcessContext& context)
     }
 
     renderPending (context.bypassed);
-    midiInput.endBlock (numSamples);
+    midiInput.endBlock();
 
     if (! midiOut)
     {

@@ -219,7 +219,6 @@ private:
     void applyDefaultStates();
     bool shouldUseStateDump() const;
     void applyEmbeddedDefaultState();
-    static std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text);
     void openDeveloperLog();
 
     int setStateCount = 0;

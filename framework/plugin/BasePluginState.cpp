@@ -1,5 +1,7 @@
 #include "framework/plugin/BasePlugin.h"
 
+#include "framework/xml/SafeXml.h"
+
 // The plug-in as data: the host's state block, the default states, the state
 // dump and the preset sections of each content type.
 
@@ -10,14 +12,6 @@ const juce::XmlElement* BasePlugin::findChildIgnoringCase (const juce::XmlElemen
             return child;
 
     return nullptr;
-}
-
-std::unique_ptr<juce::XmlElement> BasePlugin::parseXml (const juce::String& text)
-{
-    if (text.isEmpty())
-        return {};
-
-    return juce::XmlDocument (text).getDocumentElement();
 }
 
 //==============================================================================
@@ -84,6 +78,8 @@ void BasePlugin::setStateXml (const juce::XmlElement* element)
     if (auto* notPresetable = findChildIgnoringCase (*element, "NotPresetableParams"))
         loadPresetXml (findChildIgnoringCase (*notPresetable, "Preset"), notPresetableContentType);
 
+    // The state's map replaces the current one even when it holds nothing
+    // valid: a project restores the map it was saved with.
     for (auto* child : element->getChildIterator())
         if (MidiControlMap::isMapElement (child))
         {
@@ -122,9 +118,10 @@ void BasePlugin::getStateInformation (juce::MemoryBlock& block)
 void BasePlugin::setStateInformation (const void* data, int size)
 {
     // Anything that is not a state of this product (empty, truncated, not XML,
-    // another product's) is ignored and the current state stays.
+    // another product's, text the parser must not see) is ignored and the
+    // current state stays.
     if (data != nullptr && size > 1)
-        if (auto state = juce::AudioProcessor::getXmlFromBinary (data, size))
+        if (auto state = SafeXml::parseBinary (data, (size_t) size))
             setStateXml (state.get());
 
     ++setStateCount;
@@ -146,8 +143,7 @@ void BasePlugin::applyEmbeddedDefaultState()
     if (getDefaultStateData() == nullptr || getDefaultStateSize() <= 0)
         return;
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (getDefaultStateData()), getDefaultStateSize());
-    if (auto state = parseXml (text))
+    if (auto state = SafeXml::parse (static_cast<const char*> (getDefaultStateData()), (size_t) getDefaultStateSize()))
     {
         setStateXml (state.get());
         defaultStateLoaded();
@@ -158,13 +154,11 @@ void BasePlugin::applyDefaultStates()
 {
     applyEmbeddedDefaultState();
 
-    const auto userDefault = getUserDefaultStateFile();
-    if (userDefault.existsAsFile())
-        if (auto state = parseXml (userDefault.loadFileAsString()))
-        {
-            setStateXml (state.get());
-            userDefaultStateLoaded();
-        }
+    if (auto state = SafeXml::parseFile (getUserDefaultStateFile()))
+    {
+        setStateXml (state.get());
+        userDefaultStateLoaded();
+    }
 }
 
 void BasePlugin::saveUserDefaultState()
@@ -187,10 +181,8 @@ void BasePlugin::saveStateDump()
 
 void BasePlugin::restoreStateDump()
 {
-    const auto dump = getStateDumpFile();
-    if (dump.existsAsFile())
-        if (auto state = parseXml (dump.loadFileAsString()))
-            setStateXml (state.get());
+    if (auto state = SafeXml::parseFile (getStateDumpFile()))
+        setStateXml (state.get());
 }
 
 //==============================================================================
