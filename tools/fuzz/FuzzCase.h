@@ -43,7 +43,11 @@ public:
 
     static constexpr float maximumMagnitude = 1000.0f; // +60 dBFS: anything beyond is a runaway
     static constexpr float silenceThreshold = 1.0e-4f; // -80 dBFS
-    static constexpr double silenceDeadlineSeconds = 1.5;
+    // The longest tail a note may leave by design: with the slowest
+    // "Envmod Attack" the filter envelope rises for about 5.3 s and, on an
+    // accented note, drives the amplitude accent after the note is released
+    // until it has reached its top and decayed.
+    static constexpr double silenceDeadlineSeconds = 8.0;
 
 private:
     const FuzzEnvironment& environment;
