@@ -162,6 +162,7 @@ public:
     // Read-only views for displays and tests.
     int getMode() const noexcept { return mode; }
     int getQuality() const noexcept { return quality; }
+    bool isPostHighPassActive() const noexcept { return postHpActive; }
     double getDrivePercent() const noexcept { return drivePercent; }
     double getDriveCompensationDb() const noexcept { return driveCompDb; }
     double getSmoothedValue (int index) const noexcept { return smoother.getValue (index); }
