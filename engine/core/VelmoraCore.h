@@ -82,6 +82,10 @@ public:
     bool isVoiceActive() const noexcept { return voice.isActive(); }
     Voice& getVoice() noexcept { return voice; }
     const DelayEffect& getDelay() const noexcept { return delay; }
+    const Equalizer& getEqualizer() const noexcept { return equalizer; }
+    const ReverbEffect& getReverb() const noexcept { return reverb; }
+    const ChorusEffect& getChorus() const noexcept { return chorus; }
+    const GainRamp& getMasterRamp() const noexcept { return masterRamp; }
 
 private:
     void handleQueuedNotes() noexcept;
