@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -106,6 +107,10 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
     resetInserts();
     limiter.reset();
     softClip.reset();
+
+    // Preparing may take its time: the memory the resets left is zeroed now.
+    delay.clearSlice (std::numeric_limits<std::size_t>::max());
+    reverb.clearSlice (std::numeric_limits<std::size_t>::max());
 
     meter.clear();
 }
@@ -423,8 +428,19 @@ void VelmoraCore::noteOff (int note) noexcept
 }
 
 //==============================================================================
+void VelmoraCore::clearEffectMemory (int numSamples) noexcept
+{
+    const auto share =
+        (std::size_t) std::clamp (numSamples, 0, maximumSamplesClearedPerCall / samplesClearedPerHostSample)
+        * (std::size_t) samplesClearedPerHostSample;
+    const auto cleared = delay.clearSlice (share);
+    reverb.clearSlice (share - cleared);
+}
+
+//==============================================================================
 void VelmoraCore::render (float* left, float* right, int numSamples, bool bypassed) noexcept
 {
+    clearEffectMemory (numSamples);
     handleQueuedNotes();
 
     if (inputClock == nullptr)

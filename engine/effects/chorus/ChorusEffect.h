@@ -135,6 +135,8 @@ public:
     double getHighPassCutoff() const noexcept { return highPassCutoff; }
     int getMaxDelay() const noexcept { return maxDelay; }
     int getWritePosition() const noexcept { return writePosition; }
+    /** Buffer samples zeroed since construction. */
+    std::size_t getClearedSampleCount() const noexcept { return clearedSamples; }
 
 private:
     static constexpr int storedLength = 2 * bufferLength;
@@ -150,4 +152,5 @@ private:
     int writePosition = 0;
     double highPassCutoff = 0.040049999952316284;
     OnePoleFilter filterB, filterC, filterD;
+    std::size_t clearedSamples = 0;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace
 {
@@ -42,18 +43,20 @@ void DelayEffect::prepare()
     spreadSize = std::max (1, (int) (spreadSeconds * rates->rate));
     if (spreadBuffer.size() < (std::size_t) spreadSize)
         spreadBuffer.resize ((std::size_t) spreadSize);
+    spreadClearing.setLength (spreadSize);
 
     silence.prepare (*rates, silenceHoldSeconds);
     smoother.prepare (*rates);
     filter.prepare (*rates);
     reset();
+    clearSlice (std::numeric_limits<std::size_t>::max());
 }
 
 void DelayEffect::reset() noexcept
 {
     leftLine.reset();
     rightLine.reset();
-    std::fill (spreadBuffer.begin(), spreadBuffer.end(), 0.0f);
+    spreadClearing.begin();
     spreadWrite = spreadRead = 0;
     smoother.jumpToTargets();
     filter.clear();
@@ -67,9 +70,9 @@ void DelayEffect::reset() noexcept
 
 void DelayEffect::clearBuffers() noexcept
 {
-    leftLine.clear();
-    rightLine.clear();
-    std::fill (spreadBuffer.begin(), spreadBuffer.end(), 0.0f);
+    leftLine.beginClear();
+    rightLine.beginClear();
+    spreadClearing.begin();
 
     // The last outputs are the newest echo; left in place they would come
     // back as a one-sample click from the cleared lines.
@@ -117,7 +120,17 @@ void DelayEffect::process (float& leftSample, float& rightSample) noexcept
     spreadRead = spreadWrite - spreadOffset;
     if (spreadRead < 0)
         spreadRead += spreadSize;
-    delayed = spreadBuffer[(std::size_t) spreadRead];
+    if (spreadClearing.isPending())
+    {
+        // The sample just written is age 1; what lies further back than the
+        // cleared part counts as 0.
+        spreadClearing.wrote (1);
+        delayed = spreadClearing.isStale (spreadOffset + 1) ? 0.0f : spreadBuffer[(std::size_t) spreadRead];
+    }
+    else
+    {
+        delayed = spreadBuffer[(std::size_t) spreadRead];
+    }
     if (++spreadWrite >= spreadSize)
         spreadWrite = 0;
 
@@ -130,6 +143,23 @@ void DelayEffect::process (float& leftSample, float& rightSample) noexcept
     silence.update();
     silence.markLeft (leftSample);
     silence.markRight (rightSample);
+}
+
+std::size_t DelayEffect::clearSlice (std::size_t maxSamples) noexcept
+{
+    auto cleared = leftLine.clearSlice (maxSamples);
+    cleared += rightLine.clearSlice (maxSamples - cleared);
+
+    const auto spreadSlots = (int) std::min (maxSamples - cleared, (std::size_t) spreadSize);
+    const auto spreadZeroed =
+        (std::size_t) spreadClearing.clearSlice (spreadBuffer.data(), spreadWrite, spreadSlots, 0);
+    spreadCleared += spreadZeroed;
+    return cleared + spreadZeroed;
+}
+
+bool DelayEffect::isClearing() const noexcept
+{
+    return leftLine.isClearing() || rightLine.isClearing() || spreadClearing.isPending();
 }
 
 //==============================================================================

@@ -456,6 +456,50 @@ void ReverbEffect::processBlock (int start) noexcept
 }
 
 //==============================================================================
+std::size_t ReverbEffect::clearSlice (std::size_t maxSamples) noexcept
+{
+    std::size_t cleared = 0;
+    const auto clearUnit = [&cleared, maxSamples] (ReverbDelayUnit& unit)
+    {
+        if (cleared < maxSamples)
+            cleared += unit.clearSlice (maxSamples - cleared);
+    };
+
+    for (auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
+        clearUnit (*unit);
+    for (auto& unit : early)
+        clearUnit (unit);
+    for (auto& unit : late)
+        clearUnit (unit);
+    return cleared;
+}
+
+bool ReverbEffect::isClearing() const noexcept
+{
+    for (const auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
+        if (unit->isClearing())
+            return true;
+    for (const auto& unit : early)
+        if (unit.isClearing())
+            return true;
+    for (const auto& unit : late)
+        if (unit.isClearing())
+            return true;
+    return false;
+}
+
+std::size_t ReverbEffect::getClearedSampleCount() const noexcept
+{
+    std::size_t count = 0;
+    for (const auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
+        count += unit->getClearedSampleCount();
+    for (const auto& unit : early)
+        count += unit.getClearedSampleCount();
+    for (const auto& unit : late)
+        count += unit.getClearedSampleCount();
+    return count;
+}
+
 bool ReverbEffect::holdsSubnormal() const noexcept
 {
     for (const auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })

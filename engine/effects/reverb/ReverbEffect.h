@@ -30,7 +30,9 @@
       clears the lines, resizing them (an allocation) when the rate changes
       their size.
     - reset(): in the core's prepare, and when parameter 65 "Reverb Active"
-      turns on. Clears the lines and all state, no allocation.
+      turns on. Clears all state, no allocation; the lines read as zeros at
+      once and are zeroed by clearSlice, which the core's render calls with
+      its share of each call's budget.
     - updateLengths(): the core's resume for scene (0), synthesis (1) and
       reverb (6) content: reset, then every length set at once.
     - parameters, each with its normalised value n (0..1): 67 setPreDelay,
@@ -80,10 +82,18 @@ public:
     /** The same with another rate set, kept by reference from now on. */
     void prepare (const SampleRateCoefficients& newRates);
 
-    /** Mix values jump to their targets; lines, blocks, rings, filter states,
-        random walks and the activity state go back to their start.
-        Under the core lock; no allocation. */
+    /** Mix values jump to their targets; lines (see clearSlice), blocks,
+        rings, filter states, random walks and the activity state go back to
+        their start. Under the core lock; no allocation. */
     void reset() noexcept;
+
+    /** reset() leaves the 32 lines (about 11 MB) to be zeroed later: from
+        the call on they read as zeros, so the sound is exactly that of lines
+        zeroed at once, and each clearSlice() zeroes up to maxSamples more of
+        them. Returns how many it zeroed; prepare() zeroes everything.
+        Under the core lock; no allocation. */
+    std::size_t clearSlice (std::size_t maxSamples) noexcept;
+    bool isClearing() const noexcept;
     /** reset, then every unit length takes its setting at once.
         Under the core lock; no allocation. */
     void updateLengths() noexcept;
@@ -146,6 +156,9 @@ public:
 
     /** True while either channel is awake. */
     bool isAwake() const noexcept { return awakeLeft || awakeRight; }
+
+    /** Line samples zeroed since construction, over all units. */
+    std::size_t getClearedSampleCount() const noexcept;
 
     /** True when any state holds a subnormal number. Scans every line: for
         tests and diagnostics, not for the audio thread. */
