@@ -32,6 +32,11 @@
     message thread for suspend and resume); only the meter reads go without
     it. The constructor and prepare allocate; nothing else does.
 
+    No bad sample silences the engine for good: once per render call, every
+    block with memory (the voice's audio path and distortion, each insert,
+    the soft clipper, the meter, the smoothed gains) is checked for a
+    non-finite state, and one that holds a NaN or an infinity is reset.
+
     No call but prepare does long work under that lock: switching the delay
     or the reverb on and resuming after a content load only mark their
     memory (some 30 MB) as cleared, and each render call zeroes a share of
@@ -116,7 +121,9 @@ private:
     void renderFrame (double& left, double& right, bool bypassed) noexcept;
     void runInsert (int insert, float& left, float& right) noexcept;
     void resetInserts() noexcept;
-    void clearEffectMemory (int numSamples) noexcept;
+    void clearEffectMemory (int numSamples, std::size_t alreadyCleared) noexcept;
+    void resetNonFiniteStates() noexcept;
+    void restartConverters() noexcept;
 
     static constexpr int ringSize = 50;
     enum SmoothedValue

@@ -44,6 +44,8 @@ public:
         return unit.isPostHighPassActive() ? x : withoutOffset;
     }
 
+    bool isStateFinite() const noexcept { return unit.isStateFinite() && offsetBlocker.isStateFinite(); }
+
     ExtendedDistortion& getUnit() noexcept { return unit; }
 
 private:

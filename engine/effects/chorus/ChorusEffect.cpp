@@ -104,6 +104,14 @@ void ChorusEffect::reset() noexcept
     filterD.reset();
 }
 
+bool ChorusEffect::resetIfNotFinite() noexcept
+{
+    if (filterB.isStateFinite() && filterC.isStateFinite() && filterD.isStateFinite() && smoother.areValuesFinite())
+        return false;
+    reset();
+    return true;
+}
+
 //==============================================================================
 void ChorusEffect::process (float& left, float& right) noexcept
 {

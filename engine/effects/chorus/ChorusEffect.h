@@ -107,6 +107,12 @@ public:
     // audio thread: one stereo sample in place.
     void process (float& left, float& right) noexcept;
 
+    // Once per render call: a non-finite value in the input filters (which
+    // would stay there for ever) or the smoothed values resets the chorus
+    // and returns true. What a non-finite input left in the buffers goes with
+    // them; without it, it would leave by itself once overwritten.
+    bool resetIfNotFinite() noexcept;
+
     //==========================================================================
     void setOffsetA (double amount) noexcept; // 0..1 of the sweep
     void setOffsetB (double amount) noexcept;

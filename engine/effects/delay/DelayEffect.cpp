@@ -65,6 +65,7 @@ void DelayEffect::reset() noexcept
     // and an active detector would keep an instance that was reset in
     // silence running where a fresh one is idle.
     lastLeft = lastRight = 0.0f;
+    nonFiniteTrap = 0.0f;
     silence.reset();
 }
 
@@ -106,6 +107,9 @@ void DelayEffect::process (float& leftSample, float& rightSample) noexcept
         filter.setCoefficients (smoother.getValue (cutoffHz), resonance);
         filter.process (feedLeft, feedRight);
     }
+
+    // Exactly 0 while every value is finite; NaN from the first that is not.
+    nonFiniteTrap += (feedLeft - feedLeft) + (feedRight - feedRight);
 
     float outLeft = 0.0f, outRight = 0.0f;
     leftLine.process (outLeft, flushBelow (feedLeft, flushLevel));
@@ -155,6 +159,14 @@ std::size_t DelayEffect::clearSlice (std::size_t maxSamples) noexcept
         (std::size_t) spreadClearing.clearSlice (spreadBuffer.data(), spreadWrite, spreadSlots, 0);
     spreadCleared += spreadZeroed;
     return cleared + spreadZeroed;
+}
+
+bool DelayEffect::resetIfNotFinite() noexcept
+{
+    if (allFinite (nonFiniteTrap, lastLeft, lastRight) && filter.isStateFinite() && smoother.areValuesFinite())
+        return false;
+    reset();
+    return true;
 }
 
 bool DelayEffect::isClearing() const noexcept

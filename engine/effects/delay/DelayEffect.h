@@ -115,6 +115,12 @@ public:
     /** One stereo sample in place. Audio thread. */
     void process (float& left, float& right) noexcept;
 
+    /** Once per render call: when a non-finite sample reached the feedback
+        path since the last call (it would circulate in the lines for ever),
+        reset() and return true. process notes such samples with one
+        subtraction per channel; the test is made here. */
+    bool resetIfNotFinite() noexcept;
+
     // Parameters, in natural units as the core passes them (see above); the
     // setter's thread, under the core lock.
     void setTempo (double bpm) noexcept;
@@ -181,6 +187,7 @@ private:
     int spreadRead = 0;
     RingClearing spreadClearing;
     float lastLeft = 0.0f, lastRight = 0.0f;
+    float nonFiniteTrap = 0.0f; // x - x summed over what enters the lines: 0, or NaN for good
     float resonance = 0.1f;
     float maximumFeedback = maximumLoopGain;
     std::atomic<bool> leftExceeded { false }, rightExceeded { false };

@@ -128,6 +128,12 @@ public:
     /** One 88200 Hz sample in place. */
     void process (double& x) noexcept;
 
+    /** False once a non-finite sample has reached a state (a filter, the
+        oversamplers, the compressor, a model, a smoothed value); only
+        reset() brings the unit back then. For the owner's once-per-block
+        check. */
+    bool isStateFinite() const noexcept;
+
     //==============================================================================
     /** The dispatch of the table above: index, the parameter's normalised value
         and its plain value (for switches and choices the choice index).

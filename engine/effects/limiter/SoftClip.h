@@ -69,6 +69,16 @@ public:
         overdrive16x.reset();
     }
 
+    /** Once per render call: a non-finite value in the halfband stages
+        (which would stay there for ever) resets them; returns whether. */
+    bool resetIfNotFinite() noexcept
+    {
+        if (overdrive4x.isStateFinite() && overdrive8x.isStateFinite() && overdrive16x.isStateFinite())
+            return false;
+        reset();
+        return true;
+    }
+
     void process (T& left, T& right) noexcept
     {
         switch (quality)

@@ -166,6 +166,17 @@ void ReverbEffect::reset() noexcept
     dampEarlyLeft = dampLateLeft = dampEarlyRight = dampLateRight = 0.0f;
     awakeLeft = awakeRight = false;
     counterLeft = counterRight = 0.0;
+    nonFiniteTrap = 0.0f;
+}
+
+bool ReverbEffect::resetIfNotFinite() noexcept
+{
+    if (allFinite (nonFiniteTrap, dcStateLeft, dcStateRight, dampEarlyLeft, dampEarlyRight, dampLateLeft, dampLateRight,
+                   counterLeft, counterRight)
+        && smoother.areValuesFinite())
+        return false;
+    reset();
+    return true;
 }
 
 void ReverbEffect::updateLengths() noexcept
@@ -438,6 +449,7 @@ void ReverbEffect::processBlock (int start) noexcept
         const float outRight = flushBelow (dryGain * inRight[i] + wetGain * wetRight, flushLevel);
         inLeft[i] = outLeft;
         inRight[i] = outRight;
+        nonFiniteTrap += (outLeft - outLeft) + (outRight - outRight);
 
         if (std::fabs ((double) outLeft) > activityThreshold)
         {

@@ -94,6 +94,13 @@ public:
         Under the core lock; no allocation. */
     std::size_t clearSlice (std::size_t maxSamples) noexcept;
     bool isClearing() const noexcept;
+    /** Once per render call: when a non-finite sample came in or reached
+        the output since the last call (in the loop it would circulate for
+        ever; in the 32-sample ring it would still wait), reset() and return
+        true. process and the output loop note such samples with one
+        subtraction per channel; the test is made here. */
+    bool resetIfNotFinite() noexcept;
+
     /** reset, then every unit length takes its setting at once.
         Under the core lock; no allocation. */
     void updateLengths() noexcept;
@@ -116,6 +123,7 @@ public:
         calls earlier, mixed with the reverb. Audio thread. */
     void process (float& left, float& right) noexcept
     {
+        nonFiniteTrap += (left - left) + (right - right);
         ringLeft[(std::size_t) writeIndex] = left;
         ringRight[(std::size_t) writeIndex] = right;
         const int next = writeIndex == ringSize - 1 ? 0 : writeIndex + 1;
@@ -188,6 +196,7 @@ private:
     FloatParameterSmoother smoother;
     float dcBlockerGain = 0.0f;
     float dcStateLeft = 0.0f, dcStateRight = 0.0f;
+    float nonFiniteTrap = 0.0f; // x - x summed over input and output: 0, or NaN for good
     Block earlyLeft {}, earlyRight {}, feedbackLeft {}, feedbackRight {}, lateLeft {}, lateRight {};
     std::array<float, ringSize> ringLeft {}, ringRight {};
     int readIndex = 0, writeIndex = blockSize;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace
@@ -105,4 +106,30 @@ TEST (InsertChain, AnOrderChangeFadesOutHoldsSilentAndFadesBackIn)
     // The order swaps on the sample the fade reaches silence.
     EXPECT_EQ (order[fadeSamples - 2], InsertChain::defaultOrder);
     EXPECT_EQ (order[fadeSamples - 1], 43210);
+}
+
+TEST (InsertChain, AnInsertRunsOncePerSampleWhateverTheOrderRepeats)
+{
+    // A digit that occurred before is skipped like one outside 0..4: run
+    // twice in one sample, an insert with memory would feed its own output
+    // back into its lines.
+    EXPECT_EQ (InsertChain::digitsOf (1134), (std::array<int, 5> { 0, 1, -1, 3, 4 }));
+    EXPECT_EQ (InsertChain::digitsOf (44444), (std::array<int, 5> { 4, -1, -1, -1, -1 }));
+    EXPECT_EQ (InsertChain::digitsOf (12341), (std::array<int, 5> { 1, 2, 3, 4, -1 }));
+    EXPECT_EQ (InsertChain::digitsOf (20202), (std::array<int, 5> { 2, 0, -1, -1, -1 }));
+
+    for (const int order : { 11111, 1134, 43434, 22220 })
+    {
+        InsertChain chain;
+        for (int insert = 0; insert < InsertChain::numInserts; ++insert)
+            chain.setActive (insert, true);
+        chain.setOrder (order);
+        chain.putAtRest();
+
+        std::array<int, InsertChain::numInserts> runs {};
+        float left = 0.5f, right = 0.5f;
+        chain.process (left, right, [&runs] (int insert, float&, float&) noexcept { ++runs[(size_t) insert]; });
+        for (int insert = 0; insert < InsertChain::numInserts; ++insert)
+            EXPECT_LE (runs[(size_t) insert], 1) << "order " << order << ", insert " << insert;
+    }
 }
