@@ -57,7 +57,8 @@ TEST (VelmoraCoreRobustness, RandomAutomationOfEveryParameterStaysFiniteAndBound
         unsigned seed;
     };
 
-    for (const auto& run : { Run { 44100.0, 1 }, Run { 48000.0, 2 }, Run { 96000.0, 3 }, Run { 44100.0, 4 } })
+    for (const auto& run : { Run { 44100.0, 1 }, Run { 48000.0, 2 }, Run { 96000.0, 3 }, Run { 44100.0, 4 },
+                             Run { 8000.0, 5 }, Run { 22050.0, 6 }, Run { 32000.0, 7 } })
     {
         std::mt19937 random (run.seed);
         std::uniform_real_distribution<double> unit (0.0, 1.0);
