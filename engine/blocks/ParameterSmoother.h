@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/blocks/SampleGuards.h"
+
 #include "engine/resampling/SampleRateCoefficients.h"
 
 #include <cmath>
@@ -70,6 +72,7 @@ public:
     void jumpToTargets() noexcept { current = target; }
 
     int getNumValues() const noexcept { return (int) current.size(); }
+    bool areValuesFinite() const noexcept { return allFiniteIn (current); }
     T getCoefficient() const noexcept { return coefficient; }
 
 private:

@@ -1,9 +1,11 @@
 #include "engine/core/VelmoraCore.h"
 
+#include "engine/blocks/SampleGuards.h"
 #include "engine/voice/VoiceDistortionInsert.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -84,13 +86,7 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
     if (blockSizeChanged)
         limiter.setBlockSize (hostBlockSize);
 
-    for (auto* converter : { inputClock.get(), outputResamplerLeft.get(), outputResamplerRight.get() })
-        if (converter != nullptr)
-            converter->reset();
-
-    ringLeft.fill (0.0);
-    ringRight.fill (0.0);
-    ringWrite = ringRead = 0;
+    restartConverters();
 
     voice.putDistortionRampAtRest();
     inserts.putAtRest();
@@ -104,6 +100,10 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
     resetInserts();
     limiter.reset();
     softClip.reset();
+
+    // Preparing may take its time: the memory the resets left is zeroed now.
+    delay.clearSlice (std::numeric_limits<std::size_t>::max());
+    reverb.clearSlice (std::numeric_limits<std::size_t>::max());
 
     meter.clear();
 }
@@ -209,10 +209,18 @@ void VelmoraCore::setParameter (int index, const EngineParameterValue& value) no
         case 92: limiter.setAttackMs ((float) value.plain); break;
         case 93: limiter.setReleaseMs ((float) value.plain); break;
         case 94: limiter.setThresholdDb ((float) value.plain); break;
-        case 95: smoother.setTarget (limiterGain, 1.0 + limiterGainPerPosition * value.normalised); break;
+        case 95:
+            smoother.setTarget (limiterGain, 1.0 + limiterGainPerPosition * limitToUnitRange (value.normalised));
+            break;
         case 96: limiterSoftClip = value.boolean; break;
         case 98: inserts.setOrder (value.integer); break;
-        case 99: smoother.setTarget (outputGain, 4.0 * value.normalised * value.normalised); break;
+        case 99:
+        {
+            // A position outside 0..1 (or NaN) would leave a gain no setting gives.
+            const auto position = limitToUnitRange (value.normalised);
+            smoother.setTarget (outputGain, 4.0 * position * position);
+            break;
+        }
         case 100:
             bypassFx = value.boolean;
             voice.setBypassFx (value.boolean);
@@ -421,8 +429,59 @@ void VelmoraCore::noteOff (int note) noexcept
 }
 
 //==============================================================================
+void VelmoraCore::clearEffectMemory (int numSamples, std::size_t alreadyCleared) noexcept
+{
+    const auto share =
+        (std::size_t) std::clamp (numSamples, 0, maximumSamplesClearedPerCall / samplesClearedPerHostSample)
+        * (std::size_t) samplesClearedPerHostSample;
+    if (alreadyCleared >= share)
+        return;
+
+    const auto cleared = delay.clearSlice (share - alreadyCleared);
+    reverb.clearSlice (share - alreadyCleared - cleared);
+}
+
+void VelmoraCore::restartConverters() noexcept
+{
+    for (auto* converter : { inputClock.get(), outputResamplerLeft.get(), outputResamplerRight.get() })
+        if (converter != nullptr)
+            converter->reset();
+
+    ringLeft.fill (0.0);
+    ringRight.fill (0.0);
+    ringWrite = ringRead = 0;
+}
+
+void VelmoraCore::resetNonFiniteStates() noexcept
+{
+    // A non-finite value in an output converter's taps is in its latest
+    // result too, so the output FIFO shows it; restarted, the converters
+    // drop the bad block's tail instead of carrying it into this one.
+    if (! (allFiniteIn (ringLeft) && allFiniteIn (ringRight)))
+        restartConverters();
+
+    voice.resetIfNotFinite();
+    equalizer.resetIfNotFinite();
+    delay.resetIfNotFinite();
+    reverb.resetIfNotFinite();
+    chorus.resetIfNotFinite();
+    limiter.resetIfNotFinite();
+    softClip.resetIfNotFinite();
+    meter.resetIfNotFinite();
+
+    if (! smoother.areValuesFinite())
+        smoother.jumpToTargets();
+}
+
+//==============================================================================
 void VelmoraCore::render (float* left, float* right, int numSamples, bool bypassed) noexcept
 {
+    // Housekeeping first, each within its bound: what a bad sample broke in
+    // the last call is reset, then the effects' memory gets its share of
+    // clearing (less whatever the resets cleared).
+    const auto clearedBefore = getClearedSampleCount();
+    resetNonFiniteStates();
+    clearEffectMemory (numSamples, getClearedSampleCount() - clearedBefore);
     handleQueuedNotes();
 
     if (inputClock == nullptr)

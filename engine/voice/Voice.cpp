@@ -6,6 +6,7 @@
 #include "engine/blocks/InterpolatedTable.h"
 #include "engine/blocks/OnePoleFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
+#include "engine/blocks/SampleGuards.h"
 #include "engine/oscillator/MirelOscillator.h"
 #include "engine/oscillator/NoiseSource.h"
 #include "engine/resampling/SampleRateCoefficients.h"
@@ -216,6 +217,7 @@ struct Voice::State
     double cutoffHz = 0.0;
     double couplingStrength = 0.0;
     double noiseValue = 0.0;
+    double nonFiniteTrap = 0.0;
     LastValueCache amplitudeDiodeCache, filterDiodeCache, couplingStrengthCache;
 
     ParameterSmoother smoother;
@@ -244,6 +246,51 @@ struct Voice::State
     }
 
     void putRampAtRest() noexcept { distortionRamp.setAtRest (distortionActive); }
+
+    bool isAudioPathFinite() const noexcept
+    {
+        for (const auto* onePole : { &couplingA, &couplingB, &couplingC, &couplingD, &accentCap, &clickSmoother,
+                                     &thumpA, &thumpB, &noiseLow, &noiseHigh })
+            if (! onePole->isStateFinite())
+                return false;
+
+        return allFinite (nonFiniteTrap, ampEnv, filterEnv, accentEnv, decayFollow, decayLevel, attackFactor)
+               && filter.isStateFinite() && oscInterpolator.isStateFinite() && envInterpolator.isStateFinite()
+               && decimator.isStateFinite() && distortion.isStateFinite() && smoother.areValuesFinite();
+    }
+
+    // Everything a sample passes through starts again from silence; the
+    // note, its envelopes and the parameters stay unless they are broken too.
+    void clearAudioPath() noexcept
+    {
+        oscillator.reset();
+        retrigger = true; // the pitch jumps to the note instead of gliding from the reset
+        clearCouplings();
+        filter.reset();
+        oscInterpolator.reset();
+        envInterpolator.reset();
+        decimator.reset();
+        thumpA.reset();
+        thumpB.reset();
+        noiseLow.reset();
+        noiseHigh.reset();
+        distortion.reset();
+        amplitudeDiodeCache.clear();
+        filterDiodeCache.clear();
+        couplingStrengthCache.clear();
+        nonFiniteTrap = 0.0;
+
+        if (! allFinite (ampEnv, filterEnv, accentEnv, decayFollow, decayLevel, attackFactor))
+        {
+            ampState = 3;
+            ampEnv = decayFollow = decayLevel = 0.0;
+            filterEnvState = 1;
+            filterEnv = attackFactor = accentEnv = 0.0;
+        }
+
+        if (! smoother.areValuesFinite())
+            smoother.jumpToTargets();
+    }
 
     void resetAll() noexcept
     {
@@ -274,6 +321,7 @@ struct Voice::State
         cutoffHz = 0.0;
         couplingStrength = 0.0;
         noiseValue = 0.0;
+        nonFiniteTrap = 0.0;
         amplitudeDiodeCache.clear();
         filterDiodeCache.clear();
         couplingStrengthCache.clear();
@@ -461,6 +509,7 @@ struct Voice::State
         }
 
         const double u = (double) (float) out;
+        nonFiniteTrap += u - u; // exactly 0 while u is finite, NaN from the first that is not
 
         if (std::abs (u) > silenceThreshold)
         {
@@ -851,6 +900,14 @@ void Voice::advanceSmoothedValues() noexcept
 bool Voice::isActive() const noexcept
 {
     return state->voiceActive;
+}
+
+bool Voice::resetIfNotFinite() noexcept
+{
+    if (state->isAudioPathFinite())
+        return false;
+    state->clearAudioPath();
+    return true;
 }
 
 double Voice::process() noexcept

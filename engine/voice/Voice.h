@@ -183,6 +183,13 @@ public:
         oscillator, the audio path and the silence detector do not run; the output is 0. */
     void processBypassed() noexcept;
 
+    /** Once per render call: when a non-finite sample reached the audio path (the
+        filter, the couplings, the halfband stages, the distortion) or the output since
+        the last call, everything a sample passes through starts again from silence (the
+        note plays on) and it returns true; otherwise it changes nothing. process notes
+        a non-finite output with one subtraction; the states are tested here. */
+    bool resetIfNotFinite() noexcept;
+
     //==============================================================================
     /** The distortion insertion point: the insert sits in the 88200 Hz audio path after
         the amplifier and before the output decimator, inside the 20 ms crossfade. The

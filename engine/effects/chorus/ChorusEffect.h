@@ -107,6 +107,12 @@ public:
     // audio thread: one stereo sample in place.
     void process (float& left, float& right) noexcept;
 
+    // Once per render call: a non-finite value in the input filters (which
+    // would stay there for ever) or the smoothed values resets the chorus
+    // and returns true. What a non-finite input left in the buffers goes with
+    // them; without it, it would leave by itself once overwritten.
+    bool resetIfNotFinite() noexcept;
+
     //==========================================================================
     void setOffsetA (double amount) noexcept; // 0..1 of the sweep
     void setOffsetB (double amount) noexcept;
@@ -135,6 +141,8 @@ public:
     double getHighPassCutoff() const noexcept { return highPassCutoff; }
     int getMaxDelay() const noexcept { return maxDelay; }
     int getWritePosition() const noexcept { return writePosition; }
+    /** Buffer samples zeroed since construction. */
+    std::size_t getClearedSampleCount() const noexcept { return clearedSamples; }
 
 private:
     static constexpr int storedLength = 2 * bufferLength;
@@ -150,4 +158,5 @@ private:
     int writePosition = 0;
     double highPassCutoff = 0.040049999952316284;
     OnePoleFilter filterB, filterC, filterD;
+    std::size_t clearedSamples = 0;
 };

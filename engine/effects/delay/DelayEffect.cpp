@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace
 {
@@ -42,18 +43,20 @@ void DelayEffect::prepare()
     spreadSize = std::max (1, (int) (spreadSeconds * rates->rate));
     if (spreadBuffer.size() < (std::size_t) spreadSize)
         spreadBuffer.resize ((std::size_t) spreadSize);
+    spreadClearing.setLength (spreadSize);
 
     silence.prepare (*rates, silenceHoldSeconds);
     smoother.prepare (*rates);
     filter.prepare (*rates);
     reset();
+    clearSlice (std::numeric_limits<std::size_t>::max());
 }
 
 void DelayEffect::reset() noexcept
 {
     leftLine.reset();
     rightLine.reset();
-    std::fill (spreadBuffer.begin(), spreadBuffer.end(), 0.0f);
+    spreadClearing.begin();
     spreadWrite = spreadRead = 0;
     smoother.jumpToTargets();
     filter.clear();
@@ -62,14 +65,15 @@ void DelayEffect::reset() noexcept
     // and an active detector would keep an instance that was reset in
     // silence running where a fresh one is idle.
     lastLeft = lastRight = 0.0f;
+    nonFiniteTrap = 0.0f;
     silence.reset();
 }
 
 void DelayEffect::clearBuffers() noexcept
 {
-    leftLine.clear();
-    rightLine.clear();
-    std::fill (spreadBuffer.begin(), spreadBuffer.end(), 0.0f);
+    leftLine.beginClear();
+    rightLine.beginClear();
+    spreadClearing.begin();
 
     // The last outputs are the newest echo; left in place they would come
     // back as a one-sample click from the cleared lines.
@@ -104,6 +108,9 @@ void DelayEffect::process (float& leftSample, float& rightSample) noexcept
         filter.process (feedLeft, feedRight);
     }
 
+    // Exactly 0 while every value is finite; NaN from the first that is not.
+    nonFiniteTrap += (feedLeft - feedLeft) + (feedRight - feedRight);
+
     float outLeft = 0.0f, outRight = 0.0f;
     leftLine.process (outLeft, flushBelow (feedLeft, flushLevel));
     rightLine.process (outRight, flushBelow (feedRight, flushLevel));
@@ -117,7 +124,17 @@ void DelayEffect::process (float& leftSample, float& rightSample) noexcept
     spreadRead = spreadWrite - spreadOffset;
     if (spreadRead < 0)
         spreadRead += spreadSize;
-    delayed = spreadBuffer[(std::size_t) spreadRead];
+    if (spreadClearing.isPending())
+    {
+        // The sample just written is age 1; what lies further back than the
+        // cleared part counts as 0.
+        spreadClearing.wrote (1);
+        delayed = spreadClearing.isStale (spreadOffset + 1) ? 0.0f : spreadBuffer[(std::size_t) spreadRead];
+    }
+    else
+    {
+        delayed = spreadBuffer[(std::size_t) spreadRead];
+    }
     if (++spreadWrite >= spreadSize)
         spreadWrite = 0;
 
@@ -130,6 +147,31 @@ void DelayEffect::process (float& leftSample, float& rightSample) noexcept
     silence.update();
     silence.markLeft (leftSample);
     silence.markRight (rightSample);
+}
+
+std::size_t DelayEffect::clearSlice (std::size_t maxSamples) noexcept
+{
+    auto cleared = leftLine.clearSlice (maxSamples);
+    cleared += rightLine.clearSlice (maxSamples - cleared);
+
+    const auto spreadSlots = (int) std::min (maxSamples - cleared, (std::size_t) spreadSize);
+    const auto spreadZeroed =
+        (std::size_t) spreadClearing.clearSlice (spreadBuffer.data(), spreadWrite, spreadSlots, 0);
+    spreadCleared += spreadZeroed;
+    return cleared + spreadZeroed;
+}
+
+bool DelayEffect::resetIfNotFinite() noexcept
+{
+    if (allFinite (nonFiniteTrap, lastLeft, lastRight) && filter.isStateFinite() && smoother.areValuesFinite())
+        return false;
+    reset();
+    return true;
+}
+
+bool DelayEffect::isClearing() const noexcept
+{
+    return leftLine.isClearing() || rightLine.isClearing() || spreadClearing.isPending();
 }
 
 //==============================================================================

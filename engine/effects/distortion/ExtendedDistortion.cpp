@@ -204,6 +204,14 @@ void ExtendedDistortion::process (double& x) noexcept
     x = x * outputGain;
 }
 
+bool ExtendedDistortion::isStateFinite() const noexcept
+{
+    return preHp.isStateFinite() && postHp.isStateFinite() && tiltLow.isStateFinite() && tiltHigh.isStateFinite()
+           && preEq.isStateFinite() && colour.isStateFinite() && over4.isStateFinite() && over8.isStateFinite()
+           && over16.isStateFinite() && dynamics.isStateFinite() && rat.isStateFinite() && overload.isStateFinite()
+           && smoother.areValuesFinite();
+}
+
 double ExtendedDistortion::cachedGain (GainCache& cache, double decibels) noexcept
 {
     // The smoothed values sit at their targets most of the time; the table is

@@ -128,6 +128,12 @@ public:
     /** One 88200 Hz sample in place. */
     void process (double& x) noexcept;
 
+    /** False once a non-finite sample has reached a state (a filter, the
+        oversamplers, the compressor, a model, a smoothed value); only
+        reset() brings the unit back then. For the owner's once-per-block
+        check. */
+    bool isStateFinite() const noexcept;
+
     //==============================================================================
     /** The dispatch of the table above: index, the parameter's normalised value
         and its plain value (for switches and choices the choice index).
@@ -162,6 +168,7 @@ public:
     // Read-only views for displays and tests.
     int getMode() const noexcept { return mode; }
     int getQuality() const noexcept { return quality; }
+    bool isPostHighPassActive() const noexcept { return postHpActive; }
     double getDrivePercent() const noexcept { return drivePercent; }
     double getDriveCompensationDb() const noexcept { return driveCompDb; }
     double getSmoothedValue (int index) const noexcept { return smoother.getValue (index); }

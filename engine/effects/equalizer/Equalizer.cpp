@@ -69,6 +69,18 @@ void Equalizer::prepare()
     reset();
 }
 
+bool Equalizer::resetIfNotFinite() noexcept
+{
+    bool finite = allFinite (counterLeft, counterRight) && smoother.areValuesFinite();
+    for (const auto& band : bands)
+        finite = finite && band.isStateFinite();
+    if (finite)
+        return false;
+
+    reset();
+    return true;
+}
+
 void Equalizer::reset() noexcept
 {
     smoother.jumpToTargets();

@@ -85,6 +85,12 @@ public:
     /** One stereo sample in place. */
     void process (float& left, float& right) noexcept;
 
+    /** Once per render call: when a non-finite sample has reached the
+        state (a NaN or an infinity stays in a feedback path for ever),
+        reset() and return true; otherwise change nothing. Under the core
+        lock; no allocation. */
+    bool resetIfNotFinite() noexcept;
+
     /** The bell gain factor A (10^(dB/40)) used for a gain in dB. */
     float gainFactorFor (float gainDb) const noexcept;
 

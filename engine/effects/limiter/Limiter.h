@@ -78,6 +78,13 @@ public:
         the gain. */
     void process (float& left, float& right) noexcept;
 
+    /** Once per render call: a non-finite input since the last call (it
+        would still wait in the delay ring) or a non-finite envelope or
+        threshold (which would stay so for ever) resets the limiter; returns
+        whether it did. process notes non-finite input with one subtraction
+        per channel; the test is made here. */
+    bool resetIfNotFinite() noexcept;
+
     int getCapacity() const noexcept { return capacity; }
     int getLookahead() const noexcept { return lookahead; }
     float getInverseRatio() const noexcept { return inverseRatio; }
@@ -109,5 +116,6 @@ private:
     float attackMs = 0.08f, releaseMs = 50.0f;
     float attackCoef = 0.0f, releaseCoef = 0.0f;
     float envelope = 0.0f;
+    float nonFiniteTrap = 0.0f; // x - x summed over the input: 0, or NaN for good
     float thresholdTarget = -12.0f, threshold = -12.0f;
 };
