@@ -46,8 +46,10 @@ public:
     // The longest tail a note may leave by design: with the slowest
     // "Envmod Attack" the filter envelope rises for about 5.3 s and, on an
     // accented note, drives the amplitude accent after the note is released
-    // until it has reached its top and decayed.
-    static constexpr double silenceDeadlineSeconds = 8.0;
+    // until it has reached its top and decayed, which with the slowest
+    // "Accent Decay" takes several seconds more; the equalizer and the output
+    // volume may lift that tail by up to 84 dB.
+    static constexpr double silenceDeadlineSeconds = 20.0;
 
 private:
     const FuzzEnvironment& environment;
