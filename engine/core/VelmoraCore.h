@@ -13,8 +13,8 @@
 #include "engine/effects/limiter/SoftClip.h"
 #include "engine/effects/reverb/ReverbEffect.h"
 #include "engine/resampling/Resampler.h"
-#include "engine/resampling/SampleRateCoefficients.h"
 #include "engine/voice/Voice.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <array>
 #include <atomic>

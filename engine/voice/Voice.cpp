@@ -9,9 +9,9 @@
 #include "engine/blocks/SampleGuards.h"
 #include "engine/oscillator/MirelOscillator.h"
 #include "engine/oscillator/NoiseSource.h"
-#include "engine/resampling/SampleRateCoefficients.h"
 #include "engine/voice/VoiceDistortionInsert.h"
 #include "engine/voice/VoiceFilter.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <algorithm>
 #include <array>

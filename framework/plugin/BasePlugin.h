@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/resampling/SampleRateCoefficients.h"
 #include "framework/content/Preset.h"
 #include "framework/parameters/MidiControlMap.h"
 #include "framework/parameters/Parameter.h"
@@ -11,6 +10,7 @@
 #include "framework/plugin/PluginFolderRoots.h"
 #include "framework/plugin/ProcessContext.h"
 #include "framework/plugin/SoftwareDesignation.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

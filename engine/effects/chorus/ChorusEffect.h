@@ -5,7 +5,7 @@
 #include "engine/blocks/SilenceDetector.h"
 #include "engine/effects/chorus/LFO.h"
 #include "engine/effects/chorus/WindowedSincInterpolator.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <array>
 #include <cstddef>

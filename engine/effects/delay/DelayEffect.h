@@ -5,7 +5,7 @@
 #include "engine/blocks/SilenceDetector.h"
 #include "engine/effects/delay/DelayFeedbackFilter.h"
 #include "engine/effects/delay/DelayLine.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <atomic>
 #include <vector>

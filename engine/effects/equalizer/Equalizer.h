@@ -3,7 +3,7 @@
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/PrewarpTable.h"
 #include "engine/blocks/StereoBiquadFilter.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <array>
 

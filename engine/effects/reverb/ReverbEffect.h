@@ -2,7 +2,7 @@
 
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/effects/reverb/ReverbDelayUnit.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <array>
 #include <cstddef>
