@@ -51,6 +51,11 @@ Velmora::Velmora()
 
 Velmora::~Velmora() = default;
 
+juce::String Velmora::getDeveloperPassphraseDigest() const
+{
+    return VELMORA_DEVELOPER_PASSPHRASE_MD5;
+}
+
 juce::SparseSet<int> Velmora::getHostParameterRanges() const
 {
     juce::SparseSet<int> ranges;

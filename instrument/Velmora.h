@@ -16,6 +16,7 @@ public:
     static constexpr int numProductParameters = 203;
 
     juce::String getProductName() const override { return "Velmora 2"; }
+    juce::String getMakerName() const override { return "Norvik"; }
     juce::String getCategory() const override { return "Bass Line Synthesizer"; }
     juce::String getVersion() const override { return "2.1.0"; }
     juce::String getWebAddress() const override { return "www.norvik.com"; }
@@ -26,6 +27,7 @@ public:
     juce::String getVersionString() const override { return "2.1.0"; }
     juce::String getProductShortCode() const override { return "VL"; }
     juce::String getProductId() const override { return "Velmora2"; }
+    juce::String getDeveloperPassphraseDigest() const override;
 
     bool hasGenericPresets() const override { return false; }
     int getNumContentTypes() const override { return 12; }

@@ -7,11 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-constexpr const char* makerName = "Norvik";
-}
-
 BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
     : pluginFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile)),
       parameters (std::move (manager)),
@@ -61,7 +56,7 @@ void BasePlugin::setFolderRoots (PluginFolderRoots roots)
 void BasePlugin::initialise()
 {
     if (! folderRootsGiven)
-        folderRoots = PluginFolderRoots::forPlatform (makerName);
+        folderRoots = PluginFolderRoots::forPlatform (getMakerName());
 
     appDataFolder = getAppDataFolderFor (getProductName());
     userDataFolder = getUserDataFolderFor (getProductName());
@@ -230,7 +225,7 @@ juce::File BasePlugin::getFolder (const juce::String& name) const
 
 juce::File BasePlugin::getUserDataFolderFor (const juce::String& name) const
 {
-    return folderRoots.userDataRoot.getChildFile (makerName).getChildFile (name);
+    return folderRoots.userDataRoot.getChildFile (getMakerName()).getChildFile (name);
 }
 
 juce::File BasePlugin::getAppDataFolderFor (const juce::String& name) const
@@ -238,12 +233,7 @@ juce::File BasePlugin::getAppDataFolderFor (const juce::String& name) const
     if (folderRoots.appDataIsBundleResources)
         return folderRoots.appDataRoot;
 
-    return folderRoots.appDataRoot.getChildFile (makerName).getChildFile (name);
-}
-
-juce::String BasePlugin::getDeveloperPassphraseDigest() const
-{
-    return VELMORA_DEVELOPER_PASSPHRASE_MD5;
+    return folderRoots.appDataRoot.getChildFile (getMakerName()).getChildFile (name);
 }
 
 bool BasePlugin::isDeveloperMode() const

@@ -126,9 +126,9 @@ public:
     juce::FileLogger* getDeveloperLog() const noexcept { return developerLog.get(); }
 
     /** The MD5 digest (32 hexadecimal digits) that the developer-mode marker
-        file must hold; empty when the build has no developer pass phrase.
-        The build setting answers; tests give their own. */
-    virtual juce::String getDeveloperPassphraseDigest() const;
+        file must hold; empty (developer mode off) unless the product answers,
+        from its build's pass phrase. */
+    virtual juce::String getDeveloperPassphraseDigest() const { return {}; }
 
     //==============================================================================
     // Editor.
