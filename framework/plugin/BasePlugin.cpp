@@ -10,7 +10,8 @@
 BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
     : pluginFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile)),
       parameters (std::move (manager)),
-      midiControlMap (*parameters)
+      midiControlMap (*parameters),
+      hostSlots (*parameters)
 {
     jassert (parameters != nullptr);
     parameters->loadDefinitions();
@@ -31,8 +32,6 @@ BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
             offlineQualityParameter = offlineRaw;
         }
     }
-
-    hostSlots.insertMultiple (0, nullptr, maxHostSlots);
 }
 
 BasePlugin::~BasePlugin()
@@ -97,7 +96,6 @@ void BasePlugin::initialise()
         registerFolder ("UserPresets", getFolder ("UserStore").getChildFile (getPresetsFolderName()), true);
     }
 
-    hostSlotCount = 0;
     assignHostSlots (getHostParameterRanges());
 
     midiControlMap.setName (getProductName());

@@ -7,6 +7,7 @@
 #include "framework/plugin/BasePluginCore.h"
 #include "framework/plugin/BasePluginEditor.h"
 #include "framework/plugin/ContentTypeInfo.h"
+#include "framework/plugin/HostSlotTable.h"
 #include "framework/plugin/PluginFolderRoots.h"
 #include "framework/plugin/ProcessContext.h"
 #include "framework/plugin/SoftwareDesignation.h"
@@ -31,7 +32,7 @@
 class BasePlugin : public Parameter::Listener, public SoftwareDesignation
 {
 public:
-    static constexpr int maxHostSlots = 256;
+    static constexpr int maxHostSlots = HostSlotTable::maxSlots;
     static constexpr int numContentTypes = 16;
     static constexpr int notPresetableContentType = 13;
     static constexpr int editorContentType = 14;
@@ -138,20 +139,28 @@ public:
     void notifyHostOfChanges();
 
     //==============================================================================
-    // Host slots; any thread.
+    // Host slots (see HostSlotTable): binding on the message thread while the
+    // plug-in starts, everything else on any thread.
+
+    /** Opens a slot for each parameter flagged auto in the ranges, in
+        ascending index order, and binds it; stops at maxHostSlots. */
     void assignHostSlots (const juce::SparseSet<int>& ranges);
+    /** Binds, after asking allowsParameterSlotAssignment; with notify, a
+        changed binding is told to the host and the slot listeners. A null
+        parameter empties the slot. */
     void bindHostSlot (int slot, Parameter* parameter, bool notify);
-    void unbindHostSlot (int slot);
-    int getHostSlotCount() const noexcept { return hostSlotCount; }
-    int getHostSlotOfParameter (int parameterIndex) const;
-    Parameter* getHostSlotParameter (int slot) const;
-    float getHostSlotValue (int slot) const;
-    void setHostSlotValue (int slot, float value);
-    float getHostSlotDefaultValue (int slot) const;
-    juce::String getHostSlotName (int slot) const;
-    juce::String getHostSlotText (int slot) const;
-    bool isHostSlotMeta (int slot) const;
-    juce::ChangeBroadcaster& getHostSlotsChangeBroadcaster() noexcept { return hostSlotsChanged; }
+    void unbindHostSlot (int slot) { hostSlots.unbind (slot); }
+    int getHostSlotCount() const noexcept { return hostSlots.getCount(); }
+    int getHostSlotOfParameter (int parameterIndex) const { return hostSlots.findSlot (parameterIndex); }
+    Parameter* getHostSlotParameter (int slot) const { return hostSlots.getParameter (slot); }
+    float getHostSlotValue (int slot) const { return hostSlots.getValue (slot); }
+    void setHostSlotValue (int slot, float value) { hostSlots.setValue (slot, value); }
+    float getHostSlotDefaultValue (int slot) const { return hostSlots.getDefaultValue (slot); }
+    juce::String getHostSlotName (int slot) const { return hostSlots.getName (slot); }
+    juce::String getHostSlotText (int slot) const { return hostSlots.getText (slot); }
+    bool isHostSlotMeta (int slot) const { return hostSlots.isMeta (slot); }
+    juce::ChangeBroadcaster& getHostSlotsChangeBroadcaster() noexcept { return hostSlots.getChangeBroadcaster(); }
+    HostSlotTable& getHostSlots() noexcept { return hostSlots; }
 
     //==============================================================================
     // Audio entry points, called by the adapter.
@@ -231,16 +240,7 @@ private:
     juce::HashMap<juce::String, juce::File> folders { 101 };
     std::unique_ptr<ParameterManager> parameters;
     MidiControlMap midiControlMap;
-
-    // Host slots: the bound parameters and the parameter-to-slot map each have
-    // their own lock, taken for single accesses only.
-    juce::CriticalSection hostSlotLock, hostSlotMapLock;
-    juce::Array<Parameter*> hostSlots;
-    juce::HashMap<int, int> hostSlotOfParameter { 101 };
-    std::array<std::atomic<float>, maxHostSlots> hostSlotValues {};
-    std::array<std::atomic<int>, maxHostSlots> hostSetFlags {};
-    int hostSlotCount = 0;
-    juce::ChangeBroadcaster hostSlotsChanged;
+    HostSlotTable hostSlots;
 
     std::array<ContentTypeInfo, numContentTypes> contentTypes;
     EnumParameter* qualityParameter = nullptr;
