@@ -1,12 +1,5 @@
 #include "framework/plugin/BasePlugin.h"
 
-#include "framework/plugin/PrivateFolder.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
     : pluginFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile)),
       parameters (std::move (manager)),
@@ -36,50 +29,17 @@ BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
 
 BasePlugin::~BasePlugin()
 {
-    if (temporaryFolder != juce::File() && temporaryFolder.isDirectory())
-        temporaryFolder.deleteRecursively();
-
-    developerLog.reset();
-
     if (parameters != nullptr)
         parameters->removeListenerFromAll (this);
-}
-
-void BasePlugin::setFolderRoots (PluginFolderRoots roots)
-{
-    folderRoots = std::move (roots);
-    folderRootsGiven = true;
 }
 
 //==============================================================================
 void BasePlugin::initialise()
 {
-    if (! folderRootsGiven)
-        folderRoots = PluginFolderRoots::forPlatform (getMakerName());
-
-    appDataFolder = getAppDataFolderFor (getProductName());
-    userDataFolder = getUserDataFolderFor (getProductName());
-
-    // The temporary root is shared by every user of the machine: anything
-    // that someone else made or linked there is never used.
-    temporaryFolder = PrivateFolder::makeInstanceFolder (folderRoots.temporaryRoot, getProductName());
-
-    // A build may keep its data in a sub-folder named after its commit.
-    const auto commitId = getCommitId();
-    if (commitId.isNotEmpty())
-    {
-        if (userDataFolder.getChildFile (commitId).isDirectory())
-            userDataFolder = userDataFolder.getChildFile (commitId);
-        if (appDataFolder.getChildFile (commitId).isDirectory())
-            appDataFolder = appDataFolder.getChildFile (commitId);
-    }
-
-    registerFolder ("AppData", appDataFolder, false);
-    registerFolder ("UserData", userDataFolder, true);
-    registerFolder ("UserStore", getFolder ("UserData").getChildFile ("UserStore"), true);
+    folders.setUp (*this);
 
     if (isDeveloperMode())
-        openDeveloperLog();
+        folders.openDeveloperLog (*this);
 
     parameters->addListenerToAll (this);
 
@@ -198,91 +158,6 @@ juce::String BasePlugin::getBuildInfoString() const
 
     return juce::StringArray { getWrapperTypeName(), getArchitecture(), third, getBuildDate(), getCommitId() }
         .joinIntoString (" | ");
-}
-
-//==============================================================================
-bool BasePlugin::registerFolder (const juce::String& name, const juce::File& folder, bool create)
-{
-    if (folders.contains (name))
-        return false;
-
-    folders.set (name, folder);
-
-    // A folder that cannot be made is not an error here: every later file
-    // operation in it simply fails.
-    if (create && ! folder.isDirectory())
-        folder.createDirectory();
-
-    return true;
-}
-
-juce::File BasePlugin::getFolder (const juce::String& name) const
-{
-    return folders.contains (name) ? folders[name] : juce::File();
-}
-
-juce::File BasePlugin::getUserDataFolderFor (const juce::String& name) const
-{
-    return folderRoots.userDataRoot.getChildFile (getMakerName()).getChildFile (name);
-}
-
-juce::File BasePlugin::getAppDataFolderFor (const juce::String& name) const
-{
-    if (folderRoots.appDataIsBundleResources)
-        return folderRoots.appDataRoot;
-
-    return folderRoots.appDataRoot.getChildFile (getMakerName()).getChildFile (name);
-}
-
-bool BasePlugin::isDeveloperMode() const
-{
-    if (getBranch().equalsIgnoreCase ("master"))
-        return false;
-
-    const auto digest = getDeveloperPassphraseDigest();
-    if (digest.isEmpty())
-        return false;
-
-    const auto marker = getFolder ("UserData").getChildFile ("superpowers");
-    if (! marker.existsAsFile())
-        return false;
-
-    return marker.loadFileAsString().equalsIgnoreCase (digest);
-}
-
-void BasePlugin::openDeveloperLog()
-{
-    auto suffix = getBranch();
-    if (getVersionString().isNotEmpty())
-        suffix << "." << getVersionString();
-    suffix << ".txt";
-    suffix = suffix.replace ("/", "-");
-
-    const auto welcome = getProductName() + " (" + getCommitId() + " | " + getBuildDate() + " | " + getBranch() + ")\n";
-
-    // The log lives in the user data folder on this platform.
-    auto logFolder = getFolder ("UserData");
-    logFolder.createDirectory();
-    const auto stem = getProductName() + "Log_" + juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H-%M-%S");
-
-    // Instances started within the same second each get a file of their
-    // own: a name is taken by creating its file, which fails when it exists.
-    for (int attempt = 1; attempt <= 1000; ++attempt)
-    {
-        const auto file = logFolder.getChildFile (stem + (attempt > 1 ? "_" + juce::String (attempt) : juce::String())
-                                                  + "." + suffix);
-        const auto descriptor = ::open (file.getFullPathName().toRawUTF8(),
-                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (descriptor >= 0)
-        {
-            ::close (descriptor);
-            developerLog = std::make_unique<juce::FileLogger> (file, welcome);
-            return;
-        }
-
-        if (errno != EEXIST)
-            return;
-    }
 }
 
 //==============================================================================

@@ -8,7 +8,7 @@
 #include "framework/plugin/BasePluginEditor.h"
 #include "framework/plugin/ContentTypeInfo.h"
 #include "framework/plugin/HostSlotTable.h"
-#include "framework/plugin/PluginFolderRoots.h"
+#include "framework/plugin/PluginFolders.h"
 #include "framework/plugin/ProcessContext.h"
 #include "framework/plugin/SoftwareDesignation.h"
 #include "rates/SampleRateCoefficients.h"
@@ -47,7 +47,7 @@ public:
     // Construction steps, run by the adapter.
 
     /** Redirects the three folder roots; must come before initialise(). */
-    void setFolderRoots (PluginFolderRoots roots);
+    void setFolderRoots (PluginFolderRoots roots) { folders.setRoots (std::move (roots)); }
     void setAdapter (juce::AudioProcessor* processor) noexcept { adapter = processor; }
     juce::AudioProcessor* getAdapter() const noexcept { return adapter; }
 
@@ -117,14 +117,24 @@ public:
     juce::String getBuildInfoString() const;
 
     //==============================================================================
-    // Folders.
-    bool registerFolder (const juce::String& name, const juce::File& folder, bool create);
-    juce::File getFolder (const juce::String& name) const;
-    juce::File getUserDataFolderFor (const juce::String& name) const;
-    juce::File getAppDataFolderFor (const juce::String& name) const;
-    juce::File getTemporaryFolder() const { return temporaryFolder; }
-    bool isDeveloperMode() const;
-    juce::FileLogger* getDeveloperLog() const noexcept { return developerLog.get(); }
+    // Folders (see PluginFolders).
+    bool registerFolder (const juce::String& name, const juce::File& folder, bool create)
+    {
+        return folders.registerFolder (name, folder, create);
+    }
+    juce::File getFolder (const juce::String& name) const { return folders.getFolder (name); }
+    juce::File getUserDataFolderFor (const juce::String& name) const
+    {
+        return folders.getUserDataFolderFor (getMakerName(), name);
+    }
+    juce::File getAppDataFolderFor (const juce::String& name) const
+    {
+        return folders.getAppDataFolderFor (getMakerName(), name);
+    }
+    juce::File getTemporaryFolder() const { return folders.getTemporaryFolder(); }
+    bool isDeveloperMode() const { return folders.isDeveloperMode (getBranch(), getDeveloperPassphraseDigest()); }
+    juce::FileLogger* getDeveloperLog() const noexcept { return folders.getDeveloperLog(); }
+    PluginFolders& getFolders() noexcept { return folders; }
 
     /** The MD5 digest (32 hexadecimal digits) that the developer-mode marker
         file must hold; empty (developer mode off) unless the product answers,
@@ -228,16 +238,12 @@ private:
     void applyDefaultStates();
     bool shouldUseStateDump() const;
     void applyEmbeddedDefaultState();
-    void openDeveloperLog();
 
     int setStateCount = 0;
     std::atomic<int> offline { 0 };
     std::unique_ptr<BasePluginEditor> editor;
     juce::File pluginFile;
-    juce::File userDataFolder, appDataFolder, temporaryFolder;
-    PluginFolderRoots folderRoots;
-    bool folderRootsGiven = false;
-    juce::HashMap<juce::String, juce::File> folders { 101 };
+    PluginFolders folders;
     std::unique_ptr<ParameterManager> parameters;
     MidiControlMap midiControlMap;
     HostSlotTable hostSlots;
@@ -255,7 +261,6 @@ private:
     Preset referencePreset;
     juce::AudioProcessor* adapter = nullptr;
     ProcessContext processContext;
-    std::unique_ptr<juce::FileLogger> developerLog;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasePlugin)
 };
