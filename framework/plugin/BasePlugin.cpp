@@ -51,7 +51,7 @@ void BasePlugin::initialise()
             ranges.addRange ({ 0, count });
 
         defineContentType (ranges, 100000, 0, getPresetVersion());
-        storeStateToPreset (&referencePreset, 0);
+        storeStateToPreset (&contentTypes.getGenericReferencePreset(), 0);
         parameters->storeDefaultValues();
         registerFolder ("UserPresets", getFolder ("UserStore").getChildFile (getPresetsFolderName()), true);
     }
@@ -120,7 +120,7 @@ juce::File BasePlugin::getContentSettingsFolder (int type) const
 
 Preset* BasePlugin::getPresetObject (int type)
 {
-    return (type == 0 && hasGenericPresets()) ? &referencePreset : nullptr;
+    return (type == 0 && hasGenericPresets()) ? &contentTypes.getGenericReferencePreset() : nullptr;
 }
 
 int BasePlugin::getContentTypeOfParameter (int index) const

@@ -6,7 +6,7 @@
 #include "framework/parameters/ParameterManager.h"
 #include "framework/plugin/BasePluginCore.h"
 #include "framework/plugin/BasePluginEditor.h"
-#include "framework/plugin/ContentTypeInfo.h"
+#include "framework/plugin/ContentTypes.h"
 #include "framework/plugin/HostSlotTable.h"
 #include "framework/plugin/PluginFolders.h"
 #include "framework/plugin/ProcessContext.h"
@@ -33,9 +33,9 @@ class BasePlugin : public Parameter::Listener, public SoftwareDesignation
 {
 public:
     static constexpr int maxHostSlots = HostSlotTable::maxSlots;
-    static constexpr int numContentTypes = 16;
-    static constexpr int notPresetableContentType = 13;
-    static constexpr int editorContentType = 14;
+    static constexpr int numContentTypes = ContentTypes::numTypes;
+    static constexpr int notPresetableContentType = ContentTypes::notPresetableType;
+    static constexpr int editorContentType = ContentTypes::editorType;
     static constexpr int realtimeQualityIndex = 100009;
     static constexpr int offlineQualityIndex = 100010;
 
@@ -77,8 +77,11 @@ public:
     virtual int getContentTypeFromName (const juce::String& name) const;
     virtual juce::File getUserContentFolder (int type) const;
     virtual juce::File getContentSettingsFolder (int type) const;
-    virtual void storeStateToPreset (Preset* preset, int type);
-    virtual void applyPreset (const Preset* preset, int type, bool notify);
+    virtual void storeStateToPreset (Preset* preset, int type) { contentTypes.storeStateToPreset (preset, type); }
+    virtual void applyPreset (const Preset* preset, int type, bool notify)
+    {
+        contentTypes.applyPreset (preset, type, notify);
+    }
     virtual juce::String getDefaultItemName (int type) const { return {}; }
     virtual Preset* getPresetObject (int type);
     virtual bool allowsParameterSlotAssignment (int slot, Parameter* parameter, bool notify) { return false; }
@@ -204,9 +207,12 @@ public:
     void restoreStateDump();
 
     //==============================================================================
-    // Content types and section presets.
+    // Content types and section presets (see ContentTypes).
     void defineContentType (const juce::SparseSet<int>& ranges, int nameParameterIndex, int type,
-                            const juce::String& version);
+                            const juce::String& version)
+    {
+        contentTypes.define (ranges, nameParameterIndex, type, version);
+    }
     void defineNotPresetableParameters (const juce::SparseSet<int>& ranges)
     {
         defineContentType (ranges, -1, notPresetableContentType, "1.0");
@@ -215,16 +221,17 @@ public:
     {
         defineContentType (ranges, -1, editorContentType, "1.0");
     }
-    const ContentTypeInfo& getContentTypeInfo (int type) const;
+    const ContentTypeInfo& getContentTypeInfo (int type) const { return contentTypes.getInfo (type); }
     juce::SparseSet<int> getContentTypeRanges (int type) const { return getContentTypeInfo (type).ranges; }
-    void loadPreset (const Preset* preset, int type, bool notify);
-    void loadPresetXml (const juce::XmlElement* element, int type);
-    std::unique_ptr<juce::XmlElement> getSectionPresetXml (int type);
-    void beginContentLoad (int type);
-    void endContentLoad (int type);
-    void setCurrentItemName (const juce::String& name, int type);
-    juce::String getCurrentItemName (int type) const;
-    void revertParameter (int index);
+    void loadPreset (const Preset* preset, int type, bool notify) { contentTypes.loadPreset (preset, type, notify); }
+    void loadPresetXml (const juce::XmlElement* element, int type) { contentTypes.loadPresetXml (element, type); }
+    std::unique_ptr<juce::XmlElement> getSectionPresetXml (int type) { return contentTypes.getSectionPresetXml (type); }
+    void beginContentLoad (int type) { contentTypes.beginContentLoad (type); }
+    void endContentLoad (int type) { contentTypes.endContentLoad (type); }
+    void setCurrentItemName (const juce::String& name, int type) { contentTypes.setCurrentItemName (name, type); }
+    juce::String getCurrentItemName (int type) const { return contentTypes.getCurrentItemName (type); }
+    void revertParameter (int index) { contentTypes.revertParameter (index); }
+    ContentTypes& getContentTypes() noexcept { return contentTypes; }
 
     //==============================================================================
     ParameterManager& getParameterManager() const noexcept { return *parameters; }
@@ -248,7 +255,7 @@ private:
     MidiControlMap midiControlMap;
     HostSlotTable hostSlots;
 
-    std::array<ContentTypeInfo, numContentTypes> contentTypes;
+    ContentTypes contentTypes { *this };
     EnumParameter* qualityParameter = nullptr;
     EnumParameter* realtimeQualityParameter = nullptr;
     EnumParameter* offlineQualityParameter = nullptr;
@@ -258,7 +265,6 @@ private:
     bool preparedOnce = false;
     juce::CriticalSection coreLock;
 
-    Preset referencePreset;
     juce::AudioProcessor* adapter = nullptr;
     ProcessContext processContext;
 

@@ -2,8 +2,8 @@
 
 #include "framework/xml/SafeXml.h"
 
-// The plug-in as data: the host's state block, the default states, the state
-// dump and the preset sections of each content type.
+// The plug-in as data: the host's state block, the default states and the
+// state dump.
 
 const juce::XmlElement* BasePlugin::findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag)
 {
@@ -183,122 +183,4 @@ void BasePlugin::restoreStateDump()
 {
     if (auto state = SafeXml::parseFile (getStateDumpFile()))
         setStateXml (state.get());
-}
-
-//==============================================================================
-void BasePlugin::defineContentType (const juce::SparseSet<int>& ranges, int nameParameterIndex, int type,
-                                    const juce::String& version)
-{
-    if (type < 0 || type >= numContentTypes)
-        return;
-
-    auto& info = contentTypes[(size_t) type];
-    info.ranges = ranges;
-    info.nameParameterIndex = nameParameterIndex;
-    info.version = version;
-}
-
-const ContentTypeInfo& BasePlugin::getContentTypeInfo (int type) const
-{
-    static const ContentTypeInfo none;
-    return (type >= 0 && type < numContentTypes) ? contentTypes[(size_t) type] : none;
-}
-
-void BasePlugin::storeStateToPreset (Preset* preset, int type)
-{
-    if (preset == nullptr)
-        return;
-
-    const auto& info = getContentTypeInfo (type);
-    parameters->collectPresetValues (*preset, makeParameterIndexRanges (info.ranges));
-    preset->setName (getCurrentItemName (type));
-
-    if (info.version.isNotEmpty())
-        preset->setVersion (info.version);
-}
-
-void BasePlugin::applyPreset (const Preset* preset, int type, bool notify)
-{
-    if (preset == nullptr)
-        return;
-
-    parameters->applyPresetValues (preset->getValues(), makeParameterIndexRanges (getContentTypeInfo (type).ranges));
-    setCurrentItemName (preset->getName(), type);
-
-    if (notify)
-        commitContent (type);
-}
-
-void BasePlugin::loadPreset (const Preset* preset, int type, bool notify)
-{
-    if (preset == nullptr)
-        return;
-
-    // The core is suspended while the values change; the lock is only held
-    // for the two core calls so that parameter listeners may take it.
-    beginContentLoad (type);
-    applyPreset (preset, type, notify);
-    endContentLoad (type);
-}
-
-void BasePlugin::loadPresetXml (const juce::XmlElement* element, int type)
-{
-    if (element == nullptr)
-        return;
-
-    Preset preset;
-    preset.readXml (element, *parameters, false);
-    loadPreset (&preset, type, true);
-}
-
-std::unique_ptr<juce::XmlElement> BasePlugin::getSectionPresetXml (int type)
-{
-    Preset preset;
-    storeStateToPreset (&preset, type);
-    return preset.createXml (*parameters, true);
-}
-
-void BasePlugin::beginContentLoad (int type)
-{
-    const juce::ScopedLock lock (coreLock);
-    if (auto* core = getCore())
-        core->suspend (type);
-}
-
-void BasePlugin::endContentLoad (int type)
-{
-    const juce::ScopedLock lock (coreLock);
-    if (auto* core = getCore())
-        core->resume (type);
-}
-
-void BasePlugin::setCurrentItemName (const juce::String& name, int type)
-{
-    const auto index = getContentTypeInfo (type).nameParameterIndex;
-    if (index >= 0)
-        parameters->setValueFromText (index, name);
-}
-
-juce::String BasePlugin::getCurrentItemName (int type) const
-{
-    const auto index = getContentTypeInfo (type).nameParameterIndex;
-    return index >= 0 ? parameters->getValueText (index) : juce::String();
-}
-
-void BasePlugin::revertParameter (int index)
-{
-    if (parameters->isExcludedFromPreset (index))
-        return;
-
-    const auto type = getContentTypeOfParameter (index);
-    if (type < 0)
-        return;
-
-    if (auto* reference = getPresetObject (type))
-        for (auto* value : reference->getValues())
-            if (value->index == index)
-            {
-                parameters->setValueFromText (index, value->text);
-                return;
-            }
 }
