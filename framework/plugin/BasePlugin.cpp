@@ -68,26 +68,20 @@ void BasePlugin::startUp()
         core->updateAllParameters();
 
     internalCreateBasePluginEditor();
-    applyDefaultStates();
+    stateCodec.applyDefaultStates();
     parameters->storeDefaultValues();
 
     for (int type = 0; type < getNumContentTypes(); ++type)
         commitContent (type);
 
-    if (shouldUseStateDump())
+    if (stateCodec.shouldUseStateDump())
         restoreStateDump();
 }
 
 void BasePlugin::shutDown()
 {
-    if (shouldUseStateDump())
+    if (stateCodec.shouldUseStateDump())
         saveStateDump();
-}
-
-bool BasePlugin::shouldUseStateDump() const
-{
-    const auto hostName = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileName();
-    return usesStateDump() || hostName.equalsIgnoreCase ("host.exe");
 }
 
 //==============================================================================

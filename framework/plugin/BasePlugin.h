@@ -9,13 +9,13 @@
 #include "framework/plugin/ContentTypes.h"
 #include "framework/plugin/HostSlotTable.h"
 #include "framework/plugin/PluginFolders.h"
+#include "framework/plugin/PluginStateCodec.h"
 #include "framework/plugin/ProcessContext.h"
 #include "framework/plugin/SoftwareDesignation.h"
 #include "rates/SampleRateCoefficients.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
 #include <memory>
 
@@ -23,6 +23,14 @@
     it and fills in the virtual operations; the host adapter creates it, runs
     initialise() and, once the host parameters exist, startUp(), and deletes it
     after shutDown() and deleteEditor().
+
+    Its separate jobs live in classes it owns, and its methods of the same
+    names delegate to them: the host's parameter slots (HostSlotTable), the
+    folders and developer log (PluginFolders), the content types and their
+    section presets (ContentTypes) and the stored state (PluginStateCodec).
+    The plug-in base itself keeps the lifecycle, the product's extension
+    points, the parameter listener, the audio entry points with the choice of
+    processing quality, the editor component and the core lock.
 
     Threads: construction, the two start-up steps, state calls and shutdown run
     on the message thread (the adapter holds the message-manager lock where the
@@ -85,8 +93,9 @@ public:
     virtual juce::String getDefaultItemName (int type) const { return {}; }
     virtual Preset* getPresetObject (int type);
     virtual bool allowsParameterSlotAssignment (int slot, Parameter* parameter, bool notify) { return false; }
-    virtual std::unique_ptr<juce::XmlElement> createStateTree();
-    virtual void restoreStateTree (const juce::XmlElement* element);
+    /** The "ParametersState" content; by default the section preset of type 0. */
+    virtual std::unique_ptr<juce::XmlElement> createStateTree() { return getSectionPresetXml (0); }
+    virtual void restoreStateTree (const juce::XmlElement* element) { loadPresetXml (element, 0); }
     virtual void createContentSources() {}
     virtual void prepareToPlay (bool sampleRateChanged, bool blockSizeChanged) {}
     virtual void releaseResources() {}
@@ -186,25 +195,35 @@ public:
     juce::CriticalSection& getCoreLock() noexcept { return coreLock; }
 
     //==============================================================================
-    // State.
-    std::unique_ptr<juce::XmlElement> getStateXml (bool asUserDefault);
-    void setStateXml (const juce::XmlElement* element);
+    // State (see PluginStateCodec); message thread.
+    std::unique_ptr<juce::XmlElement> getStateXml (bool asUserDefault)
+    {
+        return stateCodec.getStateXml (asUserDefault);
+    }
+    void setStateXml (const juce::XmlElement* element) { stateCodec.setStateXml (element); }
     bool isValidPluginState (const juce::XmlElement* element) const
     {
         return isValidStateElement (element, "PluginState");
     }
-    bool isValidStateElement (const juce::XmlElement* element, const juce::String& tag) const;
-    std::unique_ptr<juce::XmlElement> createStateElement (const juce::String& tag) const;
-    void getStateInformation (juce::MemoryBlock& block);
-    void setStateInformation (const void* data, int size);
-    int getSetStateCount() const noexcept { return setStateCount; }
+    bool isValidStateElement (const juce::XmlElement* element, const juce::String& tag) const
+    {
+        return stateCodec.isValidStateElement (element, tag);
+    }
+    std::unique_ptr<juce::XmlElement> createStateElement (const juce::String& tag) const
+    {
+        return stateCodec.createStateElement (tag);
+    }
+    void getStateInformation (juce::MemoryBlock& block) { stateCodec.getStateInformation (block); }
+    void setStateInformation (const void* data, int size) { stateCodec.setStateInformation (data, size); }
+    int getSetStateCount() const noexcept { return stateCodec.getSetStateCount(); }
 
-    juce::File getUserDefaultStateFile() const;
-    juce::File getStateDumpFile() const;
-    void saveUserDefaultState();
-    void resetUserDefaultState();
-    void saveStateDump();
-    void restoreStateDump();
+    juce::File getUserDefaultStateFile() const { return stateCodec.getUserDefaultStateFile(); }
+    juce::File getStateDumpFile() const { return stateCodec.getStateDumpFile(); }
+    void saveUserDefaultState() { stateCodec.saveUserDefaultState(); }
+    void resetUserDefaultState() { stateCodec.resetUserDefaultState(); }
+    void saveStateDump() { stateCodec.saveStateDump(); }
+    void restoreStateDump() { stateCodec.restoreStateDump(); }
+    PluginStateCodec& getStateCodec() noexcept { return stateCodec; }
 
     //==============================================================================
     // Content types and section presets (see ContentTypes).
@@ -238,15 +257,20 @@ public:
     MidiControlMap& getMidiControlMap() noexcept { return midiControlMap; }
 
     /** The first child whose tag matches, letter case ignored. */
-    static const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag);
+    static const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag)
+    {
+        return PluginStateCodec::findChildIgnoringCase (parent, tag);
+    }
+
+    /** "Processing Quality" and its real-time and offline copies; all null
+        when the definition table has no such enumeration. */
+    EnumParameter* getQualityParameter() const noexcept { return qualityParameter; }
+    EnumParameter* getRealtimeQualityParameter() const noexcept { return realtimeQualityParameter; }
+    EnumParameter* getOfflineQualityParameter() const noexcept { return offlineQualityParameter; }
 
 private:
     void selectProcessingQuality();
-    void applyDefaultStates();
-    bool shouldUseStateDump() const;
-    void applyEmbeddedDefaultState();
 
-    int setStateCount = 0;
     std::atomic<int> offline { 0 };
     std::unique_ptr<BasePluginEditor> editor;
     juce::File pluginFile;
@@ -256,6 +280,7 @@ private:
     HostSlotTable hostSlots;
 
     ContentTypes contentTypes { *this };
+    PluginStateCodec stateCodec { *this };
     EnumParameter* qualityParameter = nullptr;
     EnumParameter* realtimeQualityParameter = nullptr;
     EnumParameter* offlineQualityParameter = nullptr;
