@@ -9,7 +9,7 @@ BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
     jassert (parameters != nullptr);
     parameters->loadDefinitions();
 
-    // The engine reads "Processing Quality"; the user picks it separately for
+    // The core reads "Processing Quality"; the user picks it separately for
     // real-time and offline rendering through two copies of it.
     if (auto* quality = dynamic_cast<EnumParameter*> (parameters->getParameterByName ("Processing Quality")))
     {

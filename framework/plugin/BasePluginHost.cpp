@@ -95,8 +95,9 @@ void BasePlugin::selectProcessingQuality()
 
 void BasePlugin::handlePrepareToPlay (double sampleRate, int blockSize)
 {
-    // A rate no engine block can run at (0, negative, not a number, absurdly
-    // high) is refused: the plug-in keeps running as it was prepared before.
+    // A rate the host-rate record refuses (0, negative, not a number, absurdly
+    // high) is refused here too: the plug-in keeps running as it was prepared
+    // before.
     if (! SampleRateCoefficients::isSupportedRate (sampleRate) || blockSize < 0)
         return;
 
