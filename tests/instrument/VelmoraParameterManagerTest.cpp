@@ -23,9 +23,9 @@ namespace
 {
 using Manager = VelmoraParameterManager;
 
-constexpr int accented = Manager::accentedVelocityIndex;
-constexpr int nonAccented = Manager::nonAccentedVelocityIndex;
-constexpr int fxChainOrder = Manager::fxChainOrderIndex;
+constexpr int accented = ParamId::accentedNoteVelocity;
+constexpr int nonAccented = ParamId::nonAccentedNoteVelocity;
+constexpr int fxChainOrder = ParamId::fxChainOrder;
 
 Parameter& parameterNamed (const ParameterManager& manager, const char* name)
 {
@@ -111,9 +111,9 @@ TEST (VelmoraParameterManager, ExtendedTuningSplitsTheTuning)
         auto& tuning = parameterNamed (*manager, "Tuning");
         tuning.setValue (entry.tuning, true);
 
-        manager->setBoolValue (Manager::tuningExtendedIndex, true);
+        manager->setBoolValue (ParamId::tuningExtended, true);
 
-        EXPECT_EQ (manager->getIntValue (Manager::tuningCoarseIndex), entry.coarse);
+        EXPECT_EQ (manager->getIntValue (ParamId::tuningCoarse), entry.coarse);
         EXPECT_FLOAT_EQ (parameterNamed (*manager, "Tuning Fine").getValue(), entry.fine);
         EXPECT_EQ (tuning.getValue(), entry.tuning);
         EXPECT_FLOAT_EQ (manager->getTuningSemitones(), entry.tuning);
@@ -140,15 +140,15 @@ TEST (VelmoraParameterManager, LeavingExtendedTuningJoinsTheParts)
     {
         SCOPED_TRACE (::testing::Message() << entry.coarse << " + " << entry.fine << " cents");
         auto manager = makeLoadedVelmoraManager();
-        manager->setBoolValue (Manager::tuningExtendedIndex, true);
-        manager->setIntValue (Manager::tuningCoarseIndex, entry.coarse);
+        manager->setBoolValue (ParamId::tuningExtended, true);
+        manager->setIntValue (ParamId::tuningCoarse, entry.coarse);
         parameterNamed (*manager, "Tuning Fine").setValue (entry.fine, true);
 
         // While extended, the parts are the tuning; "Tuning" is left alone.
         EXPECT_FLOAT_EQ (manager->getTuningSemitones(), entry.tuning);
         EXPECT_EQ (parameterNamed (*manager, "Tuning").getValue(), 0.0f);
 
-        manager->setBoolValue (Manager::tuningExtendedIndex, false);
+        manager->setBoolValue (ParamId::tuningExtended, false);
 
         EXPECT_FLOAT_EQ (parameterNamed (*manager, "Tuning").getValue(), entry.tuning);
         EXPECT_FLOAT_EQ (manager->getTuningSemitones(), entry.tuning);
@@ -158,7 +158,7 @@ TEST (VelmoraParameterManager, LeavingExtendedTuningJoinsTheParts)
 TEST (VelmoraParameterManager, TuningIgnoresThePartsWhileNotExtended)
 {
     auto manager = makeLoadedVelmoraManager();
-    manager->setIntValue (Manager::tuningCoarseIndex, 5);
+    manager->setIntValue (ParamId::tuningCoarse, 5);
     parameterNamed (*manager, "Tuning").setValue (-1.75f, true);
 
     EXPECT_EQ (manager->getTuningSemitones(), -1.75f);
@@ -201,7 +201,7 @@ TEST (VelmoraParameterManager, MidiLearnExclusions)
     for (const auto& entry : cases)
     {
         SCOPED_TRACE (::testing::Message() << entry.name << (entry.hostSequencer ? " (host)" : " (live)"));
-        manager->setValueFromText (Manager::sequencerModeIndex, entry.hostSequencer ? "Host" : "Live");
+        manager->setValueFromText (ParamId::sequencerMode, entry.hostSequencer ? "Host" : "Live");
         EXPECT_EQ (manager->isMidiAssignable (parameterNamed (*manager, entry.name)), entry.expected);
     }
 }
@@ -370,8 +370,8 @@ TEST (VelmoraParameterManager, ActiveSwitchesFollowTheOrder)
     EXPECT_TRUE (manager->isEffectAtPositionActive (0));
     EXPECT_TRUE (manager->isEffectAtPositionActive (2));
     EXPECT_FALSE (manager->isEffectAtPositionActive (1));
-    EXPECT_TRUE (manager->getBoolValue (Manager::limiterActiveIndex));
-    EXPECT_TRUE (manager->getBoolValue (Manager::delayActiveIndex));
+    EXPECT_TRUE (manager->getBoolValue (ParamId::limiterActive));
+    EXPECT_TRUE (manager->getBoolValue (ParamId::delayActive));
     EXPECT_EQ (limiterLog.calls, (std::vector<std::string> { "begin", "changed", "end" }));
     EXPECT_EQ (delayLog.calls, (std::vector<std::string> { "changed" }));
 
