@@ -4,6 +4,8 @@
 #include "instrument/MidiInputQueue.h"
 #include "instrument/VelmoraCoreAdapter.h"
 
+#include <VelmoraParameterIds.h>
+
 /** The instrument's plug-in class: its identity, host parameter range and bus
     layout on top of the framework's plug-in base; it owns the sound engine,
     routes every parameter change into it and plays it from the host's MIDI. */
@@ -13,7 +15,7 @@ public:
     Velmora();
     ~Velmora() override;
 
-    static constexpr int numProductParameters = 203;
+    static constexpr int numProductParameters = ParamTable::count;
 
     juce::String getProductName() const override { return "Velmora 2"; }
     juce::String getMakerName() const override { return "Norvik"; }
@@ -57,7 +59,7 @@ private:
     MidiInputQueue midiInput;
     juce::MidiBuffer generatedMidi;
 
-    std::atomic<int> requestedPlayMode { 1 };
+    std::atomic<int> requestedPlayMode { (int) ParamTable::of (ParamId::playMode).defaultValue };
     int appliedPlayMode = 0;
     float* outputLeft = nullptr;
     float* outputRight = nullptr;

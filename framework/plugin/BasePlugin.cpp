@@ -50,7 +50,7 @@ void BasePlugin::initialise()
         if (count > 0)
             ranges.addRange ({ 0, count });
 
-        defineContentType (ranges, 100000, 0, getPresetVersion());
+        defineContentType (ranges, ParameterManager::presetNameIndex, 0, getPresetVersion());
         storeStateToPreset (&contentTypes.getGenericReferencePreset(), 0);
         parameters->storeDefaultValues();
         registerFolder ("UserPresets", getFolder ("UserStore").getChildFile (getPresetsFolderName()), true);

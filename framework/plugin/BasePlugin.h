@@ -113,7 +113,7 @@ public:
     virtual void commitContent (int type);
     virtual void revertContent (int type);
     virtual int getContentTypeOfParameter (int index) const;
-    virtual int getNameParameterIndex (int type) const { return type == 0 ? 100000 : -1; }
+    virtual int getNameParameterIndex (int type) const { return type == 0 ? ParameterManager::presetNameIndex : -1; }
 
     // SoftwareDesignation defaults that the framework supplies.
     juce::String getProductName() const override { return "BasePlugin"; }
