@@ -1,5 +1,6 @@
 #include "framework/plugin/PluginStateCodec.h"
 
+#include "framework/files/AtomicFileWrite.h"
 #include "framework/plugin/BasePlugin.h"
 #include "framework/xml/SafeXml.h"
 
@@ -164,7 +165,7 @@ void PluginStateCodec::applyDefaultStates()
 void PluginStateCodec::saveUserDefaultState()
 {
     if (auto state = getStateXml (true))
-        state->writeTo (getUserDefaultStateFile());
+        AtomicFileWrite::replaceWithText (getUserDefaultStateFile(), state->toString());
 }
 
 void PluginStateCodec::resetUserDefaultState()
@@ -176,7 +177,7 @@ void PluginStateCodec::resetUserDefaultState()
 void PluginStateCodec::saveStateDump()
 {
     if (auto state = getStateXml (false))
-        state->writeTo (getStateDumpFile());
+        AtomicFileWrite::replaceWithText (getStateDumpFile(), state->toString());
 }
 
 void PluginStateCodec::restoreStateDump()
