@@ -35,6 +35,10 @@
 class PackageFile
 {
 public:
+    /** Opens and checks the file with the built-in key (PackageKey::builtIn).
+        Defined with the framework library, like the key. */
+    explicit PackageFile (const juce::File& file);
+
     /** Opens and checks the file with the given key. */
     PackageFile (const juce::File& file, const PackageKey& signatureKey);
 

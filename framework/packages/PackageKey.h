@@ -9,7 +9,8 @@
     private exponent; checking raises it to the public exponent
     (juce::RSAKey::applyToValue) and compares the result with the digest.
 
-    Nothing here depends on the key's size.
+    Nothing here depends on the key's size. The built-in key is a setting of
+    the build (see builtIn()); tests and the packager make their own.
 
     Immutable after construction; any thread. */
 class PackageKey
@@ -22,6 +23,11 @@ public:
         hexadecimal numbers without sign, the exponent is at least 3 and below
         the modulus, and the modulus is odd and larger than any digest. */
     static PackageKey fromText (const juce::String& text);
+
+    /** The key the build embedded (the public half of its own key pair, or of
+        the release key it was given). Defined with the framework library, so
+        that the packager, which makes that key, does not need it. */
+    static const PackageKey& builtIn();
 
     bool isValid() const noexcept { return valid; }
 
