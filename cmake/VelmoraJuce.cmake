@@ -51,3 +51,4 @@ set_target_properties(velmora_juce PROPERTIES
     VISIBILITY_INLINES_HIDDEN ON
     CXX_VISIBILITY_PRESET hidden
     C_VISIBILITY_PRESET hidden)
+include("${CMAKE_CURRENT_LIST_DIR}/VelmoraPluginClient.cmake")

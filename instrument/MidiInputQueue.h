@@ -2,41 +2,66 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-/** Hands the audio callback its incoming MIDI sample by sample. Events that a
-    host places at or beyond the end of a block are kept and delivered in the
-    next block, shifted by the block's length; events at negative positions are
-    never delivered.
+#include <array>
+#include <cstdint>
 
-    Audio thread only. The buffers are sized in reset (called from prepare),
-    so that a block of ordinary traffic never allocates. */
+/** Hands the audio callback its incoming MIDI sample by sample: the host's
+    events of the block merged with the events carried from the block before,
+    in order of position, carried events first at equal positions.
+
+    An event that a host places at or beyond the end of its block is carried
+    into the next block, at its position minus the block's length. An event is
+    carried once at most: one that lies beyond the block it was carried into
+    as well is delivered at that block's first sample. At most carryCapacity
+    events are carried; events past the block that do not fit are dropped.
+    Events at negative positions are never delivered, nor are
+    system-exclusive messages (of no use to the instrument) and channel
+    messages that are incomplete or carry a data byte above 127.
+
+    Audio thread only. The host's buffer is read in place and carried events
+    live in a fixed array: nothing here allocates, and a block costs the same
+    however far in the future a host places its events. */
 class MidiInputQueue
 {
 public:
-    MidiInputQueue();
+    static constexpr int carryCapacity = 256;
 
-    /** Empties both buffers and reserves their storage. */
-    void reset();
+    /** Forgets the carried events (a re-prepare loses them). */
+    void reset() noexcept;
 
-    /** Appends a host block's events after any carried from the previous block. */
-    void addBlock (const juce::MidiBuffer& buffer) noexcept;
+    /** Starts a block of blockLength samples (>= 0) with the host's events.
+        The buffer must stay unchanged until endBlock(). */
+    void addBlock (const juce::MidiBuffer& buffer, int blockLength) noexcept;
 
     /** The next event at sample index i, when there is one. Call with
-        ascending i; several events at the same index come one per call, in
-        buffer order. */
+        ascending i; several events at the same index come one per call. */
     bool nextEventAt (juce::MidiMessage& message, int sampleIndex) noexcept;
 
-    /** Carries the events at or beyond blockLength into the next block. */
-    void endBlock (int blockLength) noexcept;
+    /** Carries the host's events at or beyond the block's end into the next
+        block; every other event not delivered by now is dropped. A block of
+        length 0 keeps the carried events as they are, since no time passed. */
+    void endBlock() noexcept;
+
+    /** Events waiting for the next block. */
+    int getNumCarried() const noexcept { return numCarried; }
 
 private:
-    void swapBuffers() noexcept;
-    bool readNext() noexcept;
+    struct CarriedEvent
+    {
+        int samplePosition = 0;
+        int numBytes = 0;
+        std::array<std::uint8_t, 3> bytes {};
+    };
 
-    juce::MidiBuffer buffers[2];
-    juce::MidiBuffer* current = &buffers[0];
-    juce::MidiBuffer* other = &buffers[1];
-    juce::MidiBufferIterator iterator;
-    bool hasMore = false, pending = false;
-    int pendingPosition = -1;
-    juce::MidiMessage pendingMessage;
+    static bool isDeliverable (const std::uint8_t* data, int numBytes) noexcept;
+    void skipUndeliverableHostEvents() noexcept;
+    void carry (const juce::MidiMessageMetadata& event, int samplePosition) noexcept;
+
+    std::array<CarriedEvent, carryCapacity> carried {};
+    int numCarried = 0;
+    int nextCarried = 0;
+
+    const juce::MidiBuffer* hostBuffer = nullptr;
+    juce::MidiBufferIterator nextHostEvent {};
+    int currentBlockLength = 0;
 };

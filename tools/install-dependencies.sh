@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    juce-modules-source cmake ninja-build g++ ccache pkg-config
+    juce-modules-source cmake ninja-build g++ ccache pkg-config patch
     libgtest-dev googletest libbenchmark-dev
     libasound2-dev libfreetype6-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev

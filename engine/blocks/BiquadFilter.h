@@ -2,6 +2,7 @@
 
 #include "engine/blocks/BiquadType.h"
 #include "engine/blocks/ReferenceRates.h"
+#include "engine/blocks/SampleGuards.h"
 
 // Mono double-precision second-order section in state-variable form with
 // trapezoidal (prewarped bilinear) integrators. With R the damping and
@@ -69,6 +70,9 @@ public:
     double getQOffset() const noexcept { return qOffset; }
     double getDeclickDecay() const noexcept { return declickDecay; }
     double getDeclickOffset() const noexcept { return declick; }
+    /** False once a non-finite sample has reached the states (then only
+        reset() brings the section back). */
+    bool isStateFinite() const noexcept { return allFinite (s1, s2, s1b, s2b, lastOutput, declick); }
 
 private:
     void updateEffectiveGain() noexcept;

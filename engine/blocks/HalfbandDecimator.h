@@ -4,6 +4,7 @@
 #include "engine/blocks/HalfbandLanes.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <type_traits>
 
@@ -33,6 +34,12 @@ public:
         lastInput = {};
         lastOutput = {};
         toggle = 0;
+    }
+
+    bool isStateFinite() const noexcept
+    {
+        return std::isfinite ((double) lastInput[0] + (double) lastInput[1] + (double) lastOutput[0]
+                              + (double) lastOutput[1]);
     }
 
     // One high-rate sample in; the value after every second call is the

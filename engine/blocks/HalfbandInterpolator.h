@@ -4,6 +4,7 @@
 #include "engine/blocks/HalfbandLanes.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <type_traits>
 
@@ -32,6 +33,12 @@ public:
         input1 = input2 = (T) 0;
         output1 = output2 = {};
         toggle = 0;
+    }
+
+    bool isStateFinite() const noexcept
+    {
+        return std::isfinite ((double) input1 + (double) input2 + (double) output1[0] + (double) output1[1]
+                              + (double) output2[0] + (double) output2[1]);
     }
 
     // One high-rate sample.

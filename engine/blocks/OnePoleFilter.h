@@ -73,6 +73,7 @@ public:
     double getG() const noexcept { return G; }
     double getPeriod() const noexcept { return T; }
     double getState (int channel) const noexcept { return state[(std::size_t) channel]; }
+    bool isStateFinite() const noexcept { return std::isfinite (state[0] + state[1]); }
 
 private:
     void updateCoefficients() noexcept;

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "engine/blocks/SampleGuards.h"
+
+#include "rates/SampleRateCoefficients.h"
 
 #include <cmath>
 #include <cstddef>
@@ -70,6 +72,7 @@ public:
     void jumpToTargets() noexcept { current = target; }
 
     int getNumValues() const noexcept { return (int) current.size(); }
+    bool areValuesFinite() const noexcept { return allFiniteIn (current); }
     T getCoefficient() const noexcept { return coefficient; }
 
 private:

@@ -13,6 +13,25 @@ inline double limitToUnitRange (double x) noexcept
     return x >= 0.0 ? (x <= 1.0 ? x : 1.0) : 0.0;
 }
 
+/** True when every value is finite: their sum is, which costs one add per
+    value and one test. (A sum of values so large that it overflows counts as
+    not finite too; no healthy state holds such values.) For the once-per-
+    block checks that find a state a bad sample has broken. */
+template<typename... Values>
+inline bool allFinite (Values... values) noexcept
+{
+    return std::isfinite ((0.0 + ... + (double) values));
+}
+
+template<typename Container>
+inline bool allFiniteIn (const Container& values) noexcept
+{
+    double sum = 0.0;
+    for (const auto x : values)
+        sum += (double) x;
+    return std::isfinite (sum);
+}
+
 /** x, or 0 when its magnitude is below level: decaying states and tails land
     on 0 instead of sinking through the slow subnormal range. */
 template<typename T>

@@ -3,6 +3,7 @@
 #include "engine/blocks/BiquadType.h"
 #include "engine/blocks/PrewarpTable.h"
 #include "engine/blocks/ReferenceRates.h"
+#include "engine/blocks/SampleGuards.h"
 
 #include <array>
 
@@ -54,6 +55,11 @@ public:
     BiquadType getType() const noexcept { return type; }
     float getG() const noexcept { return g; }
     float getDamping() const noexcept { return damping; }
+    bool isStateFinite() const noexcept
+    {
+        return allFiniteIn (s1) && allFiniteIn (s2) && allFiniteIn (s1b) && allFiniteIn (s2b)
+               && allFiniteIn (lastOutput) && allFiniteIn (declick);
+    }
 
 private:
     float runChannel (int channel, float x) noexcept;

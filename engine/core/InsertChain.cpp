@@ -63,6 +63,16 @@ std::array<int, 5> InsertChain::digitsOf (int order) noexcept
         remaining /= 10;
     }
 
+    int seen = 0;
+    for (auto& digit : digits)
+    {
+        if (digit < 0)
+            continue;
+        const int bit = 1 << digit;
+        digit = (seen & bit) != 0 ? -1 : digit;
+        seen |= bit;
+    }
+
     return digits;
 }
 

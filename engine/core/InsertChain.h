@@ -2,6 +2,8 @@
 
 #include "engine/blocks/FadeHoldRamp.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <array>
 #include <cstddef>
 
@@ -10,7 +12,10 @@
 
     The order is five decimal digits, most significant first: 1234 (shown as
     01234) runs equalizer, delay, reverb, chorus, limiter. Digits outside 0..4
-    are skipped; a digit that occurs twice runs its insert twice.
+    are skipped, and so is a digit that occurred before: an insert runs once
+    per sample at most. (Run twice, an insert with memory would take its own
+    output as the next input within the same sample, a loop through its
+    lines with a gain above 1 at any feedback, which grows without bound.)
 
     Switching an insert on holds it dry for 10 ms (not run), then fades it in
     over 10 ms; switching it off fades to dry over 10 ms while it keeps
@@ -31,7 +36,7 @@ public:
         numInserts = 5
     };
 
-    static constexpr int defaultOrder = 1234;
+    static constexpr int defaultOrder = (int) ParamTable::of (ParamId::fxChainOrder).defaultValue;
 
     InsertChain();
 
@@ -49,7 +54,7 @@ public:
     void putAtRest() noexcept;
 
     /** The inserts an order runs, most significant digit first (-1 for a
-        skipped digit). */
+        skipped digit: one outside 0..4 or one that occurred before). */
     static std::array<int, 5> digitsOf (int order) noexcept;
 
     /** Runs the chain on one sample pair: each slot mixes dry and processed

@@ -30,6 +30,15 @@ void OutputMeter::clear() noexcept
     }
 }
 
+bool OutputMeter::resetIfNotFinite() noexcept
+{
+    if (std::isfinite (left.peak + left.hold + left.holdTimer + right.peak + right.hold + right.holdTimer))
+        return false;
+    clear();
+    left.hold = right.hold = 0.0;
+    return true;
+}
+
 void OutputMeter::process (double leftSample, double rightSample) noexcept
 {
     processChannel (left, ledLeft, leftSample);

@@ -22,6 +22,11 @@ public:
 
     void process (double left, double right) noexcept;
 
+    /** Once per render call: a non-finite peak or hold value (an infinite
+        sample would light every segment for ever) clears the meter, hold
+        values included; returns whether it did. */
+    bool resetIfNotFinite() noexcept;
+
     /** Clears both LED rows, both peaks and both hold timers; hold values stay. */
     void clear() noexcept;
 

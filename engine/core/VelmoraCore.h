@@ -13,8 +13,10 @@
 #include "engine/effects/limiter/SoftClip.h"
 #include "engine/effects/reverb/ReverbEffect.h"
 #include "engine/resampling/Resampler.h"
-#include "engine/resampling/SampleRateCoefficients.h"
 #include "engine/voice/Voice.h"
+#include "rates/SampleRateCoefficients.h"
+
+#include <VelmoraParameterIds.h>
 
 #include <array>
 #include <atomic>
@@ -34,6 +36,18 @@
     message thread for suspend and resume); only the meter reads go without
     it. The constructor and prepare allocate; nothing else does.
 
+    No bad sample silences the engine for good: once per render call, every
+    block with memory (the voice's audio path and distortion, each insert,
+    the soft clipper, the meter, the smoothed gains) is checked for a
+    non-finite state, and one that holds a NaN or an infinity is reset.
+
+    No call but prepare does long work under that lock: switching the delay
+    or the reverb on and resuming after a content load only mark their
+    memory (some 30 MB) as cleared, and each render call zeroes a share of
+    it, at most maximumSamplesClearedPerCall samples (fewer for short
+    blocks). Until then the effects read the memory not yet zeroed as zeros,
+    so they sound exactly as if it had been zeroed at once.
+
     Order of calls: construct, send every parameter (setParameter and
     setTuningSemitones), prepare with the host rate, then render and the MIDI
     entry points in any order; prepare again whenever the host rate or block
@@ -41,6 +55,14 @@
 class VelmoraCore
 {
 public:
+    /** The most effect memory (in samples) any one call zeroes, apart from
+        prepare: a render call's share, or the chorus's buffers when it is
+        reset. */
+    static constexpr int maximumSamplesClearedPerCall = 65536;
+    /** A render call's share per host sample it renders, so that short
+        blocks stay short. */
+    static constexpr int samplesClearedPerHostSample = 512;
+
     VelmoraCore();
     ~VelmoraCore();
 
@@ -49,9 +71,9 @@ public:
         number) keeps the previous converters. */
     void prepare (double hostRateHz, int hostBlockSize, bool sampleRateChanged, bool blockSizeChanged);
 
-    /** One parameter change, by index of the definition table. Indices 1..4
-        (the three tuning parameters) are combined by the owner and arrive
-        through setTuningSemitones. */
+    /** One parameter change, by its index in the definition table (ParamId).
+        The tuning parameters are combined by the owner and arrive through
+        setTuningSemitones. */
     void setParameter (int index, const EngineParameterValue& value) noexcept;
     void setTuningSemitones (double semitones) noexcept;
 
@@ -84,6 +106,17 @@ public:
     bool isVoiceActive() const noexcept { return voice.isActive(); }
     Voice& getVoice() noexcept { return voice; }
     const DelayEffect& getDelay() const noexcept { return delay; }
+    const Equalizer& getEqualizer() const noexcept { return equalizer; }
+    const ReverbEffect& getReverb() const noexcept { return reverb; }
+    const ChorusEffect& getChorus() const noexcept { return chorus; }
+    const GainRamp& getMasterRamp() const noexcept { return masterRamp; }
+
+    /** Samples of effect memory (delay, reverb and chorus buffers) zeroed since
+        construction: how much work a call under the core lock did clearing. */
+    std::size_t getClearedSampleCount() const noexcept
+    {
+        return delay.getClearedSampleCount() + reverb.getClearedSampleCount() + chorus.getClearedSampleCount();
+    }
 
 private:
     void handleQueuedNotes() noexcept;
@@ -92,6 +125,9 @@ private:
     void renderFrame (double& left, double& right, bool bypassed) noexcept;
     void runInsert (int insert, float& left, float& right) noexcept;
     void resetInserts() noexcept;
+    void clearEffectMemory (int numSamples, std::size_t alreadyCleared) noexcept;
+    void resetNonFiniteStates() noexcept;
+    void restartConverters() noexcept;
 
     static constexpr int ringSize = 50;
     enum SmoothedValue
@@ -121,7 +157,7 @@ private:
     int doubleOffNote = -1;
     bool doubleOff = false;
     HeldNotes heldNotes;
-    std::atomic<int> accentThreshold { 64 };
+    std::atomic<int> accentThreshold { (int) ParamTable::of (ParamId::accentVelocityThreshold).defaultValue };
 
     Equalizer equalizer;
     DelayEffect delay;

@@ -2,7 +2,7 @@
 
 #include "engine/oscillator/DecimatorCascade.h"
 #include "engine/oscillator/NoiseSource.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <array>
 #include <cmath>

@@ -10,22 +10,45 @@
     signal by the 20 ms crossfade ramp and doubles it. reset() is called when the
     distortion is switched on and by Voice::reset().
 
+    A biased clipper turns silence into a constant offset. The unit's post
+    high-pass removes it; while that is off, a 1 Hz high-pass after the unit
+    does instead (the post high-pass's own filter at its lowest setting), so
+    that the voice falls silent after its release and goes idle. It runs all
+    the time, so that switching the post high-pass off finds it settled.
+
     The unit is a concrete member, so the sample loop stays free of indirect calls;
     the core reaches it through getUnit() to prepare it and to forward the
     distortion parameters. Audio thread, under the core lock; never allocates. */
 class VoiceDistortionInsert
 {
 public:
-    void reset() noexcept { unit.reset(); }
+    static constexpr double offsetBlockerHz = 1.0;
+
+    VoiceDistortionInsert() noexcept
+    {
+        // The voice's audio path runs at twice the core's 44100 Hz.
+        offsetBlocker.setOversampling (2.0);
+        offsetBlocker.setCutoff (offsetBlockerHz);
+    }
+
+    void reset() noexcept
+    {
+        unit.reset();
+        offsetBlocker.reset();
+    }
 
     double process (double x) noexcept
     {
         unit.process (x);
-        return x;
+        const double withoutOffset = x - offsetBlocker.processLowpassFlushed (x, 0);
+        return unit.isPostHighPassActive() ? x : withoutOffset;
     }
+
+    bool isStateFinite() const noexcept { return unit.isStateFinite() && offsetBlocker.isStateFinite(); }
 
     ExtendedDistortion& getUnit() noexcept { return unit; }
 
 private:
     ExtendedDistortion unit;
+    OnePoleFilter offsetBlocker;
 };

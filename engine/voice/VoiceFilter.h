@@ -2,7 +2,7 @@
 
 #include "engine/blocks/InterpolatedTable.h"
 #include "engine/blocks/OnePoleFilter.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <array>
 #include <cmath>
@@ -69,6 +69,9 @@ public:
     double getWarpedCutoff() const noexcept { return warpedCutoff; }
     double getFeedbackGain() const noexcept { return k; }
     double getOutputGain() const noexcept { return gain; }
+    /** False once a non-finite sample has reached the integrators or the
+        cutoff smoother; only reset() brings the filter back then. */
+    bool isStateFinite() const noexcept { return std::isfinite (s1 + s2 + s3 + s4) && cutoffSmoother.isStateFinite(); }
 
 private:
     static constexpr double period = 1.0 / (44100.0 * oversampling);

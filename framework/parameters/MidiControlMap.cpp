@@ -1,6 +1,8 @@
 #include "framework/parameters/MidiControlMap.h"
 
+#include "framework/files/AtomicFileWrite.h"
 #include "framework/parameters/ParameterManager.h"
+#include "framework/xml/SafeXml.h"
 
 namespace
 {
@@ -214,13 +216,18 @@ bool MidiControlMap::acceptsXml (const juce::XmlElement* element) const
 
 bool MidiControlMap::loadFromXml (const juce::XmlElement* element)
 {
+    return loadEntries (element, false);
+}
+
+bool MidiControlMap::loadEntries (const juce::XmlElement* element, bool keepMapWhenNothingIsValid)
+{
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
     if (! acceptsXml (element))
         return false;
 
     // The new map is built aside and published at the end, so that a file
-    // whose entries are all invalid leaves the current map in place.
+    // whose entries are all invalid can leave the current map in place.
     Slots loaded {};
     int entryCount = 0;
     int validCount = 0;
@@ -251,7 +258,7 @@ bool MidiControlMap::loadFromXml (const juce::XmlElement* element)
         loaded[(size_t) controllerNumber] = parameter;
     }
 
-    if (entryCount > 0 && validCount == 0)
+    if (keepMapWhenNothingIsValid && entryCount > 0 && validCount == 0)
         return false;
 
     publishSlots (loaded);
@@ -280,19 +287,16 @@ bool MidiControlMap::loadFromFile (const juce::File& file)
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
-    // Parsing the text rather than the file keeps the parser from opening
-    // other files that a document type declaration might name.
-    if (! file.existsAsFile())
-        return false;
-
-    const auto document = juce::parseXML (file.loadFileAsString());
-    return document != nullptr && loadFromXml (document.get());
+    // SafeXml refuses document type declarations, so the parser never opens
+    // other files that one might name.
+    const auto document = SafeXml::parseFile (file);
+    return document != nullptr && loadEntries (document.get(), true);
 }
 
 bool MidiControlMap::saveToFile (const juce::File& file) const
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
-    return createXml()->writeTo (file);
+    return AtomicFileWrite::replaceWithText (file, createXml()->toString()).wasOk();
 }
 
 void MidiControlMap::setDefaultFile (const juce::File& file, bool shouldUse)

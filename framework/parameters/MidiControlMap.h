@@ -102,19 +102,21 @@ public:
     // (letter case ignored), or any map element when the map's name is empty.
     bool acceptsXml (const juce::XmlElement* element) const;
 
-    // Replaces the map with the element's valid "assign" entries. Entries
+    // Replaces the map with the element's valid "assign" entries (a host's
+    // state restores exactly the map it holds, empty included). Entries
     // naming unknown or non-assignable parameters, or controller numbers
     // outside 0..127, are skipped; a later entry for the same parameter moves
     // it, a later entry for the same controller replaces the earlier one.
     // Returns false, leaving the map as it was, when the element is not
-    // accepted or when it has "assign" entries of which none is valid; an
-    // element without entries empties the map.
+    // accepted.
     bool loadFromXml (const juce::XmlElement* element);
     // The map element; the caller owns it. Allocates.
     std::unique_ptr<juce::XmlElement> createXml() const;
 
-    // Reads the file as an XML document and loads its root element as above.
-    // An unreadable or malformed file changes nothing and gives false.
+    // Reads the file as an XML document (through SafeXml) and loads its root
+    // element as above, except that a file with "assign" entries of which
+    // none is valid is taken for a mistake: it changes nothing and gives
+    // false, as does an unreadable or malformed file.
     bool loadFromFile (const juce::File& file);
     // Writes createXml() with the framework's default XML format.
     bool saveToFile (const juce::File& file) const;
@@ -130,6 +132,7 @@ public:
 private:
     using Slots = std::array<Parameter*, numControllers>;
 
+    bool loadEntries (const juce::XmlElement* element, bool keepMapWhenNothingIsValid);
     void learnController (Parameter* target, int controllerNumber) noexcept;
     void publishSlots (const Slots& newSlots);
 

@@ -3,6 +3,7 @@
 #include "framework/content/Preset.h"
 #include "framework/parameters/CommonFloatParameters.h"
 #include "framework/parameters/ParameterDisplayText.h"
+#include "framework/xml/SafeXml.h"
 
 #include <algorithm>
 #include <limits>
@@ -67,9 +68,7 @@ void ParameterManager::loadDefinitionsFromMemory (const void* data, int size)
     if (data == nullptr || size <= 0)
         return;
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data), size);
-
-    if (auto root = juce::XmlDocument::parse (text))
+    if (auto root = SafeXml::parse (static_cast<const char*> (data), (size_t) size))
         parseDefinitions (*root);
 }
 

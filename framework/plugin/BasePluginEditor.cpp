@@ -2,6 +2,8 @@
 
 #include "framework/plugin/BasePlugin.h"
 
+#include <cmath>
+
 BasePluginEditor::BasePluginEditor (BasePlugin& owner) : plugin (owner)
 {
     setSize (defaultWidth, defaultHeight);
@@ -23,7 +25,9 @@ void BasePluginEditor::applyPendingSkin()
 
 void BasePluginEditor::setDisplayScale (float newScale)
 {
-    displayScale = juce::jlimit (1.0f, 4.0f, newScale);
+    // A scale that is not a number would pass through the limits and make
+    // the host's window 0 x 0; infinity is no more a scale than NaN.
+    displayScale = std::isfinite (newScale) ? juce::jlimit (1.0f, 4.0f, newScale) : 1.0f;
     setTransform (juce::AffineTransform::scale (1.0f / displayScale));
 }
 

@@ -1,5 +1,8 @@
 #include "tools/hostkit/HostedPlugin.h"
 
+#include "tools/hostkit/SendableMidi.h"
+#include "tools/hostkit/Vst3State.h"
+
 #include <dlfcn.h>
 #include <sys/utsname.h>
 
@@ -33,8 +36,6 @@ juce::String explainUnloadableBundle (const juce::File& bundle)
     return "its library cannot be loaded: " + juce::String (::dlerror());
 }
 
-// JUCE's VST3 host wraps the component and controller states in this element.
-constexpr const char* vst3StateTag = "VST3PluginState";
 } // namespace
 
 std::vector<juce::PluginDescription> HostedPlugin::findDescriptions (const juce::File& bundle, juce::String& error)
@@ -244,10 +245,9 @@ juce::MemoryBlock HostedPlugin::getState() const
 juce::Result HostedPlugin::setState (const juce::MemoryBlock& state)
 {
     // The host wrapper ignores data it cannot parse without saying so, so the
-    // envelope is checked here to report a bad file instead of a silent no-op.
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-
-    if (xml == nullptr || ! xml->hasTagName (vst3StateTag))
+    // envelope is checked here to report a bad file instead of a silent no-op
+    // (and through SafeXml, so that a hostile file cannot harm the host side).
+    if (! Vst3State::split (state))
         return juce::Result::fail ("not a saved VST3 plug-in state");
 
     instance->setStateInformation (state.getData(), (int) state.getSize());
@@ -275,6 +275,12 @@ juce::Result HostedPlugin::loadStateFromFile (const juce::File& file)
         return juce::Result::fail (result.getErrorMessage() + ": " + file.getFullPathName());
 
     return juce::Result::ok();
+}
+
+void HostedPlugin::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+{
+    SendableMidi::removeUnsendable (midi, scratchMidi);
+    instance->processBlock (audio, midi);
 }
 
 void HostedPlugin::pumpMessages (int milliseconds)

@@ -104,6 +104,11 @@ public:
         not a saved state. */
     juce::Result loadStateFromFile (const juce::File& file);
 
+    /** One block of the audio callback, as a host's: the MIDI input without
+        the events that JUCE's hosting must not see (SendableMidi), then the
+        plug-in's processBlock. Afterwards midi holds the plug-in's output. */
+    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
+
     /** Runs the host's message loop for a while (needs JUCE_MODAL_LOOPS_PERMITTED). */
     static void pumpMessages (int milliseconds);
 
@@ -115,6 +120,7 @@ private:
     std::unique_ptr<juce::AudioPluginFormatManager> formatManager;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::PluginDescription description;
+    juce::MidiBuffer scratchMidi;
     bool prepared = false;
     double preparedSampleRateHz = 0.0;
     int preparedMaximumBlockSize = 0;

@@ -1,6 +1,7 @@
 #include "tools/hostkit/RenderSession.h"
 
 #include "tools/hostkit/RenderedAudio.h"
+#include "tools/hostkit/SendableMidi.h"
 
 #include <algorithm>
 #include <chrono>
@@ -54,7 +55,7 @@ juce::Result RenderSession::render (int64_t numSamples, RenderOutput& output)
     const auto numOutputChannels = plugin.getNumOutputChannels();
     const auto numProcessChannels = std::max (plugin.getNumInputChannels(), numOutputChannels);
     juce::AudioBuffer<float> work (numProcessChannels, maximumBlockSize);
-    juce::MidiBuffer midi;
+    juce::MidiBuffer midi, scratch;
     midi.ensureSize (4096);
 
     output.audio.setSize (numOutputChannels, (int) numSamples);
@@ -76,6 +77,7 @@ juce::Result RenderSession::render (int64_t numSamples, RenderOutput& output)
         block.clear();
         midi.clear();
         midiInput.fillBlock (blockStart, blockSize, midi);
+        SendableMidi::removeUnsendable (midi, scratch);
 
         const auto started = Clock::now();
         instance.processBlock (block, midi);

@@ -25,7 +25,8 @@ struct RenderOutput
 
 /** Drives a prepared HostedPlugin like a host's audio callback: blocks cut
     by a BlockSizePattern, silent inputs, the MIDI schedule delivered at
-    sample-accurate offsets, the play head moved on by each block, the
+    sample-accurate offsets (without the events SendableMidi keeps from
+    JUCE's hosting), the play head moved on by each block, the
     plug-in's audio output and MIDI output collected.
 
     The session attaches its play head to the plug-in on construction and

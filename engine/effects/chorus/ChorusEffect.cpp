@@ -18,9 +18,10 @@ constexpr double maximumDelaySeconds = 0.03;
 // clear of subnormals.
 constexpr double wetFlushLevel = 1.0e-30;
 
-void clearBuffer (std::vector<double>& buffer) noexcept
+std::size_t clearBuffer (std::vector<double>& buffer) noexcept
 {
     std::fill (buffer.begin(), buffer.end(), 0.0);
+    return buffer.size();
 }
 } // namespace
 
@@ -78,10 +79,7 @@ void ChorusEffect::prepare() noexcept
     for (auto& lfo : lfos)
         lfo.reset();
 
-    clearBuffer (bufferA);
-    clearBuffer (bufferB);
-    clearBuffer (bufferC);
-    clearBuffer (bufferD);
+    clearedSamples += clearBuffer (bufferA) + clearBuffer (bufferB) + clearBuffer (bufferC) + clearBuffer (bufferD);
     writePosition = 0;
 
     // prepare re-derives each coefficient for the new period and clears the
@@ -95,10 +93,7 @@ void ChorusEffect::prepare() noexcept
 
 void ChorusEffect::reset() noexcept
 {
-    clearBuffer (bufferA);
-    clearBuffer (bufferB);
-    clearBuffer (bufferC);
-    clearBuffer (bufferD);
+    clearedSamples += clearBuffer (bufferA) + clearBuffer (bufferB) + clearBuffer (bufferC) + clearBuffer (bufferD);
     smoother.jumpToTargets();
 
     for (auto& lfo : lfos)
@@ -107,6 +102,14 @@ void ChorusEffect::reset() noexcept
     filterB.reset();
     filterC.reset();
     filterD.reset();
+}
+
+bool ChorusEffect::resetIfNotFinite() noexcept
+{
+    if (filterB.isStateFinite() && filterC.isStateFinite() && filterD.isStateFinite() && smoother.areValuesFinite())
+        return false;
+    reset();
+    return true;
 }
 
 //==============================================================================

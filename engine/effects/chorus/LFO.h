@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/effects/chorus/LfoNoteDivision.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,9 +1,13 @@
 #include "engine/effects/delay/DelayEffect.h"
 #include "engine/blocks/SampleGuards.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
+#include <limits>
 
 namespace
 {
@@ -22,6 +26,16 @@ inline float toSamples (double samples) noexcept
 }
 
 constexpr double scales[] = { 1.0, 2.0 / 3.0, 1.5 }; // Full, Dotted, Triplet
+
+// The choices and the smallest note fraction, as the definition table gives them.
+constexpr int numFilterTypes = ParamTable::of (ParamId::delayFbFilterType).choiceCount;
+constexpr int numScales = ParamTable::of (ParamId::delayLScale).choiceCount;
+constexpr int smallestFractionTerm = (int) ParamTable::of (ParamId::delayLRateNominator).minimum;
+
+static_assert (numScales == (int) std::size (scales) && numScales == ParamTable::of (ParamId::delayRScale).choiceCount);
+static_assert (ParamTable::of (ParamId::delayLRateDenominator).minimum == smallestFractionTerm
+               && ParamTable::of (ParamId::delayRRateNominator).minimum == smallestFractionTerm
+               && ParamTable::of (ParamId::delayRRateDenominator).minimum == smallestFractionTerm);
 } // namespace
 
 DelayEffect::DelayEffect (const SampleRateCoefficients& rateSet)
@@ -42,18 +56,20 @@ void DelayEffect::prepare()
     spreadSize = std::max (1, (int) (spreadSeconds * rates->rate));
     if (spreadBuffer.size() < (std::size_t) spreadSize)
         spreadBuffer.resize ((std::size_t) spreadSize);
+    spreadClearing.setLength (spreadSize);
 
     silence.prepare (*rates, silenceHoldSeconds);
     smoother.prepare (*rates);
     filter.prepare (*rates);
     reset();
+    clearSlice (std::numeric_limits<std::size_t>::max());
 }
 
 void DelayEffect::reset() noexcept
 {
     leftLine.reset();
     rightLine.reset();
-    std::fill (spreadBuffer.begin(), spreadBuffer.end(), 0.0f);
+    spreadClearing.begin();
     spreadWrite = spreadRead = 0;
     smoother.jumpToTargets();
     filter.clear();
@@ -62,14 +78,15 @@ void DelayEffect::reset() noexcept
     // and an active detector would keep an instance that was reset in
     // silence running where a fresh one is idle.
     lastLeft = lastRight = 0.0f;
+    nonFiniteTrap = 0.0f;
     silence.reset();
 }
 
 void DelayEffect::clearBuffers() noexcept
 {
-    leftLine.clear();
-    rightLine.clear();
-    std::fill (spreadBuffer.begin(), spreadBuffer.end(), 0.0f);
+    leftLine.beginClear();
+    rightLine.beginClear();
+    spreadClearing.begin();
 
     // The last outputs are the newest echo; left in place they would come
     // back as a one-sample click from the cleared lines.
@@ -104,6 +121,9 @@ void DelayEffect::process (float& leftSample, float& rightSample) noexcept
         filter.process (feedLeft, feedRight);
     }
 
+    // Exactly 0 while every value is finite; NaN from the first that is not.
+    nonFiniteTrap += (feedLeft - feedLeft) + (feedRight - feedRight);
+
     float outLeft = 0.0f, outRight = 0.0f;
     leftLine.process (outLeft, flushBelow (feedLeft, flushLevel));
     rightLine.process (outRight, flushBelow (feedRight, flushLevel));
@@ -117,7 +137,17 @@ void DelayEffect::process (float& leftSample, float& rightSample) noexcept
     spreadRead = spreadWrite - spreadOffset;
     if (spreadRead < 0)
         spreadRead += spreadSize;
-    delayed = spreadBuffer[(std::size_t) spreadRead];
+    if (spreadClearing.isPending())
+    {
+        // The sample just written is age 1; what lies further back than the
+        // cleared part counts as 0.
+        spreadClearing.wrote (1);
+        delayed = spreadClearing.isStale (spreadOffset + 1) ? 0.0f : spreadBuffer[(std::size_t) spreadRead];
+    }
+    else
+    {
+        delayed = spreadBuffer[(std::size_t) spreadRead];
+    }
     if (++spreadWrite >= spreadSize)
         spreadWrite = 0;
 
@@ -130,6 +160,31 @@ void DelayEffect::process (float& leftSample, float& rightSample) noexcept
     silence.update();
     silence.markLeft (leftSample);
     silence.markRight (rightSample);
+}
+
+std::size_t DelayEffect::clearSlice (std::size_t maxSamples) noexcept
+{
+    auto cleared = leftLine.clearSlice (maxSamples);
+    cleared += rightLine.clearSlice (maxSamples - cleared);
+
+    const auto spreadSlots = (int) std::min (maxSamples - cleared, (std::size_t) spreadSize);
+    const auto spreadZeroed =
+        (std::size_t) spreadClearing.clearSlice (spreadBuffer.data(), spreadWrite, spreadSlots, 0);
+    spreadCleared += spreadZeroed;
+    return cleared + spreadZeroed;
+}
+
+bool DelayEffect::resetIfNotFinite() noexcept
+{
+    if (allFinite (nonFiniteTrap, lastLeft, lastRight) && filter.isStateFinite() && smoother.areValuesFinite())
+        return false;
+    reset();
+    return true;
+}
+
+bool DelayEffect::isClearing() const noexcept
+{
+    return leftLine.isClearing() || rightLine.isClearing() || spreadClearing.isPending();
 }
 
 //==============================================================================
@@ -205,7 +260,7 @@ void DelayEffect::setFeedbackResonance (double normalised) noexcept
 
 void DelayEffect::setFeedbackFilterType (int type) noexcept
 {
-    if (type < 0 || type > 3)
+    if (type < 0 || type >= numFilterTypes)
         return;
     if (type != filterType)
     {
@@ -235,41 +290,41 @@ void DelayEffect::setSync (bool shouldSync) noexcept
 
 void DelayEffect::setLeftScale (int choice) noexcept
 {
-    if (choice >= 0 && choice <= 2)
+    if (choice >= 0 && choice < numScales)
         leftScale = scales[choice];
     updateDelayTimes();
 }
 
 void DelayEffect::setRightScale (int choice) noexcept
 {
-    if (choice >= 0 && choice <= 2)
+    if (choice >= 0 && choice < numScales)
         rightScale = scales[choice];
     updateDelayTimes();
 }
 
 // A nominator of 0 would divide by zero; a denominator of 0 would ask for an
-// infinite delay. The definition table's range starts at 1.
+// infinite delay. The definition table's ranges start at 1.
 void DelayEffect::setLeftNominator (int value) noexcept
 {
-    leftNominator = std::max (1, value);
+    leftNominator = std::max (smallestFractionTerm, value);
     updateDelayTimes();
 }
 
 void DelayEffect::setRightNominator (int value) noexcept
 {
-    rightNominator = std::max (1, value);
+    rightNominator = std::max (smallestFractionTerm, value);
     updateDelayTimes();
 }
 
 void DelayEffect::setLeftDenominator (int value) noexcept
 {
-    leftDenominator = std::max (1, value);
+    leftDenominator = std::max (smallestFractionTerm, value);
     updateDelayTimes();
 }
 
 void DelayEffect::setRightDenominator (int value) noexcept
 {
-    rightDenominator = std::max (1, value);
+    rightDenominator = std::max (smallestFractionTerm, value);
     updateDelayTimes();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "engine/blocks/ParameterSmoother.h"
+#include "engine/blocks/RingClearing.h"
 #include "engine/blocks/SilenceDetector.h"
 #include "engine/effects/delay/DelayFeedbackFilter.h"
 #include "engine/effects/delay/DelayLine.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <atomic>
 #include <vector>
@@ -21,27 +22,18 @@
     How the core drives it
     ----------------------
     Construction (message thread): DelayEffect (core's rate set), then
-    setTempo (120). Parameter router, with n the normalised value, i the
-    integer value, b the boolean value:
-        49 Delay Active           core only: on -> clearBuffers() and the
-                                  insert's ramp fades in after its hold;
-                                  off -> the ramp fades out
-        50 Delay Preset           nothing
-        51 Delay Feedback         setFeedback (n)
-        52 Delay FB Filter Cutoff setFeedbackCutoff (n)
-        53 Delay FB Filter Reso   setFeedbackResonance (n)
-        54 Delay FB Filter Type   setFeedbackFilterType (i)
-        55 Delay Stereo Spread    setSpread (2n - 1)
-        56 Delay Time             setTime (n)
-        57 Delay Sync             setSync (b)
-        58 / 61 L / R Scale       setLeftScale (i) / setRightScale (i)
-        59 / 62 L / R Nominator   setLeftNominator (i) / setRightNominator (i)
-        60 / 63 L / R Denominator setLeftDenominator (i) / setRightDenominator (i)
-        64 Delay FX               setMix (n)
+    setTempo (120). Switching the delay on clears its buffers (clearBuffers)
+    and lets the insert's ramp fade in after its hold; switching it off fades
+    the ramp out. The setters take knob positions 0..1 (feedback, filter
+    cutoff and resonance, time, mix), the spread as -1..1, the filter type and
+    the scales as their choice positions, and the note fractions of the
+    synchronised times as whole numbers.
     Host tempo: setTempo (bpm) whenever the core's tempo changes.
     Core prepare: prepare() when the rate changed (the core's own rate set
     never changes, so in practice only once), then reset().
     Core resume after a scene, synthesis or delay content load: reset().
+    Core render: clearSlice (its share of the call's budget) at the start of
+    every render call, until the memory reset or clearBuffers left is zeroed.
     Insert chain slot 1: process (left, right) once per 44100 Hz sample while
     the delay's ramp is not holding.
     Editor, through the product parameter manager, without the lock:
@@ -89,19 +81,34 @@ public:
         May allocate. */
     void prepare(); // preparing thread, under the core lock
 
-    /** Lines and spread buffer cleared, the delay glides and the smoothed
-        values at their targets, the feedback memory and the filter's states
-        cleared, the silence detector idle. Parameters stay. Rendering after
-        reset() equals rendering from a fresh effect given the same parameters
-        and reset(). */
+    /** Lines and spread buffer cleared (see clearSlice), the delay glides
+        and the smoothed values at their targets, the feedback memory and the
+        filter's states cleared, the silence detector idle. Parameters stay.
+        Rendering after reset() equals rendering from a fresh effect given
+        the same parameters and reset(). */
     void reset() noexcept; // under the core lock
 
-    /** Zeroes both lines, the spread buffer and the feedback memory, nothing
-        else (the core calls it when the delay is switched on). */
+    /** Both lines, the spread buffer and the feedback memory cleared (see
+        clearSlice), nothing else (the core calls it when the delay is
+        switched on). */
     void clearBuffers() noexcept; // under the core lock
+
+    /** reset() and clearBuffers() leave the lines and the spread buffer
+        (about 19 MB at 44100 Hz) to be zeroed later: from the call on they
+        read as zeros, so the sound is exactly that of memory zeroed at once,
+        and each clearSlice() zeroes up to maxSamples more of them. Returns
+        how many it zeroed; prepare() zeroes everything. */
+    std::size_t clearSlice (std::size_t maxSamples) noexcept; // under the core lock
+    bool isClearing() const noexcept;
 
     /** One stereo sample in place. Audio thread. */
     void process (float& left, float& right) noexcept;
+
+    /** Once per render call: when a non-finite sample reached the feedback
+        path since the last call (it would circulate in the lines for ever),
+        reset() and return true. process notes such samples with one
+        subtraction per channel; the test is made here. */
+    bool resetIfNotFinite() noexcept;
 
     // Parameters, in natural units as the core passes them (see above); the
     // setter's thread, under the core lock.
@@ -135,6 +142,10 @@ public:
     int getSpreadOffset() const noexcept { return spreadOffset; }
     int getSpreadSize() const noexcept { return spreadSize; }
     double getTempo() const noexcept { return tempo; }
+    std::size_t getClearedSampleCount() const noexcept
+    {
+        return leftLine.getClearedSampleCount() + rightLine.getClearedSampleCount() + spreadCleared;
+    }
     /** The feedback gain at which the loop gain at resonance is 0.9. */
     float getMaximumFeedback() const noexcept { return maximumFeedback; }
 
@@ -163,8 +174,11 @@ private:
     int spreadOffset = initialSpreadOffset;
     int spreadSize = 0;
     int spreadRead = 0;
+    RingClearing spreadClearing;
     float lastLeft = 0.0f, lastRight = 0.0f;
+    float nonFiniteTrap = 0.0f; // x - x summed over what enters the lines: 0, or NaN for good
     float resonance = 0.1f;
     float maximumFeedback = maximumLoopGain;
     std::atomic<bool> leftExceeded { false }, rightExceeded { false };
+    std::size_t spreadCleared = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "engine/blocks/SampleGuards.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <array>
 #include <cstddef>
@@ -46,6 +47,10 @@ public:
     /** 0..3; other values leave the type unchanged. */
     void setType (int newType) noexcept;
     int getType() const noexcept { return type; }
+    bool isStateFinite() const noexcept
+    {
+        return allFiniteIn (s1) && allFiniteIn (s2) && allFiniteIn (lastOutput) && allFiniteIn (declick);
+    }
 
     /** Recomputes g, R and h; cheap to call every sample, since it returns at
         once when neither value changed. */

@@ -65,22 +65,54 @@ void DelayLine::prepare()
         buffer.resize (needed);
 
     delayCoefficient = smoothing * rates->rateScaleSingle;
+    clearing.setLength (ringLength);
 
     // A target set for a higher rate may be longer than the new length allows.
     targetDelay = std::min (targetDelay, (float) (length - 1));
     reset();
+    clear();
 }
 
 void DelayLine::reset() noexcept
 {
     currentDelay = targetDelay;
     writePosition = 0;
-    clear();
+    beginClear();
 }
 
 void DelayLine::clear() noexcept
 {
     std::fill (buffer.begin(), buffer.end(), 0.0f);
+    clearedSamples += buffer.size();
+    clearing.finish();
+}
+
+void DelayLine::beginClear() noexcept
+{
+    clearing.begin();
+}
+
+std::size_t DelayLine::clearSlice (std::size_t maxSamples) noexcept
+{
+    // Each ring sample is stored twice, ringLength apart.
+    const auto maxSlots = (int) std::min (maxSamples / 2, (std::size_t) ringLength);
+    const auto cleared = 2 * (std::size_t) clearing.clearSlice (buffer.data(), writePosition, maxSlots, ringLength);
+    clearedSamples += cleared;
+    return cleared;
+}
+
+float DelayLine::readPartlyCleared (const float* row, int index) const noexcept
+{
+    // The window's samples, oldest first, at ages counted back from the
+    // newest sample (the write position has not moved yet).
+    std::array<float, numTaps> window;
+    int age = writePosition + ringLength - index;
+    if (age > ringLength)
+        age -= ringLength;
+    for (int k = 0; k < numTaps; ++k, --age)
+        window[(std::size_t) k] =
+            clearing.isStale (age > 0 ? age : age + ringLength) ? 0.0f : buffer[(std::size_t) (index + k)];
+    return interpolate (row, window.data());
 }
 
 void DelayLine::setDelay (float samples) noexcept

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "engine/blocks/RingClearing.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 /*  One channel of the delay effect: a ring of float samples read through a
@@ -23,6 +25,13 @@
     The interpolation table is built once in the constructor from a windowed
     sinc prototype of 64 entries (4 phases x 16 taps, cutoff 0.5, four-term
     Blackman-Harris window); row r, tap k = prototype[r + 4 (15 - k)].
+
+    Clearing: the ring holds up to 24 s, megabytes that must not be zeroed
+    in one call under the core lock. reset() and beginClear() therefore only
+    mark the whole history stale; process reads stale samples as 0 (so the
+    output is exactly that of a ring cleared at once), and clearSlice() zeroes
+    the stale part a bounded slice at a time, from the newest samples back.
+    clear() still zeroes everything at once, for where time does not matter.
 
     Threads and memory: the constructor allocates the ring (message thread).
     prepare() re-reads the rate set and reallocates only when the new rate
@@ -51,12 +60,24 @@ public:
         target, the ring is cleared. May allocate. */
     void prepare(); // preparing thread
 
-    /** The glide jumps to its target, the ring is cleared and written from its
-        start again. */
+    /** The glide jumps to its target, the ring counts as cleared (see
+        beginClear) and is written from its start again. */
     void reset() noexcept;
 
-    /** Zeroes the ring; the delay and its glide stay. */
+    /** Zeroes the ring at once; the delay and its glide stay. */
     void clear() noexcept;
+
+    /** From now on the ring's content reads as zeros, as after clear(), but
+        nothing is zeroed yet: clearSlice() does that. The delay and its glide
+        stay. */
+    void beginClear() noexcept;
+
+    /** Zeroes up to maxSamples stored samples of what beginClear() left
+        (each ring sample is stored twice); returns how many it zeroed. */
+    std::size_t clearSlice (std::size_t maxSamples) noexcept;
+
+    /** True while part of the ring is still to be zeroed. */
+    bool isClearing() const noexcept { return clearing.isPending(); }
 
     /** New target delay in samples (any value; NaN counts as the shortest). */
     void setDelay (float samples) noexcept;
@@ -77,21 +98,16 @@ public:
         const int phase = (int) (4.0f * (position - (float) index));
 
         const float* row = rows[(std::size_t) phase].data();
-        const float* source = buffer.data() + index;
 
-        // Four independent lanes of four taps each keep the sum free of
-        // reassociation, so the compiler can use 4-wide multiply-adds without
-        // changing a bit of the result.
-        float lane0 = 0.0f, lane1 = 0.0f, lane2 = 0.0f, lane3 = 0.0f;
-        for (int group = 0; group < numTapGroups; ++group)
+        if (clearing.isPending())
         {
-            const int k = 4 * group;
-            lane0 += row[k] * source[k];
-            lane1 += row[k + 1] * source[k + 1];
-            lane2 += row[k + 2] * source[k + 2];
-            lane3 += row[k + 3] * source[k + 3];
+            out = readPartlyCleared (row, index);
+            clearing.wrote (1);
         }
-        out = (lane0 + lane1) + (lane2 + lane3);
+        else
+        {
+            out = interpolate (row, buffer.data() + index);
+        }
 
         buffer[(std::size_t) (writePosition + ringLength)] = in;
         buffer[(std::size_t) writePosition] = in;
@@ -104,11 +120,33 @@ public:
     float getDelayCoefficient() const noexcept { return delayCoefficient; }
     /** Nominal length int (maxSeconds x rate); the longest target is length - 1. */
     int getLength() const noexcept { return length; }
+    /** Ring samples zeroed since construction (for tests of how much one call clears). */
+    std::size_t getClearedSampleCount() const noexcept { return clearedSamples; }
     float getTap (int phase, int tap) const noexcept { return rows[(std::size_t) phase][(std::size_t) tap]; }
     float getPrototype (int index) const noexcept { return prototype[(std::size_t) index]; }
 
 private:
     void buildTable() noexcept;
+
+    static float interpolate (const float* row, const float* source) noexcept
+    {
+        // Four independent lanes of four taps each keep the sum free of
+        // reassociation, so the compiler can use 4-wide multiply-adds without
+        // changing a bit of the result.
+        float lane0 = 0.0f, lane1 = 0.0f, lane2 = 0.0f, lane3 = 0.0f;
+        for (int group = 0; group < numTapGroups; ++group)
+        {
+            const int k = 4 * group;
+            lane0 += row[k] * source[k];
+            lane1 += row[k + 1] * source[k + 1];
+            lane2 += row[k + 2] * source[k + 2];
+            lane3 += row[k + 3] * source[k + 3];
+        }
+        return (lane0 + lane1) + (lane2 + lane3);
+    }
+
+    /** The interpolated read with the window's stale samples taken as 0. */
+    float readPartlyCleared (const float* row, int index) const noexcept;
 
     const SampleRateCoefficients* rates;
     std::array<float, prototypeLength> prototype {};
@@ -124,7 +162,9 @@ private:
     bool compensate;
     std::vector<float> buffer; // 2 x ringLength: each sample stored twice, ringLength apart
     int writePosition = 0;
+    RingClearing clearing;
     float targetDelay = 0.0f;
     float currentDelay = 1.0f;
     float delayCoefficient = smoothing;
+    std::size_t clearedSamples = 0;
 };

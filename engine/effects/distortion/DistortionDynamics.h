@@ -2,6 +2,7 @@
 
 #include "engine/blocks/ReferenceRates.h"
 
+#include <cmath>
 #include <vector>
 
 /*  The distortion unit's compressor: a 10:1 downward compressor with a peak
@@ -59,6 +60,7 @@ public:
     double getEnvelope() const noexcept { return envelope; }
     double getMakeup() const noexcept { return makeup; }
     double getMakeupTarget() const noexcept { return makeupTarget; }
+    bool isStateFinite() const noexcept { return std::isfinite (envelope + threshold + makeup); }
 
 private:
     const SampleRateCoefficients* rates = &referenceRates();

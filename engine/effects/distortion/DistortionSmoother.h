@@ -39,6 +39,7 @@ public:
     void jumpToTargets() noexcept { current = target; }
 
     double getCoefficient() const noexcept { return coefficient; }
+    bool areValuesFinite() const noexcept { return allFiniteIn (current); }
 
 private:
     std::array<double, (std::size_t) count> current {}, target {};

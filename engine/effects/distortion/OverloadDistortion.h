@@ -60,6 +60,11 @@ public:
     void process (double& x) noexcept;
 
     double getSmoothedValue (int index) const noexcept { return smoother.getValue (index); }
+    bool isStateFinite() const noexcept
+    {
+        return lowCut.isStateFinite() && highCut.isStateFinite() && over4.isStateFinite() && over8.isStateFinite()
+               && over16.isStateFinite() && smoother.areValuesFinite();
+    }
 
 private:
     std::array<double, 7> compensationDriveDb { 0.0, 7.0, 15.0, 22.0, 30.0, 45.0, 60.0 };

@@ -82,6 +82,19 @@ public:
     }
 
     // One sample at the owner's rate, in place.
+    bool isStateFinite() const noexcept
+    {
+        for (const auto& channel : interpolators)
+            for (const auto& stage : channel)
+                if (! stage.isStateFinite())
+                    return false;
+        for (const auto& channel : decimators)
+            for (const auto& stage : channel)
+                if (! stage.isStateFinite())
+                    return false;
+        return true;
+    }
+
     VELMORA_OVERSAMPLE_FLATTEN void processMono (T& x) noexcept
     {
         static_assert (channels == 1, "processMono needs a one-channel oversampler");

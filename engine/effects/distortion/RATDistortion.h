@@ -65,6 +65,12 @@ public:
 
     double getSmoothedValue (int index) const noexcept { return smoother.getValue (index); }
     double getToneCutoff() const noexcept { return tone.getCutoff(); }
+    bool isStateFinite() const noexcept
+    {
+        return inputHp.isStateFinite() && outputHp.isStateFinite() && tone.isStateFinite() && band1.isStateFinite()
+               && band2.isStateFinite() && over4.isStateFinite() && over8.isStateFinite() && over16.isStateFinite()
+               && smoother.areValuesFinite();
+    }
 
 private:
     void updateBands() noexcept;

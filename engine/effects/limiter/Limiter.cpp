@@ -1,4 +1,5 @@
 #include "engine/effects/limiter/Limiter.h"
+#include "engine/blocks/SampleGuards.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -73,9 +74,18 @@ void Limiter::reset() noexcept
     writePos = 0;
     averagePos = 0;
     envelope = 0.0f;
+    nonFiniteTrap = 0.0f;
     threshold = thresholdTarget;
     updateCoefficients();
     updateAverageWindow();
+}
+
+bool Limiter::resetIfNotFinite() noexcept
+{
+    if (allFinite (nonFiniteTrap, envelope, threshold))
+        return false;
+    reset();
+    return true;
 }
 
 void Limiter::updateAverageWindow() noexcept
@@ -141,6 +151,8 @@ void Limiter::process (float& left, float& right) noexcept
     threshold = threshold - (threshold - thresholdTarget) * thresholdSmoothing;
     if (std::abs (threshold - thresholdTarget) < settledDb)
         threshold = thresholdTarget;
+
+    nonFiniteTrap += (left - left) + (right - right);
 
     delayLeft[(std::size_t) writePos] = left;
     delayLeft[(std::size_t) (writePos + ringLength)] = left;

@@ -3,6 +3,8 @@
 #include "engine/blocks/LookupTable.h"
 #include "engine/effects/distortion/OversampleIIR.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <cfloat>
 #include <cmath>
 
@@ -18,15 +20,16 @@
     between the cascaded halfband stages of OversampleIIR (OverdriveStereo4x,
     8x, 16x), which hold the aliases of the bent peaks down and filter the
     pair: flat within 0.001 dB up to 5 kHz at 44100 Hz, falling towards half
-    the outer rate, with a small frequency-dependent delay. Their ringing can
-    lift a clipped output above 1, never beyond 1.85 (the summed magnitude of
-    the decimating stages' impulse response); subnormal results leave as 0.
-    The quality starts at 1 (4x), the default of "Processing Quality".
+    the outer rate, with a small frequency-dependent delay. Their ringing
+    would lift a clipped output above 1 (up to about 1.3 on loud material), so
+    the decimated result is limited to -1..1: at every quality the output
+    never exceeds 1 in magnitude. Subnormal results leave as 0. The quality
+    starts at the default of "Processing Quality".
 
     How the core drives it:
-      102 "Processing Quality" -> setQuality (i), i = 0 Draft .. 3 Ultra
-      (96 "Limiter Soft Clip" is the core's own switch: while it is on, the
-      core calls process after the limiter and the make-up gain of 95.)
+      setQuality (i), i = 0 Draft .. 3 Ultra, the processing quality.
+      (The core switches the clipper itself: while it is on, the core calls
+      process after the limiter and its make-up gain.)
       process (left, right): once per 44100 Hz sample in the limiter's slot.
       reset(): clears the oversamplers' stages; the core never needs it (the
       curve has no state), but it makes a fresh start possible.
@@ -68,6 +71,16 @@ public:
         overdrive16x.reset();
     }
 
+    /** Once per render call: a non-finite value in the halfband stages
+        (which would stay there for ever) resets them; returns whether. */
+    bool resetIfNotFinite() noexcept
+    {
+        if (overdrive4x.isStateFinite() && overdrive8x.isStateFinite() && overdrive16x.isStateFinite())
+            return false;
+        reset();
+        return true;
+    }
+
     void process (T& left, T& right) noexcept
     {
         switch (quality)
@@ -81,10 +94,12 @@ public:
             default: overdrive16x.processStereo (left, right); break;
         }
 
-        // The halfband stages ring down through subnormal values after the
+        // The decimating stages ring around every bent peak and would carry
+        // the clipped signal past full scale, which the clipper promises
+        // never to reach. They ring down through subnormal values after the
         // signal stops; the chain downstream gets zeros instead.
-        left = flushSubnormal (left);
-        right = flushSubnormal (right);
+        left = limitToFullScale (flushSubnormal (left));
+        right = limitToFullScale (flushSubnormal (right));
     }
 
     /** The clip curve at one sample. */
@@ -137,9 +152,11 @@ public:
 
 private:
     static T flushSubnormal (T x) noexcept { return std::abs (x) < (T) FLT_MIN ? (T) 0 : x; }
+    // Written so that a NaN stays NaN for the owner's state check to find.
+    static T limitToFullScale (T x) noexcept { return x > (T) 1 ? (T) 1 : (x < (T) -1 ? (T) -1 : x); }
 
     BasicLookupTable<T> tanhTable;
-    int quality = 1;
+    int quality = (int) ParamTable::of (ParamId::processingQuality).defaultValue;
     OverdriveStereo4x overdrive4x;
     OverdriveStereo8x overdrive8x;
     OverdriveStereo16x overdrive16x;

@@ -45,6 +45,7 @@ void ReverbDelayUnit::setRate (float newRateHz)
     rateHz = newRateHz;
     capacity = (int) std::max ((float) minimumCapacity, rateHz);
     buffer.assign (2 * (std::size_t) capacity, 0.0f);
+    clearing.setLength (capacity);
     rateScale = (float) (2.0 * (1.0 - std::exp2 (-44100.0 / (double) rateHz)));
     glide = 0.0001f * rateScale;
 
@@ -81,11 +82,27 @@ void ReverbDelayUnit::setLengthNow (float lengthSamples) noexcept
 void ReverbDelayUnit::clear() noexcept
 {
     std::fill (buffer.begin(), buffer.end(), 0.0f);
+    clearedSamples += buffer.size();
+    clearing.finish();
+}
+
+void ReverbDelayUnit::beginClear() noexcept
+{
+    clearing.begin();
+}
+
+std::size_t ReverbDelayUnit::clearSlice (std::size_t maxSamples) noexcept
+{
+    // Each line sample is stored twice, capacity apart.
+    const auto maxSlots = (int) std::min (maxSamples / 2, (std::size_t) capacity);
+    const auto cleared = 2 * (std::size_t) clearing.clearSlice (buffer.data(), writeIndex, maxSlots, capacity);
+    clearedSamples += cleared;
+    return cleared;
 }
 
 void ReverbDelayUnit::restart() noexcept
 {
-    clear();
+    beginClear();
     writeIndex = 0;
     seedA = startSeedA;
     seedB = startSeedB;
@@ -98,6 +115,15 @@ void ReverbDelayUnit::restart() noexcept
 
 //==============================================================================
 void ReverbDelayUnit::processAllpass (float* samples, int numSamples) noexcept
+{
+    if (clearing.isPending())
+        runAllpass<true> (samples, numSamples);
+    else
+        runAllpass<false> (samples, numSamples);
+}
+
+template<bool partlyCleared>
+void ReverbDelayUnit::runAllpass (float* samples, int numSamples) noexcept
 {
     // The state lives in locals for the loop: the line is written through a
     // float pointer, which the compiler must otherwise assume may alias every
@@ -144,7 +170,9 @@ void ReverbDelayUnit::processAllpass (float* samples, int numSamples) noexcept
         const float held = std::min ((float) (index + size - 1), std::max ((float) (index + 1), position));
         const int i = (int) held;
         const float fraction = held - (float) i;
-        const float y = line[i - 1] + (line[i] - line[i - 1]) * fraction;
+        const float older = read<partlyCleared> (line, i - 1, index, n);
+        const float newer = read<partlyCleared> (line, i, index, n);
+        const float y = older + (newer - older) * fraction;
 
         const float x = samples[n];
         const float u = y + g * x;
@@ -166,6 +194,8 @@ void ReverbDelayUnit::processAllpass (float* samples, int numSamples) noexcept
     seedA = a;
     seedB = b;
     writeIndex = index;
+    if (partlyCleared)
+        clearing.wrote (numSamples);
 }
 
 void ReverbDelayUnit::processDelayInPlace (float* samples, int numSamples) noexcept
@@ -174,6 +204,15 @@ void ReverbDelayUnit::processDelayInPlace (float* samples, int numSamples) noexc
 }
 
 void ReverbDelayUnit::processDelay (const float* input, float* output, int numSamples) noexcept
+{
+    if (clearing.isPending())
+        runDelay<true> (input, output, numSamples);
+    else
+        runDelay<false> (input, output, numSamples);
+}
+
+template<bool partlyCleared>
+void ReverbDelayUnit::runDelay (const float* input, float* output, int numSamples) noexcept
 {
     float* const line = buffer.data();
     const int size = capacity;
@@ -190,7 +229,9 @@ void ReverbDelayUnit::processDelay (const float* input, float* output, int numSa
         const float held = std::min ((float) (index + size - 1), std::max ((float) (index + 1), position));
         const int i = (int) held;
         const float fraction = held - (float) i;
-        const float y = line[i - 1] + (line[i] - line[i - 1]) * fraction;
+        const float older = read<partlyCleared> (line, i - 1, index, n);
+        const float newer = read<partlyCleared> (line, i, index, n);
+        const float y = older + (newer - older) * fraction;
 
         // Read before write, so that in place the output may replace the input.
         const float x = flushBelow (input[n], flushLevel);
@@ -204,6 +245,8 @@ void ReverbDelayUnit::processDelay (const float* input, float* output, int numSa
 
     currentLength = length;
     writeIndex = index;
+    if (partlyCleared)
+        clearing.wrote (numSamples);
 }
 
 bool ReverbDelayUnit::holdsSubnormal() const noexcept

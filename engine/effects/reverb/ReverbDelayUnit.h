@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/blocks/RingClearing.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -57,11 +60,18 @@ public:
     /** All-pass gain g; at once. */
     void setGain (float newGain) noexcept { gain = newGain; }
 
-    /** Zeroes the line; positions and gliding values stay. */
+    /** Zeroes the line at once; positions and gliding values stay. */
     void clear() noexcept;
-    /** Back to the state right after construction and setRate: line zero,
-        write position 0, seeds and random walk at their start values, read
-        length and depth at their targets. */
+    /** From now on the line reads as zeros, as after clear(), but nothing is
+        zeroed yet: each clearSlice() zeroes up to maxSamples stored samples
+        of it (every line sample is stored twice), from the newest back, and
+        returns how many. The output is exactly that of a line zeroed at once. */
+    void beginClear() noexcept;
+    std::size_t clearSlice (std::size_t maxSamples) noexcept;
+    bool isClearing() const noexcept { return clearing.isPending(); }
+    /** Back to the state right after construction and setRate: line zero
+        (see beginClear), write position 0, seeds and random walk at their
+        start values, read length and depth at their targets. */
     void restart() noexcept;
 
     /** In place, sample by sample, as an all-pass section. */
@@ -79,6 +89,7 @@ public:
     float getGain() const noexcept { return gain; }
     float getGlide() const noexcept { return glide; }
     int getWriteIndex() const noexcept { return writeIndex; }
+    std::size_t getClearedSampleCount() const noexcept { return clearedSamples; }
 
     /** True when any stored value is subnormal. Scans the line: for tests and
         diagnostics, not for the audio thread. */
@@ -86,6 +97,30 @@ public:
 
 private:
     float clampLength (float lengthSamples) const noexcept;
+
+    template<bool partlyCleared>
+    void runAllpass (float* samples, int numSamples) noexcept;
+    template<bool partlyCleared>
+    void runDelay (const float* input, float* output, int numSamples) noexcept;
+
+    /** line[j] in a loop over a block: the write index is at index, n
+        samples have been written in this call. While the line is partly
+        cleared, a sample further back than its clean part reads as 0. */
+    template<bool partlyCleared>
+    float read (const float* line, int j, int index, int n) const noexcept
+    {
+        if (partlyCleared)
+        {
+            // Slot j (either copy) holds the sample of age index + capacity - j,
+            // counted back from the newest one; the clean ages have grown by n.
+            int age = index + capacity - j;
+            if (age > capacity)
+                age -= capacity;
+            if (age > clearing.getCleanAges() + n)
+                return 0.0f;
+        }
+        return line[j];
+    }
 
     int capacity = minimumCapacity;
     std::uint32_t seedA, seedB;
@@ -101,4 +136,6 @@ private:
     float gain = 0.0f;
     float countdown = 2.0f;
     std::vector<float> buffer;
+    RingClearing clearing;
+    std::size_t clearedSamples = 0;
 };

@@ -166,6 +166,17 @@ void ReverbEffect::reset() noexcept
     dampEarlyLeft = dampLateLeft = dampEarlyRight = dampLateRight = 0.0f;
     awakeLeft = awakeRight = false;
     counterLeft = counterRight = 0.0;
+    nonFiniteTrap = 0.0f;
+}
+
+bool ReverbEffect::resetIfNotFinite() noexcept
+{
+    if (allFinite (nonFiniteTrap, dcStateLeft, dcStateRight, dampEarlyLeft, dampEarlyRight, dampLateLeft, dampLateRight,
+                   counterLeft, counterRight)
+        && smoother.areValuesFinite())
+        return false;
+    reset();
+    return true;
 }
 
 void ReverbEffect::updateLengths() noexcept
@@ -438,6 +449,7 @@ void ReverbEffect::processBlock (int start) noexcept
         const float outRight = flushBelow (dryGain * inRight[i] + wetGain * wetRight, flushLevel);
         inLeft[i] = outLeft;
         inRight[i] = outRight;
+        nonFiniteTrap += (outLeft - outLeft) + (outRight - outRight);
 
         if (std::fabs ((double) outLeft) > activityThreshold)
         {
@@ -456,6 +468,50 @@ void ReverbEffect::processBlock (int start) noexcept
 }
 
 //==============================================================================
+std::size_t ReverbEffect::clearSlice (std::size_t maxSamples) noexcept
+{
+    std::size_t cleared = 0;
+    const auto clearUnit = [&cleared, maxSamples] (ReverbDelayUnit& unit)
+    {
+        if (cleared < maxSamples)
+            cleared += unit.clearSlice (maxSamples - cleared);
+    };
+
+    for (auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
+        clearUnit (*unit);
+    for (auto& unit : early)
+        clearUnit (unit);
+    for (auto& unit : late)
+        clearUnit (unit);
+    return cleared;
+}
+
+bool ReverbEffect::isClearing() const noexcept
+{
+    for (const auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
+        if (unit->isClearing())
+            return true;
+    for (const auto& unit : early)
+        if (unit.isClearing())
+            return true;
+    for (const auto& unit : late)
+        if (unit.isClearing())
+            return true;
+    return false;
+}
+
+std::size_t ReverbEffect::getClearedSampleCount() const noexcept
+{
+    std::size_t count = 0;
+    for (const auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
+        count += unit->getClearedSampleCount();
+    for (const auto& unit : early)
+        count += unit.getClearedSampleCount();
+    for (const auto& unit : late)
+        count += unit.getClearedSampleCount();
+    return count;
+}
+
 bool ReverbEffect::holdsSubnormal() const noexcept
 {
     for (const auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })

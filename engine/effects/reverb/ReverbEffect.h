@@ -2,7 +2,7 @@
 
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/effects/reverb/ReverbDelayUnit.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <array>
 #include <cstddef>
@@ -29,15 +29,14 @@
     - prepare(): after the core's rate change; re-reads the rate set and
       clears the lines, resizing them (an allocation) when the rate changes
       their size.
-    - reset(): in the core's prepare, and when parameter 65 "Reverb Active"
-      turns on. Clears the lines and all state, no allocation.
+    - reset(): in the core's prepare, and when "Reverb Active" turns on. Clears all state, no allocation; the lines read
+   as zeros at once and are zeroed by clearSlice, which the core's render calls with its share of each call's budget.
     - updateLengths(): the core's resume for scene (0), synthesis (1) and
       reverb (6) content: reset, then every length set at once.
-    - parameters, each with its normalised value n (0..1): 67 setPreDelay,
-      68 setEarlySize, 69 setEarlyDiffusion, 70 setLateSize,
-      71 setLateDiffusion, 72 setLateFeedback, 73 setEarlyLateMix,
-      74 setTailModulation, 75 setEarlyBrightness, 76 setLateBrightness,
-      77 setFx. 65 (see reset) and 66 (the preset name) reach no setter.
+    - the setters, each with a knob position n (0..1): setPreDelay,
+      setEarlySize, setEarlyDiffusion, setLateSize, setLateDiffusion,
+      setLateFeedback, setEarlyLateMix, setTailModulation,
+      setEarlyBrightness, setLateBrightness, setFx.
     - process(left, right): once per engine sample, in place, when the chain
       reaches digit 2 and the reverb's ramp is not holding it dry. Audio
       thread, noexcept, no allocation.
@@ -80,10 +79,25 @@ public:
     /** The same with another rate set, kept by reference from now on. */
     void prepare (const SampleRateCoefficients& newRates);
 
-    /** Mix values jump to their targets; lines, blocks, rings, filter states,
-        random walks and the activity state go back to their start.
-        Under the core lock; no allocation. */
+    /** Mix values jump to their targets; lines (see clearSlice), blocks,
+        rings, filter states, random walks and the activity state go back to
+        their start. Under the core lock; no allocation. */
     void reset() noexcept;
+
+    /** reset() leaves the 32 lines (about 11 MB) to be zeroed later: from
+        the call on they read as zeros, so the sound is exactly that of lines
+        zeroed at once, and each clearSlice() zeroes up to maxSamples more of
+        them. Returns how many it zeroed; prepare() zeroes everything.
+        Under the core lock; no allocation. */
+    std::size_t clearSlice (std::size_t maxSamples) noexcept;
+    bool isClearing() const noexcept;
+    /** Once per render call: when a non-finite sample came in or reached
+        the output since the last call (in the loop it would circulate for
+        ever; in the 32-sample ring it would still wait), reset() and return
+        true. process and the output loop note such samples with one
+        subtraction per channel; the test is made here. */
+    bool resetIfNotFinite() noexcept;
+
     /** reset, then every unit length takes its setting at once.
         Under the core lock; no allocation. */
     void updateLengths() noexcept;
@@ -106,6 +120,7 @@ public:
         calls earlier, mixed with the reverb. Audio thread. */
     void process (float& left, float& right) noexcept
     {
+        nonFiniteTrap += (left - left) + (right - right);
         ringLeft[(std::size_t) writeIndex] = left;
         ringRight[(std::size_t) writeIndex] = right;
         const int next = writeIndex == ringSize - 1 ? 0 : writeIndex + 1;
@@ -147,6 +162,9 @@ public:
     /** True while either channel is awake. */
     bool isAwake() const noexcept { return awakeLeft || awakeRight; }
 
+    /** Line samples zeroed since construction, over all units. */
+    std::size_t getClearedSampleCount() const noexcept;
+
     /** True when any state holds a subnormal number. Scans every line: for
         tests and diagnostics, not for the audio thread. */
     bool holdsSubnormal() const noexcept;
@@ -175,6 +193,7 @@ private:
     FloatParameterSmoother smoother;
     float dcBlockerGain = 0.0f;
     float dcStateLeft = 0.0f, dcStateRight = 0.0f;
+    float nonFiniteTrap = 0.0f; // x - x summed over input and output: 0, or NaN for good
     Block earlyLeft {}, earlyRight {}, feedbackLeft {}, feedbackRight {}, lateLeft {}, lateRight {};
     std::array<float, ringSize> ringLeft {}, ringRight {};
     int readIndex = 0, writeIndex = blockSize;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 namespace
 {
 /** Runs the chain on a constant pair of 1s with every insert muting its
@@ -17,6 +20,37 @@ std::vector<float> dryShare (InsertChain& chain, int numSamples)
     }
     return out;
 }
+
+// The ramps' lengths at 44100 Hz: a 10 ms fade is 441 steps of 1/441, a
+// 10 ms hold int (44.1 x 10) + 1 = 442 samples.
+constexpr int fadeSamples = 441;
+constexpr int holdSamples = 442;
+
+/** Expects out[from .. from + fadeSamples - 1] to step by 1/441 from start
+    towards end, landing exactly on end at its last sample. */
+void expectFade (const std::vector<float>& out, int from, float start, float end)
+{
+    for (int k = 0; k < fadeSamples; ++k)
+    {
+        const auto expected = start + (end - start) * (float) (k + 1) / (float) fadeSamples;
+        if (k + 1 < fadeSamples)
+        {
+            ASSERT_NEAR (out[(size_t) (from + k)], expected, 1.0e-5f) << "fade sample " << k;
+            ASSERT_NE (out[(size_t) (from + k)], end) << "fade sample " << k << " arrived early";
+        }
+        else
+        {
+            ASSERT_EQ (out[(size_t) (from + k)], end) << "the fade's last sample";
+        }
+    }
+}
+
+/** Expects out[from .. to - 1] to be exactly value. */
+void expectFlat (const std::vector<float>& out, int from, int to, float value)
+{
+    for (int i = from; i < to; ++i)
+        ASSERT_EQ (out[(size_t) i], value) << "sample " << i;
+}
 } // namespace
 
 TEST (InsertChain, AnInsertSwitchedOnFromRestHoldsThenFadesIn)
@@ -27,10 +61,9 @@ TEST (InsertChain, AnInsertSwitchedOnFromRestHoldsThenFadesIn)
 
     const auto out = dryShare (chain, 2000);
     // 10 ms hold dry (442 samples), then 10 ms fade to fully wet (441 samples).
-    EXPECT_EQ (out[400], 1.0f);
-    EXPECT_GT (out[700], 0.0f);
-    EXPECT_LT (out[700], 1.0f);
-    EXPECT_EQ (out[1000], 0.0f);
+    expectFlat (out, 0, holdSamples, 1.0f);
+    expectFade (out, holdSamples, 1.0f, 0.0f);
+    expectFlat (out, holdSamples + fadeSamples, 2000, 0.0f);
 }
 
 TEST (InsertChain, AnInsertSwitchedOffFadesToDry)
@@ -42,7 +75,61 @@ TEST (InsertChain, AnInsertSwitchedOffFadesToDry)
 
     chain.setActive (InsertChain::reverb, false);
     const auto out = dryShare (chain, 1000);
-    EXPECT_GT (out[200], 0.0f);
-    EXPECT_LT (out[200], 1.0f);
-    EXPECT_EQ (out[500], 1.0f);
+    // 10 ms fade to fully dry (441 samples), while the insert keeps running.
+    expectFade (out, 0, 0.0f, 1.0f);
+    expectFlat (out, fadeSamples, 1000, 1.0f);
+}
+
+TEST (InsertChain, AnOrderChangeFadesOutHoldsSilentAndFadesBackIn)
+{
+    InsertChain chain;
+    chain.putAtRest();
+    chain.setOrder (43210);
+
+    std::vector<float> out;
+    std::vector<int> order;
+    for (int i = 0; i < 2000; ++i)
+    {
+        float left = 1.0f, right = 1.0f;
+        chain.process (left, right, [] (int, float&, float&) noexcept {});
+        out.push_back (left);
+        order.push_back (chain.getCurrentOrder());
+    }
+
+    // 10 ms fade to silence (441 samples), the order swaps, 10 ms of silence
+    // (442 samples), 10 ms fade back in (441 samples).
+    expectFade (out, 0, 1.0f, 0.0f);
+    expectFlat (out, fadeSamples, fadeSamples + holdSamples, 0.0f);
+    expectFade (out, fadeSamples + holdSamples, 0.0f, 1.0f);
+    expectFlat (out, 2 * fadeSamples + holdSamples, 2000, 1.0f);
+
+    // The order swaps on the sample the fade reaches silence.
+    EXPECT_EQ (order[fadeSamples - 2], InsertChain::defaultOrder);
+    EXPECT_EQ (order[fadeSamples - 1], 43210);
+}
+
+TEST (InsertChain, AnInsertRunsOncePerSampleWhateverTheOrderRepeats)
+{
+    // A digit that occurred before is skipped like one outside 0..4: run
+    // twice in one sample, an insert with memory would feed its own output
+    // back into its lines.
+    EXPECT_EQ (InsertChain::digitsOf (1134), (std::array<int, 5> { 0, 1, -1, 3, 4 }));
+    EXPECT_EQ (InsertChain::digitsOf (44444), (std::array<int, 5> { 4, -1, -1, -1, -1 }));
+    EXPECT_EQ (InsertChain::digitsOf (12341), (std::array<int, 5> { 1, 2, 3, 4, -1 }));
+    EXPECT_EQ (InsertChain::digitsOf (20202), (std::array<int, 5> { 2, 0, -1, -1, -1 }));
+
+    for (const int order : { 11111, 1134, 43434, 22220 })
+    {
+        InsertChain chain;
+        for (int insert = 0; insert < InsertChain::numInserts; ++insert)
+            chain.setActive (insert, true);
+        chain.setOrder (order);
+        chain.putAtRest();
+
+        std::array<int, InsertChain::numInserts> runs {};
+        float left = 0.5f, right = 0.5f;
+        chain.process (left, right, [&runs] (int insert, float&, float&) noexcept { ++runs[(size_t) insert]; });
+        for (int insert = 0; insert < InsertChain::numInserts; ++insert)
+            EXPECT_LE (runs[(size_t) insert], 1) << "order " << order << ", insert " << insert;
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace
@@ -561,6 +562,12 @@ TEST_F (MapFixture, InputWithNothingValidKeepsTheCurrentMap)
         file.replaceWithText (text);
         return file;
     };
+    const auto writeBytes = [&scratch] (const char* fileName, const std::string& bytes)
+    {
+        const auto file = scratch.file (fileName);
+        file.replaceWithData (bytes.data(), bytes.size());
+        return file;
+    };
 
     const juce::File files[] = {
         write ("text.xml", "this is not XML"),
@@ -572,6 +579,17 @@ TEST_F (MapFixture, InputWithNothingValidKeepsTheCurrentMap)
                               "<assign CC='300' param='Cutoff'/><assign CC='2' param='Preset Save'/></MidiControlMap>"),
         scratch.file ("missing.xml"),
         scratch.folder,
+        writeBytes ("deep.xml", "<MidiControlMap name='Map Test'>" + std::string (90000, '<')),
+        writeBytes ("nested.xml",
+                    []
+                    {
+                        std::string text = "<MidiControlMap name='Map Test'><assign CC='1' param='Cutoff'/>";
+                        for (int level = 0; level < 30000; ++level)
+                            text += "<a>";
+                        return text;
+                    }()),
+        writeBytes ("utf8.xml", "<MidiControlMap name='Map Test'><assign CC='1' param='&\x89\xbb\x93'/>"
+                                "</MidiControlMap>"),
     };
 
     map.assign (parameter ("Tuning"), 10);
@@ -586,6 +604,18 @@ TEST_F (MapFixture, InputWithNothingValidKeepsTheCurrentMap)
 
     EXPECT_FALSE (map.loadFromXml (nullptr));
     EXPECT_EQ (assignments(), before);
+}
+
+TEST_F (MapFixture, ElementWithNothingValidEmptiesTheMap)
+{
+    // Only map files keep the current map when nothing in them is valid; an
+    // element (a host's state) is restored as it is.
+    map.assign (parameter ("Tuning"), 10);
+    const auto element = juce::parseXML ("<MidiControlMap name='Map Test'><assign CC='1' param='Flanger'/>"
+                                         "<assign CC='300' param='Cutoff'/></MidiControlMap>");
+    ASSERT_NE (element, nullptr);
+    EXPECT_TRUE (map.loadFromXml (element.get()));
+    EXPECT_TRUE (assignments().empty());
 }
 
 TEST_F (MapFixture, DefaultFileLoadsOnlyWhenItsUseFlagIsSet)

@@ -281,6 +281,27 @@ TEST (ParameterManager, UnusableDocumentsAddNothing)
     EXPECT_EQ (wrongRoot.getApplication(), juce::String ("Other"));
 }
 
+TEST (ParameterManager, DefinitionTextsThatWouldHarmTheParserAddNothing)
+{
+    std::string deep = "<PluginParameters application=\"TestApp\"><param name=\"A\" index=\"0\" type=\"int\"/>";
+    for (int level = 0; level < 30000; ++level)
+        deep += "<group>";
+
+    const std::string documents[] = {
+        deep,
+        "<PluginParameters application=\"TestApp\"><param name=\"&\x89\xbb\x93\" index=\"0\" type=\"int\"/>"
+        "</PluginParameters>",
+    };
+
+    for (const auto& document : documents)
+    {
+        TestManager manager (document.c_str());
+        manager.loadDefinitions();
+        EXPECT_EQ (manager.getNumParameters(), 9);
+        EXPECT_EQ (manager.loadedCalls, 0);
+    }
+}
+
 TEST (ParameterManager, AddParameterOwnershipRules)
 {
     TestManager manager (nullptr);

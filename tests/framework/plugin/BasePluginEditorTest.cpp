@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 const char* definitions = R"(<PluginParameters application="TestProduct">
@@ -85,4 +87,33 @@ TEST (BasePluginEditor, StateElementRoundTripsAndOtherElementsAreIgnored)
     huge.setAttribute ("systemScale", 40.0);
     target.editor().restoreStateXml (&huge);
     EXPECT_FLOAT_EQ (target.editor().getDisplayScale(), 4.0f);
+}
+
+TEST (BasePluginEditor, ScaleThatIsNotAFiniteNumberReadsAsOne)
+{
+    // "1e999" reads as infinity; JUCE reads "nan" and "inf" as what they say.
+    for (const auto* text : { "nan", "-nan", "inf", "-inf", "1e999", "-1e999" })
+    {
+        EditorFixture fixture;
+        auto& editor = fixture.editor();
+        editor.setDisplayScale (2.0f);
+
+        juce::XmlElement element ("Editor");
+        element.setAttribute ("systemScale", text);
+        editor.restoreStateXml (&element);
+        EXPECT_FLOAT_EQ (editor.getDisplayScale(), 1.0f) << text;
+
+        // The host's window keeps the editor's own size instead of 0 x 0.
+        std::unique_ptr<juce::AudioProcessorEditor> hostEditor (fixture.processor.createEditor());
+        EXPECT_EQ (hostEditor->getWidth(), editor.getWidth()) << text;
+        EXPECT_EQ (hostEditor->getHeight(), editor.getHeight()) << text;
+    }
+
+    EditorFixture fixture;
+    for (const auto scale : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity() })
+    {
+        fixture.editor().setDisplayScale (scale);
+        EXPECT_FLOAT_EQ (fixture.editor().getDisplayScale(), 1.0f) << scale;
+    }
 }

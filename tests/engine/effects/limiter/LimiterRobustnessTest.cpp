@@ -128,11 +128,10 @@ TEST (LimiterRobustness, ParameterEndsGiveFiniteBoundedNormalOutput)
 }
 
 // The whole slot: limiter, make-up gain, soft clipper. With the clipper on, the
-// output stays within 1 at quality 0. With oversampling the curve's output
+// output stays within 1 at every quality: with oversampling the curve's output
 // (within 1) still passes the decimating halfband stages, which ring around
-// sharp bends: the magnitudes of their impulse response from the innermost
-// rate sum to at most 1.85 (1.849 for 4x, 1.838 for 8x, 1.841 for 16x), which
-// bounds the output; full-scale noise at +24 dB make-up reaches about 1.34.
+// sharp bends (full-scale noise at +24 dB make-up would reach about 1.34), and
+// the clipper limits what they leave to full scale.
 TEST (LimiterRobustness, SlotWithMakeUpAndSoftClipStaysBounded)
 {
     const Settings someCorners[] = {
@@ -159,7 +158,7 @@ TEST (LimiterRobustness, SlotWithMakeUpAndSoftClipStaysBounded)
                         clipper.setQuality (quality);
                         std::mt19937 random (23);
                         std::string failure;
-                        const float bound = quality < 0 ? inputPeak * makeUp * 1.0001f : (quality == 0 ? 1.0f : 1.85f);
+                        const float bound = quality < 0 ? inputPeak * makeUp * 1.0001f : 1.0f;
 
                         for (int n = 0; n < 20000 && failure.empty(); ++n)
                         {

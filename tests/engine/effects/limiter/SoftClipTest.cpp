@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -92,6 +94,66 @@ TEST (SoftClip, CurveNeverExceedsOne)
     }
     for (float x = 0.8f; x < 20.0f; x += 0.001f)
         ASSERT_LE (std::abs (clipper.clip (x)), 1.0f) << x;
+}
+
+// The clipper's promise holds at every quality, oversampled or not: loud
+// sines across the band, full-scale noise at up to +24 dB, square waves and
+// lone impulses never leave a sample beyond 1 in magnitude, although the
+// decimating stages ring around every bent peak.
+TEST (SoftClip, OutputNeverExceedsOneAtEveryQuality)
+{
+    constexpr size_t length = 8192;
+    std::vector<std::vector<float>> signals;
+
+    for (const double hz : { 40.0, 300.0, 1000.0, 3000.0, 7000.0, 12000.0, 18000.0 })
+        for (const double amplitude : { 1.0, 1.5, 4.0, 16.0 })
+        {
+            std::vector<float> sine (length);
+            for (size_t n = 0; n < length; ++n)
+                sine[n] = (float) (amplitude * std::sin (2.0 * pi * hz * (double) n / rateHz));
+            signals.push_back (sine);
+        }
+
+    std::mt19937 random (11);
+    for (const float peak : { 1.0f, 4.0f, 15.848932f })
+    {
+        std::uniform_real_distribution<float> noise (-peak, peak);
+        std::vector<float> samples (length);
+        for (auto& x : samples)
+            x = noise (random);
+        signals.push_back (samples);
+    }
+
+    for (const int period : { 2, 8, 50, 441 })
+    {
+        std::vector<float> square (length);
+        for (size_t n = 0; n < length; ++n)
+            square[n] = ((int) n / (period / 2 > 0 ? period / 2 : 1)) % 2 == 0 ? 10.0f : -10.0f;
+        signals.push_back (square);
+    }
+
+    std::vector<float> impulses (length, 0.0f);
+    for (size_t n = 100; n < length; n += 997)
+        impulses[n] = n % 2 == 0 ? 100.0f : -100.0f;
+    signals.push_back (impulses);
+
+    for (const int quality : { 0, 1, 2, 3 })
+    {
+        float loudest = 0.0f;
+        for (const auto& signal : signals)
+        {
+            SoftClip<float> clipper;
+            clipper.setQuality (quality);
+            for (const float x : signal)
+            {
+                float left = x, right = -0.5f * x;
+                clipper.process (left, right);
+                loudest = std::max ({ loudest, std::abs (left), std::abs (right) });
+            }
+        }
+        EXPECT_LE (loudest, 1.0f) << "quality " << quality;
+        EXPECT_GT (loudest, 0.99f) << "quality " << quality; // the signals do reach full scale
+    }
 }
 
 TEST (SoftClip, QualityIsLimitedToTheFourChoices)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 const char* definitions = R"(<PluginParameters application="TestProduct">
@@ -50,6 +52,33 @@ juce::MemoryBlock stateBlockFromText (const juce::String& xml)
     if (auto element = juce::parseXML (xml))
         juce::AudioProcessor::copyXmlToBinary (*element, block);
     return block;
+}
+
+/** A state block around any bytes, in copyXmlToBinary's layout. */
+juce::MemoryBlock stateBlockFromBytes (const std::string& text)
+{
+    juce::MemoryOutputStream stream;
+    stream.writeInt (0x21324356);
+    stream.writeInt ((int) text.size() + 1);
+    stream.write (text.data(), text.size());
+    stream.writeByte (0);
+    return stream.getMemoryBlock();
+}
+
+/** Texts that crash (nesting) or hang (malformed UTF-8 after '&') JUCE's XML
+    parser, each inside an otherwise valid state that would set Cutoff to 99. */
+std::vector<std::pair<const char*, std::string>> hostileStateTexts()
+{
+    const std::string values = "<Preset><Parameters><param name=\"Cutoff\" value=\"99\"/></Parameters></Preset>";
+    std::string deep = "<PluginState application=\"Test Product\"><ParametersState>" + values;
+    for (int level = 0; level < 30000; ++level)
+        deep += "<a>";
+
+    return {
+        { "deep nesting", deep },
+        { "malformed UTF-8", "<PluginState application=\"Test Product\" x=\"&\x89\xbb\x93\"><ParametersState>" + values
+                                 + "</ParametersState></PluginState>" },
+    };
 }
 } // namespace
 
@@ -210,4 +239,63 @@ TEST (BasePluginQuality, FollowsTheRealtimeOrOfflineChoice)
     fixture.processor.setNonRealtime (false);
     fixture.processor.processBlock (buffer, midi);
     EXPECT_EQ (quality->getDisplayText(), "High");
+}
+
+TEST (BasePluginState, HostileTextIsRefusedBeforeTheParserSeesIt)
+{
+    Fixture fixture;
+    fixture.manager().setValueFromText (0, "40");
+    const auto before = fixture.save();
+
+    for (const auto& [what, text] : hostileStateTexts())
+    {
+        const auto block = stateBlockFromBytes (text);
+        fixture.processor.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (fixture.manager().getValueText (0), "40") << what;
+        EXPECT_EQ (fixture.save(), before) << what;
+    }
+}
+
+TEST (BasePluginState, HostileDefaultStateAndDumpFilesChangeNothing)
+{
+    for (const auto& [what, text] : hostileStateTexts())
+    {
+        ScratchFolders folders;
+        juce::File userDefault, dump;
+        {
+            PluginAudioProcessor first (stereoOutputOnly(), std::make_unique<StatefulPlugin>(), &folders.roots);
+            userDefault = first.getPlugin().getUserDefaultStateFile();
+            dump = first.getPlugin().getStateDumpFile();
+        }
+
+        ASSERT_TRUE (userDefault.getParentDirectory().createDirectory());
+        ASSERT_TRUE (userDefault.replaceWithData (text.data(), text.size()));
+        ASSERT_TRUE (dump.replaceWithData (text.data(), text.size()));
+
+        PluginAudioProcessor second (stereoOutputOnly(), std::make_unique<StatefulPlugin>(), &folders.roots);
+        EXPECT_EQ (second.getPlugin().getParameterManager().getValueText (0), "25") << what;
+        second.getPlugin().restoreStateDump();
+        EXPECT_EQ (second.getPlugin().getParameterManager().getValueText (0), "25") << what;
+    }
+}
+
+TEST (BasePluginState, ControllerMapOfTheStateReplacesTheMapEvenWhenNothingInItIsValid)
+{
+    // Map files keep the current map when they hold nothing valid; a host's
+    // state restores exactly what it holds.
+    for (const auto* entries :
+         { "", "<assign CC=\"7\" param=\"No Such Parameter\"/><assign CC=\"300\" param=\"Cutoff\"/>" })
+    {
+        Fixture fixture;
+        auto& map = fixture.processor.getPlugin().getMidiControlMap();
+        auto* cutoff = fixture.manager().getParameterByName ("Cutoff");
+        map.assign (cutoff, 74);
+
+        const auto block = stateBlockFromText ("<PluginState application=\"Test Product\">"
+                                               "<MidiControlMap name=\"Test Product\">"
+                                               + juce::String (entries) + "</MidiControlMap></PluginState>");
+        fixture.processor.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (map.getControllerFor (cutoff), -1) << entries;
+        EXPECT_EQ (map.createXml()->getNumChildElements(), 0) << entries;
+    }
 }

@@ -1,0 +1,126 @@
+#include "engine/core/CoreTestSupport.h"
+#include "engine/voice/VoiceDistortionInsert.h"
+
+#include <VelmoraParameterIds.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// resume (content type) after a content load: what each content type resets,
+// and when the master ramp is armed again for its hold and fade-in.
+//
+// While suspended, each effect is given a new value of one of its smoothed
+// parameters, as a loaded preset would; a reset makes smoothed values jump to
+// their targets, so after resume an effect that was reset stands at the new
+// value and one that was not still stands at the old one. The reverb's reset
+// on resume also sets its lengths at once.
+
+namespace
+{
+void setPlain (VelmoraCore& core, int index, double plain, double normalised)
+{
+    core.setParameter (index, EngineParameterValue::fromPlain (plain, normalised));
+}
+
+enum Effect
+{
+    distortion,
+    equalizer,
+    delay,
+    reverb,
+    chorus,
+    numEffects
+};
+
+const char* const effectNames[] = { "distortion", "equalizer", "delay", "reverb", "chorus" };
+constexpr int activeIndex[] = { ParamId::distortionActive, ParamId::eqActive, ParamId::delayActive,
+                                ParamId::reverbActive, ParamId::chorusActive };
+
+struct ResumeCase
+{
+    int contentType;
+    std::array<bool, numEffects> resets;
+    int masterFollows; // -1 always re-armed, -2 never, else re-armed when that effect is on
+};
+
+constexpr bool all[] = { true, true, true, true, true };
+constexpr bool none[] = { false, false, false, false, false };
+
+const ResumeCase cases[] = {
+    { 0, { true, true, true, true, true }, -1 }, // scene
+    { 1, { true, true, true, true, true }, -1 }, // synthesis
+    { 2, { false, false, false, false, false }, -1 }, // calibration
+    { 3, { true, false, false, false, false }, distortion },
+    { 4, { false, true, false, false, false }, equalizer },
+    { 5, { false, false, true, false, false }, delay },
+    { 6, { false, false, false, true, false }, reverb },
+    { 7, { false, false, false, false, true }, chorus },
+    { 8, { false, false, false, false, false }, -2 },
+    { 9, { false, false, false, false, false }, -2 },
+    { 120, { false, false, false, false, false }, -2 },
+};
+
+/** Which effects stand at the values given while suspended. */
+std::array<bool, numEffects> effectsAtNewValues (VelmoraCore& core)
+{
+    const auto& unit = core.getVoice().getDistortionInsert().getUnit();
+    return { unit.getSmoothedValue (ExtendedDistortion::colourValue) == 1.0,
+             core.getEqualizer().getSmoothedValue (0) == 12.0f,
+             core.getDelay().getSmoother().getValue (DelayEffect::mixPosition) == 0.875f,
+             core.getReverb().getSmoother().getValue (ReverbEffect::smoothedAmount) == 0.875f,
+             core.getChorus().getValue (ChorusEffect::mix) == 0.875 };
+}
+
+bool reverbLengthsSet (const VelmoraCore& core)
+{
+    const auto& unit = core.getReverb().getLateUnit (0);
+    return unit.getCurrentLength() == unit.getTargetLength();
+}
+} // namespace
+
+TEST (VelmoraCoreResume, EachContentTypeResetsWhatItCoversAndArmsTheMasterRamp)
+{
+    for (const auto& c : cases)
+        for (const auto& activeFlags : { all, none })
+        {
+            const std::string where =
+                "content type " + std::to_string (c.contentType) + ", effects " + (activeFlags[0] ? "on" : "off");
+            VelmoraCore core;
+            for (int effect = 0; effect < numEffects; ++effect)
+                setPlain (core, activeIndex[effect], activeFlags[effect] ? 1 : 0, activeFlags[effect] ? 1.0 : 0.0);
+            prepareCore (core, 44100.0);
+            core.queueNoteOn (40, 100);
+            renderCore (core, 4410);
+
+            core.suspend();
+            setPlain (core, ParamId::distortionColor, 100.0, 1.0);
+            setPlain (core, ParamId::eqLowGain, 12.0, 0.75);
+            setPlain (core, ParamId::delayFx, 87.5, 0.875);
+            setPlain (core, ParamId::reverbFx, 87.5, 0.875);
+            setPlain (core, ParamId::chorusFx, 87.5, 0.875);
+            setPlain (core, ParamId::reverbLateSize, 51.1, 1.0); // new lengths
+            ASSERT_EQ (effectsAtNewValues (core), (std::array<bool, numEffects> {})) << where;
+            ASSERT_FALSE (reverbLengthsSet (core)) << where;
+
+            core.resume (c.contentType);
+
+            const auto reset = effectsAtNewValues (core);
+            for (int effect = 0; effect < numEffects; ++effect)
+                EXPECT_EQ (reset[(size_t) effect], c.resets[(size_t) effect]) << where << ": " << effectNames[effect];
+            EXPECT_EQ (reverbLengthsSet (core), c.resets[reverb]) << where << ": reverb lengths";
+
+            const bool rearmed = c.masterFollows == -1 || (c.masterFollows >= 0 && activeFlags[c.masterFollows]);
+            const auto& master = core.getMasterRamp();
+            EXPECT_EQ (master.isActive(), rearmed) << where << ": master ramp";
+            if (rearmed)
+            {
+                EXPECT_EQ (master.getState(), GainRamp::holding) << where;
+                EXPECT_EQ (master.getHoldCount(), (int) (44.1 * 50.0) + 1) << where << ": a 50 ms hold";
+                EXPECT_DOUBLE_EQ (master.getStep(), 1.0 / (100.0 * 44.1)) << where << ": a 100 ms fade";
+            }
+
+            // Rendering goes on either way.
+            EXPECT_GT (peakOf (renderCore (core, 4410).left), 0.0f) << where;
+        }
+}
