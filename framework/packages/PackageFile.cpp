@@ -1,5 +1,6 @@
 #include "framework/packages/PackageFile.h"
 
+#include "framework/packages/ContentDigest.h"
 #include "framework/packages/PackageEntryNames.h"
 #include "framework/packages/PackageLimits.h"
 #include "framework/packages/ZipEntryBytes.h"
@@ -128,7 +129,7 @@ void PackageFile::open (const juce::File& file, const PackageKey& signatureKey)
     if (! ZipEntryBytes::read (outerArchive, contentIndex, PackageLimits::maximumContentBytes, contentBytes))
         return;
 
-    if (juce::MD5 (contentBytes).toHexString() != expectedDigest)
+    if (contentDigestOf (contentBytes) != expectedDigest)
         return;
 
     content.swapWith (contentBytes);

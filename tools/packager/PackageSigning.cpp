@@ -1,5 +1,7 @@
 #include "tools/packager/PackageSigning.h"
 
+#include "framework/packages/ContentDigest.h"
+
 namespace PackageSigning
 {
 juce::String signDigest (const juce::String& digestHex, const juce::RSAKey& privateKey)
@@ -21,7 +23,7 @@ juce::String signDigest (const juce::String& digestHex, const juce::RSAKey& priv
 
 juce::String signContent (const juce::MemoryBlock& content, const juce::RSAKey& privateKey)
 {
-    return signDigest (juce::MD5 (content).toHexString(), privateKey);
+    return signDigest (contentDigestOf (content), privateKey);
 }
 
 bool keysBelongTogether (const juce::RSAKey& privateKey, const PackageKey& publicKey)

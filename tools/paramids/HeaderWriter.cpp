@@ -115,8 +115,9 @@ struct ParamDefinition
 )";
 
 constexpr const char* lookupPart = R"(
-/** The row of an index; nullptr for an index the table does not hold. */
-constexpr const ParamDefinition* find (int index) noexcept
+/** The position of an index's row in rows; rows.size() for an index the
+    table does not hold. */
+constexpr std::size_t positionOf (int index) noexcept
 {
     std::size_t low = 0, high = rows.size();
 
@@ -130,16 +131,26 @@ constexpr const ParamDefinition* find (int index) noexcept
             high = middle;
     }
 
-    return low < rows.size() && rows[low].index == index ? &rows[low] : nullptr;
+    return low < rows.size() && rows[low].index == index ? low : rows.size();
+}
+
+/** The row of an index; nullptr for an index the table does not hold. */
+constexpr const ParamDefinition* find (int index) noexcept
+{
+    const auto position = positionOf (index);
+    return position < rows.size() ? &rows[position] : nullptr;
 }
 
 /** The row of an index the table holds. In a constant expression an index
     without a row does not compile; bind the row to a constexpr reference
     (constexpr auto& range = ParamTable::of (ParamId::cutoff);) so that the
-    lookup never runs in a real-time path. */
+    lookup never runs in a real-time path. Positions, not pointers, are
+    compared: an instrumented build does not take a comparison of a row's
+    address with nullptr as a constant expression. */
 constexpr const ParamDefinition& of (int index)
 {
-    return find (index) != nullptr ? *find (index) : throw "the definition table has no parameter of this index";
+    return positionOf (index) < rows.size() ? rows[positionOf (index)]
+                                            : throw "the definition table has no parameter of this index";
 }
 
 /** Indices ascending, ranges ordered, start values within them. */

@@ -18,15 +18,15 @@ using namespace sine_measurement;
 // Plain references: the stages exactly as described per call, each branch
 // with its own three inputs and three outputs, shifted on every call.
 
-// The allpass coefficients as specified, written out here so that a wrong
+// The reference allpass coefficients, written out here so that a wrong
 // digit in the stages shows up.
 template<typename T>
-struct SpecifiedCoefficients
+struct ReferenceCoefficients
 {
     static constexpr double a0 = 0.138024994073021, a1 = 0.5846832574873193;
 };
 template<>
-struct SpecifiedCoefficients<float>
+struct ReferenceCoefficients<float>
 {
     static constexpr float a0 = 0.138025f, a1 = 0.58468324f;
 };
@@ -59,7 +59,7 @@ struct ReferenceInterpolator
 
     T process (T input)
     {
-        const T a[2] = { (T) SpecifiedCoefficients<T>::a0, (T) SpecifiedCoefficients<T>::a1 };
+        const T a[2] = { (T) ReferenceCoefficients<T>::a0, (T) ReferenceCoefficients<T>::a1 };
         for (int k = 0; k < 2; ++k)
         {
             branches[(size_t) k].shift();
@@ -79,7 +79,7 @@ struct ReferenceDecimator
 
     T process (T input)
     {
-        const T a[2] = { (T) SpecifiedCoefficients<T>::a0, (T) SpecifiedCoefficients<T>::a1 };
+        const T a[2] = { (T) ReferenceCoefficients<T>::a0, (T) ReferenceCoefficients<T>::a1 };
         branches[0].shift();
         branches[1].shift();
         const int taking = toggle == 1 ? 0 : 1;
@@ -96,7 +96,7 @@ double designGain (double normalisedFrequency)
 {
     const std::complex<double> z = std::polar (1.0, 2.0 * pi * normalisedFrequency);
     const auto allpass = [] (double a, std::complex<double> w) { return (a + 1.0 / w) / (1.0 + a / w); };
-    const double a0 = (double) SpecifiedCoefficients<T>::a0, a1 = (double) SpecifiedCoefficients<T>::a1;
+    const double a0 = (double) ReferenceCoefficients<T>::a0, a1 = (double) ReferenceCoefficients<T>::a1;
     return std::abs (0.5 * (allpass (a0, z * z) + allpass (a1, z * z) / z));
 }
 
