@@ -101,6 +101,21 @@ TEST (PackageContent, ExportsAnEntryIntoTheSourcesSubfolderReplacingAnEarlierCop
     EXPECT_EQ (expected.loadFileAsString(), factory->getItemText ("Lead"));
     EXPECT_EQ (fileNamesIn (expected.getParentDirectory()), juce::StringArray ("Lead" + extension));
     EXPECT_EQ (factory->exportItem ("Notes", target.root), juce::File());
+
+    // Item names come from the package: the copy gets a legal file name in
+    // the sub-folder, and a source name cannot lead out of the target.
+    const auto odd = writePackage (fixture.started.folders.root.getChildFile ("Odd.nvkpkg"),
+                                   { { "What?*" + extension, presetText ({ "What" }, fixture.started.manager()) } });
+    Factory climbing (*fixture.started.plugin, "../..", odd, 0, extension, true, true,
+                      PackageTestKit::ownKeys().publicKey);
+    Factory named (*fixture.started.plugin, "Odd:Set", odd, 0, extension, true, true,
+                   PackageTestKit::ownKeys().publicKey);
+    ASSERT_EQ (named.getItemNames(), juce::StringArray ("What?*"));
+
+    EXPECT_EQ (climbing.exportItem ("What?*", target.root), juce::File());
+    EXPECT_EQ (named.exportItem ("What?*", target.root),
+               target.root.getChildFile ("OddSet").getChildFile ("What" + extension));
+    EXPECT_EQ (fileNamesIn (target.root.getParentDirectory()).contains ("What" + extension), false);
 }
 
 TEST (PackageContent, TheUsersTagsLiveInTheTaggingFileWithoutThePackagesOwnTags)
