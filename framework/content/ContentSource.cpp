@@ -300,13 +300,15 @@ juce::String ContentSource::importFile (const juce::File& file)
 
 bool ContentSource::renameItem (const juce::String& oldName, const juce::String& newName)
 {
+    // The caller's old name may be the record's own, which the rename changes.
+    const auto previousName = oldName;
     const auto legalName = makeItemName (newName);
 
-    if (readOnly || legalName.isEmpty() || ! renameItemFile (oldName, legalName))
+    if (readOnly || legalName.isEmpty() || ! renameItemFile (previousName, legalName))
         return false;
 
-    pinned.rename (oldName, legalName);
-    favorites.rename (oldName, legalName);
+    pinned.rename (previousName, legalName);
+    favorites.rename (previousName, legalName);
     return true;
 }
 

@@ -56,6 +56,12 @@ void DirectoryContent::scan (bool force)
         return;
 
     items.clearQuick();
+    scanned = true;
+
+    // A missing folder lists nothing (and an unset one must not list the
+    // working folder).
+    if (folder == juce::File() || ! folder.isDirectory())
+        return;
 
     juce::Array<juce::File> files;
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
@@ -91,8 +97,6 @@ void DirectoryContent::scan (bool force)
             listedNames.insert (ItemNames::keyOf (itemName));
         }
     }
-
-    scanned = true;
 }
 
 bool DirectoryContent::loadItem (const ContentItem& item)

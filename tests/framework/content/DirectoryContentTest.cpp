@@ -161,6 +161,8 @@ TEST (DirectoryContent, RenamesFollowTheNameRulesAndStayInTheFolder)
         source.refresh (true);
         auto* item = source.findItem (test.from);
         ASSERT_NE (item, nullptr);
+        item->setPinned (true);
+        item->setFavorite (true);
         const auto expectRenamed = juce::String (test.nameAfter).isNotEmpty();
 
         EXPECT_EQ (item->rename (test.to), expectRenamed);
@@ -169,6 +171,8 @@ TEST (DirectoryContent, RenamesFollowTheNameRulesAndStayInTheFolder)
         EXPECT_EQ (fileNamesIn (folder.getParentDirectory()), juce::StringArray());
         EXPECT_EQ (source.getNumItems(), 2);
         EXPECT_EQ (item->name, expectRenamed ? juce::String (test.nameAfter) : juce::String ("Bass"));
+        EXPECT_EQ (source.getPinned().getNames(), juce::StringArray (item->name));
+        EXPECT_EQ (source.getFavorites().getNames(), juce::StringArray (item->name));
         EXPECT_TRUE (source.loadItemByName (item->name));
         EXPECT_FLOAT_EQ (started.cutoff(), 11.0f);
     }
