@@ -1,6 +1,5 @@
+#include "BenchmarkContent.h"
 #include "framework/packages/PackageFile.h"
-#include "tools/packager/KeyFiles.h"
-#include "tools/packager/PackageWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,12 +49,7 @@ public:
         entries.push_back (
             { "__desc__", juce::MemoryBlock (description.toRawUTF8(), description.getNumBytesAsUTF8()) });
 
-        juce::RSAKey privateKey;
-        const auto read = KeyFiles::readPrivateKey (juce::File (VELMORA_BENCH_PRIVATE_KEY), privateKey);
-        const auto written = read.wasOk() ? PackageWriter::write (entries, privateKey, file) : read;
-
-        if (written.failed())
-            std::cerr << "velmora_framework_bench: " << written.getErrorMessage() << std::endl;
+        BenchmarkContent::writeSignedPackage (entries, file);
     }
 
     ~BenchmarkPackage() { folder.deleteRecursively(); }

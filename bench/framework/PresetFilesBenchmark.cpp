@@ -1,3 +1,4 @@
+#include "BenchmarkContent.h"
 #include "framework/content/Preset.h"
 #include "framework/parameters/ParameterManager.h"
 
@@ -15,17 +16,6 @@ namespace
 {
 constexpr int numPresets = 2000;
 constexpr int numParameters = 120;
-
-juce::String makeDefinitions()
-{
-    juce::String text ("<PluginParameters application=\"Bench\">\n");
-
-    for (int i = 0; i < numParameters; ++i)
-        text << "<param name=\"Parameter " << i << "\" index=\"" << i
-             << "\" type=\"float\" min=\"0\" max=\"100\" value=\"50\"/>\n";
-
-    return text + "</PluginParameters>\n";
-}
 
 struct PresetFolder
 {
@@ -48,7 +38,7 @@ struct PresetFolder
 
     ~PresetFolder() { folder.deleteRecursively(); }
 
-    const juce::String definitions = makeDefinitions();
+    const juce::String definitions = BenchmarkContent::parameterDefinitions (numParameters);
     ParameterManager manager { definitions.toRawUTF8(), (int) definitions.getNumBytesAsUTF8() };
     const juce::File folder { juce::File::createTempFile ("velmora-bench-presets") };
 };

@@ -1,5 +1,8 @@
 #include "framework/plugin/BasePlugin.h"
 
+#include "framework/content/PresetsDirectoryContent.h"
+#include "framework/content/PresetsPackageContent.h"
+
 BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
     : pluginFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile)),
       parameters (std::move (manager)),
@@ -29,6 +32,9 @@ BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
 
 BasePlugin::~BasePlugin()
 {
+    genericFactoryContent.reset();
+    genericUserContent.reset();
+
     if (parameters != nullptr)
         parameters->removeListenerFromAll (this);
 }
@@ -55,6 +61,7 @@ void BasePlugin::initialise()
         storeStateToPreset (&contentTypes.getGenericReferencePreset(), 0);
         parameters->storeDefaultValues();
         registerFolder ("UserPresets", getFolder ("UserStore").getChildFile (getPresetsFolderName()), true);
+        createGenericContentSources();
     }
 
     assignHostSlots (getHostParameterRanges());
@@ -116,6 +123,58 @@ juce::File BasePlugin::getContentSettingsFolder (int type) const
 Preset* BasePlugin::getPresetObject (int type)
 {
     return (type == 0 && hasGenericPresets()) ? &contentTypes.getGenericReferencePreset() : nullptr;
+}
+
+void BasePlugin::createGenericContentSources()
+{
+    const auto extension = getContentTypeExtension (0);
+    genericUserContent =
+        std::make_unique<PresetsDirectoryContent<Preset>> (*this, "User", 0, getUserContentFolder (0), extension);
+
+    const auto packages = getFolder ("AppData").getChildFile ("Presets");
+    auto package = packages.getChildFile (getPresetsFolderName() + ".nvkpkg");
+
+    if (! package.existsAsFile())
+        package = packages.findChildFiles (juce::File::findFiles, false, "*Factory*.nvkpkg").getFirst();
+
+    if (package.existsAsFile())
+        genericFactoryContent =
+            std::make_unique<PresetsPackageContent<Preset>> (*this, "Factory", package, 0, extension, true, true);
+}
+
+ContentSource* BasePlugin::getFactoryContent (int type)
+{
+    return type == 0 ? genericFactoryContent.get() : nullptr;
+}
+
+ContentSource* BasePlugin::getUserContent (int type)
+{
+    return type == 0 ? genericUserContent.get() : nullptr;
+}
+
+ContentSource* BasePlugin::getContentSourceForItem (const juce::String& name, int type)
+{
+    if (auto* user = getUserContent (type); user != nullptr && user->findItem (name) != nullptr)
+        return user;
+
+    return getFactoryContent (type);
+}
+
+ContentItem* BasePlugin::findContentItem (const juce::String& name, int type)
+{
+    auto* source = getContentSourceForItem (name, type);
+    return source != nullptr ? source->findItem (name) : nullptr;
+}
+
+bool BasePlugin::loadContentItem (const juce::String& name, int type)
+{
+    auto* source = getContentSourceForItem (name, type);
+
+    if (source == nullptr || ! source->loadItemByName (name))
+        return false;
+
+    contentChangeNotificator.raise (type);
+    return true;
 }
 
 PresetChangeDetector* BasePlugin::getPresetChangeDetector (int type)

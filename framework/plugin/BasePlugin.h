@@ -7,6 +7,7 @@
 #include "framework/parameters/ParameterManager.h"
 #include "framework/plugin/BasePluginCore.h"
 #include "framework/plugin/BasePluginEditor.h"
+#include "framework/plugin/ContentChangeNotificator.h"
 #include "framework/plugin/ContentTypes.h"
 #include "framework/plugin/HostSlotTable.h"
 #include "framework/plugin/PluginFolders.h"
@@ -19,6 +20,13 @@
 
 #include <atomic>
 #include <memory>
+
+class ContentSource;
+struct ContentItem;
+template<class T>
+class PresetsDirectoryContent;
+template<class T>
+class PresetsPackageContent;
 
 /** The framework's plug-in object. The product derives its plug-in class from
     it and fills in the virtual operations; the host adapter creates it, runs
@@ -118,6 +126,19 @@ public:
     virtual void revertContent (int type);
     virtual int getContentTypeOfParameter (int index) const;
     virtual int getNameParameterIndex (int type) const { return type == 0 ? ParameterManager::presetNameIndex : -1; }
+    /** The type's factory and user sources; by default the generic ones for
+        type 0, else null. */
+    virtual ContentSource* getFactoryContent (int type);
+    virtual ContentSource* getUserContent (int type);
+    /** The user source when it has an item of that name (in any letter
+        case), else the factory source (null when there is none). */
+    virtual ContentSource* getContentSourceForItem (const juce::String& name, int type);
+    virtual ContentItem* findContentItem (const juce::String& name, int type);
+
+    /** Loads the named item through its source; when it loaded, the content
+        change notificator tells the type on the message thread. */
+    bool loadContentItem (const juce::String& name, int type);
+    ContentChangeNotificator& getContentChangeNotificator() noexcept { return contentChangeNotificator; }
 
     // SoftwareDesignation defaults that the framework supplies.
     juce::String getProductName() const override { return "BasePlugin"; }
@@ -298,6 +319,7 @@ public:
 
 private:
     void selectProcessingQuality();
+    void createGenericContentSources();
 
     std::atomic<int> offline { 0 };
     std::unique_ptr<BasePluginEditor> editor;
@@ -312,6 +334,11 @@ private:
 
     ContentTypes contentTypes { *this };
     PluginStateCodec stateCodec { *this };
+    ContentChangeNotificator contentChangeNotificator;
+    // Declared after everything they reach through the plug-in, so that they
+    // go first (their destructors save the user's tags and favourites).
+    std::unique_ptr<PresetsDirectoryContent<Preset>> genericUserContent;
+    std::unique_ptr<PresetsPackageContent<Preset>> genericFactoryContent;
     EnumParameter* qualityParameter = nullptr;
     EnumParameter* realtimeQualityParameter = nullptr;
     EnumParameter* offlineQualityParameter = nullptr;

@@ -1,0 +1,171 @@
+#include "BenchmarkContent.h"
+#include "framework/content/PresetsDirectoryContent.h"
+#include "framework/content/PresetsPackageContent.h"
+
+#include <benchmark/benchmark.h>
+
+// The content sources over what a content kind may hold: a user folder of
+// 2,000 preset files and a factory package of 2,000 preset entries, both of
+// 120 parameter values each (the same preset text), in a plug-in with one
+// content type of those parameters. Listing is a forced rescan and refresh
+// (every file or entry read with its metadata; the package is already open
+// and verified), loading applies one item's values to the parameters.
+
+namespace
+{
+constexpr int numPresets = 2000;
+constexpr int numParameters = 120;
+const juce::String extension (".vl2snt");
+
+class BenchPlugin : public BasePlugin
+{
+public:
+    BenchPlugin() : BasePlugin (makeManager())
+    {
+        juce::SparseSet<int> all;
+        all.addRange ({ 0, numParameters });
+        defineContentType (all, -1, 1, "1.0");
+    }
+
+    juce::String getProductName() const override { return "Bench"; }
+    juce::String getMakerName() const override { return "Norvik"; }
+    juce::String getCategory() const override { return "Bench"; }
+    juce::String getVersion() const override { return "2.1.0"; }
+    juce::String getWebAddress() const override { return {}; }
+    juce::String getReleaseYear() const override { return "2022"; }
+    juce::String getBuildDate() const override { return {}; }
+    juce::String getProductId() const override { return "Bench"; }
+    bool hasGenericPresets() const override { return false; }
+    BasePluginCore* getCore() override { return nullptr; }
+
+private:
+    static std::unique_ptr<ParameterManager> makeManager()
+    {
+        // The manager keeps a pointer to the text.
+        static const auto definitions = BenchmarkContent::parameterDefinitions (numParameters);
+        return std::make_unique<ParameterManager> (definitions.toRawUTF8(), (int) definitions.getNumBytesAsUTF8());
+    }
+};
+
+juce::String itemName (int index)
+{
+    return "Preset " + juce::String (index);
+}
+
+/** Made once, removed at exit. */
+struct Content
+{
+    Content()
+    {
+        folder.createDirectory();
+        userFolder.createDirectory();
+
+        Preset preset;
+        preset.setAuthor ("Bench");
+        preset.setDescription ("A preset of the benchmark content");
+        preset.setTags ({ "Bass", "Dark", "Acid" });
+
+        for (int i = 0; i < numParameters; ++i)
+            preset.addValue (i, juce::String (i * 0.7, 3));
+
+        const auto text = Preset::toText (preset, plugin.getParameterManager());
+        std::vector<PackageWriter::Entry> entries;
+
+        for (int i = 0; i < numPresets; ++i)
+        {
+            preset.saveToFile (userFolder.getChildFile (itemName (i) + extension), plugin.getParameterManager());
+            entries.push_back (
+                { itemName (i) + extension, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()) });
+        }
+
+        BenchmarkContent::writeSignedPackage (entries, packageFile);
+    }
+
+    ~Content() { folder.deleteRecursively(); }
+
+    const juce::File folder { juce::File::createTempFile ("velmora-bench-sources") };
+    const juce::File userFolder { folder.getChildFile ("User") };
+    const juce::File packageFile { folder.getChildFile ("Factory.nvkpkg") };
+    BenchPlugin plugin;
+};
+
+Content& content()
+{
+    static Content shared;
+    return shared;
+}
+
+void checkListed (benchmark::State& state, const ContentSource& source)
+{
+    state.counters["items"] = source.getNumItems();
+
+    if (source.getNumItems() != numPresets)
+        state.SkipWithError ("the source did not list every preset");
+}
+
+void listDirectorySource (benchmark::State& state)
+{
+    auto& shared = content();
+    PresetsDirectoryContent<Preset> source (shared.plugin, "User", 1, shared.userFolder, extension);
+
+    for (auto _ : state)
+        source.refresh (true);
+
+    state.SetItemsProcessed (state.iterations() * numPresets);
+    checkListed (state, source);
+}
+BENCHMARK (listDirectorySource)->Unit (benchmark::kMillisecond);
+
+void loadOneDirectoryItem (benchmark::State& state)
+{
+    auto& shared = content();
+    PresetsDirectoryContent<Preset> source (shared.plugin, "User", 1, shared.userFolder, extension);
+    source.refresh (true);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (source.loadItemByName (itemName (1000)));
+
+    checkListed (state, source);
+}
+BENCHMARK (loadOneDirectoryItem)->Unit (benchmark::kMicrosecond);
+
+void openAndListPackageSource (benchmark::State& state)
+{
+    auto& shared = content();
+
+    for (auto _ : state)
+    {
+        PresetsPackageContent<Preset> source (shared.plugin, "Factory", shared.packageFile, 1, extension, true, true);
+        benchmark::DoNotOptimize (source.getNumItems());
+    }
+
+    PresetsPackageContent<Preset> source (shared.plugin, "Factory", shared.packageFile, 1, extension, true, true);
+    checkListed (state, source);
+}
+BENCHMARK (openAndListPackageSource)->Unit (benchmark::kMillisecond);
+
+void listPackageSource (benchmark::State& state)
+{
+    auto& shared = content();
+    PresetsPackageContent<Preset> source (shared.plugin, "Factory", shared.packageFile, 1, extension, true, true);
+
+    for (auto _ : state)
+        source.refresh (true);
+
+    state.SetItemsProcessed (state.iterations() * numPresets);
+    checkListed (state, source);
+}
+BENCHMARK (listPackageSource)->Unit (benchmark::kMillisecond);
+
+void loadOnePackageItem (benchmark::State& state)
+{
+    auto& shared = content();
+    PresetsPackageContent<Preset> source (shared.plugin, "Factory", shared.packageFile, 1, extension, true, true);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (source.loadItemByName (itemName (1000)));
+
+    checkListed (state, source);
+}
+BENCHMARK (loadOnePackageItem)->Unit (benchmark::kMicrosecond);
+} // namespace

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "framework/content/PresetsDirectoryContent.h"
+#include "framework/content/PresetsPackageContent.h"
+#include "framework/packages/PackageTestKit.h"
+#include "framework/xml/SafeXml.h"
+#include "support/TestPlugin.h"
+
+#include <vector>
+
+/** Content sources over real files: a small product with generic presets of
+    two parameters (Cutoff, Resonance) and the extension ".tstpreset", started
+    in scratch folders, and the files and packages its sources read. */
+namespace ContentTestKit
+{
+inline const juce::String extension = ".tstpreset";
+
+class PresetPlugin : public TestPlugin
+{
+public:
+    PresetPlugin();
+
+    bool hasGenericPresets() const override { return true; }
+    int getNumPresetParameters() const override { return 2; }
+    juce::String getPresetVersion() const override { return "1.2"; }
+    juce::String getContentTypeExtension (int) const override { return extension; }
+};
+
+/** A started plug-in whose user folder and settings folder exist. */
+struct Started
+{
+    /** Runs before the plug-in starts (to put a factory package in place). */
+    explicit Started (std::function<void (const ScratchFolders&)> beforeStart = {});
+    ~Started();
+
+    /** Shuts the plug-in down and deletes it, with its sources; the folders stay. */
+    void stop();
+
+    DirectoryContent& user();
+    juce::File userFolder() const { return plugin->getUserContentFolder (0); }
+    juce::File settingsFolder() const { return plugin->getContentSettingsFolder (0); }
+    ParameterManager& manager() const { return plugin->getParameterManager(); }
+
+    void setCutoff (float value);
+    float cutoff() const;
+    juce::String currentName() const { return plugin->getCurrentItemName (0); }
+
+    ScratchFolders folders;
+    std::unique_ptr<PresetPlugin> plugin;
+};
+
+struct PresetSpec
+{
+    juce::String name;
+    float cutoff = 50.0f;
+    juce::StringArray tags;
+    juce::String author;
+};
+
+/** The document text of a preset file of the spec. */
+juce::String presetText (const PresetSpec& spec, const ParameterManager& manager);
+/** Writes the preset file <name><extension> into the folder. */
+juce::File writePreset (const juce::File& folder, const PresetSpec& spec, const ParameterManager& manager);
+
+/** A package of these entries (name, text), signed with the given keys. */
+juce::File writePackage (const juce::File& file, const std::vector<PackageTestKit::Entry>& entries,
+                         const PackageTestKit::Keys& keys = PackageTestKit::ownKeys());
+
+/** The names of the files directly in the folder, sorted. */
+juce::StringArray fileNamesIn (const juce::File& folder);
+
+/** Runs the message loop until pending updates arrived. */
+void settle();
+} // namespace ContentTestKit
+
+namespace juce
+{
+// Readable failures for lists of names.
+inline void PrintTo (const StringArray& names, std::ostream* stream)
+{
+    *stream << "[" << names.joinIntoString (", ").toStdString() << "]";
+}
+} // namespace juce

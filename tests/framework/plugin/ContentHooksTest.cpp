@@ -1,0 +1,110 @@
+#include "framework/content/ContentTestKit.h"
+
+#include <gtest/gtest.h>
+
+using namespace ContentTestKit;
+
+namespace
+{
+const juce::File builtPackage (VELMORA_TEST_GENERIC_PRESETS_PACKAGE);
+
+/** Puts the build-signed factory package into the plug-in's application
+    folder under the given name before it starts. */
+std::function<void (const ScratchFolders&)> withFactoryPackage (const juce::String& fileName)
+{
+    return [fileName] (const ScratchFolders& folders)
+    {
+        const auto presets =
+            folders.roots.appDataRoot.getChildFile ("Norvik").getChildFile ("Test Product").getChildFile ("Presets");
+        presets.createDirectory();
+        builtPackage.copyFileTo (presets.getChildFile (fileName));
+    };
+}
+} // namespace
+
+TEST (BasePluginContent, GenericPresetsGetAUserSourceAndAFactorySourceWhenThePackageIsThere)
+{
+    struct Case
+    {
+        const char* packageName; // empty: none
+        bool hasFactory;
+    };
+
+    const Case cases[] = {
+        { "", false }, { "Presets.nvkpkg", true }, { "Old Factory Set.nvkpkg", true }, { "Other.nvkpkg", false }
+    };
+
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE (test.packageName);
+        const juce::String packageName (test.packageName);
+        Started started (packageName.isEmpty() ? std::function<void (const ScratchFolders&)>()
+                                               : withFactoryPackage (packageName));
+
+        auto* user = started.plugin->getUserContent (0);
+        ASSERT_NE (user, nullptr);
+        EXPECT_EQ (user->getName(), "User");
+        EXPECT_FALSE (user->isReadOnly());
+        EXPECT_EQ (user->getFileExtension(), extension);
+        EXPECT_EQ (started.user().getFolder(), started.plugin->getFolder ("UserStore").getChildFile ("Presets"));
+        EXPECT_EQ (started.plugin->getUserContent (1), nullptr);
+
+        auto* factory = started.plugin->getFactoryContent (0);
+        EXPECT_EQ (factory != nullptr, test.hasFactory);
+
+        if (factory != nullptr)
+        {
+            EXPECT_EQ (factory->getName(), "Factory");
+            EXPECT_TRUE (factory->isReadOnly());
+            EXPECT_EQ (factory->getItemNames(), juce::StringArray ({ "Bass", "Warm Bass" }));
+        }
+    }
+}
+
+TEST (BasePluginContent, AnItemLoadsFromTheUserSourceFirstAndTellsTheProductOnce)
+{
+    Started started (withFactoryPackage ("Presets.nvkpkg"));
+    writePreset (started.userFolder(), { "bass", 42.0f }, started.manager());
+    started.user().refresh (true);
+    juce::Array<int> told;
+    started.plugin->getContentChangeNotificator().callback = [&told] (int type) { told.add (type); };
+
+    EXPECT_EQ (started.plugin->getContentSourceForItem ("BASS", 0), started.plugin->getUserContent (0));
+    EXPECT_EQ (started.plugin->getContentSourceForItem ("Warm Bass", 0), started.plugin->getFactoryContent (0));
+    EXPECT_EQ (started.plugin->findContentItem ("Nothing", 0), nullptr);
+    ASSERT_NE (started.plugin->findContentItem ("warm bass", 0), nullptr);
+    EXPECT_EQ (started.plugin->findContentItem ("warm bass", 0)->details.tags, juce::StringArray ("Warm"));
+
+    EXPECT_TRUE (started.plugin->loadContentItem ("Bass", 0));
+    EXPECT_FLOAT_EQ (started.cutoff(), 42.0f);
+    EXPECT_EQ (started.currentName(), "bass");
+    EXPECT_TRUE (started.plugin->loadContentItem ("Warm Bass", 0));
+    EXPECT_FLOAT_EQ (started.cutoff(), 81.0f);
+    EXPECT_EQ (started.currentName(), "Warm Bass");
+    EXPECT_FALSE (started.plugin->loadContentItem ("Nothing", 0));
+    EXPECT_FALSE (started.plugin->loadContentItem ("Bass", 3));
+
+    settle();
+    EXPECT_EQ (told, juce::Array<int> (0));
+}
+
+TEST (BasePluginContent, AUserPresetSavedInOneInstanceIsListedInTheNext)
+{
+    Started first;
+    first.setCutoff (66.0f);
+    ASSERT_TRUE (first.user().saveItem ("Shared"));
+
+    // A second instance over the same user folders.
+    PresetPlugin second;
+    second.setFolderRoots (first.folders.roots);
+    second.initialise();
+    second.startUp();
+    auto* user = second.getUserContent (0);
+    user->refresh (false);
+
+    EXPECT_EQ (user->getItemNames(), juce::StringArray ("Shared"));
+    EXPECT_TRUE (second.loadContentItem ("shared", 0));
+    EXPECT_FLOAT_EQ (second.getParameterManager().getParameter (0)->getValue(), 66.0f);
+    second.shutDown();
+    second.deleteEditor();
+}
