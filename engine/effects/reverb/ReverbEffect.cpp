@@ -1,7 +1,7 @@
 #include "engine/effects/reverb/ReverbEffect.h"
 #include "engine/blocks/SampleGuards.h"
 
-#include "engine/blocks/FloatOnePoleFilter.h"
+#include "engine/blocks/OnePoleFilter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,4 @@
 #include "engine/blocks/BiquadFilter.h"
-#include "engine/blocks/FloatOnePoleFilter.h"
 #include "engine/blocks/HalfbandDecimator.h"
 #include "engine/blocks/HalfbandInterpolator.h"
 #include "engine/blocks/OnePoleFilter.h"
@@ -258,10 +257,9 @@ public:
         filter.prepare (referenceRates());
         filter.setOversampling ((float) s.oversampling);
         filter.setCutoff ((float) s.cutoffHz);
-        filter.setup();
     }
 
-    void reset() { filter.setup(); }
+    void reset() { filter.reset(); } // keeps the cutoff and factor
 
     int render (const double* input, int n, double* output)
     {
