@@ -89,14 +89,8 @@ void ExtendedDistortion::reset() noexcept
 
 void ExtendedDistortion::configureSections() noexcept
 {
-    // BiquadFilter::reset returns type, gain, q offset, declick decay and
-    // coefficients to its defaults along with the states, so every section is
-    // set up again from the stored parameters after it.
     for (auto* section : { &tiltLow, &tiltHigh, &preEq, &colour })
-    {
-        section->reset();
         section->setDeclickDecay (declickDecay);
-    }
 
     tiltLow.setType (BiquadType::lowShelf);
     tiltHigh.setType (BiquadType::highShelf);
@@ -111,15 +105,12 @@ void ExtendedDistortion::configureSections() noexcept
     colour.setQOffset (colourQOffset);
     colour.setFrequency (colourFreq, colourReso);
 
-    // A section notices a new type at its next sample and would declick the jump
-    // from its previous output (0 after reset) to the first real one, fading the
-    // first sample's value out over a thousand samples. One silent sample with
-    // cleared states registers the type and leaves every state at zero.
+    // Cleared once the types are set, so that each counts as the type last
+    // processed: a new type would otherwise declick the jump from the previous
+    // output (0 after the reset) to the first real one, fading the first
+    // sample's value out over a thousand samples.
     for (auto* section : { &tiltLow, &tiltHigh, &preEq, &colour })
-    {
-        double silence = 0.0;
-        section->process (silence);
-    }
+        section->reset();
 }
 
 void ExtendedDistortion::setTiltCorners() noexcept

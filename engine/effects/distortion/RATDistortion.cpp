@@ -57,8 +57,8 @@ void RATDistortion::reset() noexcept
     outputHp.reset();
     tone.reset();
 
-    // A section's reset also returns its type, q offset and coefficients to
-    // the defaults, so both bands are configured again here.
+    // The bands' coefficients are recomputed for the smoothed drive they
+    // start from.
     for (auto* band : { &band1, &band2 })
     {
         band->reset();

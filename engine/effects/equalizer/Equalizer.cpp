@@ -84,10 +84,6 @@ bool Equalizer::resetIfNotFinite() noexcept
 void Equalizer::reset() noexcept
 {
     smoother.jumpToTargets();
-
-    for (auto& band : bands)
-        band.reset();
-
     configureBands();
 
     awakeLeft = awakeRight = false;
@@ -102,12 +98,9 @@ void Equalizer::configureBands() noexcept
         band.setQOffset (0.0f);
         band.setDeclickDecay (declickDecay);
 
-        // The filter section's reset leaves it a low-pass, so its first sample as a
-        // bell would count as a change of type and start a declick offset.
-        // A silent sample through the cleared section settles the type
-        // without touching the zero states.
-        float left = 0.0f, right = 0.0f;
-        band.process (left, right);
+        // Cleared after the type is set, so that the bell counts as the type
+        // last processed: the first sample starts no declick offset.
+        band.reset();
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/blocks/BiquadFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/PrewarpTable.h"
-#include "engine/blocks/StereoBiquadFilter.h"
 #include "engine/resampling/SampleRateCoefficients.h"
 
 #include <array>

@@ -4,7 +4,6 @@
 #include "engine/blocks/OnePoleFilter.h"
 #include "engine/blocks/PrewarpTable.h"
 #include "engine/blocks/ReferenceRates.h"
-#include "engine/blocks/StereoBiquadFilter.h"
 #include "engine/effects/delay/DelayFeedbackFilter.h"
 #include "engine/voice/VoiceFilter.h"
 
