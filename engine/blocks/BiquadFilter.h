@@ -43,7 +43,11 @@ enum class SecondStageLowMinusHigh
 // hertz, truncated; below 0 entry 0, beyond the table its last entry).
 //
 // A change of type is declicked: the output jumps by nothing and the offset
-// between old and new response decays by declickDecay per sample.
+// between old and new response decays by declickDecay per sample. Values
+// below the flush level (0 unless the owner sets one) in the states, in what
+// process outputs and in the declick offsets are set to 0, so that a tail
+// that a feedback loop keeps circulating ends in zeros instead of subnormal
+// numbers.
 //
 // Units: frequency in Hz of the section's own rate (rate x oversampling),
 // bandwidth in octaves, gain in dB or as the factor A. Order of calls:
@@ -107,6 +111,7 @@ public:
     void setQOffset (Sample offset) noexcept { qOffset = offset; }
     // Until the next prepare.
     void setDeclickDecay (Sample decayPerSample) noexcept { declickDecay = decayPerSample; }
+    void setFlushLevel (Sample level) noexcept { flushLevel = level; }
 
     // q is the resonance before qOffset is added.
     void setFrequency (Sample frequencyHz, Sample q) noexcept;
@@ -199,6 +204,8 @@ private:
 
     void processFrame (Frame& frame) noexcept;
 
+    Sample flushed (Sample x) const noexcept { return std::abs (x) < flushLevel ? (Sample) 0 : x; }
+
     template<bool clamped>
     Sample runStages (std::size_t channel, Sample x) noexcept;
 
@@ -220,6 +227,7 @@ private:
     Sample h = 1;
     Sample qOffset = (Sample) 0.53;
     Sample declickDecay = (Sample) (1.0 - 5.0e-5);
+    Sample flushLevel = 0;
     Frame s1 {}, s2 {}, s1b {}, s2b {};
     Frame lastOutput {}, declick {};
 };
@@ -290,9 +298,9 @@ Sample BasicBiquadFilter<Sample, numChannels, secondStageRule>::runStages (std::
 {
     const Sample hp = (x - (twoDamping + g) * s1[c] - s2[c]) * h;
     const Sample bp = s1[c] + g * hp;
-    s1[c] = (clamped ? std::clamp (bp, (Sample) -1, (Sample) 1) : bp) + g * hp;
+    s1[c] = flushed ((clamped ? std::clamp (bp, (Sample) -1, (Sample) 1) : bp) + g * hp);
     const Sample lp = s2[c] + g * bp;
-    s2[c] = lp + g * bp;
+    s2[c] = flushed (lp + g * bp);
 
     Sample y = combine (type, x, hp, bp, lp, twoDamping, gainAeff, false);
 
@@ -300,9 +308,9 @@ Sample BasicBiquadFilter<Sample, numChannels, secondStageRule>::runStages (std::
     {
         const Sample hp2 = (y - (twoDamping + g) * s1b[c] - s2b[c]) * h;
         const Sample bp2 = s1b[c] + g * hp2;
-        s1b[c] = (clamped ? std::clamp (bp2, (Sample) -1, (Sample) 1) : bp2) + g * hp2;
+        s1b[c] = flushed ((clamped ? std::clamp (bp2, (Sample) -1, (Sample) 1) : bp2) + g * hp2);
         const Sample lp2 = s2b[c] + g * bp2;
-        s2b[c] = lp2 + g * bp2;
+        s2b[c] = flushed (lp2 + g * bp2);
 
         y = combine (type, y, hp2, bp2, lp2, twoDamping, gainAeff,
                      clamped || secondStageRule == SecondStageLowMinusHigh::adds);
@@ -333,8 +341,8 @@ void BasicBiquadFilter<Sample, numChannels, secondStageRule>::processFrame (Fram
     for (std::size_t c = 0; c < (std::size_t) numChannels; ++c)
     {
         lastOutput[c] = y[c];
-        frame[c] = y[c] - declick[c];
-        declick[c] *= declickDecay;
+        frame[c] = flushed (y[c] - declick[c]);
+        declick[c] = flushed (declick[c] * declickDecay);
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/blocks/BiquadFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/RingClearing.h"
 #include "engine/blocks/SilenceDetector.h"
-#include "engine/effects/delay/DelayFeedbackFilter.h"
 #include "engine/effects/delay/DelayLine.h"
 #include "engine/resampling/SampleRateCoefficients.h"
 
@@ -149,7 +149,7 @@ public:
     const DelayLine& getLeftLine() const noexcept { return leftLine; }
     const DelayLine& getRightLine() const noexcept { return rightLine; }
     const FloatParameterSmoother& getSmoother() const noexcept { return smoother; }
-    const DelayFeedbackFilter& getFilter() const noexcept { return filter; }
+    const StereoBiquadFilter& getFilter() const noexcept { return filter; }
     int getSpreadOffset() const noexcept { return spreadOffset; }
     int getSpreadSize() const noexcept { return spreadSize; }
     double getTempo() const noexcept { return tempo; }
@@ -160,6 +160,22 @@ public:
     /** The feedback gain at which the loop gain at resonance is 0.9. */
     float getMaximumFeedback() const noexcept { return maximumFeedback; }
 
+    /** Prepares a stereo section as the feedback filter: the rate set's
+        period, its prewarp computed from the cutoff in hertz, qOffset 0.53,
+        a declick decay of 1 - 0.001 x the rate set's scaling factor, and
+        values below 1e-15 (-300 dB) in its states and outputs flushed to
+        zero, so that a decaying tail never turns into subnormals. */
+    static void prepareFeedbackFilter (StereoBiquadFilter& filter, const SampleRateCoefficients& rates) noexcept;
+
+    /** The feedback filter's damping R = 1 / (2 (q + qOffset)) for a q. */
+    static float feedbackDampingFor (float q) noexcept;
+
+    /** Largest gain over all frequencies of a filter type's response (0 off,
+        1 low-pass, 2 band-pass, 3 high-pass) at damping R:
+        1 / (2R sqrt (1 - R^2)) for low- and high-pass when R < 1/sqrt 2
+        (else 1), 1 / (2R) for band-pass, 1 for off. */
+    static float feedbackPeakGain (int filterType, float dampingR) noexcept;
+
 private:
     void updateDelayTimes() noexcept;
     void applySpread() noexcept;
@@ -168,7 +184,10 @@ private:
     const SampleRateCoefficients* rates;
     SilenceDetector silence;
     FloatParameterSmoother smoother;
-    DelayFeedbackFilter filter;
+    StereoBiquadFilter filter;
+    // The cutoff and q the filter's coefficients were computed for: they are
+    // recomputed only when one of them moves.
+    float filterCutoffHz = -1.0f, filterQ = -1.0f;
     double tempo = 120.0;
     double leftScale = 1.0;
     int leftNominator = 1, leftDenominator = 1;

@@ -255,5 +255,5 @@ TEST (DelayRobustness, OutOfRangeValuesAreHeldInRange)
     effect.setFeedbackFilterType (2);
     effect.setFeedbackFilterType (9);
     effect.setFeedbackFilterType (-1);
-    EXPECT_EQ (effect.getFilter().getType(), 2);
+    EXPECT_EQ (effect.getFilter().getType(), BiquadType::bandPass);
 }
