@@ -25,13 +25,7 @@ enum ContentType
 };
 } // namespace
 
-VelmoraCore::VelmoraCore()
-    : smoother (rates, numSmoothedValues),
-      equalizer (rates),
-      delay (rates),
-      chorus (rates),
-      reverb (rates),
-      limiter (rates)
+VelmoraCore::VelmoraCore() : equalizer (rates), delay (rates), chorus (rates), reverb (rates), limiter (rates)
 {
     rates.setSampleRate (engineRateHz);
     masterRamp.prepare (rates);

@@ -145,7 +145,7 @@ private:
     int ringWrite = 0, ringRead = 0;
 
     Voice voice;
-    ParameterSmoother smoother;
+    ParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     std::atomic<bool> suspended { false };
     double tempo = 120.0;
 

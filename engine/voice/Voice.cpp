@@ -22,8 +22,7 @@ namespace
 {
 constexpr double silenceThreshold = 1.5258699932019226e-05; // -96.3 dB, one step of 16 bits
 
-// Indices of the voice's smoothed values (the core's smoother numbering; the core
-// keeps 6, limiter make-up gain, and 7, output gain, itself).
+// The voice's smoothed values.
 enum SmoothedValue
 {
     dcFilterFrequency = 0,
@@ -109,7 +108,6 @@ struct Voice::State
         : cutoffXs (cutoffPointXs),
           cutoffYs (cutoffPointYs),
           cutoffCurve (cutoffXs.data(), cutoffYs.data(), (int) cutoffXs.size(), true, 2048, 0.001),
-          smoother (rates, numSmoothedValues),
           oscillator (rates),
           filter (rates)
     {
@@ -220,7 +218,7 @@ struct Voice::State
     double nonFiniteTrap = 0.0;
     LastValueCache amplitudeDiodeCache, filterDiodeCache, couplingStrengthCache;
 
-    ParameterSmoother smoother;
+    ParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     MirelOscillator oscillator;
     OnePoleFilter couplingA, couplingB, couplingC, couplingD;
     OnePoleFilter accentCap;

@@ -27,7 +27,6 @@ std::size_t clearBuffer (std::vector<double>& buffer) noexcept
 
 ChorusEffect::ChorusEffect (const SampleRateCoefficients& rates)
     : coreRates (&rates),
-      smoother (rates, numValues),
       lfos { { LFO (rates, 0), LFO (rates, 0), LFO (rates, 0), LFO (rates, 0) } },
       bufferA ((std::size_t) storedLength, 0.0),
       bufferB ((std::size_t) storedLength, 0.0),

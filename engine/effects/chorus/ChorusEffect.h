@@ -69,7 +69,7 @@ public:
     static constexpr double minimumOutputGainDb = -320.0;
     static constexpr double maximumOutputGainDb = 12.0;
 
-    // Smoothed values, by index.
+    // The smoothed values.
     enum Value : int
     {
         rateA = 0, // Hz, lfo1 and lfo2
@@ -134,8 +134,8 @@ public:
 
     //==========================================================================
     bool isActive() const noexcept { return silence.isActive(); }
-    double getValue (int index) const noexcept { return smoother.getValue (index); }
-    double getTarget (int index) const noexcept { return smoother.getTarget (index); }
+    double getValue (Value value) const noexcept { return smoother.getValue (value); }
+    double getTarget (Value value) const noexcept { return smoother.getTarget (value); }
     // lfo1 .. lfo4 as 0..3.
     const LFO& getLfo (int index) const noexcept { return lfos[(std::size_t) index]; }
     double getHighPassCutoff() const noexcept { return highPassCutoff; }
@@ -150,7 +150,7 @@ private:
     const SampleRateCoefficients* coreRates;
     SampleRateCoefficients ownRates;
     SilenceDetector silence;
-    ParameterSmoother smoother;
+    ParameterSmoother<Value, numValues> smoother;
     std::array<LFO, 4> lfos; // lfo1 .. lfo4
     int maxDelay = 0;
     WindowedSincInterpolator interpolator;

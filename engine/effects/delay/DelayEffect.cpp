@@ -30,10 +30,7 @@ constexpr float smallestQSum = 1.0e-6f;
 } // namespace
 
 DelayEffect::DelayEffect (const SampleRateCoefficients& rateSet)
-    : rates (&rateSet),
-      smoother (rateSet, numSmoothedValues),
-      leftLine (rateSet, true, maxDelaySeconds),
-      rightLine (rateSet, true, maxDelaySeconds)
+    : rates (&rateSet), leftLine (rateSet, true, maxDelaySeconds), rightLine (rateSet, true, maxDelaySeconds)
 {
     prepare();
 }

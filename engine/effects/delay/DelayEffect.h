@@ -148,7 +148,7 @@ public:
     bool isActive() const noexcept { return silence.isActive(); }
     const DelayLine& getLeftLine() const noexcept { return leftLine; }
     const DelayLine& getRightLine() const noexcept { return rightLine; }
-    const FloatParameterSmoother& getSmoother() const noexcept { return smoother; }
+    const FloatParameterSmoother<SmoothedValue, numSmoothedValues>& getSmoother() const noexcept { return smoother; }
     const StereoBiquadFilter& getFilter() const noexcept { return filter; }
     int getSpreadOffset() const noexcept { return spreadOffset; }
     int getSpreadSize() const noexcept { return spreadSize; }
@@ -183,7 +183,7 @@ private:
 
     const SampleRateCoefficients* rates;
     SilenceDetector silence;
-    FloatParameterSmoother smoother;
+    FloatParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     StereoBiquadFilter filter;
     // The cutoff and q the filter's coefficients were computed for: they are
     // recomputed only when one of them moves.

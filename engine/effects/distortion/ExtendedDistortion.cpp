@@ -29,7 +29,6 @@ ExtendedDistortion::ExtendedDistortion()
     : tanhTable (LookupTable::makeTanh (0.0001)),
       gainTable (LookupTable::makeDecibelToGain (-320.0, 100.0, 0.001)),
       driveCurve (drivePercentPoints.data(), driveCompensationPoints.data(), 7, true, 10000, driveCurveResolution),
-      smoother (*rates),
       over4 (tanhTable),
       over8 (tanhTable),
       over16 (tanhTable)

@@ -17,7 +17,6 @@ RATDistortion::RATDistortion()
       compensation (compensationDriveDb.data(), compensationGainDb.data(), 7, true, 6700, decibelResolution),
       gainTable (LookupTable::makeDecibelToGain (-320.0, 100.0, 0.001)),
       tanhTable (LookupTable::makeTanh (0.0001)),
-      smoother (*rates),
       over4 (tanhTable),
       over8 (tanhTable),
       over16 (tanhTable)
@@ -76,21 +75,21 @@ void RATDistortion::reset() noexcept
 
 void RATDistortion::setDrive (double d) noexcept
 {
-    smoother.setTarget (0, 67.0 * d);
-    smoother.setTarget (1, d);
-    smoother.setTarget (2, compensation.lookup (67.0 * d));
-    smoother.setTarget (3, blend.lookup (d));
+    smoother.setTarget (driveGainDbValue, 67.0 * d);
+    smoother.setTarget (driveValue, d);
+    smoother.setTarget (compensationDbValue, compensation.lookup (67.0 * d));
+    smoother.setTarget (bandBlendValue, blend.lookup (d));
 }
 
 void RATDistortion::updateBands() noexcept
 {
-    const double c1 = smoother.getValue (1);
-    if (c1 == bandDrive)
+    const double drive = smoother.getValue (driveValue);
+    if (drive == bandDrive)
         return;
 
-    bandDrive = c1;
-    band1.setFrequency (band1Freq.lookup (c1), band1Q.lookup (c1));
-    band2.setFrequency (band2Freq.lookup (c1), band2Q);
+    bandDrive = drive;
+    band1.setFrequency (band1Freq.lookup (drive), band1Q.lookup (drive));
+    band2.setFrequency (band2Freq.lookup (drive), band2Q);
 }
 
 void RATDistortion::process (double& x) noexcept
@@ -98,9 +97,9 @@ void RATDistortion::process (double& x) noexcept
     smoother.step();
     updateBands();
 
-    const double c0 = smoother.getValue (0);
-    const double c2 = smoother.getValue (2);
-    const double c3 = smoother.getValue (3);
+    const double driveGainDb = smoother.getValue (driveGainDbValue);
+    const double compensationDb = smoother.getValue (compensationDbValue);
+    const double bandBlend = smoother.getValue (bandBlendValue);
 
     x = x - inputHp.processLowpass (x, 0);
 
@@ -109,8 +108,8 @@ void RATDistortion::process (double& x) noexcept
     band1.processClamped (a);
     band2.processClamped (b);
 
-    x = ((b - a) * c3 + a) * 15.848931924611133 * 0.04784688995215311 - 0.00036;
-    x = x * gainTable.lookup (c0) + bias;
+    x = ((b - a) * bandBlend + a) * 15.848931924611133 * 0.04784688995215311 - 0.00036;
+    x = x * gainTable.lookup (driveGainDb) + bias;
 
     switch (quality)
     {
@@ -124,5 +123,5 @@ void RATDistortion::process (double& x) noexcept
     x = tone.processLowpass (x, 0);
     x = x - outputHp.processLowpass (x, 0);
 
-    x = x * gainTable.lookup (c2);
+    x = x * gainTable.lookup (compensationDb);
 }

@@ -7,9 +7,6 @@
 
 namespace
 {
-constexpr int numSmoothedValues = 12;
-constexpr int gainSlot = 0, frequencySlot = 4, widthSlot = 8;
-
 constexpr float defaultFrequenciesHz[] = { 100.0f, 1000.0f, 5000.0f, 10000.0f };
 constexpr float defaultWidthOctaves = 2.0f;
 constexpr float declickDecay = 0.999f;
@@ -37,7 +34,7 @@ inline bool isLoud (float x) noexcept
 }
 } // namespace
 
-Equalizer::Equalizer (const SampleRateCoefficients& rateSet) : rates (&rateSet), smoother (rateSet, numSmoothedValues)
+Equalizer::Equalizer (const SampleRateCoefficients& rateSet) : rates (&rateSet)
 {
     for (int i = 0; i < gainTableSize; ++i)
         gainTable[(std::size_t) i] = (float) std::pow (10.0, (-24.0 + 48.0 * i / 2047.0) / 40.0);
@@ -107,19 +104,19 @@ void Equalizer::configureBands() noexcept
 void Equalizer::setBandGainDb (int band, float gainDb) noexcept
 {
     if (band >= 0 && band < numBands)
-        smoother.setTarget (gainSlot + band, gainDb);
+        smoother.setTarget (gainOf (band), gainDb);
 }
 
 void Equalizer::setBandFrequencyHz (int band, float frequencyHz) noexcept
 {
     if (band >= 0 && band < numBands)
-        smoother.setTarget (frequencySlot + band, frequencyHz);
+        smoother.setTarget (frequencyOf (band), frequencyHz);
 }
 
 void Equalizer::setBandWidthOctaves (int band, float octaves) noexcept
 {
     if (band >= 0 && band < numBands)
-        smoother.setTarget (widthSlot + band, widthValueFor (octaves));
+        smoother.setTarget (widthOf (band), widthValueFor (octaves));
 }
 
 float Equalizer::gainFactorFor (float gainDb) const noexcept
@@ -157,8 +154,8 @@ void Equalizer::process (float& left, float& right) noexcept
     for (int i = 0; i < numBands; ++i)
     {
         auto& band = bands[(std::size_t) i];
-        band.setGainFactor (gainFactorFor (smoother.getValue (gainSlot + i)));
-        band.setBandwidth (smoother.getValue (frequencySlot + i), smoother.getValue (widthSlot + i));
+        band.setGainFactor (gainFactorFor (smoother.getValue (gainOf (i))));
+        band.setBandwidth (smoother.getValue (frequencyOf (i)), smoother.getValue (widthOf (i)));
     }
 
     for (auto& band : bands)

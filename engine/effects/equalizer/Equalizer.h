@@ -58,6 +58,29 @@ public:
         numBands = 4
     };
 
+    // The smoothed values: gain (dB), centre frequency (Hz) and the width
+    // value given to the filter section, per band.
+    enum SmoothedValue : int
+    {
+        lowGain,
+        midLowGain,
+        midHighGain,
+        highGain,
+        lowFrequency,
+        midLowFrequency,
+        midHighFrequency,
+        highFrequency,
+        lowWidth,
+        midLowWidth,
+        midHighWidth,
+        highWidth,
+        numSmoothedValues
+    };
+
+    static constexpr SmoothedValue gainOf (int band) noexcept { return SmoothedValue (lowGain + band); }
+    static constexpr SmoothedValue frequencyOf (int band) noexcept { return SmoothedValue (lowFrequency + band); }
+    static constexpr SmoothedValue widthOf (int band) noexcept { return SmoothedValue (lowWidth + band); }
+
     static constexpr int gainTableSize = 2048;
     static constexpr float minimumGainDb = -24.0f;
     static constexpr float maximumGainDb = 24.0f;
@@ -95,7 +118,7 @@ public:
     float gainFactorFor (float gainDb) const noexcept;
 
     bool isAwake() const noexcept { return awakeLeft || awakeRight; }
-    float getSmoothedValue (int index) const noexcept { return smoother.getValue (index); }
+    float getSmoothedValue (SmoothedValue value) const noexcept { return smoother.getValue (value); }
 
 private:
     void configureBands() noexcept;
@@ -104,7 +127,7 @@ private:
     bool awakeLeft = false, awakeRight = false;
     double counterLeft = 0.0, counterRight = 0.0;
     double decay = 0.9996;
-    FloatParameterSmoother smoother;
+    FloatParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     std::array<float, gainTableSize> gainTable {};
     PrewarpTable prewarpTable;
     double preparedRate = 0.0;

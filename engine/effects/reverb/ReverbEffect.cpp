@@ -49,7 +49,6 @@ inline bool isSubnormal (float x) noexcept
 //==============================================================================
 ReverbEffect::ReverbEffect (const SampleRateCoefficients& rateSet, std::uint32_t modulationSeed)
     : rates (&rateSet),
-      smoother (rateSet, numSmoothedValues),
       seedSource (modulationSeed),
       preDelayLeft (makeUnit (1000.0f, 0.0f, 0.0f)),
       preDelayRight (makeUnit (1000.0f, 0.0f, 0.0f)),

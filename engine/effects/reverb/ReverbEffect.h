@@ -150,7 +150,7 @@ public:
     float getLateDamping() const noexcept { return lateDamping; }
     float getLateFeedback() const noexcept { return lateFeedback; }
     float getDcBlockerGain() const noexcept { return dcBlockerGain; }
-    const FloatParameterSmoother& getSmoother() const noexcept { return smoother; }
+    const FloatParameterSmoother<SmoothedValue, numSmoothedValues>& getSmoother() const noexcept { return smoother; }
     const ReverbDelayUnit& getPreDelayUnit (int channel) const noexcept
     {
         return channel == 0 ? preDelayLeft : preDelayRight;
@@ -193,7 +193,7 @@ private:
     bool awakeLeft = false, awakeRight = false;
     double counterLeft = 0.0, counterRight = 0.0;
     double decay = 0.9996;
-    FloatParameterSmoother smoother;
+    FloatParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     float dcBlockerGain = 0.0f;
     float dcStateLeft = 0.0f, dcStateRight = 0.0f;
     float nonFiniteTrap = 0.0f; // x - x summed over input and output: 0, or NaN for good

@@ -209,20 +209,38 @@ TEST (OnePoleFilter, FlushedImpulseResponseIsTheTrapezoidalOnePole)
 
 //==============================================================================
 
+// The smoother's slots as an owner names them.
+enum TestSlot
+{
+    first,
+    second,
+    third,
+    fourth,
+    numTestSlots
+};
+
 template<typename Smoother>
 class ParameterSmootherTest : public ::testing::Test
 {
+public:
+    // A smoother prepared for the rate set.
+    static Smoother prepared (const SampleRateCoefficients& rates)
+    {
+        Smoother smoother;
+        smoother.prepare (rates);
+        return smoother;
+    }
 };
 
-using SmootherTypes = ::testing::Types<ParameterSmoother, FloatParameterSmoother>;
+using SmootherTypes =
+    ::testing::Types<ParameterSmoother<TestSlot, numTestSlots>, FloatParameterSmoother<TestSlot, numTestSlots>>;
 TYPED_TEST_SUITE (ParameterSmootherTest, SmootherTypes);
 
 TYPED_TEST (ParameterSmootherTest, ConvergesGeometricallyWithItsTimeConstant)
 {
-    using Smoother = TypeParam;
-    using Value = decltype (Smoother (referenceRates(), 1).getValue (0));
+    using Value = decltype (TypeParam().getValue (first));
 
-    Smoother smoother (referenceRates(), 3);
+    auto smoother = TestFixture::prepared (referenceRates());
     // 0.002 as the rate set holds it in single precision.
     EXPECT_EQ (smoother.getCoefficient(), (Value) 0.002f);
 
@@ -232,8 +250,8 @@ TYPED_TEST (ParameterSmootherTest, ConvergesGeometricallyWithItsTimeConstant)
     const int expected = (int) std::ceil (-1.0 / std::log (1.0 - c));
     ASSERT_EQ (expected, 500);
 
-    smoother.setTarget (0, (Value) 1);
-    smoother.setTarget (1, (Value) -4);
+    smoother.setTarget (first, (Value) 1);
+    smoother.setTarget (second, (Value) -4);
     // Rounding settles near (one rounding step) / c: 1e-13 in double, 3e-5 in float.
     const double tolerance = std::is_same_v<Value, double> ? 1e-12 : 1e-4;
     int reached = -1;
@@ -241,10 +259,10 @@ TYPED_TEST (ParameterSmootherTest, ConvergesGeometricallyWithItsTimeConstant)
     {
         smoother.step();
         const double closedForm = 1.0 - std::pow (1.0 - c, n);
-        ASSERT_NEAR (smoother.getValue (0), closedForm, tolerance) << n;
-        ASSERT_NEAR (smoother.getValue (1), -4.0 * closedForm, 4.0 * tolerance) << n;
-        ASSERT_EQ (smoother.getValue (2), (Value) 0);
-        if (reached < 0 && smoother.getValue (0) >= (Value) (1.0 - std::exp (-1.0)))
+        ASSERT_NEAR (smoother.getValue (first), closedForm, tolerance) << n;
+        ASSERT_NEAR (smoother.getValue (second), -4.0 * closedForm, 4.0 * tolerance) << n;
+        ASSERT_EQ (smoother.getValue (third), (Value) 0);
+        if (reached < 0 && smoother.getValue (first) >= (Value) (1.0 - std::exp (-1.0)))
             reached = n;
     }
     EXPECT_EQ (reached, expected);
@@ -252,16 +270,15 @@ TYPED_TEST (ParameterSmootherTest, ConvergesGeometricallyWithItsTimeConstant)
 
 TYPED_TEST (ParameterSmootherTest, JumpToTargetsIsImmediate)
 {
-    using Smoother = TypeParam;
-    Smoother smoother (referenceRates(), 2);
-    smoother.setTarget (0, 5);
-    smoother.setTarget (1, -2);
+    auto smoother = TestFixture::prepared (referenceRates());
+    smoother.setTarget (first, 5);
+    smoother.setTarget (second, -2);
     smoother.step();
     smoother.jumpToTargets();
-    EXPECT_EQ (smoother.getValue (0), 5);
-    EXPECT_EQ (smoother.getValue (1), -2);
+    EXPECT_EQ (smoother.getValue (first), 5);
+    EXPECT_EQ (smoother.getValue (second), -2);
     smoother.step();
-    EXPECT_EQ (smoother.getValue (0), 5);
+    EXPECT_EQ (smoother.getValue (first), 5);
 }
 
 // Gliding to a target of 0 the value follows (1 - c)^n while that is far
@@ -269,36 +286,35 @@ TYPED_TEST (ParameterSmootherTest, JumpToTargetsIsImmediate)
 // sinks into subnormal numbers and stalls there.
 TYPED_TEST (ParameterSmootherTest, ApproachesItsTargetGeometricallyAndEndsOnIt)
 {
-    using Smoother = TypeParam;
-    using Value = decltype (Smoother (referenceRates(), 1).getValue (0));
+    using Value = decltype (TypeParam().getValue (first));
 
     for (const double rateHz : { 44100.0, 48000.0, 96000.0 })
     {
         SampleRateCoefficients rates;
         rates.init (rateHz);
-        Smoother smoother (rates, 4);
+        auto smoother = TestFixture::prepared (rates);
         if constexpr (std::is_same_v<Value, float>)
             EXPECT_EQ (smoother.getCoefficient(), rates.rateScale2e3Single);
         else
             EXPECT_EQ (smoother.getCoefficient(), (double) rates.rateScaleSingle * (double) rates.rateScale2e3Single);
 
-        smoother.setTarget (0, (Value) 1);
+        smoother.setTarget (first, (Value) 1);
         smoother.jumpToTargets();
-        smoother.setTarget (0, (Value) 0);
+        smoother.setTarget (first, (Value) 0);
         const double c = smoother.getCoefficient();
         for (int n = 1; n <= 2000; ++n)
         {
             smoother.step();
             if (n % 500 == 0)
-                EXPECT_NEAR (smoother.getValue (0), std::pow (1.0 - c, n), 1.0e-5) << rateHz << ", " << n;
+                EXPECT_NEAR (smoother.getValue (first), std::pow (1.0 - c, n), 1.0e-5) << rateHz << ", " << n;
         }
 
         for (int n = 0; n < 200000; ++n)
         {
             smoother.step();
-            ASSERT_FALSE (isSubnormal (smoother.getValue (0))) << rateHz << ", " << n;
+            ASSERT_FALSE (isSubnormal (smoother.getValue (first))) << rateHz << ", " << n;
         }
-        EXPECT_EQ (smoother.getValue (0), (Value) 0) << rateHz;
+        EXPECT_EQ (smoother.getValue (first), (Value) 0) << rateHz;
     }
 }
 } // namespace

@@ -123,14 +123,14 @@ TEST (ChorusRobustness, SettingsOutsideTheirRangesAreLimited)
         chorus.setMix (value);
         chorus.setOutputGain (value * 1000.0);
 
-        for (const int index :
+        for (const auto index :
              { ChorusEffect::offsetA, ChorusEffect::offsetB, ChorusEffect::depthA, ChorusEffect::depthB,
                ChorusEffect::stereoPhase, ChorusEffect::levelB, ChorusEffect::mix })
         {
             EXPECT_GE (chorus.getTarget (index), 0.0) << value << " value " << index;
             EXPECT_LE (chorus.getTarget (index), 1.0) << value << " value " << index;
         }
-        for (const int index : { ChorusEffect::rateA, ChorusEffect::rateB })
+        for (const auto index : { ChorusEffect::rateA, ChorusEffect::rateB })
         {
             EXPECT_GE (chorus.getTarget (index), ChorusEffect::rateForPosition (0.0)) << value;
             EXPECT_LE (chorus.getTarget (index), ChorusEffect::rateForPosition (1.0)) << value;
@@ -223,17 +223,18 @@ TEST (ChorusRobustness, SettingsTurnedDownLandOnZero)
     settings.spatial = 0.0;
     settings.applyTo (chorus);
 
-    const int zeroed[] = { ChorusEffect::offsetA,     ChorusEffect::offsetB, ChorusEffect::depthA, ChorusEffect::depthB,
-                           ChorusEffect::stereoPhase, ChorusEffect::levelB,  ChorusEffect::mix };
+    const ChorusEffect::Value zeroed[] = { ChorusEffect::offsetA, ChorusEffect::offsetB,     ChorusEffect::depthA,
+                                           ChorusEffect::depthB,  ChorusEffect::stereoPhase, ChorusEffect::levelB,
+                                           ChorusEffect::mix };
     for (int n = 0; n < 12 * 44100; ++n)
     {
         float left = 0.5f, right = 0.25f;
         chorus.process (left, right);
-        for (const int index : zeroed)
+        for (const auto index : zeroed)
             ASSERT_FALSE (isSubnormal (chorus.getValue (index))) << "value " << index << " sample " << n;
         ASSERT_FALSE (isSubnormal (chorus.getLfo (1).getPhaseOffset())) << n;
     }
-    for (const int index : zeroed)
+    for (const auto index : zeroed)
         EXPECT_EQ (chorus.getValue (index), 0.0) << "value " << index;
     EXPECT_EQ (chorus.getLfo (1).getPhaseOffset(), 0.0);
 }

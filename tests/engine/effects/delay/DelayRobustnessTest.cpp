@@ -203,7 +203,7 @@ TEST (DelayRobustness, ParameterEndsGiveFiniteBoundedOutputWithoutDenormals)
                 }
 
                 for (int v = 0; v < DelayEffect::numSmoothedValues; ++v)
-                    EXPECT_NE (std::fpclassify (effect.getSmoother().getValue (v)), FP_SUBNORMAL)
+                    EXPECT_NE (std::fpclassify (effect.getSmoother().getValues()[(size_t) v]), FP_SUBNORMAL)
                         << where << ", value " << v;
 
                 // At the shortest delay 1.5 s of tail is thousands of repeats:

@@ -158,7 +158,7 @@ TEST (Equalizer, WidthValueIsFourAndAHalfMinusOctavesTimesTwo)
     {
         eq.setBandWidthOctaves (Equalizer::high, octaves);
         eq.reset();
-        EXPECT_EQ (eq.getSmoothedValue (8 + Equalizer::high), value) << octaves;
+        EXPECT_EQ (eq.getSmoothedValue (Equalizer::highWidth), value) << octaves;
     }
 }
 
@@ -294,9 +294,9 @@ TEST (Equalizer, ChangeWhileAsleepIsSmoothedFromTheOldValue)
         float left = 0.0f, right = 0.0f;
         eq.process (left, right);
     }
-    EXPECT_EQ (eq.getSmoothedValue (Equalizer::high), 0.0f);
+    EXPECT_EQ (eq.getSmoothedValue (Equalizer::highGain), 0.0f);
 
     float left = 0.5f, right = 0.0f;
     eq.process (left, right);
-    EXPECT_FLOAT_EQ (eq.getSmoothedValue (Equalizer::high), 12.0f * 0.002f);
+    EXPECT_FLOAT_EQ (eq.getSmoothedValue (Equalizer::highGain), 12.0f * 0.002f);
 }
