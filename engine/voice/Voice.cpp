@@ -7,6 +7,7 @@
 #include "engine/blocks/OnePoleFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/SampleGuards.h"
+#include "engine/blocks/SilenceDetector.h"
 #include "engine/oscillator/MirelOscillator.h"
 #include "engine/oscillator/NoiseSource.h"
 #include "engine/resampling/SampleRateCoefficients.h"
@@ -20,8 +21,6 @@
 
 namespace
 {
-constexpr double silenceThreshold = 1.5258699932019226e-05; // -96.3 dB, one step of 16 bits
-
 // The voice's smoothed values.
 enum SmoothedValue
 {
@@ -113,6 +112,7 @@ struct Voice::State
     {
         rates.init (44100.0);
         smoother.prepare (rates);
+        silence.prepare (rates, 0.0);
 
         // The voice's audio path runs at twice the core's rate, the oscillator 16
         // internal steps per audio-path sample.
@@ -189,8 +189,7 @@ struct Voice::State
     bool retrigger = false;
 
     // Per-sample state
-    bool voiceActive = false;
-    double quietCounter = 0.0;
+    SilenceDetector silence; // the voice is mono: its output is the left side
     bool vibratoSuppressed = true;
     double vibratoCounter = 0.0;
     double vibrato = 0.0;
@@ -298,8 +297,7 @@ struct Voice::State
         slidePending = false;
         retrigger = false;
 
-        voiceActive = false;
-        quietCounter = 0.0;
+        silence.reset();
         vibratoSuppressed = true;
         vibratoCounter = 0.0;
         vibrato = 0.0;
@@ -509,14 +507,8 @@ struct Voice::State
         const double u = (double) (float) out;
         nonFiniteTrap += u - u; // exactly 0 while u is finite, NaN from the first that is not
 
-        if (std::abs (u) > silenceThreshold)
-        {
-            voiceActive = true;
-            quietCounter = 1.0;
-        }
-        quietCounter = quietCounter * 0.9996;
-        if (quietCounter < silenceThreshold)
-            voiceActive = false;
+        silence.markLeft (u);
+        silence.update();
 
         return u;
     }
@@ -840,8 +832,8 @@ void Voice::startNote (int note, bool legato, bool accentedVelocity) noexcept
     }
 
     s.currentNote = std::clamp (note, 0, 127);
-    s.voiceActive = true;
-    s.quietCounter = 1.0;
+    // A note-on counts as a loud sample: the silence clock starts again.
+    s.silence.markLeft (1.0);
 }
 
 void Voice::moveToNote (int note) noexcept
@@ -897,7 +889,7 @@ void Voice::advanceSmoothedValues() noexcept
 
 bool Voice::isActive() const noexcept
 {
-    return state->voiceActive;
+    return state->silence.isActive();
 }
 
 bool Voice::resetIfNotFinite() noexcept

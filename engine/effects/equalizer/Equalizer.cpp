@@ -27,11 +27,6 @@ inline float flushSubnormal (float x) noexcept
 {
     return std::abs (x) < FLT_MIN ? 0.0f : x;
 }
-
-inline bool isLoud (float x) noexcept
-{
-    return std::abs ((double) x) > Equalizer::wakeThreshold;
-}
 } // namespace
 
 Equalizer::Equalizer (const SampleRateCoefficients& rateSet) : rates (&rateSet)
@@ -57,7 +52,7 @@ void Equalizer::prepare()
         preparedRate = rates->rate;
     }
 
-    decay = 1.0 - 4.0e-4 * rates->rateScale;
+    silence.prepare (*rates, 0.0);
     smoother.prepare (*rates);
 
     for (auto& band : bands)
@@ -68,7 +63,7 @@ void Equalizer::prepare()
 
 bool Equalizer::resetIfNotFinite() noexcept
 {
-    bool finite = allFinite (counterLeft, counterRight) && smoother.areValuesFinite();
+    bool finite = smoother.areValuesFinite();
     for (const auto& band : bands)
         finite = finite && band.isStateFinite();
     if (finite)
@@ -83,8 +78,7 @@ void Equalizer::reset() noexcept
     smoother.jumpToTargets();
     configureBands();
 
-    awakeLeft = awakeRight = false;
-    counterLeft = counterRight = 0.0;
+    silence.reset();
 }
 
 void Equalizer::configureBands() noexcept
@@ -135,18 +129,9 @@ float Equalizer::gainFactorFor (float gainDb) const noexcept
 
 void Equalizer::process (float& left, float& right) noexcept
 {
-    if (isLoud (left))
-    {
-        awakeLeft = true;
-        counterLeft = 1.0;
-    }
-    if (isLoud (right))
-    {
-        awakeRight = true;
-        counterRight = 1.0;
-    }
-
-    if (! awakeLeft && ! awakeRight)
+    silence.markLeft (left);
+    silence.markRight (right);
+    if (! silence.isActive())
         return;
 
     smoother.step();
@@ -164,22 +149,7 @@ void Equalizer::process (float& left, float& right) noexcept
     left = flushSubnormal (left);
     right = flushSubnormal (right);
 
-    if (isLoud (left))
-    {
-        awakeLeft = true;
-        counterLeft = 1.0;
-    }
-    if (isLoud (right))
-    {
-        awakeRight = true;
-        counterRight = 1.0;
-    }
-
-    counterLeft *= decay;
-    counterRight *= decay;
-
-    if (counterLeft < wakeThreshold)
-        awakeLeft = false;
-    if (counterRight < wakeThreshold)
-        awakeRight = false;
+    silence.markLeft (left);
+    silence.markRight (right);
+    silence.update();
 }

@@ -3,6 +3,7 @@
 #include "engine/blocks/BiquadFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/PrewarpTable.h"
+#include "engine/blocks/SilenceDetector.h"
 #include "engine/resampling/SampleRateCoefficients.h"
 
 #include <array>
@@ -85,7 +86,7 @@ public:
     static constexpr float minimumGainDb = -24.0f;
     static constexpr float maximumGainDb = 24.0f;
     // Magnitude above which a sample counts as signal (about 2^-16).
-    static constexpr double wakeThreshold = 1.5258699932019226e-05;
+    static constexpr double wakeThreshold = SilenceDetector::threshold;
 
     /** Builds the tables for the rate set and prepares. Allocates. */
     explicit Equalizer (const SampleRateCoefficients& rates);
@@ -117,16 +118,14 @@ public:
     /** The bell gain factor A (10^(dB/40)) used for a gain in dB. */
     float gainFactorFor (float gainDb) const noexcept;
 
-    bool isAwake() const noexcept { return awakeLeft || awakeRight; }
+    bool isAwake() const noexcept { return silence.isActive(); }
     float getSmoothedValue (SmoothedValue value) const noexcept { return smoother.getValue (value); }
 
 private:
     void configureBands() noexcept;
 
     const SampleRateCoefficients* rates;
-    bool awakeLeft = false, awakeRight = false;
-    double counterLeft = 0.0, counterRight = 0.0;
-    double decay = 0.9996;
+    SilenceDetector silence;
     FloatParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     std::array<float, gainTableSize> gainTable {};
     PrewarpTable prewarpTable;

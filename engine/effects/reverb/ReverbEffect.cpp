@@ -116,7 +116,7 @@ void ReverbEffect::prepare (const SampleRateCoefficients& newRates)
 
 void ReverbEffect::prepare()
 {
-    decay = 1.0 - 0.0004 * (double) rates->rateScaleSingle;
+    silence.prepare (*rates, 0.0);
     smoother.prepare (*rates);
     smoother.jumpToTargets();
 
@@ -163,15 +163,13 @@ void ReverbEffect::reset() noexcept
     writeIndex = blockSize;
     blockCounter = 0;
     dampEarlyLeft = dampLateLeft = dampEarlyRight = dampLateRight = 0.0f;
-    awakeLeft = awakeRight = false;
-    counterLeft = counterRight = 0.0;
+    silence.reset();
     nonFiniteTrap = 0.0f;
 }
 
 bool ReverbEffect::resetIfNotFinite() noexcept
 {
-    if (allFinite (nonFiniteTrap, dcStateLeft, dcStateRight, dampEarlyLeft, dampEarlyRight, dampLateLeft, dampLateRight,
-                   counterLeft, counterRight)
+    if (allFinite (nonFiniteTrap, dcStateLeft, dcStateRight, dampEarlyLeft, dampEarlyRight, dampLateLeft, dampLateRight)
         && smoother.areValuesFinite())
         return false;
     reset();
@@ -320,27 +318,6 @@ void ReverbEffect::applyLateLengths (bool now) noexcept
 }
 
 //==============================================================================
-void ReverbEffect::activityStep() noexcept
-{
-    counterLeft *= decay;
-    counterRight *= decay;
-
-    // A sleeping counter is only ever compared with the threshold; holding it
-    // at zero keeps it from decaying into the subnormal range during long
-    // silences.
-    if (counterLeft < activityThreshold)
-    {
-        awakeLeft = false;
-        counterLeft = 0.0;
-    }
-
-    if (counterRight < activityThreshold)
-    {
-        awakeRight = false;
-        counterRight = 0.0;
-    }
-}
-
 void ReverbEffect::processBlock (int start) noexcept
 {
     float* const inLeft = ringLeft.data() + start;
@@ -348,30 +325,21 @@ void ReverbEffect::processBlock (int start) noexcept
 
     for (int i = 0; i < blockSize; ++i)
     {
-        if (std::fabs ((double) inLeft[i]) > activityThreshold)
-        {
-            awakeLeft = true;
-            counterLeft = 1.0;
-        }
-
-        if (std::fabs ((double) inRight[i]) > activityThreshold)
-        {
-            awakeRight = true;
-            counterRight = 1.0;
-        }
+        silence.markLeft (inLeft[i]);
+        silence.markRight (inRight[i]);
 
         earlyLeft[(std::size_t) i] = inLeft[i];
         earlyRight[(std::size_t) i] = inRight[i];
     }
 
-    if (! awakeLeft && ! awakeRight)
+    if (! silence.isActive())
     {
         for (int i = 0; i < blockSize; ++i)
         {
             smoother.step();
             inLeft[i] = 0.0f;
             inRight[i] = 0.0f;
-            activityStep();
+            silence.update();
         }
         return;
     }
@@ -450,19 +418,9 @@ void ReverbEffect::processBlock (int start) noexcept
         inRight[i] = outRight;
         nonFiniteTrap += (outLeft - outLeft) + (outRight - outRight);
 
-        if (std::fabs ((double) outLeft) > activityThreshold)
-        {
-            awakeLeft = true;
-            counterLeft = 1.0;
-        }
-
-        if (std::fabs ((double) outRight) > activityThreshold)
-        {
-            awakeRight = true;
-            counterRight = 1.0;
-        }
-
-        activityStep();
+        silence.markLeft (outLeft);
+        silence.markRight (outRight);
+        silence.update();
     }
 }
 
@@ -538,5 +496,5 @@ bool ReverbEffect::holdsSubnormal() const noexcept
         if (isSubnormal (state))
             return true;
 
-    return isSubnormal (counterLeft) || isSubnormal (counterRight);
+    return isSubnormal (silence.getLevelLeft()) || isSubnormal (silence.getLevelRight());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/blocks/ParameterSmoother.h"
+#include "engine/blocks/SilenceDetector.h"
 #include "engine/effects/reverb/ReverbDelayUnit.h"
 #include "engine/resampling/SampleRateCoefficients.h"
 
@@ -68,7 +69,7 @@ public:
     static constexpr int latencySamples = blockSize;
     static constexpr int numEarlyUnits = 12;
     static constexpr int numLateUnits = 16;
-    static constexpr double activityThreshold = 1.5258699932019226e-05;
+    static constexpr double activityThreshold = SilenceDetector::threshold;
     static constexpr std::uint32_t defaultModulationSeed = 1;
 
     /** Message thread (with the core). Allocates. */
@@ -163,7 +164,7 @@ public:
     const ReverbDelayUnit& getLateUnit (int k) const noexcept { return late[(std::size_t) k]; }
 
     /** True while either channel is awake. */
-    bool isAwake() const noexcept { return awakeLeft || awakeRight; }
+    bool isAwake() const noexcept { return silence.isActive(); }
 
     /** Line samples zeroed since construction, over all units. */
     std::size_t getClearedSampleCount() const noexcept;
@@ -177,7 +178,6 @@ private:
     using Block = std::array<float, blockSize>;
 
     void processBlock (int start) noexcept;
-    void activityStep() noexcept;
     void applyEarlyLengths (bool now) noexcept;
     void applyLateLengths (bool now) noexcept;
     void updateDamping() noexcept;
@@ -190,9 +190,7 @@ private:
                                                   std::index_sequence<k...>);
 
     const SampleRateCoefficients* rates;
-    bool awakeLeft = false, awakeRight = false;
-    double counterLeft = 0.0, counterRight = 0.0;
-    double decay = 0.9996;
+    SilenceDetector silence;
     FloatParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     float dcBlockerGain = 0.0f;
     float dcStateLeft = 0.0f, dcStateRight = 0.0f;
