@@ -25,13 +25,14 @@ enum ContentType
 };
 } // namespace
 
-VelmoraCore::VelmoraCore() : equalizer (rates), delay (rates), chorus (rates), reverb (rates), limiter (rates)
+VelmoraCore::VelmoraCore() : equalizer (rates), delay (rates), chorus (rates), reverb (rates)
 {
     rates.setSampleRate (engineRateHz);
     masterRamp.prepare (rates);
     masterRamp.setTimes (100.0, 50.0);
     masterRamp.setAtRest (true);
     inserts.prepare (rates);
+    limiter.prepare (rates, 0);
     smoother.prepare (rates);
 
     // Until the owner's full parameter update arrives, the gains stand at
@@ -77,9 +78,6 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
     if (sampleRateChanged)
         voice.getDistortionInsert().getUnit().prepare (rates);
 
-    if (blockSizeChanged)
-        limiter.setBlockSize (hostBlockSize);
-
     restartConverters();
 
     voice.putDistortionRampAtRest();
@@ -92,7 +90,7 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
     voice.snapSmoothedValues();
     voice.clearCouplingStates();
     resetInserts();
-    limiter.reset();
+    limiter.prepare (rates, hostBlockSize);
     softClip.reset();
 
     // Preparing may take its time: the memory the resets left is zeroed now.

@@ -76,7 +76,8 @@ std::vector<Effect> effects()
     all.push_back ({ "chorus", [chorus] (float& l, float& r) { chorus->process (l, r); },
                      [chorus] { return chorus->resetIfNotFinite(); } });
 
-    auto limiter = std::make_shared<Limiter> (rates);
+    auto limiter = std::make_shared<Limiter>();
+    limiter->prepare (rates, 512);
     limiter->setThresholdDb (-20.0f);
     limiter->setRatio (40.0f);
     all.push_back ({ "limiter", [limiter] (float& l, float& r) { limiter->process (l, r); },
