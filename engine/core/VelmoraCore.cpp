@@ -25,13 +25,14 @@ enum ContentType
 };
 } // namespace
 
-VelmoraCore::VelmoraCore() : equalizer (rates), delay (rates), chorus (rates), reverb (rates)
+VelmoraCore::VelmoraCore() : equalizer (rates), chorus (rates), reverb (rates)
 {
     rates.setSampleRate (engineRateHz);
     masterRamp.prepare (rates);
     masterRamp.setTimes (100.0, 50.0);
     masterRamp.setAtRest (true);
     inserts.prepare (rates);
+    delay.prepare (rates, 0);
     limiter.prepare (rates, 0);
     smoother.prepare (rates);
 

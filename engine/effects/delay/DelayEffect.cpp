@@ -29,16 +29,15 @@ constexpr float feedbackQOffset = 0.53f;
 constexpr float smallestQSum = 1.0e-6f;
 } // namespace
 
-DelayEffect::DelayEffect (const SampleRateCoefficients& rateSet)
-    : rates (&rateSet), leftLine (rateSet, true, maxDelaySeconds), rightLine (rateSet, true, maxDelaySeconds)
+DelayEffect::DelayEffect() noexcept : leftLine (true, maxDelaySeconds), rightLine (true, maxDelaySeconds)
 {
-    prepare();
 }
 
-void DelayEffect::prepare()
+void DelayEffect::prepare (const SampleRateCoefficients& rateSet, int maximumBlockSize)
 {
-    leftLine.prepare();
-    rightLine.prepare();
+    rates = &rateSet;
+    leftLine.prepare (rateSet, maximumBlockSize);
+    rightLine.prepare (rateSet, maximumBlockSize);
     updateDelayTimes();
 
     spreadSize = std::max (1, (int) (spreadSeconds * rates->rate));

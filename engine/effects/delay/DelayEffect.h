@@ -2,6 +2,7 @@
 
 #include "engine/blocks/BiquadFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
+#include "engine/blocks/ReferenceRates.h"
 #include "engine/blocks/RingClearing.h"
 #include "engine/blocks/SilenceDetector.h"
 #include "engine/effects/delay/DelayLine.h"
@@ -21,8 +22,8 @@
 
     How the core drives it
     ----------------------
-    Construction (message thread): DelayEffect (core's rate set), then
-    setTempo (120). Parameter router, with n the normalised value, i the
+    Construction (message thread): DelayEffect(), prepare (core's rate set,
+    block size), then setTempo (120). Parameter router, with n the normalised value, i the
     integer value, b the boolean value:
         49 Delay Active           core only: on -> clearBuffers() and the
                                   insert's ramp fades in after its hold;
@@ -40,8 +41,7 @@
         60 / 63 L / R Denominator setLeftDenominator (i) / setRightDenominator (i)
         64 Delay FX               setMix (n)
     Host tempo: setTempo (bpm) whenever the core's tempo changes.
-    Core prepare: prepare() when the rate changed (the core's own rate set
-    never changes, so in practice only once), then reset().
+    Core prepare: prepare (core's rate set, host block size), which resets.
     Core resume after a scene, synthesis or delay content load: reset().
     Core render: clearSlice (its share of the call's budget) at the start of
     every render call, until the memory reset or clearBuffers left is zeroed.
@@ -50,11 +50,11 @@
     Editor, through the product parameter manager, without the lock:
     isLeftDelayBufferExceeded(), isRightDelayBufferExceeded().
 
-    Threads and memory: the constructor allocates both lines (2 x 24 s, each
-    sample stored twice) and the 12 s spread buffer; prepare() reallocates
-    only when the rate grew. Everything else is noexcept and allocation-free
-    and runs under the core lock on the thread that renders or sets
-    parameters. The exceeded flags are atomics, readable on any thread.
+    Threads and memory: prepare allocates both lines (2 x 24 s, each sample
+    stored twice) and the 12 s spread buffer, and reallocates only when the
+    rate grew. Everything else is noexcept and allocation-free and runs under
+    the core lock on the thread that renders or sets parameters. The
+    exceeded flags are atomics, readable on any thread.
 
     Safe at every parameter value: normalised values are limited to 0..1
     (NaN reads 0), nominators and denominators to at least 1, scales and
@@ -79,18 +79,18 @@ public:
     static constexpr float maximumLoopGain = 0.9f;
     static constexpr int initialSpreadOffset = 8;
 
-    /** Builds everything for the rate set, which must outlive the effect, and
-        ends with prepare(). Message thread; allocates. */
-    explicit DelayEffect (const SampleRateCoefficients& rates); // message thread
+    /** The parameters at their defaults; nothing allocated until prepare. */
+    DelayEffect() noexcept;
 
     DelayEffect (const DelayEffect&) = delete;
     DelayEffect& operator= (const DelayEffect&) = delete;
 
-    /** Re-reads the rate set: the lines' lengths (growing their buffers when
-        the rate grew), the delay times, the silence decay, the smoothing
-        coefficient and the filter's rate-dependent fields; then reset().
-        May allocate. */
-    void prepare(); // preparing thread, under the core lock
+    /** The rate set (not owned, kept): the lines' lengths (growing their
+        buffers when the rate grew), the delay times, the silence decay, the
+        smoothing coefficient and the filter's rate-dependent fields; then
+        reset(), with all memory zeroed at once. The effect takes one sample
+        per call, so the largest block sizes nothing. May allocate. */
+    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize); // preparing thread, under the core lock
 
     /** Lines and spread buffer cleared (see clearSlice), the delay glides
         and the smoothed values at their targets, the feedback memory and the
@@ -181,7 +181,7 @@ private:
     void applySpread() noexcept;
     void updateMaximumFeedback() noexcept;
 
-    const SampleRateCoefficients* rates;
+    const SampleRateCoefficients* rates = &referenceRates();
     SilenceDetector silence;
     FloatParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     StereoBiquadFilter filter;

@@ -48,7 +48,8 @@ std::vector<Effect> effects()
     for (const int filterType : { 0, 1 })
         for (const double feedback : { 0.0, 0.9 })
         {
-            auto delay = std::make_shared<DelayEffect> (rates);
+            auto delay = std::make_shared<DelayEffect>();
+            delay->prepare (rates, 0);
             delay->setTime (0.01);
             delay->setFeedback (feedback);
             delay->setFeedbackFilterType (filterType);
