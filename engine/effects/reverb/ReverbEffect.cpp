@@ -47,9 +47,8 @@ inline bool isSubnormal (float x) noexcept
 } // namespace
 
 //==============================================================================
-ReverbEffect::ReverbEffect (const SampleRateCoefficients& rateSet, std::uint32_t modulationSeed)
-    : rates (&rateSet),
-      seedSource (modulationSeed),
+ReverbEffect::ReverbEffect (std::uint32_t modulationSeed)
+    : seedSource (modulationSeed),
       preDelayLeft (makeUnit (1000.0f, 0.0f, 0.0f)),
       preDelayRight (makeUnit (1000.0f, 0.0f, 0.0f)),
       feedbackDelayA (makeUnit (referenceRate * 0.06957954008644279f, 1.0f, 0.0f)),
@@ -57,8 +56,8 @@ ReverbEffect::ReverbEffect (const SampleRateCoefficients& rateSet, std::uint32_t
       early (makeChain<numEarlyUnits> (referenceRate * 0.0799998f, 1.0f, 0.1f)),
       late (makeChain<numLateUnits> (referenceRate * 0.0432438924908638f, 1.0f, 0.5f))
 {
-    // The defaults go in before prepare, which sets every length from them at
-    // once (so nothing glides from the construction lengths).
+    // The defaults, every length set at once (so nothing glides from the
+    // construction lengths); prepare sets them again.
     setEarlySize (0.5);
     setEarlyDiffusion (0.5);
     setEarlyBrightness (0.5);
@@ -70,8 +69,7 @@ ReverbEffect::ReverbEffect (const SampleRateCoefficients& rateSet, std::uint32_t
     smoother.setTarget (smoothedAmount, 0.0f);
     setTailModulation (0.5);
     setPreDelay (0.5);
-
-    prepare();
+    updateLengths();
 
     // Brightness 0.5 starts at a round 1700 Hz (the curve gives 1700.09 Hz).
     earlyCutoff = lateCutoff = 1700.0f;
@@ -108,14 +106,9 @@ std::array<ReverbDelayUnit, count> ReverbEffect::makeChain (const std::array<flo
 }
 
 //==============================================================================
-void ReverbEffect::prepare (const SampleRateCoefficients& newRates)
+void ReverbEffect::prepare (const SampleRateCoefficients& newRates, int)
 {
     rates = &newRates;
-    prepare();
-}
-
-void ReverbEffect::prepare()
-{
     silence.prepare (*rates, 0.0);
     smoother.prepare (*rates);
     smoother.jumpToTargets();
@@ -127,17 +120,13 @@ void ReverbEffect::prepare()
 
     updateLengths();
 
-    earlyCutoff = brightnessCutoffHz (earlyBrightness);
-    lateCutoff = brightnessCutoffHz (lateBrightness);
-    updateDamping();
-
     const float rateHz = rates->rateSingle;
     for (auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
-        unit->setRate (rateHz);
+        unit->prepare (rateHz);
     for (auto& unit : early)
-        unit.setRate (rateHz);
+        unit.prepare (rateHz);
     for (auto& unit : late)
-        unit.setRate (rateHz);
+        unit.prepare (rateHz);
 }
 
 void ReverbEffect::reset() noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/blocks/ParameterSmoother.h"
+#include "engine/blocks/ReferenceRates.h"
 #include "engine/blocks/SilenceDetector.h"
 #include "engine/effects/reverb/ReverbDelayUnit.h"
 #include "engine/resampling/SampleRateCoefficients.h"
@@ -25,15 +26,15 @@
     a block holds an input sample above that level.
 
     How the core drives it (every call under the core lock):
-    - construction, with the core's 44100 Hz rate set (kept by reference, not
-      owned): allocates the 32 lines (about 11 MB) and sets the defaults.
-    - prepare(): after the core's rate change; re-reads the rate set and
-      clears the lines, resizing them (an allocation) when the rate changes
-      their size.
-    - reset(): in the core's prepare, and when parameter 65 "Reverb Active"
-      turns on. Clears all state, no allocation; the lines read as zeros at
-      once and are zeroed by clearSlice, which the core's render calls with
-      its share of each call's budget.
+    - construction: sets the defaults; allocates nothing.
+    - prepare (rates, block size): at the core's construction and in its
+      prepare, with the core's 44100 Hz rate set (kept by reference, not
+      owned): sizes the 32 lines (about 11 MB, an allocation when the rate
+      changes their size), zeroes them and resets.
+    - reset(): when parameter 65 "Reverb Active" turns on. Clears all
+      state, no allocation; the lines read as zeros at once and are zeroed
+      by clearSlice, which the core's render calls with its share of each
+      call's budget.
     - updateLengths(): the core's resume for scene (0), synthesis (1) and
       reverb (6) content: reset, then every length set at once.
     - parameters, each with its normalised value n (0..1): 67 setPreDelay,
@@ -72,16 +73,15 @@ public:
     static constexpr double activityThreshold = SilenceDetector::threshold;
     static constexpr std::uint32_t defaultModulationSeed = 1;
 
-    /** Message thread (with the core). Allocates. */
-    explicit ReverbEffect (const SampleRateCoefficients& rates, std::uint32_t modulationSeed = defaultModulationSeed);
+    /** The defaults, the modulation seeded; nothing allocated until prepare. */
+    explicit ReverbEffect (std::uint32_t modulationSeed = defaultModulationSeed);
 
-    /** Rederives the rate-dependent values from the rate set, sets every
-        length at once and clears the lines (resized for the rate: may
-        allocate).
+    /** Derives the rate-dependent values from the rate set (kept by
+        reference from now on), sets every length at once and sizes and
+        zeroes the lines (may allocate). The reverb computes in blocks of its
+        own, so the largest block sizes nothing.
         Preparing thread, under the core lock. */
-    void prepare();
-    /** The same with another rate set, kept by reference from now on. */
-    void prepare (const SampleRateCoefficients& newRates);
+    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize);
 
     /** Mix values jump to their targets; lines (see clearSlice), blocks,
         rings, filter states, random walks and the activity state go back to
@@ -189,7 +189,7 @@ private:
     std::array<ReverbDelayUnit, count> makeChain (const std::array<float, count>& lengths, float depth, float gain,
                                                   std::index_sequence<k...>);
 
-    const SampleRateCoefficients* rates;
+    const SampleRateCoefficients* rates = &referenceRates();
     SilenceDetector silence;
     FloatParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     float dcBlockerGain = 0.0f;

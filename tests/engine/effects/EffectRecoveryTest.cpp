@@ -61,11 +61,11 @@ std::vector<Effect> effects()
                              [delay] { return delay->resetIfNotFinite(); } });
         }
 
-    auto reverb = std::make_shared<ReverbEffect> (rates);
+    auto reverb = std::make_shared<ReverbEffect>();
     reverb->setLateFeedback (1.0);
     reverb->setFx (0.7);
     reverb->setPreDelay (0.0);
-    reverb->prepare();
+    reverb->prepare (rates, 0);
     all.push_back ({ "reverb", [reverb] (float& l, float& r) { reverb->process (l, r); },
                      [reverb] { return reverb->resetIfNotFinite(); } });
 
