@@ -25,7 +25,7 @@ enum ContentType
 };
 } // namespace
 
-VelmoraCore::VelmoraCore() : equalizer (rates), chorus (rates)
+VelmoraCore::VelmoraCore() : equalizer (rates)
 {
     rates.setSampleRate (engineRateHz);
     masterRamp.prepare (rates);
@@ -33,6 +33,7 @@ VelmoraCore::VelmoraCore() : equalizer (rates), chorus (rates)
     masterRamp.setAtRest (true);
     inserts.prepare (rates);
     delay.prepare (rates, 0);
+    chorus.prepare (rates, 0);
     reverb.prepare (rates, 0);
     limiter.prepare (rates, 0);
     smoother.prepare (rates);

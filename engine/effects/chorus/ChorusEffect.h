@@ -2,6 +2,7 @@
 
 #include "engine/blocks/OnePoleFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
+#include "engine/blocks/ReferenceRates.h"
 #include "engine/blocks/SilenceDetector.h"
 #include "engine/effects/chorus/LFO.h"
 #include "engine/effects/chorus/WindowedSincInterpolator.h"
@@ -29,9 +30,9 @@
       85 "Chorus HP Cutoff"        setHighPass (n)
       86 "Chorus Output Volume"    setOutputGain (v), v in dB
       87 "Chorus FX"               setMix (n)
-    prepare() when the core's rate set changes (the core's prepare, step 1),
-    then reset() with the other inserts (its prepare, step 5); reset() also
-    on "Chorus Active" turning on and on resume of content types 0, 1 and 7.
+    prepare (rates, block size) at the core's construction and in its
+    prepare; reset() on "Chorus Active" turning on and on resume of content
+    types 0, 1 and 7.
     process (left, right) once per 44100 Hz sample in the insert chain, in
     place, under the core lock.
 
@@ -53,13 +54,13 @@
     values outside the parameter's range (and NaN) are limited to it, so no
     setting can move a read outside the buffers.
 
-    Memory: the constructor allocates the interpolation rows and the four
-    buffers (message thread) and ends with prepare(); nothing else
-    allocates. Every other call is noexcept, allocation-free and made under
-    the core lock: process on the audio thread, the setters on the thread
-    that changes a parameter, prepare and reset on whichever thread the core
-    runs them. The rate set is held by pointer, not owned, and must outlive
-    the chorus. The accessors at the end are for meters and tests. */
+    Memory: the constructor builds the interpolation rows, prepare sizes the
+    four buffers (message or preparing thread); nothing else allocates.
+    Every other call is noexcept, allocation-free and made under the core
+    lock: process on the audio thread, the setters on the thread that
+    changes a parameter, reset on whichever thread the core runs it. The
+    rate set is held by pointer, not owned, and must outlive the chorus.
+    The accessors at the end are for meters and tests. */
 class ChorusEffect
 {
 public:
@@ -88,17 +89,17 @@ public:
         numValues = 13
     };
 
-    // message thread: allocates, builds the tables, then prepare().
-    explicit ChorusEffect (const SampleRateCoefficients& rates);
+    // message thread: builds the interpolation rows and sets the defaults.
+    ChorusEffect();
     ChorusEffect (const ChorusEffect&) = delete;
     ChorusEffect& operator= (const ChorusEffect&) = delete;
 
-    // Re-reads the rate set: smoothing and silence coefficients, LFO rates;
-    // values jump to their targets, LFOs restart, buffers and filter states
-    // clear, the write position returns to 0.
-    void prepare() noexcept;
-    // The same with another rate set (not owned).
-    void prepare (const SampleRateCoefficients& rates) noexcept;
+    // The rate set (not owned, kept): smoothing and silence coefficients,
+    // LFO rates; sizes the buffers (they hold the longest delay whatever the
+    // rate and take one sample per call, so the largest block sizes
+    // nothing); values jump to their targets, LFOs restart, buffers and
+    // filter states clear, the write position returns to 0. May allocate.
+    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize);
 
     // Buffers and filter states cleared, values at their targets, LFO phases
     // at 0 (rates and phase offsets kept); the write position is kept.
@@ -139,7 +140,6 @@ public:
     // lfo1 .. lfo4 as 0..3.
     const LFO& getLfo (int index) const noexcept { return lfos[(std::size_t) index]; }
     double getHighPassCutoff() const noexcept { return highPassCutoff; }
-    int getMaxDelay() const noexcept { return maxDelay; }
     int getWritePosition() const noexcept { return writePosition; }
     /** Buffer samples zeroed since construction. */
     std::size_t getClearedSampleCount() const noexcept { return clearedSamples; }
@@ -147,12 +147,10 @@ public:
 private:
     static constexpr int storedLength = 2 * bufferLength;
 
-    const SampleRateCoefficients* coreRates;
-    SampleRateCoefficients ownRates;
+    const SampleRateCoefficients* coreRates = &referenceRates();
     SilenceDetector silence;
     ParameterSmoother<Value, numValues> smoother;
     std::array<LFO, 4> lfos; // lfo1 .. lfo4
-    int maxDelay = 0;
     WindowedSincInterpolator interpolator;
     std::vector<double> bufferA, bufferB, bufferC, bufferD;
     int writePosition = 0;

@@ -35,8 +35,7 @@ float triangleValue (float d) noexcept
 }
 } // namespace
 
-LFO::LFO (const SampleRateCoefficients& rates, int numSteps)
-    : rateSet (&rates), steps (limitSteps (numSteps)), tableLength (steps), stepTable ((std::size_t) steps, 0.0f)
+LFO::LFO (int numSteps) : steps (limitSteps (numSteps)), tableLength (steps), stepTable ((std::size_t) steps, 0.0f)
 {
     outputCoefficient = std::min (1.0, outputTime * rateSet->rateScaleCorrected);
 }

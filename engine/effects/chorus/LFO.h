@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/blocks/ReferenceRates.h"
 #include "engine/effects/chorus/LfoNoteDivision.h"
 #include "engine/resampling/SampleRateCoefficients.h"
 
@@ -44,13 +45,15 @@
     output time 1, exponent 2, generator and seeds 0x67452301 / 0xEFCDAB89,
     steps = table length = the count given, not one-shot, no reseed.
 
-    Memory: the constructor allocates the step table (message thread);
-    nothing else allocates. All other calls are noexcept and belong to the
-    one thread that ticks the LFO (the audio thread under the core lock). The
-    rate set is held by pointer, not owned, and must outlive the LFO.
+    Memory: the constructor allocates the step table, whose length is part
+    of the LFO's settings (message thread); nothing else allocates. All
+    other calls are noexcept and belong to the one thread that ticks the LFO
+    (the audio thread under the core lock). The rate set is held by pointer,
+    not owned, and must outlive the LFO; until prepare it is the 44100 Hz
+    reference set.
 
-    Order of calls: construct, configure, reset(), then tick() once per
-    sample; updateRate() after rate changes. */
+    Order of calls: construct, configure, prepare (rate set), reset(), then
+    tick() once per sample; updateRate() after rate changes. */
 class LFO
 {
 public:
@@ -72,10 +75,15 @@ public:
 
     // message thread: allocates a step table of steps entries (limited to
     // 0..maximumSteps), all zero.
-    LFO (const SampleRateCoefficients& rates, int steps);
+    explicit LFO (int steps);
 
-    // Another rate set (not owned); the owner then calls updateRate or reset.
-    void setRateSet (const SampleRateCoefficients& rates) noexcept { rateSet = &rates; }
+    // The rate set (not owned, kept); the rate-dependent values follow it
+    // (updateRate).
+    void prepare (const SampleRateCoefficients& rates) noexcept
+    {
+        rateSet = &rates;
+        updateRate();
+    }
 
     // effectiveRate, increment and outputCoefficient from the settings.
     void updateRate() noexcept;
@@ -131,7 +139,7 @@ public:
 private:
     float waveformValue (double d) noexcept;
 
-    const SampleRateCoefficients* rateSet;
+    const SampleRateCoefficients* rateSet = &referenceRates();
     int waveform = triangle;
     bool inverted = false;
     double phase = 0.0;

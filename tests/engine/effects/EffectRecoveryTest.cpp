@@ -69,7 +69,8 @@ std::vector<Effect> effects()
     all.push_back ({ "reverb", [reverb] (float& l, float& r) { reverb->process (l, r); },
                      [reverb] { return reverb->resetIfNotFinite(); } });
 
-    auto chorus = std::make_shared<ChorusEffect> (rates);
+    auto chorus = std::make_shared<ChorusEffect>();
+    chorus->prepare (rates, 0);
     chorus->setMix (0.5);
     chorus->setHighPass (0.1);
     chorus->setOutputGain (0.0);

@@ -35,9 +35,9 @@ std::vector<float> noise (unsigned seed, size_t length, double amplitude = 0.5)
 // A chorus as the core sets it up: parameters first, then prepare.
 std::unique_ptr<ChorusEffect> makeChorus (const SampleRateCoefficients& rates, const ChorusSettings& settings)
 {
-    auto chorus = std::make_unique<ChorusEffect> (rates);
+    auto chorus = std::make_unique<ChorusEffect>();
     settings.applyTo (*chorus);
-    chorus->prepare();
+    chorus->prepare (rates, 0);
     return chorus;
 }
 
