@@ -25,13 +25,14 @@ enum ContentType
 };
 } // namespace
 
-VelmoraCore::VelmoraCore() : equalizer (rates)
+VelmoraCore::VelmoraCore()
 {
     rates.setSampleRate (engineRateHz);
     masterRamp.prepare (rates);
     masterRamp.setTimes (100.0, 50.0);
     masterRamp.setAtRest (true);
     inserts.prepare (rates);
+    equalizer.prepare (rates, 0);
     delay.prepare (rates, 0);
     chorus.prepare (rates, 0);
     reverb.prepare (rates, 0);

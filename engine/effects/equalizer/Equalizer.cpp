@@ -29,7 +29,7 @@ inline float flushSubnormal (float x) noexcept
 }
 } // namespace
 
-Equalizer::Equalizer (const SampleRateCoefficients& rateSet) : rates (&rateSet)
+Equalizer::Equalizer() noexcept
 {
     for (int i = 0; i < gainTableSize; ++i)
         gainTable[(std::size_t) i] = (float) std::pow (10.0, (-24.0 + 48.0 * i / 2047.0) / 40.0);
@@ -40,12 +40,11 @@ Equalizer::Equalizer (const SampleRateCoefficients& rateSet) : rates (&rateSet)
         setBandFrequencyHz (band, defaultFrequenciesHz[band]);
         setBandWidthOctaves (band, defaultWidthOctaves);
     }
-
-    prepare();
 }
 
-void Equalizer::prepare()
+void Equalizer::prepare (const SampleRateCoefficients& rateSet, int)
 {
+    rates = &rateSet;
     if (rates->rate != preparedRate)
     {
         prewarpTable.build (*rates, 1.0);

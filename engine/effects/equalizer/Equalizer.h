@@ -3,6 +3,7 @@
 #include "engine/blocks/BiquadFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/PrewarpTable.h"
+#include "engine/blocks/ReferenceRates.h"
 #include "engine/blocks/SilenceDetector.h"
 #include "engine/resampling/SampleRateCoefficients.h"
 
@@ -34,7 +35,7 @@
       38, 41, 44, 47  "EQ ... Freq"  -> setBandFrequencyHz (band 0..3, v Hz)
       39, 42, 45, 48  "EQ ... Width" -> setBandWidthOctaves (band 0..3, v octaves)
       (band = (index - 37) / 3; 35 "EQ Active" switched on -> reset())
-      prepare(): after the core's rate set changes (from the core's prepare).
+      prepare (rates, block size): at the core's construction and in its prepare.
       reset(): from the core's prepare, on "EQ Active" on, and on resume of
                the scene, synthesis and equalizer content types.
       process (left, right): once per 44100 Hz sample in the chain slot of
@@ -42,11 +43,11 @@
 
     Filtered samples smaller than the smallest normal float leave as 0.
 
-    Order of calls: construct (which prepares), the setters at any time,
-    process; prepare again after the rate set changes. Threads: the
-    constructor and prepare allocate (message or preparation thread); reset,
-    the setters and process are noexcept and allocation-free and run under the
-    core lock. The rate set is not owned and must outlive the equalizer. */
+    Order of calls: construct, the setters at any time, prepare, process;
+    prepare again after the rate set changes. Threads: prepare allocates
+    (message or preparation thread); the constructor, reset, the setters and
+    process are noexcept and allocation-free and run under the core lock. The
+    rate set is not owned and must outlive the equalizer. */
 class Equalizer
 {
 public:
@@ -88,14 +89,16 @@ public:
     // Magnitude above which a sample counts as signal (about 2^-16).
     static constexpr double wakeThreshold = SilenceDetector::threshold;
 
-    /** Builds the tables for the rate set and prepares. Allocates. */
-    explicit Equalizer (const SampleRateCoefficients& rates);
+    /** Builds the gain table and sets the defaults. No allocation. */
+    Equalizer() noexcept;
 
-    /** Renews everything derived from the rate set (the prewarp table, the
-        smoother and gate coefficients, the band sections, each with a declick
-        decay of 0.999), jumps the smoothed values to their targets and clears
-        all states. Allocates when the rate changed. */
-    void prepare();
+    /** Derives everything from the rate set (not owned, kept): the prewarp
+        table, the smoother and gate coefficients, the band sections, each
+        with a declick decay of 0.999; jumps the smoothed values to their
+        targets and clears all states. The equalizer takes one sample per
+        call, so the largest block sizes nothing. Allocates when the rate
+        changed. */
+    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize);
 
     /** Smoothed values jump to their targets; band states, declick offsets and
         the silence gate are cleared. No allocation. */
@@ -124,7 +127,7 @@ public:
 private:
     void configureBands() noexcept;
 
-    const SampleRateCoefficients* rates;
+    const SampleRateCoefficients* rates = &referenceRates();
     SilenceDetector silence;
     FloatParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     std::array<float, gainTableSize> gainTable {};

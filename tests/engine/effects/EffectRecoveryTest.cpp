@@ -39,7 +39,8 @@ std::vector<Effect> effects()
     const auto& rates = referenceRates();
     std::vector<Effect> all;
 
-    auto equalizer = std::make_shared<Equalizer> (rates);
+    auto equalizer = std::make_shared<Equalizer>();
+    equalizer->prepare (rates, 0);
     for (int band = 0; band < Equalizer::numBands; ++band)
         equalizer->setBandGainDb (band, 12.0f);
     all.push_back ({ "equalizer", [equalizer] (float& l, float& r) { equalizer->process (l, r); },
