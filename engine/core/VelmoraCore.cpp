@@ -46,7 +46,7 @@ VelmoraCore::VelmoraCore()
     smoother.jumpToTargets();
     noteOnQueue.fill (-1);
     delay.setTempo (tempo);
-    voice.getDistortionInsert().getUnit().prepare (rates);
+    voice.getDistortionInsert().prepare (rates);
 }
 
 VelmoraCore::~VelmoraCore() = default;
@@ -80,7 +80,7 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
     }
 
     if (sampleRateChanged)
-        voice.getDistortionInsert().getUnit().prepare (rates);
+        voice.getDistortionInsert().prepare (rates);
 
     restartConverters();
 

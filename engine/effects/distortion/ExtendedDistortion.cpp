@@ -61,6 +61,7 @@ void ExtendedDistortion::prepare (const SampleRateCoefficients& rateSet) noexcep
         section->prepare (rateSet);
         section->setOversampling (oversampling);
     }
+    configureSections();
 
     dynamics.prepare (rateSet);
     rat.prepare (rateSet);
@@ -75,7 +76,8 @@ void ExtendedDistortion::reset() noexcept
 
     preHp.reset();
     postHp.reset();
-    configureSections();
+    for (auto* section : { &tiltLow, &tiltHigh, &preEq, &colour })
+        section->reset();
 
     over4.reset();
     over8.reset();
@@ -333,8 +335,8 @@ void ExtendedDistortion::setClipperMode (int newMode) noexcept
 {
     mode = limitedChoice (newMode, 2);
     smoother.jumpToTargets();
-    rat.prepare (*rates);
-    overload.prepare (*rates);
+    rat.reset();
+    overload.reset();
 }
 
 void ExtendedDistortion::setColourFrequency (double hz) noexcept

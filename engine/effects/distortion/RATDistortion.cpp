@@ -43,6 +43,9 @@ void RATDistortion::prepare (const SampleRateCoefficients& rateSet) noexcept
     {
         band->prepare (rateSet);
         band->setOversampling (oversampling);
+        band->setType (BiquadType::bandPass);
+        band->setQOffset (bandQOffset);
+        band->setDeclickDecay (1.0 - 0.001);
     }
 
     reset();
@@ -58,13 +61,8 @@ void RATDistortion::reset() noexcept
 
     // The bands' coefficients are recomputed for the smoothed drive they
     // start from.
-    for (auto* band : { &band1, &band2 })
-    {
-        band->reset();
-        band->setType (BiquadType::bandPass);
-        band->setQOffset (bandQOffset);
-        band->setDeclickDecay (1.0 - 0.001);
-    }
+    band1.reset();
+    band2.reset();
     bandDrive = -1.0;
     updateBands();
 

@@ -53,7 +53,8 @@ public:
     RATDistortion (const RATDistortion&) = delete;
     RATDistortion& operator= (const RATDistortion&) = delete;
 
-    // New rate constants for every filter (oversampling factor 2), then reset().
+    // New rate constants for every filter (oversampling factor 2) and the
+    // bands' configuration, then reset().
     void prepare (const SampleRateCoefficients& rateSet) noexcept;
 
     // Filter, oversampler and band states cleared; smoothed values jump to
