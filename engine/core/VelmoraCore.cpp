@@ -46,7 +46,7 @@ VelmoraCore::VelmoraCore()
     smoother.jumpToTargets();
     noteOnQueue.fill (-1);
     delay.setTempo (tempo);
-    voice.getDistortionInsert().prepare (rates);
+    voice.prepare (rates, 0);
 }
 
 VelmoraCore::~VelmoraCore() = default;

@@ -25,7 +25,7 @@ public:
     static constexpr double defaultLowFrequencyHz = 16.351597831287414;
     static constexpr double defaultHighFrequencyHz = 1975.533205024497;
 
-    explicit MirelOscillator (const SampleRateCoefficients& rateSet, double lowFrequencyHz = defaultLowFrequencyHz,
+    explicit MirelOscillator (double lowFrequencyHz = defaultLowFrequencyHz,
                               double highFrequencyHz = defaultHighFrequencyHz);
 
     MirelOscillator (const MirelOscillator&) = delete;

@@ -6,6 +6,7 @@
 #include "engine/blocks/InterpolatedTable.h"
 #include "engine/blocks/OnePoleFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
+#include "engine/blocks/ReferenceRates.h"
 #include "engine/blocks/SampleGuards.h"
 #include "engine/blocks/SilenceDetector.h"
 #include "engine/oscillator/MirelOscillator.h"
@@ -106,28 +107,43 @@ struct Voice::State
     State()
         : cutoffXs (cutoffPointXs),
           cutoffYs (cutoffPointYs),
-          cutoffCurve (cutoffXs.data(), cutoffYs.data(), (int) cutoffXs.size(), true, 2048, 0.001),
-          oscillator (rates),
-          filter (rates)
+          cutoffCurve (cutoffXs.data(), cutoffYs.data(), (int) cutoffXs.size(), true, 2048, 0.001)
     {
-        rates.init (44100.0);
-        smoother.prepare (rates);
-        silence.prepare (rates, 0.0);
-
         // The voice's audio path runs at twice the core's rate, the oscillator 16
         // internal steps per audio-path sample.
         oscillator.setInternalRate (44100.0 * 32.0, 2.0);
 
-        prepareOnePole (couplingA, 100.8, 2.0);
-        prepareOnePole (couplingB, 100.8, 2.0);
-        prepareOnePole (couplingC, 23.64, 2.0);
-        prepareOnePole (couplingD, 23.64, 2.0);
-        prepareOnePole (accentCap, 3.3862753849339, 1.0);
-        prepareOnePole (clickSmoother, 1300.0, 2.0);
-        prepareOnePole (thumpA, 5.6, 2.0);
-        prepareOnePole (thumpB, 5.6, 2.0);
-        prepareOnePole (noiseLow, 30.0, 2.0);
-        prepareOnePole (noiseHigh, 10.0, 2.0);
+        configureOnePole (couplingA, 100.8, 2.0);
+        configureOnePole (couplingB, 100.8, 2.0);
+        configureOnePole (couplingC, 23.64, 2.0);
+        configureOnePole (couplingD, 23.64, 2.0);
+        configureOnePole (accentCap, 3.3862753849339, 1.0);
+        configureOnePole (clickSmoother, 1300.0, 2.0);
+        configureOnePole (thumpA, 5.6, 2.0);
+        configureOnePole (thumpB, 5.6, 2.0);
+        configureOnePole (noiseLow, 30.0, 2.0);
+        configureOnePole (noiseHigh, 10.0, 2.0);
+
+        // Ready at the reference rate until the owner prepares the voice.
+        prepare (referenceRates());
+    }
+
+    static void configureOnePole (OnePoleFilter& onePole, double initialCutoffHz, double factor) noexcept
+    {
+        onePole.setOversampling (factor);
+        onePole.setCutoff (initialCutoffHz);
+    }
+
+    // Every part takes its rate-dependent values from the rate set.
+    void prepare (const SampleRateCoefficients& rates) noexcept
+    {
+        smoother.prepare (rates);
+        silence.prepare (rates, 0.0);
+        oscillator.prepare (rates);
+        filter.prepare (rates);
+        for (auto* onePole : { &couplingA, &couplingB, &couplingC, &couplingD, &accentCap, &clickSmoother, &thumpA,
+                               &thumpB, &noiseLow, &noiseHigh })
+            onePole->prepare (rates);
 
         // Arming a fade-out once computes the ramp's step and loads its hold counter,
         // so that switching the distortion on from rest holds 20 ms and then fades in
@@ -136,17 +152,9 @@ struct Voice::State
         distortionRamp.setTimes (20.0, 20.0);
         distortionRamp.armFadeOut();
         distortionRamp.setAtRest (distortionActive);
-    }
 
-    void prepareOnePole (OnePoleFilter& onePole, double initialCutoffHz, double factor) noexcept
-    {
-        onePole.prepare (rates);
-        onePole.setOversampling (factor);
-        onePole.setCutoff (initialCutoffHz);
-        onePole.reset();
+        distortion.prepare (rates);
     }
-
-    SampleRateCoefficients rates;
 
     // Parameters
     std::array<double, 5> cutoffXs;
@@ -551,6 +559,12 @@ Voice::Voice() : state (std::make_unique<State>())
 Voice::~Voice() = default;
 
 //==============================================================================
+void Voice::prepare (const SampleRateCoefficients& rates, int) noexcept
+{
+    state->prepare (rates);
+    reset();
+}
+
 void Voice::reset() noexcept
 {
     state->resetAll();

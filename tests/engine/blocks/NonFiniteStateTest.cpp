@@ -136,7 +136,8 @@ std::vector<Block> blocks()
                          configureFeedback();
                      } });
 
-    auto voiceFilter = std::make_shared<VoiceFilter> (referenceRates());
+    auto voiceFilter = std::make_shared<VoiceFilter>();
+    voiceFilter->prepare (referenceRates());
     all.push_back ({ "VoiceFilter",
                      [voiceFilter] (double x)
                      {
