@@ -19,8 +19,9 @@
 // while the other plays would otherwise decay into subnormal numbers after
 // about 40 s and stay there, slowing every update.
 //
-// Starts (and resets to) inactive with zero levels and clock. Nothing
-// allocates; all calls noexcept; owned by one rendering thread.
+// Starts (and resets to) inactive with zero levels and clock; prepare keeps
+// the state. Nothing allocates; all calls noexcept; owned by one rendering
+// thread.
 class SilenceDetector
 {
 public:
@@ -34,7 +35,6 @@ public:
         inverseRate = rates.inverseRate;
         decay = 1.0 - decayRate * rates.rateScale;
         holdSeconds = holdTimeSeconds;
-        reset();
     }
 
     void reset() noexcept

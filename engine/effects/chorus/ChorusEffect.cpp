@@ -29,11 +29,16 @@ std::size_t clearBuffer (std::vector<double>& buffer) noexcept
 
 ChorusEffect::ChorusEffect() : lfos { { LFO (0), LFO (0), LFO (0), LFO (0) } }
 {
+    // Reset once, the LFOs' offsets glide from the start.
     for (auto& lfo : lfos)
     {
         lfo.setOutputTime (lfoOutputTime);
         lfo.setWaveform (LFO::sine);
+        lfo.reset();
     }
+
+    filterC.setCutoff (inputFilterCHz);
+    filterD.setCutoff (inputFilterDHz);
 
     smoother.setTarget (rateA, 0.0736007418919118);
     smoother.setTarget (rateB, 0.15662697393288086);
@@ -56,26 +61,24 @@ void ChorusEffect::prepare (const SampleRateCoefficients& rates, int)
     for (auto& lfo : lfos)
         lfo.prepare (rates);
 
-    silence.prepare (*coreRates, 0.0);
-    smoother.prepare (*coreRates);
-    smoother.jumpToTargets();
-
-    for (auto& lfo : lfos)
-        lfo.reset();
+    silence.prepare (rates, 0.0);
+    smoother.prepare (rates);
 
     for (auto* buffer : { &bufferA, &bufferB, &bufferC, &bufferD })
         if (buffer->size() != (std::size_t) storedLength)
             buffer->assign ((std::size_t) storedLength, 0.0);
-    clearedSamples += clearBuffer (bufferA) + clearBuffer (bufferB) + clearBuffer (bufferC) + clearBuffer (bufferD);
-    writePosition = 0;
 
-    // prepare re-derives each coefficient for the new period and clears the
-    // states; the high-pass keeps its cutoff.
-    filterB.prepare (*coreRates);
-    filterC.prepare (*coreRates);
-    filterD.prepare (*coreRates);
-    filterC.setCutoff (inputFilterCHz);
-    filterD.setCutoff (inputFilterDHz);
+    // Each filter re-derives its coefficient for the new period and keeps its
+    // cutoff.
+    filterB.prepare (rates);
+    filterC.prepare (rates);
+    filterD.prepare (rates);
+
+    // reset keeps the detector and the write position, which a prepared
+    // chorus starts afresh.
+    reset();
+    silence.reset();
+    writePosition = 0;
 }
 
 void ChorusEffect::reset() noexcept

@@ -95,10 +95,10 @@ public:
     ChorusEffect& operator= (const ChorusEffect&) = delete;
 
     // The rate set (not owned, kept): smoothing and silence coefficients,
-    // LFO rates; sizes the buffers (they hold the longest delay whatever the
-    // rate and take one sample per call, so the largest block sizes
-    // nothing); values jump to their targets, LFOs restart, buffers and
-    // filter states clear, the write position returns to 0. May allocate.
+    // LFO rates and filter coefficients; sizes the buffers (they hold the
+    // longest delay whatever the rate and take one sample per call, so the
+    // largest block sizes nothing); then reset(), and the chorus starts idle
+    // with the write position at 0. May allocate.
     void prepare (const SampleRateCoefficients& rates, int maximumBlockSize);
 
     // Buffers and filter states cleared, values at their targets, LFO phases

@@ -58,6 +58,7 @@ void LFO::reset() noexcept
     lastRandom = drawRandom();
     offsetCurrent = offsetTarget;
     offsetCoefficient = rateSet->rateScale2e3;
+    offsetGlides = true;
 }
 
 void LFO::restartPhase() noexcept

@@ -78,11 +78,13 @@ public:
     explicit LFO (int steps);
 
     // The rate set (not owned, kept); the rate-dependent values follow it
-    // (updateRate).
+    // (updateRate, and the offset's glide once reset has started it).
     void prepare (const SampleRateCoefficients& rates) noexcept
     {
         rateSet = &rates;
         updateRate();
+        if (offsetGlides)
+            offsetCoefficient = rateSet->rateScale2e3;
     }
 
     // effectiveRate, increment and outputCoefficient from the settings.
@@ -146,6 +148,7 @@ private:
     double increment = 0.0;
     double offsetTarget = 0.0, offsetCurrent = 0.0;
     double offsetCoefficient = 1.0;
+    bool offsetGlides = false; // set by the first reset
     double outputTime = 1.0;
     double outputCoefficient = 1.0;
     double output = 0.0;
