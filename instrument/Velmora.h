@@ -4,6 +4,8 @@
 #include "instrument/MidiInputQueue.h"
 #include "instrument/VelmoraCoreAdapter.h"
 
+#include <VelmoraParameterIds.h>
+
 /** The instrument's plug-in class: its identity, host parameter range and bus
     layout on top of the framework's plug-in base; it owns the sound engine,
     routes every parameter change into it and plays it from the host's MIDI. */
@@ -13,9 +15,10 @@ public:
     Velmora();
     ~Velmora() override;
 
-    static constexpr int numProductParameters = 203;
+    static constexpr int numProductParameters = ParamTable::count;
 
     juce::String getProductName() const override { return "Velmora 2"; }
+    juce::String getMakerName() const override { return "Norvik"; }
     juce::String getCategory() const override { return "Bass Line Synthesizer"; }
     juce::String getVersion() const override { return "2.1.0"; }
     juce::String getWebAddress() const override { return "www.norvik.com"; }
@@ -26,6 +29,7 @@ public:
     juce::String getVersionString() const override { return "2.1.0"; }
     juce::String getProductShortCode() const override { return "VL"; }
     juce::String getProductId() const override { return "Velmora2"; }
+    juce::String getDeveloperPassphraseDigest() const override;
 
     bool hasGenericPresets() const override { return false; }
     int getNumContentTypes() const override { return 12; }
@@ -55,7 +59,7 @@ private:
     MidiInputQueue midiInput;
     juce::MidiBuffer generatedMidi;
 
-    std::atomic<int> requestedPlayMode { 1 };
+    std::atomic<int> requestedPlayMode { (int) ParamTable::of (ParamId::playMode).defaultValue };
     int appliedPlayMode = 0;
     float* outputLeft = nullptr;
     float* outputRight = nullptr;

@@ -2,7 +2,7 @@
 
 #include "engine/blocks/SampleGuards.h"
 
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <array>
 #include <cmath>

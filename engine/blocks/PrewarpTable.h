@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <cstddef>
 #include <vector>

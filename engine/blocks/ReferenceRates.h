@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 // The engine's fixed 44100 Hz rate set, built once on first use. Blocks point
 // at it until their owner hands them its own rate set in prepare, so that a

@@ -3,7 +3,7 @@
 #include "engine/blocks/ReferenceRates.h"
 #include "engine/oscillator/DecimatorCascade.h"
 #include "engine/oscillator/NoiseSource.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <array>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "engine/blocks/InterpolatedTable.h"
 #include "engine/blocks/OnePoleFilter.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <array>
 #include <cmath>

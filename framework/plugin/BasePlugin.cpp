@@ -1,26 +1,15 @@
 #include "framework/plugin/BasePlugin.h"
 
-#include "framework/plugin/PrivateFolder.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace
-{
-constexpr const char* makerName = "Norvik";
-}
-
 BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
     : pluginFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile)),
       parameters (std::move (manager)),
-      midiControlMap (*parameters)
+      midiControlMap (*parameters),
+      hostSlots (*parameters)
 {
     jassert (parameters != nullptr);
     parameters->loadDefinitions();
 
-    // The engine reads "Processing Quality"; the user picks it separately for
+    // The core reads "Processing Quality"; the user picks it separately for
     // real-time and offline rendering through two copies of it.
     if (auto* quality = dynamic_cast<EnumParameter*> (parameters->getParameterByName ("Processing Quality")))
     {
@@ -36,56 +25,21 @@ BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
             offlineQualityParameter = offlineRaw;
         }
     }
-
-    hostSlots.insertMultiple (0, nullptr, maxHostSlots);
 }
 
 BasePlugin::~BasePlugin()
 {
-    if (temporaryFolder != juce::File() && temporaryFolder.isDirectory())
-        temporaryFolder.deleteRecursively();
-
-    developerLog.reset();
-
     if (parameters != nullptr)
         parameters->removeListenerFromAll (this);
-}
-
-void BasePlugin::setFolderRoots (PluginFolderRoots roots)
-{
-    folderRoots = std::move (roots);
-    folderRootsGiven = true;
 }
 
 //==============================================================================
 void BasePlugin::initialise()
 {
-    if (! folderRootsGiven)
-        folderRoots = PluginFolderRoots::forPlatform (makerName);
-
-    appDataFolder = getAppDataFolderFor (getProductName());
-    userDataFolder = getUserDataFolderFor (getProductName());
-
-    // The temporary root is shared by every user of the machine: anything
-    // that someone else made or linked there is never used.
-    temporaryFolder = PrivateFolder::makeInstanceFolder (folderRoots.temporaryRoot, getProductName());
-
-    // A build may keep its data in a sub-folder named after its commit.
-    const auto commitId = getCommitId();
-    if (commitId.isNotEmpty())
-    {
-        if (userDataFolder.getChildFile (commitId).isDirectory())
-            userDataFolder = userDataFolder.getChildFile (commitId);
-        if (appDataFolder.getChildFile (commitId).isDirectory())
-            appDataFolder = appDataFolder.getChildFile (commitId);
-    }
-
-    registerFolder ("AppData", appDataFolder, false);
-    registerFolder ("UserData", userDataFolder, true);
-    registerFolder ("UserStore", getFolder ("UserData").getChildFile ("UserStore"), true);
+    folders.setUp (*this);
 
     if (isDeveloperMode())
-        openDeveloperLog();
+        folders.openDeveloperLog (*this);
 
     parameters->addListenerToAll (this);
 
@@ -96,13 +50,13 @@ void BasePlugin::initialise()
         if (count > 0)
             ranges.addRange ({ 0, count });
 
-        defineContentType (ranges, 100000, 0, getPresetVersion());
-        storeStateToPreset (&referencePreset, 0);
+        defineContentType (ranges, ParameterManager::presetNameIndex, 0, getPresetVersion());
+        genericChangeDetector = std::make_unique<PresetChangeDetector> (getContentTypeInfo (0), *parameters);
+        storeStateToPreset (&contentTypes.getGenericReferencePreset(), 0);
         parameters->storeDefaultValues();
         registerFolder ("UserPresets", getFolder ("UserStore").getChildFile (getPresetsFolderName()), true);
     }
 
-    hostSlotCount = 0;
     assignHostSlots (getHostParameterRanges());
 
     midiControlMap.setName (getProductName());
@@ -115,26 +69,20 @@ void BasePlugin::startUp()
         core->updateAllParameters();
 
     internalCreateBasePluginEditor();
-    applyDefaultStates();
+    stateCodec.applyDefaultStates();
     parameters->storeDefaultValues();
 
     for (int type = 0; type < getNumContentTypes(); ++type)
         commitContent (type);
 
-    if (shouldUseStateDump())
+    if (stateCodec.shouldUseStateDump())
         restoreStateDump();
 }
 
 void BasePlugin::shutDown()
 {
-    if (shouldUseStateDump())
+    if (stateCodec.shouldUseStateDump())
         saveStateDump();
-}
-
-bool BasePlugin::shouldUseStateDump() const
-{
-    const auto hostName = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileName();
-    return usesStateDump() || hostName.equalsIgnoreCase ("host.exe");
 }
 
 //==============================================================================
@@ -167,7 +115,37 @@ juce::File BasePlugin::getContentSettingsFolder (int type) const
 
 Preset* BasePlugin::getPresetObject (int type)
 {
-    return (type == 0 && hasGenericPresets()) ? &referencePreset : nullptr;
+    return (type == 0 && hasGenericPresets()) ? &contentTypes.getGenericReferencePreset() : nullptr;
+}
+
+PresetChangeDetector* BasePlugin::getPresetChangeDetector (int type)
+{
+    return type == 0 ? genericChangeDetector.get() : nullptr;
+}
+
+void BasePlugin::markContentChanged (int type)
+{
+    if (auto* detector = getPresetChangeDetector (type))
+        detector->markChanged();
+}
+
+void BasePlugin::resetContentChanged (int type)
+{
+    if (auto* detector = getPresetChangeDetector (type))
+        detector->reset();
+}
+
+void BasePlugin::suspendChangeDetection (int type)
+{
+    if (auto* detector = getPresetChangeDetector (type))
+        detector->suspend();
+}
+
+void BasePlugin::dispatchPendingContentChanges()
+{
+    for (int type = 0; type < numContentTypes; ++type)
+        if (auto* detector = getPresetChangeDetector (type))
+            detector->dispatchPendingRename();
 }
 
 int BasePlugin::getContentTypeOfParameter (int index) const
@@ -205,96 +183,6 @@ juce::String BasePlugin::getBuildInfoString() const
 
     return juce::StringArray { getWrapperTypeName(), getArchitecture(), third, getBuildDate(), getCommitId() }
         .joinIntoString (" | ");
-}
-
-//==============================================================================
-bool BasePlugin::registerFolder (const juce::String& name, const juce::File& folder, bool create)
-{
-    if (folders.contains (name))
-        return false;
-
-    folders.set (name, folder);
-
-    // A folder that cannot be made is not an error here: every later file
-    // operation in it simply fails.
-    if (create && ! folder.isDirectory())
-        folder.createDirectory();
-
-    return true;
-}
-
-juce::File BasePlugin::getFolder (const juce::String& name) const
-{
-    return folders.contains (name) ? folders[name] : juce::File();
-}
-
-juce::File BasePlugin::getUserDataFolderFor (const juce::String& name) const
-{
-    return folderRoots.userDataRoot.getChildFile (makerName).getChildFile (name);
-}
-
-juce::File BasePlugin::getAppDataFolderFor (const juce::String& name) const
-{
-    if (folderRoots.appDataIsBundleResources)
-        return folderRoots.appDataRoot;
-
-    return folderRoots.appDataRoot.getChildFile (makerName).getChildFile (name);
-}
-
-juce::String BasePlugin::getDeveloperPassphraseDigest() const
-{
-    return VELMORA_DEVELOPER_PASSPHRASE_MD5;
-}
-
-bool BasePlugin::isDeveloperMode() const
-{
-    if (getBranch().equalsIgnoreCase ("master"))
-        return false;
-
-    const auto digest = getDeveloperPassphraseDigest();
-    if (digest.isEmpty())
-        return false;
-
-    const auto marker = getFolder ("UserData").getChildFile ("superpowers");
-    if (! marker.existsAsFile())
-        return false;
-
-    return marker.loadFileAsString().equalsIgnoreCase (digest);
-}
-
-void BasePlugin::openDeveloperLog()
-{
-    auto suffix = getBranch();
-    if (getVersionString().isNotEmpty())
-        suffix << "." << getVersionString();
-    suffix << ".txt";
-    suffix = suffix.replace ("/", "-");
-
-    const auto welcome = getProductName() + " (" + getCommitId() + " | " + getBuildDate() + " | " + getBranch() + ")\n";
-
-    // The log lives in the user data folder on this platform.
-    auto logFolder = getFolder ("UserData");
-    logFolder.createDirectory();
-    const auto stem = getProductName() + "Log_" + juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H-%M-%S");
-
-    // Instances started within the same second each get a file of their
-    // own: a name is taken by creating its file, which fails when it exists.
-    for (int attempt = 1; attempt <= 1000; ++attempt)
-    {
-        const auto file = logFolder.getChildFile (stem + (attempt > 1 ? "_" + juce::String (attempt) : juce::String())
-                                                  + "." + suffix);
-        const auto descriptor = ::open (file.getFullPathName().toRawUTF8(),
-                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (descriptor >= 0)
-        {
-            ::close (descriptor);
-            developerLog = std::make_unique<juce::FileLogger> (file, welcome);
-            return;
-        }
-
-        if (errno != EEXIST)
-            return;
-    }
 }
 
 //==============================================================================

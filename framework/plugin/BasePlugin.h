@@ -1,20 +1,22 @@
 #pragma once
 
-#include "engine/resampling/SampleRateCoefficients.h"
 #include "framework/content/Preset.h"
+#include "framework/content/PresetChangeDetector.h"
 #include "framework/parameters/MidiControlMap.h"
 #include "framework/parameters/Parameter.h"
 #include "framework/parameters/ParameterManager.h"
 #include "framework/plugin/BasePluginCore.h"
 #include "framework/plugin/BasePluginEditor.h"
-#include "framework/plugin/ContentTypeInfo.h"
-#include "framework/plugin/PluginFolderRoots.h"
+#include "framework/plugin/ContentTypes.h"
+#include "framework/plugin/HostSlotTable.h"
+#include "framework/plugin/PluginFolders.h"
+#include "framework/plugin/PluginStateCodec.h"
 #include "framework/plugin/ProcessContext.h"
 #include "framework/plugin/SoftwareDesignation.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
 #include <memory>
 
@@ -22,6 +24,14 @@
     it and fills in the virtual operations; the host adapter creates it, runs
     initialise() and, once the host parameters exist, startUp(), and deletes it
     after shutDown() and deleteEditor().
+
+    Its separate jobs live in classes it owns, and its methods of the same
+    names delegate to them: the host's parameter slots (HostSlotTable), the
+    folders and developer log (PluginFolders), the content types and their
+    section presets (ContentTypes) and the stored state (PluginStateCodec).
+    The plug-in base itself keeps the lifecycle, the product's extension
+    points, the parameter listener, the audio entry points with the choice of
+    processing quality, the editor component and the core lock.
 
     Threads: construction, the two start-up steps, state calls and shutdown run
     on the message thread (the adapter holds the message-manager lock where the
@@ -31,10 +41,10 @@
 class BasePlugin : public Parameter::Listener, public SoftwareDesignation
 {
 public:
-    static constexpr int maxHostSlots = 256;
-    static constexpr int numContentTypes = 16;
-    static constexpr int notPresetableContentType = 13;
-    static constexpr int editorContentType = 14;
+    static constexpr int maxHostSlots = HostSlotTable::maxSlots;
+    static constexpr int numContentTypes = ContentTypes::numTypes;
+    static constexpr int notPresetableContentType = ContentTypes::notPresetableType;
+    static constexpr int editorContentType = ContentTypes::editorType;
     static constexpr int realtimeQualityIndex = 100009;
     static constexpr int offlineQualityIndex = 100010;
 
@@ -46,7 +56,7 @@ public:
     // Construction steps, run by the adapter.
 
     /** Redirects the three folder roots; must come before initialise(). */
-    void setFolderRoots (PluginFolderRoots roots);
+    void setFolderRoots (PluginFolderRoots roots) { folders.setRoots (std::move (roots)); }
     void setAdapter (juce::AudioProcessor* processor) noexcept { adapter = processor; }
     juce::AudioProcessor* getAdapter() const noexcept { return adapter; }
 
@@ -76,13 +86,20 @@ public:
     virtual int getContentTypeFromName (const juce::String& name) const;
     virtual juce::File getUserContentFolder (int type) const;
     virtual juce::File getContentSettingsFolder (int type) const;
-    virtual void storeStateToPreset (Preset* preset, int type);
-    virtual void applyPreset (const Preset* preset, int type, bool notify);
+    virtual void storeStateToPreset (Preset* preset, int type) { contentTypes.storeStateToPreset (preset, type); }
+    virtual void applyPreset (const Preset* preset, int type, bool notify)
+    {
+        contentTypes.applyPreset (preset, type, notify);
+    }
     virtual juce::String getDefaultItemName (int type) const { return {}; }
     virtual Preset* getPresetObject (int type);
+    /** The type's change detector; by default the generic one for type 0 of
+        products with generic presets, else null. */
+    virtual PresetChangeDetector* getPresetChangeDetector (int type);
     virtual bool allowsParameterSlotAssignment (int slot, Parameter* parameter, bool notify) { return false; }
-    virtual std::unique_ptr<juce::XmlElement> createStateTree();
-    virtual void restoreStateTree (const juce::XmlElement* element);
+    /** The "ParametersState" content; by default the section preset of type 0. */
+    virtual std::unique_ptr<juce::XmlElement> createStateTree() { return getSectionPresetXml (0); }
+    virtual void restoreStateTree (const juce::XmlElement* element) { loadPresetXml (element, 0); }
     virtual void createContentSources() {}
     virtual void prepareToPlay (bool sampleRateChanged, bool blockSizeChanged) {}
     virtual void releaseResources() {}
@@ -100,7 +117,7 @@ public:
     virtual void commitContent (int type);
     virtual void revertContent (int type);
     virtual int getContentTypeOfParameter (int index) const;
-    virtual int getNameParameterIndex (int type) const { return type == 0 ? 100000 : -1; }
+    virtual int getNameParameterIndex (int type) const { return type == 0 ? ParameterManager::presetNameIndex : -1; }
 
     // SoftwareDesignation defaults that the framework supplies.
     juce::String getProductName() const override { return "BasePlugin"; }
@@ -116,19 +133,29 @@ public:
     juce::String getBuildInfoString() const;
 
     //==============================================================================
-    // Folders.
-    bool registerFolder (const juce::String& name, const juce::File& folder, bool create);
-    juce::File getFolder (const juce::String& name) const;
-    juce::File getUserDataFolderFor (const juce::String& name) const;
-    juce::File getAppDataFolderFor (const juce::String& name) const;
-    juce::File getTemporaryFolder() const { return temporaryFolder; }
-    bool isDeveloperMode() const;
-    juce::FileLogger* getDeveloperLog() const noexcept { return developerLog.get(); }
+    // Folders (see PluginFolders).
+    bool registerFolder (const juce::String& name, const juce::File& folder, bool create)
+    {
+        return folders.registerFolder (name, folder, create);
+    }
+    juce::File getFolder (const juce::String& name) const { return folders.getFolder (name); }
+    juce::File getUserDataFolderFor (const juce::String& name) const
+    {
+        return folders.getUserDataFolderFor (getMakerName(), name);
+    }
+    juce::File getAppDataFolderFor (const juce::String& name) const
+    {
+        return folders.getAppDataFolderFor (getMakerName(), name);
+    }
+    juce::File getTemporaryFolder() const { return folders.getTemporaryFolder(); }
+    bool isDeveloperMode() const { return folders.isDeveloperMode (getBranch(), getDeveloperPassphraseDigest()); }
+    juce::FileLogger* getDeveloperLog() const noexcept { return folders.getDeveloperLog(); }
+    PluginFolders& getFolders() noexcept { return folders; }
 
     /** The MD5 digest (32 hexadecimal digits) that the developer-mode marker
-        file must hold; empty when the build has no developer pass phrase.
-        The build setting answers; tests give their own. */
-    virtual juce::String getDeveloperPassphraseDigest() const;
+        file must hold; empty (developer mode off) unless the product answers,
+        from its build's pass phrase. */
+    virtual juce::String getDeveloperPassphraseDigest() const { return {}; }
 
     //==============================================================================
     // Editor.
@@ -138,20 +165,28 @@ public:
     void notifyHostOfChanges();
 
     //==============================================================================
-    // Host slots; any thread.
+    // Host slots (see HostSlotTable): binding on the message thread while the
+    // plug-in starts, everything else on any thread.
+
+    /** Opens a slot for each parameter flagged auto in the ranges, in
+        ascending index order, and binds it; stops at maxHostSlots. */
     void assignHostSlots (const juce::SparseSet<int>& ranges);
+    /** Binds, after asking allowsParameterSlotAssignment; with notify, a
+        changed binding is told to the host and the slot listeners. A null
+        parameter empties the slot. */
     void bindHostSlot (int slot, Parameter* parameter, bool notify);
-    void unbindHostSlot (int slot);
-    int getHostSlotCount() const noexcept { return hostSlotCount; }
-    int getHostSlotOfParameter (int parameterIndex) const;
-    Parameter* getHostSlotParameter (int slot) const;
-    float getHostSlotValue (int slot) const;
-    void setHostSlotValue (int slot, float value);
-    float getHostSlotDefaultValue (int slot) const;
-    juce::String getHostSlotName (int slot) const;
-    juce::String getHostSlotText (int slot) const;
-    bool isHostSlotMeta (int slot) const;
-    juce::ChangeBroadcaster& getHostSlotsChangeBroadcaster() noexcept { return hostSlotsChanged; }
+    void unbindHostSlot (int slot) { hostSlots.unbind (slot); }
+    int getHostSlotCount() const noexcept { return hostSlots.getCount(); }
+    int getHostSlotOfParameter (int parameterIndex) const { return hostSlots.findSlot (parameterIndex); }
+    Parameter* getHostSlotParameter (int slot) const { return hostSlots.getParameter (slot); }
+    float getHostSlotValue (int slot) const { return hostSlots.getValue (slot); }
+    void setHostSlotValue (int slot, float value) { hostSlots.setValue (slot, value); }
+    float getHostSlotDefaultValue (int slot) const { return hostSlots.getDefaultValue (slot); }
+    juce::String getHostSlotName (int slot) const { return hostSlots.getName (slot); }
+    juce::String getHostSlotText (int slot) const { return hostSlots.getText (slot); }
+    bool isHostSlotMeta (int slot) const { return hostSlots.isMeta (slot); }
+    juce::ChangeBroadcaster& getHostSlotsChangeBroadcaster() noexcept { return hostSlots.getChangeBroadcaster(); }
+    HostSlotTable& getHostSlots() noexcept { return hostSlots; }
 
     //==============================================================================
     // Audio entry points, called by the adapter.
@@ -164,30 +199,43 @@ public:
     juce::CriticalSection& getCoreLock() noexcept { return coreLock; }
 
     //==============================================================================
-    // State.
-    std::unique_ptr<juce::XmlElement> getStateXml (bool asUserDefault);
-    void setStateXml (const juce::XmlElement* element);
+    // State (see PluginStateCodec); message thread.
+    std::unique_ptr<juce::XmlElement> getStateXml (bool asUserDefault)
+    {
+        return stateCodec.getStateXml (asUserDefault);
+    }
+    void setStateXml (const juce::XmlElement* element) { stateCodec.setStateXml (element); }
     bool isValidPluginState (const juce::XmlElement* element) const
     {
         return isValidStateElement (element, "PluginState");
     }
-    bool isValidStateElement (const juce::XmlElement* element, const juce::String& tag) const;
-    std::unique_ptr<juce::XmlElement> createStateElement (const juce::String& tag) const;
-    void getStateInformation (juce::MemoryBlock& block);
-    void setStateInformation (const void* data, int size);
-    int getSetStateCount() const noexcept { return setStateCount; }
+    bool isValidStateElement (const juce::XmlElement* element, const juce::String& tag) const
+    {
+        return stateCodec.isValidStateElement (element, tag);
+    }
+    std::unique_ptr<juce::XmlElement> createStateElement (const juce::String& tag) const
+    {
+        return stateCodec.createStateElement (tag);
+    }
+    void getStateInformation (juce::MemoryBlock& block) { stateCodec.getStateInformation (block); }
+    void setStateInformation (const void* data, int size) { stateCodec.setStateInformation (data, size); }
+    int getSetStateCount() const noexcept { return stateCodec.getSetStateCount(); }
 
-    juce::File getUserDefaultStateFile() const;
-    juce::File getStateDumpFile() const;
-    void saveUserDefaultState();
-    void resetUserDefaultState();
-    void saveStateDump();
-    void restoreStateDump();
+    juce::File getUserDefaultStateFile() const { return stateCodec.getUserDefaultStateFile(); }
+    juce::File getStateDumpFile() const { return stateCodec.getStateDumpFile(); }
+    void saveUserDefaultState() { stateCodec.saveUserDefaultState(); }
+    void resetUserDefaultState() { stateCodec.resetUserDefaultState(); }
+    void saveStateDump() { stateCodec.saveStateDump(); }
+    void restoreStateDump() { stateCodec.restoreStateDump(); }
+    PluginStateCodec& getStateCodec() noexcept { return stateCodec; }
 
     //==============================================================================
-    // Content types and section presets.
+    // Content types and section presets (see ContentTypes).
     void defineContentType (const juce::SparseSet<int>& ranges, int nameParameterIndex, int type,
-                            const juce::String& version);
+                            const juce::String& version)
+    {
+        contentTypes.define (ranges, nameParameterIndex, type, version);
+    }
     void defineNotPresetableParameters (const juce::SparseSet<int>& ranges)
     {
         defineContentType (ranges, -1, notPresetableContentType, "1.0");
@@ -196,53 +244,74 @@ public:
     {
         defineContentType (ranges, -1, editorContentType, "1.0");
     }
-    const ContentTypeInfo& getContentTypeInfo (int type) const;
+    const ContentTypeInfo& getContentTypeInfo (int type) const { return contentTypes.getInfo (type); }
     juce::SparseSet<int> getContentTypeRanges (int type) const { return getContentTypeInfo (type).ranges; }
-    void loadPreset (const Preset* preset, int type, bool notify);
-    void loadPresetXml (const juce::XmlElement* element, int type);
-    std::unique_ptr<juce::XmlElement> getSectionPresetXml (int type);
-    void beginContentLoad (int type);
-    void endContentLoad (int type);
-    void setCurrentItemName (const juce::String& name, int type);
-    juce::String getCurrentItemName (int type) const;
-    void revertParameter (int index);
+    void loadPreset (const Preset* preset, int type, bool notify) { contentTypes.loadPreset (preset, type, notify); }
+    void loadPresetXml (const juce::XmlElement* element, int type) { contentTypes.loadPresetXml (element, type); }
+    std::unique_ptr<juce::XmlElement> getSectionPresetXml (int type) { return contentTypes.getSectionPresetXml (type); }
+    void beginContentLoad (int type) { contentTypes.beginContentLoad (type); }
+    void endContentLoad (int type) { contentTypes.endContentLoad (type); }
+    void setCurrentItemName (const juce::String& name, int type) { contentTypes.setCurrentItemName (name, type); }
+    juce::String getCurrentItemName (int type) const { return contentTypes.getCurrentItemName (type); }
+    const ContentItemDetails& getCurrentItemDetails (int type) const
+    {
+        return contentTypes.getCurrentItemDetails (type);
+    }
+    void setCurrentItemDetails (const ContentItemDetails& details, int type)
+    {
+        contentTypes.setCurrentItemDetails (details, type);
+    }
+    /** For content sources that rewrote an item's details in its file: the
+        current details follow only when that item is the current one. */
+    bool itemDetailsChanged (const juce::String& itemName, const ContentItemDetails& details, int type)
+    {
+        return contentTypes.itemDetailsChanged (itemName, details, type);
+    }
+
+    /** On the type's change detector, when it has one: mark the current item
+        edited, make it clean again, or ignore changes until the next reset. */
+    void markContentChanged (int type);
+    void resetContentChanged (int type);
+    void suspendChangeDetection (int type);
+    /** Message thread, from the plug-in's timer that collects pending
+        parameter notifications: renames the current item of every type whose
+        detector saw an edit off the message thread (host automation). */
+    void dispatchPendingContentChanges();
+    void revertParameter (int index) { contentTypes.revertParameter (index); }
+    ContentTypes& getContentTypes() noexcept { return contentTypes; }
 
     //==============================================================================
     ParameterManager& getParameterManager() const noexcept { return *parameters; }
     MidiControlMap& getMidiControlMap() noexcept { return midiControlMap; }
 
     /** The first child whose tag matches, letter case ignored. */
-    static const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag);
+    static const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag)
+    {
+        return PluginStateCodec::findChildIgnoringCase (parent, tag);
+    }
+
+    /** "Processing Quality" and its real-time and offline copies; all null
+        when the definition table has no such enumeration. */
+    EnumParameter* getQualityParameter() const noexcept { return qualityParameter; }
+    EnumParameter* getRealtimeQualityParameter() const noexcept { return realtimeQualityParameter; }
+    EnumParameter* getOfflineQualityParameter() const noexcept { return offlineQualityParameter; }
 
 private:
     void selectProcessingQuality();
-    void applyDefaultStates();
-    bool shouldUseStateDump() const;
-    void applyEmbeddedDefaultState();
-    void openDeveloperLog();
 
-    int setStateCount = 0;
     std::atomic<int> offline { 0 };
     std::unique_ptr<BasePluginEditor> editor;
     juce::File pluginFile;
-    juce::File userDataFolder, appDataFolder, temporaryFolder;
-    PluginFolderRoots folderRoots;
-    bool folderRootsGiven = false;
-    juce::HashMap<juce::String, juce::File> folders { 101 };
+    PluginFolders folders;
     std::unique_ptr<ParameterManager> parameters;
+    // Listens to the manager's parameters, so it is declared after it and
+    // goes first.
+    std::unique_ptr<PresetChangeDetector> genericChangeDetector;
     MidiControlMap midiControlMap;
+    HostSlotTable hostSlots;
 
-    // Host slots: the bound parameters and the parameter-to-slot map each have
-    // their own lock, taken for single accesses only.
-    juce::CriticalSection hostSlotLock, hostSlotMapLock;
-    juce::Array<Parameter*> hostSlots;
-    juce::HashMap<int, int> hostSlotOfParameter { 101 };
-    std::array<std::atomic<float>, maxHostSlots> hostSlotValues {};
-    std::array<std::atomic<int>, maxHostSlots> hostSetFlags {};
-    int hostSlotCount = 0;
-    juce::ChangeBroadcaster hostSlotsChanged;
-
-    std::array<ContentTypeInfo, numContentTypes> contentTypes;
+    ContentTypes contentTypes { *this };
+    PluginStateCodec stateCodec { *this };
     EnumParameter* qualityParameter = nullptr;
     EnumParameter* realtimeQualityParameter = nullptr;
     EnumParameter* offlineQualityParameter = nullptr;
@@ -252,10 +321,8 @@ private:
     bool preparedOnce = false;
     juce::CriticalSection coreLock;
 
-    Preset referencePreset;
     juce::AudioProcessor* adapter = nullptr;
     ProcessContext processContext;
-    std::unique_ptr<juce::FileLogger> developerLog;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasePlugin)
 };

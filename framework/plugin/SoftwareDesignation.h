@@ -3,13 +3,17 @@
 #include <juce_core/juce_core.h>
 
 /** The product's identity as the about box and the developer log show it.
-    Texts only; every answer is fixed for the life of the plug-in. */
+    Texts only; every answer is fixed for the life of the plug-in. The
+    framework knows no product: the maker and product names it needs for
+    folders, logs and state come from here. */
 class SoftwareDesignation
 {
 public:
     virtual ~SoftwareDesignation() = default;
 
     virtual juce::String getProductName() const = 0;
+    /** The maker's name, as the folders of its products are named. */
+    virtual juce::String getMakerName() const = 0;
     virtual juce::String getCategory() const = 0;
     virtual juce::String getVersion() const = 0;
     virtual juce::String getWebAddress() const = 0;

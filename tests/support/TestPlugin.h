@@ -23,6 +23,7 @@ public:
     }
 
     juce::String getProductName() const override { return productName; }
+    juce::String getMakerName() const override { return makerName; }
     juce::String getCategory() const override { return "Test"; }
     juce::String getVersion() const override { return "2.1.0"; }
     juce::String getWebAddress() const override { return {}; }
@@ -37,7 +38,7 @@ public:
     BasePluginCore* getCore() override { return nullptr; }
     juce::String getDeveloperPassphraseDigest() const override { return passphraseDigest; }
 
-    juce::String productName { "Test Product" };
+    juce::String productName { "Test Product" }, makerName { "Norvik" };
     juce::String commitId, branch { "master" }, versionString { "2.1.0" };
     juce::String passphraseDigest;
     juce::SparseSet<int> hostRanges;

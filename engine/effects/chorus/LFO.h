@@ -2,7 +2,7 @@
 
 #include "engine/blocks/ReferenceRates.h"
 #include "engine/effects/chorus/LfoNoteDivision.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <cstdint>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "engine/blocks/RingClearing.h"
 #include "engine/blocks/SilenceDetector.h"
 #include "engine/effects/delay/DelayLine.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <atomic>
 #include <vector>
@@ -16,32 +16,21 @@
     synchronised to the tempo as a note fraction per side (Full, Dotted or
     Triplet), a stereo spread that delays one side's echo by up to half the
     left delay, and a dry/wet crossfade. One stereo float sample at a time at
-    the rate of the rate set it is built with (the core's fixed 44100 Hz). It
+    the rate of the rate set it is prepared with (the core's fixed 44100 Hz). It
     goes idle, outputting exact zeros without running its lines, once neither
     its inputs nor its outputs have exceeded about -96 dB for 24 s.
 
     How the core drives it
     ----------------------
     Construction (message thread): DelayEffect(), prepare (core's rate set,
-    block size), then setTempo (120). Parameter router, with n the normalised value, i the
-    integer value, b the boolean value:
-        49 Delay Active           core only: on -> clearBuffers() and the
-                                  insert's ramp fades in after its hold;
-                                  off -> the ramp fades out
-        50 Delay Preset           nothing
-        51 Delay Feedback         setFeedback (n)
-        52 Delay FB Filter Cutoff setFeedbackCutoff (n)
-        53 Delay FB Filter Reso   setFeedbackResonance (n)
-        54 Delay FB Filter Type   setFeedbackFilterType (i)
-        55 Delay Stereo Spread    setSpread (2n - 1)
-        56 Delay Time             setTime (n)
-        57 Delay Sync             setSync (b)
-        58 / 61 L / R Scale       setLeftScale (i) / setRightScale (i)
-        59 / 62 L / R Nominator   setLeftNominator (i) / setRightNominator (i)
-        60 / 63 L / R Denominator setLeftDenominator (i) / setRightDenominator (i)
-        64 Delay FX               setMix (n)
+    largest block), then setTempo (120). Switching the delay on clears its
+    buffers (clearBuffers) and lets the insert's ramp fade in after its hold;
+    switching it off fades the ramp out. The setters take knob positions
+    0..1 (feedback, filter cutoff and resonance, time, mix), the spread as
+    -1..1, the filter type and the scales as their choice positions, and the
+    note fractions of the synchronised times as whole numbers.
     Host tempo: setTempo (bpm) whenever the core's tempo changes.
-    Core prepare: prepare (core's rate set, host block size), which resets.
+    Core prepare: reset() (the core's own rate set never changes).
     Core resume after a scene, synthesis or delay content load: reset().
     Core render: clearSlice (its share of the call's budget) at the start of
     every render call, until the memory reset or clearBuffers left is zeroed.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/blocks/RingClearing.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <array>
 #include <cstddef>

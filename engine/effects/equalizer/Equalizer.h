@@ -5,7 +5,9 @@
 #include "engine/blocks/PrewarpTable.h"
 #include "engine/blocks/ReferenceRates.h"
 #include "engine/blocks/SilenceDetector.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
+
+#include <VelmoraParameterIds.h>
 
 #include <array>
 
@@ -30,12 +32,11 @@
     the samples untouched and neither smooths nor filters, so a parameter
     change made meanwhile takes effect smoothly at the next loud sample.
 
-    How the core drives it (indices of the definition table, v = plain value):
-      37, 40, 43, 46  "EQ ... Gain"  -> setBandGainDb (band 0..3, v dB)
-      38, 41, 44, 47  "EQ ... Freq"  -> setBandFrequencyHz (band 0..3, v Hz)
-      39, 42, 45, 48  "EQ ... Width" -> setBandWidthOctaves (band 0..3, v octaves)
-      (band = (index - 37) / 3; 35 "EQ Active" switched on -> reset())
-      prepare (rates, block size): at the core's construction and in its prepare.
+    How the core drives it:
+      setBandGainDb, setBandFrequencyHz, setBandWidthOctaves: each band's
+               gain (dB), centre frequency (Hz) and width (octaves), band 0
+               the lowest, whenever the owner changes one.
+      prepare (rates, block size): at the core's construction.
       reset(): from the core's prepare, on "EQ Active" on, and on resume of
                the scene, synthesis and equalizer content types.
       process (left, right): once per 44100 Hz sample in the chain slot of
@@ -84,8 +85,9 @@ public:
     static constexpr SmoothedValue widthOf (int band) noexcept { return SmoothedValue (lowWidth + band); }
 
     static constexpr int gainTableSize = 2048;
-    static constexpr float minimumGainDb = -24.0f;
-    static constexpr float maximumGainDb = 24.0f;
+    // The bands' gain range, the range of their gain parameters.
+    static constexpr float minimumGainDb = (float) ParamTable::of (ParamId::eqLowGain).minimum;
+    static constexpr float maximumGainDb = (float) ParamTable::of (ParamId::eqLowGain).maximum;
     // Magnitude above which a sample counts as signal (about 2^-16).
     static constexpr double wakeThreshold = SilenceDetector::threshold;
 

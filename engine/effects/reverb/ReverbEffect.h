@@ -4,7 +4,7 @@
 #include "engine/blocks/ReferenceRates.h"
 #include "engine/blocks/SilenceDetector.h"
 #include "engine/effects/reverb/ReverbDelayUnit.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <array>
 #include <cstddef>
@@ -27,21 +27,20 @@
 
     How the core drives it (every call under the core lock):
     - construction: sets the defaults; allocates nothing.
-    - prepare (rates, block size): at the core's construction and in its
-      prepare, with the core's 44100 Hz rate set (kept by reference, not
-      owned): sizes the 32 lines (about 11 MB, an allocation when the rate
-      changes their size), zeroes them and resets.
-    - reset(): when parameter 65 "Reverb Active" turns on. Clears all
-      state, no allocation; the lines read as zeros at once and are zeroed
-      by clearSlice, which the core's render calls with its share of each
-      call's budget.
-    - updateLengths(): the core's resume for scene (0), synthesis (1) and
-      reverb (6) content: reset, then every length set at once.
-    - parameters, each with its normalised value n (0..1): 67 setPreDelay,
-      68 setEarlySize, 69 setEarlyDiffusion, 70 setLateSize,
-      71 setLateDiffusion, 72 setLateFeedback, 73 setEarlyLateMix,
-      74 setTailModulation, 75 setEarlyBrightness, 76 setLateBrightness,
-      77 setFx. 65 (see reset) and 66 (the preset name) reach no setter.
+    - prepare (rates, block size): at the core's construction, with the
+      core's 44100 Hz rate set (kept by reference, not owned): sizes the 32
+      lines (about 11 MB, an allocation when the rate changes their size)
+      and zeroes them; the smoothed values jump to their targets.
+    - reset(): in the core's prepare, and when "Reverb Active" turns on.
+      Clears all state, no allocation; the lines read as zeros at once and
+      are zeroed by clearSlice, which the core's render calls with its share
+      of each call's budget.
+    - updateLengths(): the core's resume for scene, synthesis and reverb
+      content: reset, then every length set at once.
+    - the setters, each with a knob position n (0..1): setPreDelay,
+      setEarlySize, setEarlyDiffusion, setLateSize, setLateDiffusion,
+      setLateFeedback, setEarlyLateMix, setTailModulation,
+      setEarlyBrightness, setLateBrightness, setFx.
     - process(left, right): once per engine sample, in place, when the chain
       reaches digit 2 and the reverb's ramp is not holding it dry. Audio
       thread, noexcept, no allocation.

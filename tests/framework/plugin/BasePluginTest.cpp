@@ -72,6 +72,21 @@ TEST (BasePluginFolders, UserDataLivesUnderMakerAndProductOrItsCommitSubfolder)
     EXPECT_EQ (plugin.getFolder ("UserData"), folders.roots.userDataRoot.getChildFile ("Norvik/Test Product/ABC1234"));
 }
 
+TEST (BasePluginFolders, TheProductNamesTheMakerFolders)
+{
+    ScratchFolders folders;
+    TestPlugin plugin (definitions);
+    plugin.makerName = "Other Maker";
+    plugin.productName = "Other Product";
+    plugin.setFolderRoots (folders.roots);
+    plugin.initialise();
+
+    EXPECT_EQ (plugin.getFolder ("UserData"), folders.roots.userDataRoot.getChildFile ("Other Maker/Other Product"));
+    EXPECT_EQ (plugin.getFolder ("AppData"), folders.roots.appDataRoot.getChildFile ("Other Maker/Other Product"));
+    EXPECT_EQ (plugin.getTemporaryFolder().getParentDirectory(),
+               folders.roots.temporaryRoot.getChildFile ("Other Product"));
+}
+
 TEST (BasePluginFolders, RegisterFolderKeepsTheFirstEntry)
 {
     StartedPlugin started;

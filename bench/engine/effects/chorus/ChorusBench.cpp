@@ -1,6 +1,6 @@
 #include "engine/effects/chorus/ChorusEffect.h"
 #include "engine/effects/chorus/LFO.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 #include "support/FlushDenormals.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 #include "engine/effects/delay/DelayEffect.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 #include "support/FlushDenormals.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/effects/chorus/ChorusEffect.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <algorithm>
 #include <cmath>

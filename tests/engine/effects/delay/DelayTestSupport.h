@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/effects/delay/DelayEffect.h"
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <cmath>
 #include <complex>

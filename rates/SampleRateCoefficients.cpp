@@ -1,4 +1,4 @@
-#include "engine/resampling/SampleRateCoefficients.h"
+#include "rates/SampleRateCoefficients.h"
 
 #include <cmath>
 

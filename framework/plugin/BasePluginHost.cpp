@@ -1,0 +1,138 @@
+#include "framework/plugin/BasePlugin.h"
+
+// The host-facing side of the plug-in: binding parameters to host slots, the
+// host notification of parameter changes, the audio entry points and the
+// choice of processing quality. The slot table itself is HostSlotTable.
+
+void BasePlugin::assignHostSlots (const juce::SparseSet<int>& ranges)
+{
+    for (int r = 0; r < ranges.getNumRanges(); ++r)
+    {
+        const auto range = ranges.getRange (r);
+
+        for (int index = range.getStart(); index < range.getEnd(); ++index)
+        {
+            auto* parameter = parameters->getParameter (index);
+            if (parameter == nullptr || ! parameter->isAuto())
+                continue;
+
+            const auto slot = hostSlots.addSlot();
+            if (slot < 0)
+                return;
+
+            bindHostSlot (slot, parameter, false);
+        }
+    }
+}
+
+void BasePlugin::bindHostSlot (int slot, Parameter* parameter, bool notify)
+{
+    if (parameter == nullptr)
+    {
+        unbindHostSlot (slot);
+        return;
+    }
+
+    allowsParameterSlotAssignment (slot, parameter, notify);
+
+    if (hostSlots.bind (slot, *parameter) && notify)
+    {
+        notifyHostOfChanges();
+        hostSlots.getChangeBroadcaster().sendChangeMessage();
+    }
+}
+
+//==============================================================================
+void BasePlugin::parameterChanged (Parameter* parameter)
+{
+    if (parameter == qualityParameter || parameter->affectsLatency())
+    {
+        if (adapter != nullptr)
+            adapter->setLatencySamples (getLatencySamples());
+    }
+    else if (parameter->getIndex() == realtimeQualityIndex && qualityParameter != nullptr)
+    {
+        selectProcessingQuality();
+    }
+
+    const auto slot = hostSlots.findSlot (parameter->getIndex());
+    if (slot < 0 || adapter == nullptr)
+        return;
+
+    // A value the host itself is writing is not sent back to it.
+    if (hostSlots.isBeingSetByHost (slot))
+        return;
+
+    if (auto* hostParameter = adapter->getParameters()[slot])
+        hostParameter->sendValueChangedMessageToListeners (parameter->getNormalisedValue());
+}
+
+void BasePlugin::parameterGestureBegin (Parameter* parameter)
+{
+    const auto slot = hostSlots.findSlot (parameter->getIndex());
+    if (slot >= 0 && adapter != nullptr)
+        if (auto* hostParameter = adapter->getParameters()[slot])
+            hostParameter->beginChangeGesture();
+}
+
+void BasePlugin::parameterGestureEnd (Parameter* parameter)
+{
+    const auto slot = hostSlots.findSlot (parameter->getIndex());
+    if (slot >= 0 && adapter != nullptr)
+        if (auto* hostParameter = adapter->getParameters()[slot])
+            hostParameter->endChangeGesture();
+}
+
+//==============================================================================
+void BasePlugin::selectProcessingQuality()
+{
+    if (qualityParameter == nullptr)
+        return;
+
+    const auto* source = offline.load() != 0 ? offlineQualityParameter : realtimeQualityParameter;
+    qualityParameter->copyValueFrom (*source, true);
+}
+
+void BasePlugin::handlePrepareToPlay (double sampleRate, int blockSize)
+{
+    // A rate the host-rate record refuses (0, negative, not a number, absurdly
+    // high) is refused here too: the plug-in keeps running as it was prepared
+    // before.
+    if (! SampleRateCoefficients::isSupportedRate (sampleRate) || blockSize < 0)
+        return;
+
+    const auto oldBlockSize = hostBlockSize;
+    hostBlockSize = blockSize;
+
+    const auto rateChanged = hostRate.setSampleRate (sampleRate) || ! preparedOnce;
+    preparedOnce = true;
+
+    offline.store (adapter != nullptr && adapter->isNonRealtime() ? 1 : 0);
+    selectProcessingQuality();
+
+    prepareToPlay (rateChanged, blockSize != oldBlockSize);
+
+    if (adapter != nullptr)
+        adapter->setLatencySamples (getLatencySamples());
+}
+
+void BasePlugin::handleProcessBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed) noexcept
+{
+    if (! bypassed && adapter != nullptr)
+    {
+        const int nowOffline = adapter->isNonRealtime() ? 1 : 0;
+        if (offline.exchange (nowOffline) != nowOffline)
+            selectProcessingQuality();
+    }
+
+    processContext.buffer = &buffer;
+    processContext.midi = &midi;
+    processContext.numInputChannels = adapter != nullptr ? adapter->getTotalNumInputChannels() : 0;
+    processContext.numOutputChannels =
+        adapter != nullptr ? adapter->getTotalNumOutputChannels() : buffer.getNumChannels();
+    processContext.playHead = adapter != nullptr ? adapter->getPlayHead() : nullptr;
+    processContext.bypassed = bypassed;
+
+    const juce::ScopedNoDenormals noDenormals;
+    processBlock (processContext);
+}

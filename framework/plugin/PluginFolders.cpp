@@ -1,0 +1,142 @@
+#include "framework/plugin/PluginFolders.h"
+
+#include "framework/plugin/PrivateFolder.h"
+#include "framework/plugin/SoftwareDesignation.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+PluginFolders::~PluginFolders()
+{
+    if (temporaryFolder != juce::File() && temporaryFolder.isDirectory())
+        temporaryFolder.deleteRecursively();
+
+    developerLog.reset();
+}
+
+void PluginFolders::setRoots (PluginFolderRoots newRoots)
+{
+    roots = std::move (newRoots);
+    rootsGiven = true;
+}
+
+void PluginFolders::setUp (const SoftwareDesignation& identity)
+{
+    const auto maker = identity.getMakerName();
+    const auto product = identity.getProductName();
+
+    if (! rootsGiven)
+        roots = PluginFolderRoots::forPlatform (maker);
+
+    auto appDataFolder = getAppDataFolderFor (maker, product);
+    auto userDataFolder = getUserDataFolderFor (maker, product);
+
+    // The temporary root is shared by every user of the machine: anything
+    // that someone else made or linked there is never used.
+    temporaryFolder = PrivateFolder::makeInstanceFolder (roots.temporaryRoot, product);
+
+    // A build may keep its data in a sub-folder named after its commit.
+    const auto commitId = identity.getCommitId();
+    if (commitId.isNotEmpty())
+    {
+        if (userDataFolder.getChildFile (commitId).isDirectory())
+            userDataFolder = userDataFolder.getChildFile (commitId);
+        if (appDataFolder.getChildFile (commitId).isDirectory())
+            appDataFolder = appDataFolder.getChildFile (commitId);
+    }
+
+    registerFolder ("AppData", appDataFolder, false);
+    registerFolder ("UserData", userDataFolder, true);
+    registerFolder ("UserStore", getFolder ("UserData").getChildFile ("UserStore"), true);
+}
+
+bool PluginFolders::registerFolder (const juce::String& name, const juce::File& folder, bool create)
+{
+    if (folders.contains (name))
+        return false;
+
+    folders.set (name, folder);
+
+    // A folder that cannot be made is not an error here: every later file
+    // operation in it simply fails.
+    if (create && ! folder.isDirectory())
+        folder.createDirectory();
+
+    return true;
+}
+
+juce::File PluginFolders::getFolder (const juce::String& name) const
+{
+    return folders.contains (name) ? folders[name] : juce::File();
+}
+
+juce::File PluginFolders::getUserDataFolderFor (const juce::String& makerName, const juce::String& productName) const
+{
+    return roots.userDataRoot.getChildFile (makerName).getChildFile (productName);
+}
+
+juce::File PluginFolders::getAppDataFolderFor (const juce::String& makerName, const juce::String& productName) const
+{
+    if (roots.appDataIsBundleResources)
+        return roots.appDataRoot;
+
+    return roots.appDataRoot.getChildFile (makerName).getChildFile (productName);
+}
+
+//==============================================================================
+bool PluginFolders::isDeveloperMode (const juce::String& branch, const juce::String& passphraseDigest) const
+{
+    if (branch.equalsIgnoreCase ("master"))
+        return false;
+
+    if (passphraseDigest.isEmpty())
+        return false;
+
+    const auto marker = getFolder ("UserData").getChildFile ("superpowers");
+    if (! marker.existsAsFile())
+        return false;
+
+    return marker.loadFileAsString().equalsIgnoreCase (passphraseDigest);
+}
+
+void PluginFolders::openDeveloperLog (const SoftwareDesignation& identity)
+{
+    const auto product = identity.getProductName();
+    const auto branch = identity.getBranch();
+    const auto versionText = identity.getVersionString();
+
+    auto suffix = branch;
+    if (versionText.isNotEmpty())
+        suffix << "." << versionText;
+    suffix << ".txt";
+    suffix = suffix.replace ("/", "-");
+
+    const auto welcome =
+        product + " (" + identity.getCommitId() + " | " + identity.getBuildDate() + " | " + branch + ")\n";
+
+    // The log lives in the user data folder on this platform.
+    auto logFolder = getFolder ("UserData");
+    logFolder.createDirectory();
+    const auto stem = product + "Log_" + juce::Time::getCurrentTime().formatted ("%Y-%m-%d_%H-%M-%S");
+
+    // Instances started within the same second each get a file of their
+    // own: a name is taken by creating its file, which fails when it exists.
+    for (int attempt = 1; attempt <= 1000; ++attempt)
+    {
+        const auto file = logFolder.getChildFile (stem + (attempt > 1 ? "_" + juce::String (attempt) : juce::String())
+                                                  + "." + suffix);
+        const auto descriptor = ::open (file.getFullPathName().toRawUTF8(),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (descriptor >= 0)
+        {
+            ::close (descriptor);
+            developerLog = std::make_unique<juce::FileLogger> (file, welcome);
+            return;
+        }
+
+        if (errno != EEXIST)
+            return;
+    }
+}

@@ -1,0 +1,193 @@
+#include "framework/plugin/PluginStateCodec.h"
+
+#include "framework/files/AtomicFileWrite.h"
+#include "framework/plugin/BasePlugin.h"
+#include "framework/xml/SafeXml.h"
+
+PluginStateCodec::PluginStateCodec (BasePlugin& owner) : plugin (owner)
+{
+}
+
+const juce::XmlElement* PluginStateCodec::findChildIgnoringCase (const juce::XmlElement& parent,
+                                                                 const juce::String& tag)
+{
+    for (auto* child : parent.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (tag))
+            return child;
+
+    return nullptr;
+}
+
+//==============================================================================
+bool PluginStateCodec::isValidStateElement (const juce::XmlElement* element, const juce::String& tag) const
+{
+    return element != nullptr && element->getTagName().equalsIgnoreCase (tag)
+           && element->getStringAttribute ("application").equalsIgnoreCase (plugin.getProductName());
+}
+
+std::unique_ptr<juce::XmlElement> PluginStateCodec::createStateElement (const juce::String& tag) const
+{
+    auto element = std::make_unique<juce::XmlElement> (tag);
+    element->setAttribute ("application", plugin.getProductName());
+    return element;
+}
+
+std::unique_ptr<juce::XmlElement> PluginStateCodec::getStateXml (bool asUserDefault)
+{
+    auto& parameters = plugin.getParameterManager();
+    auto state = createStateElement ("PluginState");
+
+    if (plugin.getQualityParameter() != nullptr)
+    {
+        Preset quality;
+        quality.addParameterValue (plugin.getRealtimeQualityParameter());
+        quality.addParameterValue (plugin.getOfflineQualityParameter());
+        state->createNewChildElement ("ProcessingQuality")
+            ->addChildElement (quality.createXml (parameters, false).release());
+    }
+
+    auto* parametersState = state->createNewChildElement ("ParametersState");
+    if (auto tree = plugin.createStateTree())
+        parametersState->addChildElement (tree.release());
+
+    auto* notPresetable = state->createNewChildElement ("NotPresetableParams");
+    if (auto section = plugin.getSectionPresetXml (ContentTypes::notPresetableType))
+        notPresetable->addChildElement (section.release());
+
+    state->addChildElement (plugin.getMidiControlMap().createXml().release());
+
+    if (auto* editor = plugin.getEditorComponent())
+        state->addChildElement (editor->createStateXml (asUserDefault).release());
+
+    return state;
+}
+
+void PluginStateCodec::setStateXml (const juce::XmlElement* element)
+{
+    if (! isValidStateElement (element, "PluginState"))
+        return;
+
+    auto& parameters = plugin.getParameterManager();
+
+    if (auto* qualityState = findChildIgnoringCase (*element, "ProcessingQuality"))
+    {
+        Preset quality;
+        quality.readXml (findChildIgnoringCase (*qualityState, "Preset"), parameters, false);
+
+        for (auto* value : quality.getValues())
+            if (value->index == BasePlugin::realtimeQualityIndex || value->index == BasePlugin::offlineQualityIndex)
+                parameters.setValueFromText (value->index, value->text);
+    }
+
+    if (auto* parametersState = findChildIgnoringCase (*element, "ParametersState"))
+        plugin.restoreStateTree (findChildIgnoringCase (*parametersState, "Preset"));
+
+    if (auto* notPresetable = findChildIgnoringCase (*element, "NotPresetableParams"))
+        plugin.loadPresetXml (findChildIgnoringCase (*notPresetable, "Preset"), ContentTypes::notPresetableType);
+
+    // The state's map replaces the current one even when it holds nothing
+    // valid: a project restores the map it was saved with.
+    for (auto* child : element->getChildIterator())
+        if (MidiControlMap::isMapElement (child))
+        {
+            plugin.getMidiControlMap().loadFromXml (child);
+            break;
+        }
+
+    if (auto* editor = plugin.getEditorComponent())
+        if (auto* editorState = findChildIgnoringCase (*element, BasePluginEditor::getStateTagName()))
+            editor->restoreStateXml (editorState);
+}
+
+//==============================================================================
+void PluginStateCodec::getStateInformation (juce::MemoryBlock& block)
+{
+    const auto* adapter = plugin.getAdapter();
+    if (adapter != nullptr && adapter->wrapperType == juce::AudioProcessor::wrapperType_AAX && setStateCount == 0)
+    {
+        block.setSize (1);
+        block.fillWith (0);
+        return;
+    }
+
+    if (auto state = getStateXml (false))
+        juce::AudioProcessor::copyXmlToBinary (*state, block);
+}
+
+void PluginStateCodec::setStateInformation (const void* data, int size)
+{
+    // Anything that is not a state of this product (empty, truncated, not XML,
+    // another product's, text the parser must not see) is ignored and the
+    // current state stays.
+    if (data != nullptr && size > 1)
+        if (auto state = SafeXml::parseBinary (data, (size_t) size))
+            setStateXml (state.get());
+
+    ++setStateCount;
+}
+
+//==============================================================================
+juce::File PluginStateCodec::getUserDefaultStateFile() const
+{
+    return plugin.getFolder ("UserData").getChildFile (plugin.getProductName() + ".ini");
+}
+
+juce::File PluginStateCodec::getStateDumpFile() const
+{
+    return plugin.getFolder ("UserData").getChildFile (plugin.getProductName() + ".dump");
+}
+
+void PluginStateCodec::applyEmbeddedDefaultState()
+{
+    const auto* data = plugin.getDefaultStateData();
+    const auto size = plugin.getDefaultStateSize();
+    if (data == nullptr || size <= 0)
+        return;
+
+    if (auto state = SafeXml::parse (static_cast<const char*> (data), (size_t) size))
+    {
+        setStateXml (state.get());
+        plugin.defaultStateLoaded();
+    }
+}
+
+void PluginStateCodec::applyDefaultStates()
+{
+    applyEmbeddedDefaultState();
+
+    if (auto state = SafeXml::parseFile (getUserDefaultStateFile()))
+    {
+        setStateXml (state.get());
+        plugin.userDefaultStateLoaded();
+    }
+}
+
+void PluginStateCodec::saveUserDefaultState()
+{
+    if (auto state = getStateXml (true))
+        AtomicFileWrite::replaceWithText (getUserDefaultStateFile(), state->toString());
+}
+
+void PluginStateCodec::resetUserDefaultState()
+{
+    getUserDefaultStateFile().deleteFile();
+    applyEmbeddedDefaultState();
+}
+
+void PluginStateCodec::saveStateDump()
+{
+    if (auto state = getStateXml (false))
+        AtomicFileWrite::replaceWithText (getStateDumpFile(), state->toString());
+}
+
+void PluginStateCodec::restoreStateDump()
+{
+    if (auto state = SafeXml::parseFile (getStateDumpFile()))
+        setStateXml (state.get());
+}
+
+bool PluginStateCodec::shouldUseStateDump() const
+{
+    const auto hostName = juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFileName();
+    return plugin.usesStateDump() || hostName.equalsIgnoreCase ("host.exe");
+}
