@@ -150,13 +150,10 @@ public:
     }
 
     BiquadType getType() const noexcept { return type; }
-    bool isTwoStage() const noexcept { return twoStage; }
     Sample getG() const noexcept { return g; }
     Sample getDamping() const noexcept { return damping; }
     Sample getH() const noexcept { return h; }
-    Sample getQOffset() const noexcept { return qOffset; }
     Sample getDeclickDecay() const noexcept { return declickDecay; }
-    Sample getDeclickOffset (int channel = 0) const noexcept { return declick[(std::size_t) channel]; }
 
     // False once a non-finite sample has reached the states (then only
     // reset() brings the section back).

@@ -33,7 +33,6 @@ public:
 
     /** true selects the square (parameter "Waveform" = Square), false the sawtooth. */
     void setSquare (bool squareSelected) noexcept { square = squareSelected; }
-    bool isSquare() const noexcept { return square; }
 
     /** Pulse-width shift in semitones added to the pitch for the square's shape
         values: 24 n - 12 of "Square PW Shift". Takes effect at the next phase reset. */

@@ -152,14 +152,9 @@ public:
     void setBlockedStepsEnabled (bool enabled) noexcept { blockedStepsEnabled = enabled; }
 
     double getFrequency() const noexcept { return frequency; }
-    double getPitch() const noexcept { return pitch; }
     double getIncrement() const noexcept { return increment; }
     double getTargetIncrement() const noexcept { return targetIncrement; }
     double getPhase() const noexcept { return phase; }
-    double getLowNote() const noexcept { return lowNote; }
-    double getHighNote() const noexcept { return highNote; }
-    double getInternalRate() const noexcept { return internalRate; }
-    double getOversampling() const noexcept { return oversampling; }
 
 protected:
     /** The default dispatch: the derived class's general waveform per step. */

@@ -869,10 +869,6 @@ void Voice::restartVibrato() noexcept
     state->vibratoSuppressed = true;
 }
 
-void Voice::setAccented (bool accented) noexcept
-{
-    state->accentFlag = accented;
-}
 bool Voice::isAccented() const noexcept
 {
     return state->accentFlag;

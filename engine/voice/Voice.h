@@ -165,7 +165,6 @@ public:
     /** Restarts the vibrato: counter 0, silent until one full period has passed. */
     void restartVibrato() noexcept;
 
-    void setAccented (bool accented) noexcept;
     bool isAccented() const noexcept;
     void setSlidePending (bool pending) noexcept;
     bool isSlidePending() const noexcept;

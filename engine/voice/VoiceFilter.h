@@ -68,9 +68,7 @@ public:
     static constexpr double oversampling = 2.0;
     static constexpr double maximumWarpedHz = 16537.5 * oversampling; // 33075 Hz
 
-    double getSmoothedCutoff() const noexcept { return smoothedCutoff; }
     double getWarpedCutoff() const noexcept { return warpedCutoff; }
-    double getFeedbackGain() const noexcept { return k; }
     double getOutputGain() const noexcept { return gain; }
     /** False once a non-finite sample has reached the integrators or the
         cutoff smoother; only reset() brings the filter back then. */

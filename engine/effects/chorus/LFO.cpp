@@ -186,11 +186,6 @@ void LFO::setStepValue (int index, float value) noexcept
         stepTable[(std::size_t) index] = value;
 }
 
-void LFO::setExponent (float newExponent) noexcept
-{
-    exponent = std::isfinite (newExponent) ? std::clamp (newExponent, 0.01f, 100.0f) : 2.0f;
-}
-
 void LFO::setOutputTime (double timeFactor) noexcept
 {
     // Above 1 the smoother would overshoot, above 2 it would diverge.

@@ -25,7 +25,7 @@
       3 falling saw     (2 pi - d) / pi - 1
       4 rising saw      d / pi - 1
       5 random          a new draw of the generator each time d enters [0, pi)
-      6 curved triangle 1 - 2 (0.5 - 0.5 t)^exponent, t the triangle
+      6 curved triangle 1 - 2 (0.5 - 0.5 t)^2, t the triangle
       7 step table      stepTable[int (steps d / 2 pi) mod tableLength], taken
                         each time a step begins; 0 while the table is empty
     A code outside 0..7 gives 0. With inverted set the value is negated. The
@@ -42,7 +42,7 @@
 
     Construction: triangle, not inverted, free rate 0 Hz without sync
     ("1/16" at 120 BPM when synced), phase and offsets 0, output 0 with
-    output time 1, exponent 2, generator and seeds 0x67452301 / 0xEFCDAB89,
+    output time 1, generator and seeds 0x67452301 / 0xEFCDAB89,
     steps = table length = the count given, not one-shot, no reseed.
 
     Memory: the constructor allocates the step table, whose length is part
@@ -116,8 +116,6 @@ public:
     void setSteps (int numSteps) noexcept;
     // Ignored for an index outside the table.
     void setStepValue (int index, float value) noexcept;
-    // Limited to 0.01..100 (a negative exponent would give infinity at the peak).
-    void setExponent (float newExponent) noexcept;
     // Output smoothing time factor; the coefficient is recomputed at once.
     void setOutputTime (double timeFactor) noexcept;
     // Target of the phase offset, radians (a NaN counts as 0).
@@ -125,18 +123,14 @@ public:
     // Radians (a NaN counts as 0).
     void setPhase (double radians) noexcept;
 
-    int getWaveform() const noexcept { return waveform; }
     double getFreeRate() const noexcept { return freeRate; }
     double getEffectiveRate() const noexcept { return effectiveRate; }
     double getIncrement() const noexcept { return increment; }
     double getPhase() const noexcept { return phase; }
     double getPhaseOffset() const noexcept { return offsetCurrent; }
-    double getPhaseOffsetTarget() const noexcept { return offsetTarget; }
     double getOutput() const noexcept { return output; }
     double getOutputCoefficient() const noexcept { return outputCoefficient; }
     float getLastRandom() const noexcept { return lastRandom; }
-    int getSteps() const noexcept { return steps; }
-    int getTableLength() const noexcept { return tableLength; }
 
 private:
     float waveformValue (double d) noexcept;
@@ -156,7 +150,7 @@ private:
     std::uint32_t seedA = initialRandomA, seedB = initialRandomB;
     float lastRandom = 0.0f;
     bool upperHalf = false, previousUpperHalf = false, stepHigh = false, previousStepHigh = false;
-    float exponent = 2.0f;
+    static constexpr float exponent = 2.0f;
     bool tempoSync = false;
     bool oneShot = false;
     bool reseed = false;

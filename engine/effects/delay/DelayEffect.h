@@ -139,7 +139,6 @@ public:
     const DelayLine& getRightLine() const noexcept { return rightLine; }
     const FloatParameterSmoother<SmoothedValue, numSmoothedValues>& getSmoother() const noexcept { return smoother; }
     const StereoBiquadFilter& getFilter() const noexcept { return filter; }
-    int getSpreadOffset() const noexcept { return spreadOffset; }
     int getSpreadSize() const noexcept { return spreadSize; }
     double getTempo() const noexcept { return tempo; }
     std::size_t getClearedSampleCount() const noexcept

@@ -249,9 +249,8 @@ void ExtendedDistortion::updateDrive() noexcept
     const double effective = std::min (preampMin, preampMax) + std::abs (preampMax - preampMin) * drive;
 
     drivePercent = 100.0 * effective;
-    driveCompDb = driveCurve.lookup (drivePercent);
     smoother.setTarget (drivePercentValue, drivePercent);
-    smoother.setTarget (driveCompensationValue, driveCompDb);
+    smoother.setTarget (driveCompensationValue, driveCurve.lookup (drivePercent));
 
     rat.setDrive (effective);
     overload.setDrive (effective);

@@ -150,7 +150,6 @@ public:
     int getQuality() const noexcept { return quality; }
     bool isPostHighPassActive() const noexcept { return postHpActive; }
     double getDrivePercent() const noexcept { return drivePercent; }
-    double getDriveCompensationDb() const noexcept { return driveCompDb; }
     double getSmoothedValue (SmoothedValue value) const noexcept { return smoother.getValue (value); }
     const DistortionDynamics& getDynamics() const noexcept { return dynamics; }
     const RATDistortion& getRat() const noexcept { return rat; }
@@ -191,7 +190,7 @@ private:
     double colourFreq = ParamTable::of (ParamId::distortionColorFreq).defaultValue;
     double colourReso = 0.8, colourRange = 1.0;
     double drive = 0.1;
-    double drivePercent = 0.0, driveCompDb = 0.0;
+    double drivePercent = 0.0;
     double outputGain = 1.0;
     double bias = 0.0;
     double tiltFreq = 100.0;

@@ -74,7 +74,6 @@ public:
     void process (double& x) noexcept;
 
     double getSmoothedValue (SmoothedValue value) const noexcept { return smoother.getValue (value); }
-    double getToneCutoff() const noexcept { return tone.getCutoff(); }
     bool isStateFinite() const noexcept
     {
         return inputHp.isStateFinite() && outputHp.isStateFinite() && tone.isStateFinite() && band1.isStateFinite()

@@ -87,7 +87,6 @@ public:
     bool resetIfNotFinite() noexcept;
 
     int getCapacity() const noexcept { return capacity; }
-    int getLookahead() const noexcept { return lookahead; }
     float getInverseRatio() const noexcept { return inverseRatio; }
     float getKneeWidth() const noexcept { return kneeWidth; }
     float getKneeLimit() const noexcept { return kneeLimit; }

@@ -84,10 +84,6 @@ public:
     int getCapacity() const noexcept { return capacity; }
     float getTargetLength() const noexcept { return targetLength; }
     float getCurrentLength() const noexcept { return currentLength; }
-    float getTargetDepth() const noexcept { return targetDepth; }
-    float getCurrentDepth() const noexcept { return currentDepth; }
-    float getGain() const noexcept { return gain; }
-    float getGlide() const noexcept { return glide; }
     int getWriteIndex() const noexcept { return writeIndex; }
     std::size_t getClearedSampleCount() const noexcept { return clearedSamples; }
 

@@ -141,15 +141,6 @@ public:
     }
 
     // Settings as derived from the parameters; for tests and displays.
-    float getPreDelaySamples() const noexcept { return preDelaySamples; }
-    float getEarlyFrequencyHz() const noexcept { return earlyFrequency; }
-    float getLateFrequencyHz() const noexcept { return lateFrequency; }
-    float getEarlyCutoffHz() const noexcept { return earlyCutoff; }
-    float getLateCutoffHz() const noexcept { return lateCutoff; }
-    float getEarlyDamping() const noexcept { return earlyDamping; }
-    float getLateDamping() const noexcept { return lateDamping; }
-    float getLateFeedback() const noexcept { return lateFeedback; }
-    float getDcBlockerGain() const noexcept { return dcBlockerGain; }
     const FloatParameterSmoother<SmoothedValue, numSmoothedValues>& getSmoother() const noexcept { return smoother; }
     const ReverbDelayUnit& getPreDelayUnit (int channel) const noexcept
     {
