@@ -50,7 +50,6 @@ ChorusEffect::ChorusEffect() : lfos { { LFO (0), LFO (0), LFO (0), LFO (0) } }
     smoother.setTarget (offsetB, 0.19);
     smoother.setTarget (levelA, 1.0);
     smoother.setTarget (levelB, 0.0);
-    smoother.setTarget (unused, 0.0);
     smoother.setTarget (mix, 0.0);
     smoother.setTarget (outputGain, 0.0);
 }

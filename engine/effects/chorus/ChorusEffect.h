@@ -81,10 +81,9 @@ public:
         offsetB = 7, // voices B and D
         levelA = 8, // voices A and C (never set)
         levelB = 9, // voices B and D: the fatness
-        unused = 10,
-        mix = 11, // 0 dry .. 1 wet
-        outputGain = 12, // linear
-        numValues = 13
+        mix = 10, // 0 dry .. 1 wet
+        outputGain = 11, // linear
+        numValues = 12
     };
 
     // message thread: builds the interpolation rows and sets the defaults.
