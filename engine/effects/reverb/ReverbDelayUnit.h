@@ -11,7 +11,7 @@
     delay. Lengths are in samples, gains and depths are plain factors.
 
     The line holds N samples (N = the larger of 44100 and the rate given to
-    setRate) and stores each of them twice, at writeIndex and writeIndex + N,
+    prepare) and stores each of them twice, at writeIndex and writeIndex + N,
     so that a read never needs a wrap-around test.
 
     Read delay: a length L (clamped to 1..N-1) and a depth d give a delay of

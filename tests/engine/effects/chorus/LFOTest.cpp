@@ -142,25 +142,47 @@ TEST (ChorusLfo, PhaseOffsetShiftsTheWaveform)
 }
 
 // After reset the offset glides to a new target with 0.002 x rateScale per
-// sample: offset(n) = target (1 - (1 - c)^n) after n ticks.
+// sample: offset(n) = target (1 - (1 - c)^n) after n ticks. A later prepare
+// at another rate keeps the glide, at that rate's coefficient.
 TEST (ChorusLfo, PhaseOffsetGlidesAfterReset)
 {
-    for (const double rateHz : { 44100.0, 96000.0 })
+    const struct
     {
-        const auto rates = makeRates (rateHz);
+        double resetRateHz, rateHz;
+    } cases[] = { { 44100.0, 44100.0 }, { 96000.0, 96000.0 }, { 44100.0, 96000.0 }, { 96000.0, 22050.0 } };
+
+    for (const auto& k : cases)
+    {
+        const auto resetRates = makeRates (k.resetRateHz);
+        const auto rates = makeRates (k.rateHz);
+        const double rateHz = k.rateHz;
         LFO lfo (0);
-        lfo.prepare (*rates);
+        lfo.prepare (*resetRates);
         lfo.setFreeRate (1.0);
         lfo.reset();
+        lfo.prepare (*rates);
         lfo.setPhaseOffset (pi);
         const double c = rates->rateScale2e3;
         for (int n = 1; n <= 3000; ++n)
         {
             lfo.tick();
             if (n % 500 == 0)
-                EXPECT_NEAR (lfo.getPhaseOffset(), pi * (1.0 - std::pow (1.0 - c, n)), 1.0e-12) << rateHz << " " << n;
+                EXPECT_NEAR (lfo.getPhaseOffset(), pi * (1.0 - std::pow (1.0 - c, n)), 1.0e-12)
+                    << k.resetRateHz << " " << rateHz << " " << n;
         }
     }
+}
+
+// Until the first reset the offset takes its target at the next tick,
+// whatever rate the LFO is prepared with.
+TEST (ChorusLfo, PhaseOffsetJumpsUntilTheFirstReset)
+{
+    const auto rates = makeRates (96000.0);
+    LFO lfo (0);
+    lfo.prepare (*rates);
+    lfo.setPhaseOffset (pi);
+    lfo.tick();
+    EXPECT_EQ (lfo.getPhaseOffset(), pi);
 }
 
 // The output follows a square's jump from -1 to +1 as 1 - 2 (1 - c)^k, with
