@@ -1,101 +1,350 @@
 #pragma once
 
 #include "engine/blocks/BiquadType.h"
+#include "engine/blocks/PrewarpTable.h"
 #include "engine/blocks/ReferenceRates.h"
-#include "engine/blocks/SampleGuards.h"
 
-// Mono double-precision second-order section in state-variable form with
-// trapezoidal (prewarped bilinear) integrators. With R the damping and
-// s = j tan (pi f / rate') / g its analog frequency, the responses are those of
-// hp = s^2 / D, bp = s / D, lp = 1 / D, D = s^2 + 2 R s + 1, combined per type:
-// low-pass lp, band-pass bp, high-pass hp, band-reject x - 2R bp, low minus
-// high lp - hp, bell x + (A^2 - 1) 2R bp (its q multiplied by A), low shelf
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <type_traits>
+
+// How the second of two stages forms "low minus high": as the first stage
+// does (lp - hp), or as lp + hp, which makes the two-stage section a notch.
+enum class SecondStageLowMinusHigh
+{
+    subtracts,
+    adds
+};
+
+// Second-order section in state-variable form with trapezoidal (prewarped
+// bilinear) integrators, on numChannels channels of Sample, each with its own
+// states and declick offset. With R the damping and s = j tan (pi f / rate') / g
+// its analog frequency, the responses are those of hp = s^2 / D, bp = s / D,
+// lp = 1 / D, D = s^2 + 2 R s + 1, combined per type: low-pass lp, band-pass bp,
+// high-pass hp, band-reject x - 2R bp, low minus high lp - hp, bell
+// x + (A^2 - 1) 2R bp (its q multiplied by A), low shelf
 // x + (A - 1) 2R bp + (A^2 - 1) lp (frequency divided by sqrt A), high shelf
 // A^2 x + A (1 - A) 2R bp + (1 - A^2) lp (frequency multiplied by sqrt A),
-// all-pass x - 2 (2R) bp. R = 1 / (2 (q + qOffset)); A = 10^(gainDb / 40).
-// Two-stage mode runs a second identical section on the first one's output,
-// with q / 4 and sqrt A per stage.
+// all-pass x - 2 (2R) bp; a code without a response of its own gives lp.
+// R = 1 / (2 (q + qOffset)); A = 10^(gainDb / 40). Two-stage mode runs a
+// second identical section on the first one's output, with q / 4 and sqrt A
+// per stage; its low minus high follows secondStageRule.
+//
+// BiquadFilter is the mono double-precision form, StereoBiquadFilter the
+// two-channel single-precision form, whose second stage's low minus high
+// gives lp + hp.
+//
+// The prewarped frequency: twiceRate x tan (omega x period / 2) with
+// omega = 2 pi f (2 pi rounded to single precision) and f limited to
+// 1e-5 Hz .. half the section rate - 1 Hz (a NaN counts as 1e-5 Hz); or, when
+// the owner hands a PrewarpTable to prepare, the table's entry for f (whole
+// hertz, truncated; below 0 entry 0, beyond the table its last entry).
 //
 // A change of type is declicked: the output jumps by nothing and the offset
-// between old and new response decays by declickDecay per sample.
+// between old and new response decays by declickDecay per sample. Values
+// below the flush level (0 unless the owner sets one) in the states, in what
+// process outputs and in the declick offsets are set to 0, so that a tail
+// that a feedback loop keeps circulating ends in zeros instead of subnormal
+// numbers.
 //
 // Units: frequency in Hz of the section's own rate (rate x oversampling),
-// bandwidth in octaves, gain in dB. Order of calls: prepare (rate) (which
-// resets), then the configuration setters, then setFrequency or setBandwidth,
+// bandwidth in octaves, gain in dB or as the factor A. Order of calls:
+// prepare, the configuration setters, then setFrequency or setBandwidth,
 // which is where the coefficients are computed: the configuration setters
-// only store, so call setFrequency/setBandwidth again after them. reset()
-// returns everything but the rate and oversampling factor to the defaults
-// (low-pass, one stage, gain 0 dB, qOffset 0.53, declick decay
-// 1 - 5e-5 x the rate set's scaling factor, zero frequency coefficients and states).
+// only store, so call setFrequency/setBandwidth again after them. prepare
+// derives the period and the default declick decay (1 - 5e-5 x the rate set's
+// scaling factor) from the rate set and resets; reset() clears the states,
+// the last outputs and the declick offsets and keeps every setting (the
+// current type then counts as the one last processed). Construction gives a
+// low-pass, one stage, A = 1, qOffset 0.53, oversampling 1, zero
+// coefficients (g 0, h 1) and the 44100 Hz reference rate set until prepare.
 //
-// Nothing allocates; process calls are noexcept; owned by one rendering
-// thread.
-class BiquadFilter
+// Nothing allocates; all calls noexcept; owned by one rendering thread. A
+// table must outlive the section and be built for the same rate and factor.
+template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+class BasicBiquadFilter
 {
 public:
-    BiquadFilter() noexcept;
+    using Frame = std::array<Sample, (std::size_t) numChannels>;
 
-    // The rate set (not owned) must outlive the section; until prepare the
-    // section uses the 44100 Hz reference set. Calls reset().
-    void prepare (const SampleRateCoefficients& rateSet) noexcept;
-    void reset() noexcept;
+    BasicBiquadFilter() noexcept { updateRateFields(); }
+
+    // The rate set (not owned) must outlive the section. Without a table the
+    // section computes the prewarp itself.
+    void prepare (const SampleRateCoefficients& rateSet) noexcept { prepare (rateSet, nullptr); }
+
+    void prepare (const SampleRateCoefficients& rateSet, const PrewarpTable& table) noexcept
+    {
+        prepare (rateSet, &table);
+    }
+
+    void reset() noexcept
+    {
+        s1 = s2 = s1b = s2b = {};
+        lastOutput = declick = {};
+        previousType = type;
+    }
 
     void setType (BiquadType newType) noexcept { type = newType; }
-    void setTwoStage (bool shouldUseTwoStages) noexcept;
-    void setGainDecibels (double gainDb) noexcept;
+    void setTwoStage (bool shouldUseTwoStages) noexcept
+    {
+        twoStage = shouldUseTwoStages;
+        updateEffectiveGain();
+    }
+    // The gain of bell and shelves in dB, or as the factor A = 10^(dB / 40);
+    // two stages take sqrt (A) each.
+    void setGainDecibels (Sample gainDb) noexcept { setGainFactor (std::pow ((Sample) 10, gainDb / (Sample) 40)); }
+    void setGainFactor (Sample a) noexcept
+    {
+        gainA = a;
+        updateEffectiveGain();
+    }
     // Factor of the rate at which the owner runs the section (1 by default);
-    // kept across reset().
-    void setOversampling (double factor) noexcept;
-    void setQOffset (double offset) noexcept { qOffset = offset; }
-    void setDeclickDecay (double decayPerSample) noexcept { declickDecay = decayPerSample; }
+    // a table must be built for the same factor.
+    void setOversampling (Sample factor) noexcept
+    {
+        oversampling = factor;
+        updateRateFields();
+    }
+    void setQOffset (Sample offset) noexcept { qOffset = offset; }
+    // Until the next prepare.
+    void setDeclickDecay (Sample decayPerSample) noexcept { declickDecay = decayPerSample; }
+    void setFlushLevel (Sample level) noexcept { flushLevel = level; }
 
-    // Frequency limited to 1e-5 Hz .. half the section rate - 1 Hz (a NaN
-    // counts as 1e-5 Hz). q is the resonance before qOffset is added.
-    void setFrequency (double frequencyHz, double q) noexcept;
+    // q is the resonance before qOffset is added.
+    void setFrequency (Sample frequencyHz, Sample q) noexcept;
     // q from the bandwidth in octaves (0.6 times it for cuts):
     // q = (2^(w/2) - 2^(-w/2)) / (2 sqrt (A + 1)).
-    void setBandwidth (double frequencyHz, double octaves) noexcept;
+    void setBandwidth (Sample frequencyHz, Sample octaves) noexcept;
 
-    // One sample in place. Type off leaves it unchanged.
-    void process (double& x) noexcept;
+    // One sample per channel in place. Type off leaves them unchanged.
+    template<int channels = numChannels, std::enable_if_t<channels == 1, int> = 0>
+    void process (Sample& x) noexcept
+    {
+        Frame frame { x };
+        processFrame (frame);
+        x = frame[0];
+    }
+
+    template<int channels = numChannels, std::enable_if_t<channels == 2, int> = 0>
+    void process (Sample& left, Sample& right) noexcept
+    {
+        Frame frame { left, right };
+        processFrame (frame);
+        left = frame[0];
+        right = frame[1];
+    }
+
     // As process, but each first integrator is fed the band-pass value limited
     // to -1..1, no declick offset is applied, and the second stage's low minus
-    // high gives lp + hp instead.
-    void processClamped (double& x) noexcept;
+    // high gives lp + hp.
+    template<int channels = numChannels, std::enable_if_t<channels == 1, int> = 0>
+    void processClamped (Sample& x) noexcept
+    {
+        if (type == BiquadType::off)
+            return;
+
+        x = runStages<true> (0, x);
+    }
 
     BiquadType getType() const noexcept { return type; }
-    bool isTwoStage() const noexcept { return twoStage; }
-    double getG() const noexcept { return g; }
-    double getDamping() const noexcept { return damping; }
-    double getQOffset() const noexcept { return qOffset; }
-    double getDeclickDecay() const noexcept { return declickDecay; }
-    double getDeclickOffset() const noexcept { return declick; }
-    /** False once a non-finite sample has reached the states (then only
-        reset() brings the section back). */
-    bool isStateFinite() const noexcept { return allFinite (s1, s2, s1b, s2b, lastOutput, declick); }
+    Sample getG() const noexcept { return g; }
+    Sample getDamping() const noexcept { return damping; }
+    Sample getH() const noexcept { return h; }
+    Sample getDeclickDecay() const noexcept { return declickDecay; }
+
+    // False once a non-finite sample has reached the states (then only
+    // reset() brings the section back).
+    bool isStateFinite() const noexcept
+    {
+        double sum = 0.0;
+        for (const auto* values : { &s1, &s2, &s1b, &s2b, &lastOutput, &declick })
+            for (const auto x : *values)
+                sum += (double) x;
+        return std::isfinite (sum);
+    }
 
 private:
-    void updateEffectiveGain() noexcept;
+    // 2 pi as it is rounded to single precision; the section's frequencies
+    // are defined with this value.
+    static constexpr Sample twoPiSingle = (Sample) 6.2831854820251465;
+    static constexpr Sample lowestFrequencyHz = (Sample) 1.0e-5;
+    // Below this, q + qOffset would make the damping infinite and the section
+    // produce NaN; no owner configures such values.
+    static constexpr Sample smallestQSum = (Sample) 1.0e-6;
+
+    void prepare (const SampleRateCoefficients& rateSet, const PrewarpTable* table) noexcept
+    {
+        rates = &rateSet;
+        prewarp = table;
+        updateRateFields();
+        declickDecay = (Sample) (1.0 - 5.0e-5 * rates->rateScale);
+        reset();
+    }
+
+    void updateRateFields() noexcept
+    {
+        twiceRate = (Sample) (2.0 * rates->rate * (double) oversampling);
+        period = (Sample) (1.0 / (rates->rate * (double) oversampling));
+    }
+
+    void updateEffectiveGain() noexcept
+    {
+        // Two stages in series each take half the gain in dB.
+        gainAeff = twoStage ? std::sqrt (gainA) : gainA;
+        sqrtA = std::sqrt (gainAeff);
+    }
+
+    Sample prewarpedFrequency (Sample frequencyHz) const noexcept;
+
+    void processFrame (Frame& frame) noexcept;
+
+    Sample flushed (Sample x) const noexcept { return std::abs (x) < flushLevel ? (Sample) 0 : x; }
+
     template<bool clamped>
-    double runStages (double x) noexcept;
+    Sample runStages (std::size_t channel, Sample x) noexcept;
+
+    // Output of one stage for the type code. sumLowHigh: low minus high
+    // gives lp + hp.
+    static Sample combine (BiquadType type, Sample x, Sample hp, Sample bp, Sample lp, Sample twoDamping, Sample a,
+                           bool sumLowHigh) noexcept;
 
     const SampleRateCoefficients* rates = &referenceRates();
+    const PrewarpTable* prewarp = nullptr;
     BiquadType type = BiquadType::lowPass;
     BiquadType previousType = BiquadType::lowPass;
     bool twoStage = false;
-    double oversampling = 1.0;
-    double twiceRate = 0.0;
-    double period = 0.0;
-    double gainA = 1.0;
-    double gainAeff = 1.0, sqrtA = 1.0;
-    double omega = 0.0, warped = 0.0;
-    double g = 0.0;
-    double damping = 0.0, twoDamping = 0.0;
-    double h = 1.0;
-    double qOffset = 0.53;
-    double s1 = 0.0, s2 = 0.0;
-    double s1b = 0.0, s2b = 0.0;
-    double lastOutput = 0.0;
-    double declick = 0.0;
-    double declickDecay = 0.99995;
+    Sample oversampling = 1;
+    Sample twiceRate = 0, period = 0;
+    Sample gainA = 1, gainAeff = 1, sqrtA = 1;
+    Sample g = 0;
+    Sample damping = 0, twoDamping = 0;
+    Sample h = 1;
+    Sample qOffset = (Sample) 0.53;
+    Sample declickDecay = (Sample) (1.0 - 5.0e-5);
+    Sample flushLevel = 0;
+    Frame s1 {}, s2 {}, s1b {}, s2b {};
+    Frame lastOutput {}, declick {};
 };
+
+template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+Sample BasicBiquadFilter<Sample, numChannels, secondStageRule>::combine (BiquadType type, Sample x, Sample hp,
+                                                                         Sample bp, Sample lp, Sample twoDamping,
+                                                                         Sample a, bool sumLowHigh) noexcept
+{
+    constexpr Sample one = 1, two = 2;
+    switch (type)
+    {
+        case BiquadType::lowPass: return lp;
+        case BiquadType::bandPass: return bp;
+        case BiquadType::highPass: return hp;
+        case BiquadType::bandReject: return x - twoDamping * bp;
+        case BiquadType::lowMinusHigh: return sumLowHigh ? lp + hp : lp - hp;
+        case BiquadType::bell: return x + (a * a - one) * twoDamping * bp;
+        case BiquadType::lowShelf: return x + (a - one) * twoDamping * bp + (a * a - one) * lp;
+        case BiquadType::highShelf: return a * a * x + a * (one - a) * twoDamping * bp + (one - a * a) * lp;
+        case BiquadType::allPass: return x - two * twoDamping * bp;
+        case BiquadType::off: break;
+    }
+    return lp;
+}
+
+template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+Sample BasicBiquadFilter<Sample, numChannels, secondStageRule>::prewarpedFrequency (Sample frequencyHz) const noexcept
+{
+    const auto limit = (Sample) (0.5 * rates->rate * (double) oversampling - 1.0);
+    const Sample f = frequencyHz >= lowestFrequencyHz ? std::min (frequencyHz, limit) : lowestFrequencyHz;
+    const Sample omega = twoPiSingle * f;
+    return twiceRate * std::tan (omega * period / (Sample) 2);
+}
+
+template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+void BasicBiquadFilter<Sample, numChannels, secondStageRule>::setFrequency (Sample frequencyHz, Sample q) noexcept
+{
+    Sample warped = prewarp != nullptr ? prewarp->lookup ((float) frequencyHz) : prewarpedFrequency (frequencyHz);
+
+    if (type == BiquadType::bell)
+        q *= gainAeff;
+    else if (type == BiquadType::lowShelf)
+        warped /= sqrtA;
+    else if (type == BiquadType::highShelf)
+        warped *= sqrtA;
+
+    g = warped * period / (Sample) 2;
+    const Sample stageQ = twoStage ? q / (Sample) 4 : q;
+    damping = (Sample) 1 / ((Sample) 2 * std::max (stageQ + qOffset, smallestQSum));
+    twoDamping = (Sample) 2 * damping;
+    h = (Sample) 1 / (g * g + twoDamping * g + (Sample) 1);
+}
+
+template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+void BasicBiquadFilter<Sample, numChannels, secondStageRule>::setBandwidth (Sample frequencyHz, Sample octaves) noexcept
+{
+    // Cuts get a narrower bandwidth than boosts.
+    const Sample half = (gainAeff < (Sample) 1 ? (Sample) 0.6 * octaves : octaves) / (Sample) 2;
+    const Sample q =
+        (std::pow ((Sample) 2, half) - std::pow ((Sample) 2, -half)) / ((Sample) 2 * std::sqrt (gainAeff + (Sample) 1));
+    setFrequency (frequencyHz, q);
+}
+
+template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+template<bool clamped>
+Sample BasicBiquadFilter<Sample, numChannels, secondStageRule>::runStages (std::size_t c, Sample x) noexcept
+{
+    const Sample hp = (x - (twoDamping + g) * s1[c] - s2[c]) * h;
+    const Sample bp = s1[c] + g * hp;
+    s1[c] = flushed ((clamped ? std::clamp (bp, (Sample) -1, (Sample) 1) : bp) + g * hp);
+    const Sample lp = s2[c] + g * bp;
+    s2[c] = flushed (lp + g * bp);
+
+    Sample y = combine (type, x, hp, bp, lp, twoDamping, gainAeff, false);
+
+    if (twoStage)
+    {
+        const Sample hp2 = (y - (twoDamping + g) * s1b[c] - s2b[c]) * h;
+        const Sample bp2 = s1b[c] + g * hp2;
+        s1b[c] = flushed ((clamped ? std::clamp (bp2, (Sample) -1, (Sample) 1) : bp2) + g * hp2);
+        const Sample lp2 = s2b[c] + g * bp2;
+        s2b[c] = flushed (lp2 + g * bp2);
+
+        y = combine (type, y, hp2, bp2, lp2, twoDamping, gainAeff,
+                     clamped || secondStageRule == SecondStageLowMinusHigh::adds);
+    }
+
+    return y;
+}
+
+template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+void BasicBiquadFilter<Sample, numChannels, secondStageRule>::processFrame (Frame& frame) noexcept
+{
+    if (type == BiquadType::off)
+        return;
+
+    Frame y;
+    for (std::size_t c = 0; c < (std::size_t) numChannels; ++c)
+        y[c] = runStages<false> (c, frame[c]);
+
+    // A new type would jump to a different response from the same states;
+    // each channel's jump is taken out of its output and let decay.
+    if (type != previousType)
+    {
+        for (std::size_t c = 0; c < (std::size_t) numChannels; ++c)
+            declick[c] = y[c] - lastOutput[c];
+        previousType = type;
+    }
+
+    for (std::size_t c = 0; c < (std::size_t) numChannels; ++c)
+    {
+        lastOutput[c] = y[c];
+        frame[c] = flushed (y[c] - declick[c]);
+        declick[c] = flushed (declick[c] * declickDecay);
+    }
+}
+
+using BiquadFilter = BasicBiquadFilter<double, 1, SecondStageLowMinusHigh::subtracts>;
+using StereoBiquadFilter = BasicBiquadFilter<float, 2, SecondStageLowMinusHigh::adds>;
+
+extern template class BasicBiquadFilter<double, 1, SecondStageLowMinusHigh::subtracts>;
+extern template class BasicBiquadFilter<float, 2, SecondStageLowMinusHigh::adds>;

@@ -68,8 +68,6 @@ public:
 
     int getNumEntries() const noexcept { return count; }
     T getEntry (int index) const noexcept { return values[(std::size_t) index]; }
-    double getMin() const noexcept { return min; }
-    double getMax() const noexcept { return max; }
 
 private:
     BasicLookupTable (double minimum, double maximum, double step);

@@ -1,23 +1,30 @@
 #pragma once
 
 #include "engine/blocks/ReferenceRates.h"
+#include "engine/blocks/SampleGuards.h"
 
 #include <array>
 #include <cmath>
 #include <cstddef>
 
-// Two-channel double-precision topology-preserving one-pole filter (the
-// trapezoidal integrator form): per channel with state s,
+// Topology-preserving one-pole filter (the trapezoidal integrator form) on
+// numChannels channels of Sample, each with its own state s:
 //   v = G (x - s); lowpass = s + v; s = lowpass + v; highpass = x - lowpass,
-// with g = tan (pi x cutoff x T), G = g / (1 + g), and T the single-precision
-// inverse of the rate divided by the oversampling factor (the rate at which
-// the owner advances the filter is rate x factor). The rate set is held by
-// pointer, not owned.
+// with G = g / (1 + g), g = tan (pi x cutoff x T) and T the rate set's
+// single-precision inverse rate divided by the oversampling factor (the rate
+// at which the owner advances the filter is rate x factor). The
+// single-precision form computes g as (2/T) tan (2 pi x cutoff x T/2) x T/2,
+// every step in single precision: the same g in exact arithmetic.
 //
-// Cutoff in Hz, limited to 0.001 Hz .. half the rate (not times the factor).
-// Construction gives cutoff 0 (G = 0, the low-pass passes nothing until a
-// cutoff is set), factor 1, zero states. Order of calls: prepare (rate), then
-// setOversampling/setCutoff in any order; reset() clears the states.
+// OnePoleFilter is the double-precision two-channel form, FloatOnePoleFilter
+// the single-precision one-channel form.
+//
+// Cutoff in Hz, limited to the lowest cutoff .. half the rate (not times the
+// factor); a NaN counts as the lowest cutoff, 0.001 Hz in double precision
+// and 0 Hz in single precision. Construction gives cutoff 0 (G = 0, the
+// low-pass passes nothing until a cutoff is set), factor 1, zero states, and
+// the 44100 Hz reference rate set until prepare. The setters recompute the
+// coefficients at once and keep the states.
 //
 // processLowpassFlushed is the same step, after which a state that has
 // decayed below flushLevel (1e-30, -600 dB) is set to 0. Fed with silence, or
@@ -27,62 +34,126 @@
 // audible is lost. It is a separate call so that owners which never idle on
 // silence keep their loop free of the comparison.
 //
-// Nothing allocates; all calls noexcept; owned by one rendering thread.
-class OnePoleFilter
+// Order of calls: prepare (rate set), the setters in any order, the process
+// calls; reset() clears the states. Nothing allocates; all calls noexcept;
+// owned by one rendering thread.
+// What differs between the precisions: the lowest cutoff and how g is formed.
+template<typename Sample>
+struct OnePoleLaw;
+
+template<>
+struct OnePoleLaw<double>
+{
+    static constexpr double lowestCutoffHz = 0.001;
+
+    static double prewarpedGain (double cutoffHz, double period) noexcept
+    {
+        constexpr double pi = 3.14159265358979323846;
+        return std::tan (pi * cutoffHz * period);
+    }
+};
+
+template<>
+struct OnePoleLaw<float>
+{
+    static constexpr float lowestCutoffHz = 0.0f;
+
+    static float prewarpedGain (float cutoffHz, float period) noexcept
+    {
+        // 2 pi rounded to single precision.
+        constexpr float twoPi = 6.2831855f;
+        const float twoOverPeriod = 2.0f / period;
+        const float halfPeriod = period / 2.0f;
+        return twoOverPeriod * std::tan (twoPi * cutoffHz * halfPeriod) * halfPeriod;
+    }
+};
+
+template<typename Sample, int numChannels>
+class BasicOnePoleFilter
 {
 public:
-    static constexpr double flushLevel = 1.0e-30;
+    static constexpr Sample flushLevel = (Sample) 1.0e-30;
 
-    OnePoleFilter() noexcept { reset(); }
+    BasicOnePoleFilter() noexcept { updateCoefficients(); }
 
-    // The rate set (not owned) must outlive the filter; until prepare the
-    // filter uses the 44100 Hz reference set. Calls reset().
-    void prepare (const SampleRateCoefficients& rateSet) noexcept;
-    // T, 2/T, T/2, g and G from the rate, factor and cutoff; states zero.
-    void reset() noexcept;
+    // The rate set (not owned) must outlive the filter. Derives T and the
+    // coefficients from it, then reset().
+    void prepare (const SampleRateCoefficients& rateSet) noexcept
+    {
+        rates = &rateSet;
+        updateCoefficients();
+        reset();
+    }
 
-    // Takes effect at once; states are kept.
-    void setOversampling (double factor) noexcept;
-    // Limited (a NaN counts as the lower limit); when that differs from the
-    // stored cutoff it is stored and g, G recomputed; states are kept.
-    void setCutoff (double hz) noexcept;
+    // States zero; cutoff and factor stay.
+    void reset() noexcept { state = {}; }
+
+    void setOversampling (Sample factor) noexcept
+    {
+        oversampling = factor;
+        updateCoefficients();
+    }
+
+    void setCutoff (Sample hz) noexcept
+    {
+        // Compared after limiting, so that a fresh filter (cutoff 0) asked for
+        // 0 Hz still moves to the lowest cutoff.
+        const auto nyquist = (Sample) rates->nyquist;
+        const Sample limited = hz >= lowestCutoffHz ? (hz <= nyquist ? hz : nyquist) : lowestCutoffHz;
+        if (limited == cutoff)
+            return;
+
+        cutoff = limited;
+        updateCoefficients();
+    }
 
     // One step of a channel (0 left, 1 right).
-    double processLowpass (double x, int channel) noexcept
+    Sample processLowpass (Sample x, int channel = 0) noexcept
     {
-        double& s = state[(std::size_t) channel];
-        const double v = G * (x - s);
-        const double lowpass = s + v;
+        Sample& s = state[(std::size_t) channel];
+        const Sample v = G * (x - s);
+        const Sample lowpass = s + v;
         s = lowpass + v;
         return lowpass;
     }
 
-    double processHighpass (double x, int channel) noexcept { return x - processLowpass (x, channel); }
+    Sample processHighpass (Sample x, int channel = 0) noexcept { return x - processLowpass (x, channel); }
 
     // processLowpass, then a state below flushLevel in magnitude becomes 0.
-    double processLowpassFlushed (double x, int channel) noexcept
+    Sample processLowpassFlushed (Sample x, int channel = 0) noexcept
     {
-        const double lowpass = processLowpass (x, channel);
-        double& s = state[(std::size_t) channel];
+        const Sample lowpass = processLowpass (x, channel);
+        Sample& s = state[(std::size_t) channel];
         if (std::abs (s) < flushLevel)
-            s = 0.0;
+            s = (Sample) 0;
         return lowpass;
     }
 
-    double getCutoff() const noexcept { return cutoff; }
-    double getG() const noexcept { return G; }
-    double getPeriod() const noexcept { return T; }
-    double getState (int channel) const noexcept { return state[(std::size_t) channel]; }
-    bool isStateFinite() const noexcept { return std::isfinite (state[0] + state[1]); }
+    Sample getCutoff() const noexcept { return cutoff; }
+    Sample getG() const noexcept { return G; }
+    Sample getPeriod() const noexcept { return T; }
+    Sample getState (int channel = 0) const noexcept { return state[(std::size_t) channel]; }
+    bool isStateFinite() const noexcept { return allFiniteIn (state); }
 
 private:
-    void updateCoefficients() noexcept;
+    static constexpr Sample lowestCutoffHz = OnePoleLaw<Sample>::lowestCutoffHz;
+
+    void updateCoefficients() noexcept
+    {
+        // The filter's period is defined from the single-precision copy of
+        // the inverse rate.
+        T = (Sample) rates->inverseRateSingle / oversampling;
+        g = OnePoleLaw<Sample>::prewarpedGain (cutoff, T);
+        G = g / ((Sample) 1 + g);
+    }
 
     const SampleRateCoefficients* rates = &referenceRates();
-    double cutoff = 0.0;
-    double oversampling = 1.0;
-    double T = 0.0, twoOverT = 0.0, halfT = 0.0;
-    double G = 0.0;
-    double g = 0.0;
-    std::array<double, 2> state {};
+    Sample cutoff = 0;
+    Sample oversampling = 1;
+    Sample T = 0;
+    Sample g = 0, G = 0;
+    std::array<Sample, (std::size_t) numChannels> state {};
 };
+
+using OnePoleFilter = BasicOnePoleFilter<double, 2>;
+using FloatOnePoleFilter = BasicOnePoleFilter<float, 1>;

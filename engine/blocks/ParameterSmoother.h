@@ -4,11 +4,12 @@
 
 #include "rates/SampleRateCoefficients.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
-#include <vector>
+#include <type_traits>
 
-// A fixed number of values, each following its target geometrically: once per
+// A fixed set of values, each following its target geometrically: once per
 // sample current := current - (current - target) x coefficient. The
 // coefficient is 0.002 at 44100 Hz (a time constant of about 500 samples,
 // 11.3 ms) and scales with the rate set's scaling factor. A value that comes
@@ -21,34 +22,29 @@
 // times a signal of -300 dB still gives a normal number, so a product never
 // turns subnormal on the way down either.
 //
-// ParameterSmoother (double) takes it from the rate set's single-precision
-// values: timeFactor = rateScale2e3Single, coefficient =
-// rateScaleSingle x timeFactor, both held in double.
-// FloatParameterSmoother (float): coefficient = rateScale2e3Single.
-// The rate set is read in the constructor and in prepare, not kept.
+// The values are the owner's named slots: Slot is the owner's enumeration of
+// them, numSlots how many there are. ParameterSmoother (double) takes the
+// coefficient from the rate set's single-precision values: timeFactor =
+// rateScale2e3Single, coefficient = rateScaleSingle x timeFactor, both held
+// in double. FloatParameterSmoother (float): coefficient = rateScale2e3Single.
+// The rate set is read in prepare, not kept.
 //
-// Memory: the constructor allocates both arrays (count values each, zero);
-// nothing else allocates. setTarget/step/jumpToTargets are noexcept and meant
-// for the rendering thread that owns the smoother. Owners write targets from
-// parameter changes, call step() once per sample, and jumpToTargets() when
-// they reset.
-template<typename T>
+// Values and targets start at zero, the coefficient at 0.002 until prepare.
+// Nothing allocates; every call is noexcept and meant for the rendering
+// thread that owns the smoother. Owners write targets from parameter
+// changes, call step() once per sample, and jumpToTargets() when they reset.
+template<typename T, typename Slot, int numSlots>
 class BasicParameterSmoother
 {
 public:
     static constexpr T snapDistance = (T) 1.0e-12;
+    using Values = std::array<T, (std::size_t) numSlots>;
 
-    BasicParameterSmoother (const SampleRateCoefficients& rates, int count)
-        : current ((std::size_t) count), target ((std::size_t) count)
-    {
-        prepare (rates);
-    }
-
-    // Re-derives the coefficient after a rate change; values are kept.
+    // Derives the coefficient from the rate set; values are kept.
     void prepare (const SampleRateCoefficients& rates) noexcept { coefficient = coefficientFor (rates); }
 
     // The per-sample coefficient for a rate set, and one step of the law from
-    // current towards target: shared with smoothers that keep fixed-size state.
+    // current towards target.
     static T coefficientFor (const SampleRateCoefficients& rates) noexcept;
     static T nextValue (T current, T target, T coefficient) noexcept
     {
@@ -56,11 +52,11 @@ public:
         return std::abs (next - target) < snapDistance ? target : next;
     }
 
-    void setTarget (int index, T value) noexcept { target[(std::size_t) index] = value; }
-    T getTarget (int index) const noexcept { return target[(std::size_t) index]; }
-    T getValue (int index) const noexcept { return current[(std::size_t) index]; }
-    // All current values, indexed as getValue; valid until the next step().
-    const std::vector<T>& getValues() const noexcept { return current; }
+    void setTarget (Slot slot, T value) noexcept { target[(std::size_t) slot] = value; }
+    T getTarget (Slot slot) const noexcept { return target[(std::size_t) slot]; }
+    T getValue (Slot slot) const noexcept { return current[(std::size_t) slot]; }
+    // All current values, indexed by slot; valid until the next step().
+    const Values& getValues() const noexcept { return current; }
 
     void step() noexcept
     {
@@ -71,27 +67,29 @@ public:
     // Current values take their targets at once.
     void jumpToTargets() noexcept { current = target; }
 
-    int getNumValues() const noexcept { return (int) current.size(); }
     bool areValuesFinite() const noexcept { return allFiniteIn (current); }
     T getCoefficient() const noexcept { return coefficient; }
 
 private:
-    std::vector<T> current, target;
+    Values current {}, target {};
     T coefficient = (T) 0.002;
 };
 
-template<>
-inline double BasicParameterSmoother<double>::coefficientFor (const SampleRateCoefficients& rates) noexcept
+template<typename T, typename Slot, int numSlots>
+T BasicParameterSmoother<T, Slot, numSlots>::coefficientFor (const SampleRateCoefficients& rates) noexcept
 {
-    const double timeFactor = (double) rates.rateScale2e3Single;
-    return (double) rates.rateScaleSingle * timeFactor;
+    if constexpr (std::is_same_v<T, float>)
+    {
+        return rates.rateScale2e3Single;
+    }
+    else
+    {
+        const double timeFactor = (double) rates.rateScale2e3Single;
+        return (double) rates.rateScaleSingle * timeFactor;
+    }
 }
 
-template<>
-inline float BasicParameterSmoother<float>::coefficientFor (const SampleRateCoefficients& rates) noexcept
-{
-    return rates.rateScale2e3Single;
-}
-
-using ParameterSmoother = BasicParameterSmoother<double>;
-using FloatParameterSmoother = BasicParameterSmoother<float>;
+template<typename Slot, int numSlots>
+using ParameterSmoother = BasicParameterSmoother<double, Slot, numSlots>;
+template<typename Slot, int numSlots>
+using FloatParameterSmoother = BasicParameterSmoother<float, Slot, numSlots>;

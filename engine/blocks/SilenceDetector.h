@@ -4,8 +4,10 @@
 
 #include <cmath>
 
-// Tells an insert effect when each side of its signal has been silent long
-// enough to stop processing. The owner marks every checked sample of a side;
+// Tells a block when each side of its signal has been silent long enough to
+// stop processing: the voice (which is mono and uses the left side), the
+// equalizer, the delay, the reverb and the chorus. The owner marks every
+// checked sample of a side;
 // one louder than the threshold (about -96 dB) makes the side active, sets its
 // level to 1 and restarts the clock. update(), once per processed sample,
 // decays both levels by 1 - 4e-4 x rateScale and advances the clock; once the
@@ -17,8 +19,9 @@
 // while the other plays would otherwise decay into subnormal numbers after
 // about 40 s and stay there, slowing every update.
 //
-// Starts (and resets to) inactive with zero levels and clock. Nothing
-// allocates; all calls noexcept; owned by one rendering thread.
+// Starts (and resets to) inactive with zero levels and clock; prepare keeps
+// the state. Nothing allocates; all calls noexcept; owned by one rendering
+// thread.
 class SilenceDetector
 {
 public:
@@ -26,13 +29,12 @@ public:
     static constexpr double decayRate = 4.0e-4;
 
     // Takes the inverse rate and the scaling factor from the rate set (read
-    // here, not kept); 24 s of hold for the delay, 0 s for the chorus.
+    // here, not kept); 24 s of hold for the delay, 0 s for the others.
     void prepare (const SampleRateCoefficients& rates, double holdTimeSeconds) noexcept
     {
         inverseRate = rates.inverseRate;
         decay = 1.0 - decayRate * rates.rateScale;
         holdSeconds = holdTimeSeconds;
-        reset();
     }
 
     void reset() noexcept

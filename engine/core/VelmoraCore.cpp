@@ -35,18 +35,17 @@ enum ContentType
 } // namespace
 
 VelmoraCore::VelmoraCore()
-    : smoother (rates, numSmoothedValues),
-      equalizer (rates),
-      delay (rates),
-      chorus (rates),
-      reverb (rates),
-      limiter (rates)
 {
     rates.setSampleRate (engineRateHz);
     masterRamp.prepare (rates);
     masterRamp.setTimes (100.0, 50.0);
     masterRamp.setAtRest (true);
     inserts.prepare (rates);
+    equalizer.prepare (rates, 0);
+    delay.prepare (rates, 0);
+    chorus.prepare (rates, 0);
+    reverb.prepare (rates, 0);
+    limiter.prepare (rates, 0);
     smoother.prepare (rates);
 
     // Until the owner's full parameter update arrives, the gains stand at
@@ -56,7 +55,7 @@ VelmoraCore::VelmoraCore()
     smoother.jumpToTargets();
     noteOnQueue.fill (-1);
     delay.setTempo (tempo);
-    voice.getDistortionInsert().getUnit().prepare (rates);
+    voice.prepare (rates, 0);
 }
 
 VelmoraCore::~VelmoraCore() = default;
@@ -90,10 +89,7 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
     }
 
     if (sampleRateChanged)
-        voice.getDistortionInsert().getUnit().prepare (rates);
-
-    if (blockSizeChanged)
-        limiter.setBlockSize (hostBlockSize);
+        voice.getDistortionInsert().prepare (rates);
 
     restartConverters();
 
@@ -107,7 +103,7 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
     voice.snapSmoothedValues();
     voice.clearCouplingStates();
     resetInserts();
-    limiter.reset();
+    limiter.prepare (rates, hostBlockSize);
     softClip.reset();
 
     // Preparing may take its time: the memory the resets left is zeroed now.

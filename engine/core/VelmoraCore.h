@@ -68,7 +68,9 @@ public:
 
     /** Builds the rate converters for a new host rate and puts every ramp,
         note and meter at rest. A rate outside 8000..768000 Hz (or not a
-        number) keeps the previous converters. */
+        number) keeps the previous converters. The limiter is prepared for
+        the host block size every time and grows its rings only when that
+        block needs it, so blockSizeChanged decides nothing. */
     void prepare (double hostRateHz, int hostBlockSize, bool sampleRateChanged, bool blockSizeChanged);
 
     /** One parameter change, by its index in the definition table (ParamId).
@@ -147,7 +149,7 @@ private:
     int ringWrite = 0, ringRead = 0;
 
     Voice voice;
-    ParameterSmoother smoother;
+    ParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     std::atomic<bool> suspended { false };
     double tempo = 120.0;
 

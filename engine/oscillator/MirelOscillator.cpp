@@ -24,8 +24,8 @@ std::array<double, 14> toArray (const double (&source)[14])
 }
 } // namespace
 
-MirelOscillator::MirelOscillator (const SampleRateCoefficients& rateSet, double lowFrequencyHz, double highFrequencyHz)
-    : QuasiAnalogAnyOscillator<MirelOscillator> (rateSet, lowFrequencyHz, highFrequencyHz),
+MirelOscillator::MirelOscillator (double lowFrequencyHz, double highFrequencyHz)
+    : QuasiAnalogAnyOscillator<MirelOscillator> (lowFrequencyHz, highFrequencyHz),
       shapePitches (toArray (pitchPoints)),
       offsetValues (toArray (offsetPoints)),
       splitValues (toArray (splitPoints)),

@@ -25,7 +25,7 @@ public:
     static constexpr double defaultLowFrequencyHz = 16.351597831287414;
     static constexpr double defaultHighFrequencyHz = 1975.533205024497;
 
-    explicit MirelOscillator (const SampleRateCoefficients& rateSet, double lowFrequencyHz = defaultLowFrequencyHz,
+    explicit MirelOscillator (double lowFrequencyHz = defaultLowFrequencyHz,
                               double highFrequencyHz = defaultHighFrequencyHz);
 
     MirelOscillator (const MirelOscillator&) = delete;
@@ -33,7 +33,6 @@ public:
 
     /** true selects the square (parameter "Waveform" = Square), false the sawtooth. */
     void setSquare (bool squareSelected) noexcept { square = squareSelected; }
-    bool isSquare() const noexcept { return square; }
 
     /** Pulse-width shift in semitones added to the pitch for the square's shape
         values: 24 n - 12 of "Square PW Shift". Takes effect at the next phase reset. */

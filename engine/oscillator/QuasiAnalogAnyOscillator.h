@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/blocks/ReferenceRates.h"
 #include "engine/oscillator/DecimatorCascade.h"
 #include "engine/oscillator/NoiseSource.h"
 #include "rates/SampleRateCoefficients.h"
@@ -33,7 +34,8 @@
     anywhere; every other call on the rendering thread (under the core lock).
 
     Order of calls: construct; setInternalRate (the owner's rates, then recompute);
-    setPitch / tick per sample; reset() clears phase, glide, rings and decimators. */
+    prepare (the core's 44100 Hz rate set; until then the reference set); setPitch /
+    tick per sample; reset() clears phase, glide, rings and decimators. */
 template<class Derived>
 class QuasiAnalogAnyOscillator
 {
@@ -45,12 +47,10 @@ public:
     static constexpr int kernelTaps = 32;
     static constexpr int ringSize = 800;
 
-    /** rateSet: the core's 44100 Hz rate set (held by pointer, not owned; must outlive
-        the oscillator); lowFreq and highFreq: the limit frequencies in Hz that decide
-        lowNote and highNote. */
-    QuasiAnalogAnyOscillator (const SampleRateCoefficients& rateSet, double lowFrequencyHz,
-                              double highFrequencyHz) noexcept
-        : rates (&rateSet), lowFreq (lowFrequencyHz), highFreq (highFrequencyHz)
+    /** lowFreq and highFreq: the limit frequencies in Hz that decide lowNote and
+        highNote. */
+    QuasiAnalogAnyOscillator (double lowFrequencyHz, double highFrequencyHz) noexcept
+        : lowFreq (lowFrequencyHz), highFreq (highFrequencyHz)
     {
         lowNote = noteOfFrequency (lowFreq);
         highNote = noteOfFrequency (highFreq);
@@ -69,6 +69,14 @@ public:
     }
 
     //==============================================================================
+    /** The core's 44100 Hz rate set (held by pointer, not owned; must outlive the
+        oscillator); the increments follow it. */
+    void prepare (const SampleRateCoefficients& rateSet) noexcept
+    {
+        rates = &rateSet;
+        recompute();
+    }
+
     /** Sets the internal rate (Hz) and the oversampling factor of the output rate
         relative to the core's rate, then recomputes the increments. */
     void setInternalRate (double internalRateHz, double oversamplingFactor) noexcept
@@ -144,14 +152,9 @@ public:
     void setBlockedStepsEnabled (bool enabled) noexcept { blockedStepsEnabled = enabled; }
 
     double getFrequency() const noexcept { return frequency; }
-    double getPitch() const noexcept { return pitch; }
     double getIncrement() const noexcept { return increment; }
     double getTargetIncrement() const noexcept { return targetIncrement; }
     double getPhase() const noexcept { return phase; }
-    double getLowNote() const noexcept { return lowNote; }
-    double getHighNote() const noexcept { return highNote; }
-    double getInternalRate() const noexcept { return internalRate; }
-    double getOversampling() const noexcept { return oversampling; }
 
 protected:
     /** The default dispatch: the derived class's general waveform per step. */
@@ -324,7 +327,7 @@ private:
         correctionRing.fill (0.0);
     }
 
-    const SampleRateCoefficients* rates;
+    const SampleRateCoefficients* rates = &referenceRates();
     std::array<double, numNotes> noteTable {};
     double lowNote = 12.0, highNote = 95.0, noteCount = 83.0;
     std::array<double, numFractionSteps> fractionTable {};

@@ -88,8 +88,6 @@ public:
         return sum;
     }
 
-    int getTapCount() const noexcept { return tapCount; }
-
 private:
     std::vector<double> buffer;
     int tapCount = 0;

@@ -169,11 +169,6 @@ int ResamplerCore::getMaximumOutputsPerInput() const noexcept
     return (interpolationFactor + decimationFactor - 1) / decimationFactor;
 }
 
-const double* ResamplerCore::getPhaseTaps (int rowIndex) const noexcept
-{
-    return coefficients.data() + static_cast<std::size_t> (rowIndex) * tapCount;
-}
-
 //==============================================================================
 template<>
 double ResamplerCore::currentOutput<ResamplerCore::Rows::exact>() const noexcept

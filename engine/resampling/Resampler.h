@@ -132,10 +132,6 @@ public:
     /** Cutoff relative to the input Nyquist frequency: min(outputRate / inputRate, 1). */
     double getCutoff() const noexcept { return cutoff; }
     bool isInterpolating() const noexcept { return inputAdvance.empty(); }
-    /** The 65 taps of a row; tap 0 weighs the oldest input. Exact converters:
-        the row of phase 0..L-1. Interpolating converters: table row
-        0..interpolationRowCount, the kernel at offset row / interpolationRowCount. */
-    const double* getPhaseTaps (int rowIndex) const noexcept;
 
 protected:
     /** Exact rows for one phase each; the rates must satisfy isSupportedRatePair. Allocates. */

@@ -6,7 +6,9 @@
 #include "engine/blocks/InterpolatedTable.h"
 #include "engine/blocks/OnePoleFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
+#include "engine/blocks/ReferenceRates.h"
 #include "engine/blocks/SampleGuards.h"
+#include "engine/blocks/SilenceDetector.h"
 #include "engine/oscillator/MirelOscillator.h"
 #include "engine/oscillator/NoiseSource.h"
 #include "engine/voice/VoiceDistortionInsert.h"
@@ -22,10 +24,7 @@
 
 namespace
 {
-constexpr double silenceThreshold = 1.5258699932019226e-05; // -96.3 dB, one step of 16 bits
-
-// Indices of the voice's smoothed values (the core's smoother numbering; the core
-// keeps 6, limiter make-up gain, and 7, output gain, itself).
+// The voice's smoothed values.
 enum SmoothedValue
 {
     dcFilterFrequency = 0,
@@ -111,28 +110,43 @@ struct Voice::State
     State()
         : cutoffXs (cutoffPointXs),
           cutoffYs (cutoffPointYs),
-          cutoffCurve (cutoffXs.data(), cutoffYs.data(), (int) cutoffXs.size(), true, 2048, 0.001),
-          smoother (rates, numSmoothedValues),
-          oscillator (rates),
-          filter (rates)
+          cutoffCurve (cutoffXs.data(), cutoffYs.data(), (int) cutoffXs.size(), true, 2048, 0.001)
     {
-        rates.init (44100.0);
-        smoother.prepare (rates);
-
         // The voice's audio path runs at twice the core's rate, the oscillator 16
         // internal steps per audio-path sample.
         oscillator.setInternalRate (44100.0 * 32.0, 2.0);
 
-        prepareOnePole (couplingA, 100.8, 2.0);
-        prepareOnePole (couplingB, 100.8, 2.0);
-        prepareOnePole (couplingC, 23.64, 2.0);
-        prepareOnePole (couplingD, 23.64, 2.0);
-        prepareOnePole (accentCap, 3.3862753849339, 1.0);
-        prepareOnePole (clickSmoother, 1300.0, 2.0);
-        prepareOnePole (thumpA, 5.6, 2.0);
-        prepareOnePole (thumpB, 5.6, 2.0);
-        prepareOnePole (noiseLow, 30.0, 2.0);
-        prepareOnePole (noiseHigh, 10.0, 2.0);
+        configureOnePole (couplingA, 100.8, 2.0);
+        configureOnePole (couplingB, 100.8, 2.0);
+        configureOnePole (couplingC, 23.64, 2.0);
+        configureOnePole (couplingD, 23.64, 2.0);
+        configureOnePole (accentCap, 3.3862753849339, 1.0);
+        configureOnePole (clickSmoother, 1300.0, 2.0);
+        configureOnePole (thumpA, 5.6, 2.0);
+        configureOnePole (thumpB, 5.6, 2.0);
+        configureOnePole (noiseLow, 30.0, 2.0);
+        configureOnePole (noiseHigh, 10.0, 2.0);
+
+        // Ready at the reference rate until the owner prepares the voice.
+        prepare (referenceRates());
+    }
+
+    static void configureOnePole (OnePoleFilter& onePole, double initialCutoffHz, double factor) noexcept
+    {
+        onePole.setOversampling (factor);
+        onePole.setCutoff (initialCutoffHz);
+    }
+
+    // Every part takes its rate-dependent values from the rate set.
+    void prepare (const SampleRateCoefficients& rates) noexcept
+    {
+        smoother.prepare (rates);
+        silence.prepare (rates, 0.0);
+        oscillator.prepare (rates);
+        filter.prepare (rates);
+        for (auto* onePole : { &couplingA, &couplingB, &couplingC, &couplingD, &accentCap, &clickSmoother, &thumpA,
+                               &thumpB, &noiseLow, &noiseHigh })
+            onePole->prepare (rates);
 
         // Arming a fade-out once computes the ramp's step and loads its hold counter,
         // so that switching the distortion on from rest holds 20 ms and then fades in
@@ -141,17 +155,9 @@ struct Voice::State
         distortionRamp.setTimes (20.0, 20.0);
         distortionRamp.armFadeOut();
         distortionRamp.setAtRest (distortionActive);
-    }
 
-    void prepareOnePole (OnePoleFilter& onePole, double initialCutoffHz, double factor) noexcept
-    {
-        onePole.prepare (rates);
-        onePole.setOversampling (factor);
-        onePole.setCutoff (initialCutoffHz);
-        onePole.reset();
+        distortion.prepare (rates);
     }
-
-    SampleRateCoefficients rates;
 
     // Parameters
     std::array<double, 5> cutoffXs;
@@ -194,8 +200,7 @@ struct Voice::State
     bool retrigger = false;
 
     // Per-sample state
-    bool voiceActive = false;
-    double quietCounter = 0.0;
+    SilenceDetector silence; // the voice is mono: its output is the left side
     bool vibratoSuppressed = true;
     double vibratoCounter = 0.0;
     double vibrato = 0.0;
@@ -223,7 +228,7 @@ struct Voice::State
     double nonFiniteTrap = 0.0;
     LastValueCache amplitudeDiodeCache, filterDiodeCache, couplingStrengthCache;
 
-    ParameterSmoother smoother;
+    ParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     MirelOscillator oscillator;
     OnePoleFilter couplingA, couplingB, couplingC, couplingD;
     OnePoleFilter accentCap;
@@ -303,8 +308,7 @@ struct Voice::State
         slidePending = false;
         retrigger = false;
 
-        voiceActive = false;
-        quietCounter = 0.0;
+        silence.reset();
         vibratoSuppressed = true;
         vibratoCounter = 0.0;
         vibrato = 0.0;
@@ -514,14 +518,8 @@ struct Voice::State
         const double u = (double) (float) out;
         nonFiniteTrap += u - u; // exactly 0 while u is finite, NaN from the first that is not
 
-        if (std::abs (u) > silenceThreshold)
-        {
-            voiceActive = true;
-            quietCounter = 1.0;
-        }
-        quietCounter = quietCounter * 0.9996;
-        if (quietCounter < silenceThreshold)
-            voiceActive = false;
+        silence.markLeft (u);
+        silence.update();
 
         return u;
     }
@@ -564,6 +562,12 @@ Voice::Voice() : state (std::make_unique<State>())
 Voice::~Voice() = default;
 
 //==============================================================================
+void Voice::prepare (const SampleRateCoefficients& rates, int) noexcept
+{
+    state->prepare (rates);
+    reset();
+}
+
 void Voice::reset() noexcept
 {
     state->resetAll();
@@ -845,8 +849,8 @@ void Voice::startNote (int note, bool legato, bool accentedVelocity) noexcept
     }
 
     s.currentNote = std::clamp (note, 0, 127);
-    s.voiceActive = true;
-    s.quietCounter = 1.0;
+    // A note-on counts as a loud sample: the silence clock starts again.
+    s.silence.markLeft (1.0);
 }
 
 void Voice::moveToNote (int note) noexcept
@@ -865,10 +869,6 @@ void Voice::restartVibrato() noexcept
     state->vibratoSuppressed = true;
 }
 
-void Voice::setAccented (bool accented) noexcept
-{
-    state->accentFlag = accented;
-}
 bool Voice::isAccented() const noexcept
 {
     return state->accentFlag;
@@ -902,7 +902,7 @@ void Voice::advanceSmoothedValues() noexcept
 
 bool Voice::isActive() const noexcept
 {
-    return state->voiceActive;
+    return state->silence.isActive();
 }
 
 bool Voice::resetIfNotFinite() noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rates/SampleRateCoefficients.h"
+
 #include <memory>
 
 class VoiceDistortionInsert;
@@ -53,6 +55,12 @@ public:
 
     //==============================================================================
     // Lifecycle
+
+    /** The core's 44100 Hz rate set (not owned, kept by every part; until then the
+        voice runs on the 44100 Hz reference set): derives each part's rate-dependent
+        values, distortion unit included, then reset(). The voice takes one sample per
+        call, so the largest block sizes nothing. No allocation. */
+    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize) noexcept;
 
     /** Clears every state as a fresh voice has it, keeping the parameters: inactive,
         amplitude envelope in release at 0, filter envelope at 0, oscillator phase,
@@ -157,7 +165,6 @@ public:
     /** Restarts the vibrato: counter 0, silent until one full period has passed. */
     void restartVibrato() noexcept;
 
-    void setAccented (bool accented) noexcept;
     bool isAccented() const noexcept;
     void setSlidePending (bool pending) noexcept;
     bool isSlidePending() const noexcept;

@@ -17,8 +17,8 @@
     the time, so that switching the post high-pass off finds it settled.
 
     The unit is a concrete member, so the sample loop stays free of indirect calls;
-    the core reaches it through getUnit() to prepare it and to forward the
-    distortion parameters. Audio thread, under the core lock; never allocates. */
+    the core prepares the insert and reaches the unit through getUnit() to forward
+    the distortion parameters. Audio thread, under the core lock; never allocates. */
 class VoiceDistortionInsert
 {
 public:
@@ -29,6 +29,14 @@ public:
         // The voice's audio path runs at twice the core's 44100 Hz.
         offsetBlocker.setOversampling (2.0);
         offsetBlocker.setCutoff (offsetBlockerHz);
+    }
+
+    /** The rate set (not owned, kept) for the unit and the offset blocker, then
+        reset. */
+    void prepare (const SampleRateCoefficients& rates) noexcept
+    {
+        unit.prepare (rates);
+        offsetBlocker.prepare (rates);
     }
 
     void reset() noexcept

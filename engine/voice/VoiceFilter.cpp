@@ -22,18 +22,22 @@ constexpr std::array<double, 12> gainPointValues { 2.04005267337259,  1.54543861
 constexpr double twoPiSingle = 6.2831854820251465;
 } // namespace
 
-VoiceFilter::VoiceFilter (const SampleRateCoefficients& rateSet)
-    : rates (&rateSet),
-      frequencyXs (frequencyPointsHz),
+VoiceFilter::VoiceFilter()
+    : frequencyXs (frequencyPointsHz),
       frequencyYs (frequencyPointValues),
       gainXs (gainPoints),
       gainYs (gainPointValues),
       frequencyCurve (frequencyXs.data(), frequencyYs.data(), (int) frequencyXs.size(), true, 2048, 0.5),
       gainCurve (gainXs.data(), gainYs.data(), (int) gainXs.size(), true, 2048, 0.001)
 {
-    cutoffSmoother.prepare (*rates);
     cutoffSmoother.setOversampling (oversampling);
     cutoffSmoother.setCutoff (2500.0);
+    reset();
+}
+
+void VoiceFilter::prepare (const SampleRateCoefficients& rateSet) noexcept
+{
+    cutoffSmoother.prepare (rateSet);
     reset();
 }
 

@@ -22,17 +22,20 @@
     of r compensates the passband loss of the resonance.
 
     Order of calls: construct (builds the two curve tables; allocates, message thread),
-    then per 44100 Hz sample one setCutoff and two process calls. reset() clears the
+    prepare (the core's 44100 Hz rate set; until then the reference set), then per
+    44100 Hz sample one setCutoff and two process calls. reset() clears the
     integrator states and the smoother. Nothing allocates after construction; all
     calls noexcept. Not copyable: the curve tables refer to arrays inside the object. */
 class VoiceFilter
 {
 public:
-    /** rateSet: the core's 44100 Hz rate set (held, not owned; must outlive the filter). */
-    explicit VoiceFilter (const SampleRateCoefficients& rateSet);
+    VoiceFilter();
     VoiceFilter (const VoiceFilter&) = delete;
     VoiceFilter& operator= (const VoiceFilter&) = delete;
 
+    /** The core's 44100 Hz rate set (held, not owned; must outlive the filter) for
+        the cutoff smoother, then reset(). */
+    void prepare (const SampleRateCoefficients& rateSet) noexcept;
     void reset() noexcept;
 
     void setCutoff (double cutoffHz, double resonanceArgument) noexcept;
@@ -65,9 +68,7 @@ public:
     static constexpr double oversampling = 2.0;
     static constexpr double maximumWarpedHz = 16537.5 * oversampling; // 33075 Hz
 
-    double getSmoothedCutoff() const noexcept { return smoothedCutoff; }
     double getWarpedCutoff() const noexcept { return warpedCutoff; }
-    double getFeedbackGain() const noexcept { return k; }
     double getOutputGain() const noexcept { return gain; }
     /** False once a non-finite sample has reached the integrators or the
         cutoff smoother; only reset() brings the filter back then. */
@@ -78,7 +79,6 @@ private:
     static constexpr double twoOverPeriod = 2.0 / period;
     static constexpr double halfPeriod = period / 2.0;
 
-    const SampleRateCoefficients* rates;
     std::array<double, 13> frequencyXs;
     std::array<double, 13> frequencyYs;
     std::array<double, 12> gainXs;

@@ -2,7 +2,6 @@
 #include "engine/blocks/HalfbandDecimator.h"
 #include "engine/blocks/HalfbandInterpolator.h"
 #include "engine/blocks/ReferenceRates.h"
-#include "engine/blocks/StereoBiquadFilter.h"
 
 #include <benchmark/benchmark.h>
 

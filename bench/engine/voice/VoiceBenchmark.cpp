@@ -65,7 +65,8 @@ void oscillatorOneSecond (benchmark::State& state)
     const FlushDenormals flush;
     SampleRateCoefficients rates;
     rates.init (coreRate);
-    auto oscillator = std::make_unique<MirelOscillator> (rates);
+    auto oscillator = std::make_unique<MirelOscillator>();
+    oscillator->prepare (rates);
     oscillator->setInternalRate (coreRate * 32.0, 2.0);
     oscillator->setSquare (state.range (0) != 0);
     oscillator->setPitch (45.0);

@@ -13,6 +13,8 @@ constexpr double inputFilterDHz = 6000.0;
 constexpr double inputFilterCAmount = 1.24;
 constexpr double lfoOutputTime = 0.01;
 constexpr double maximumDelaySeconds = 0.03;
+// The longest delay stays 1323 samples whatever rate the core runs at.
+constexpr int maximumDelaySamples = (int) (maximumDelaySeconds * SampleRateCoefficients::referenceRateHz);
 
 // Below this a wet sample is silence; stopping it here keeps the float output
 // clear of subnormals.
@@ -25,24 +27,18 @@ std::size_t clearBuffer (std::vector<double>& buffer) noexcept
 }
 } // namespace
 
-ChorusEffect::ChorusEffect (const SampleRateCoefficients& rates)
-    : coreRates (&rates),
-      smoother (rates, numValues),
-      lfos { { LFO (rates, 0), LFO (rates, 0), LFO (rates, 0), LFO (rates, 0) } },
-      bufferA ((std::size_t) storedLength, 0.0),
-      bufferB ((std::size_t) storedLength, 0.0),
-      bufferC ((std::size_t) storedLength, 0.0),
-      bufferD ((std::size_t) storedLength, 0.0)
+ChorusEffect::ChorusEffect() : lfos { { LFO (0), LFO (0), LFO (0), LFO (0) } }
 {
-    // Only the rate of this set is read: the longest delay stays 1323 samples
-    // whatever rate the core runs at.
-    ownRates.init (SampleRateCoefficients::referenceRateHz);
-
+    // Reset once, the LFOs' offsets glide from the start.
     for (auto& lfo : lfos)
     {
         lfo.setOutputTime (lfoOutputTime);
         lfo.setWaveform (LFO::sine);
+        lfo.reset();
     }
+
+    filterC.setCutoff (inputFilterCHz);
+    filterD.setCutoff (inputFilterDHz);
 
     smoother.setTarget (rateA, 0.0736007418919118);
     smoother.setTarget (rateB, 0.15662697393288086);
@@ -54,41 +50,34 @@ ChorusEffect::ChorusEffect (const SampleRateCoefficients& rates)
     smoother.setTarget (offsetB, 0.19);
     smoother.setTarget (levelA, 1.0);
     smoother.setTarget (levelB, 0.0);
-    smoother.setTarget (unused, 0.0);
     smoother.setTarget (mix, 0.0);
     smoother.setTarget (outputGain, 0.0);
-
-    prepare();
 }
 
-void ChorusEffect::prepare (const SampleRateCoefficients& rates) noexcept
+void ChorusEffect::prepare (const SampleRateCoefficients& rates, int)
 {
     coreRates = &rates;
     for (auto& lfo : lfos)
-        lfo.setRateSet (rates);
-    prepare();
-}
+        lfo.prepare (rates);
 
-void ChorusEffect::prepare() noexcept
-{
-    silence.prepare (*coreRates, 0.0);
-    smoother.prepare (*coreRates);
-    maxDelay = (int) (maximumDelaySeconds * ownRates.rate);
-    smoother.jumpToTargets();
+    silence.prepare (rates, 0.0);
+    smoother.prepare (rates);
 
-    for (auto& lfo : lfos)
-        lfo.reset();
+    for (auto* buffer : { &bufferA, &bufferB, &bufferC, &bufferD })
+        if (buffer->size() != (std::size_t) storedLength)
+            buffer->assign ((std::size_t) storedLength, 0.0);
 
-    clearedSamples += clearBuffer (bufferA) + clearBuffer (bufferB) + clearBuffer (bufferC) + clearBuffer (bufferD);
+    // Each filter re-derives its coefficient for the new period and keeps its
+    // cutoff.
+    filterB.prepare (rates);
+    filterC.prepare (rates);
+    filterD.prepare (rates);
+
+    // reset keeps the detector and the write position, which a prepared
+    // chorus starts afresh.
+    reset();
+    silence.reset();
     writePosition = 0;
-
-    // prepare re-derives each coefficient for the new period and clears the
-    // states; the high-pass keeps its cutoff.
-    filterB.prepare (*coreRates);
-    filterC.prepare (*coreRates);
-    filterD.prepare (*coreRates);
-    filterC.setCutoff (inputFilterCHz);
-    filterD.setCutoff (inputFilterDHz);
 }
 
 void ChorusEffect::reset() noexcept
@@ -179,7 +168,7 @@ void ChorusEffect::process (float& left, float& right) noexcept
     // Depths and offsets are limited to 0..1 and the LFOs to -1..1, so every
     // amount lies in 0..1 and every read stays within the stored buffers.
     const double newest = (double) (writePosition + bufferLength);
-    const double sweep = (double) (maxDelay - WindowedSincInterpolator::numTaps);
+    const double sweep = (double) (maximumDelaySamples - WindowedSincInterpolator::numTaps);
     const double* const buffers[4] = { bufferA.data(), bufferB.data(), bufferC.data(), bufferD.data() };
     const double positions[4] = { newest - amountA * sweep, newest - amountB * sweep, newest - amountC * sweep,
                                   newest - amountD * sweep };

@@ -2,6 +2,7 @@
 
 #include "engine/blocks/OnePoleFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
+#include "engine/blocks/ReferenceRates.h"
 #include "engine/blocks/SilenceDetector.h"
 #include "engine/effects/chorus/LFO.h"
 #include "engine/effects/chorus/WindowedSincInterpolator.h"
@@ -26,9 +27,10 @@
     (syncPhases); fatness, high-pass and mix take knob positions, the
     output gain decibels. Switching the chorus on resets it (the core's
     ramp does the rest).
-    prepare() when the core's rate set changes (the core's prepare, step 1),
-    then reset() with the other inserts (its prepare, step 5); reset() also
-    on "Chorus Active" turning on and on resume of content types 0, 1 and 7.
+    prepare (rates, block size) once the core's rate set is known, then
+    reset() with the other inserts (the core's prepare); reset() also on
+    "Chorus Active" turning on and on resume of the scene, synthesis and
+    chorus content types.
     process (left, right) once per 44100 Hz sample in the insert chain, in
     place, under the core lock.
 
@@ -50,13 +52,13 @@
     values outside the parameter's range (and NaN) are limited to it, so no
     setting can move a read outside the buffers.
 
-    Memory: the constructor allocates the interpolation rows and the four
-    buffers (message thread) and ends with prepare(); nothing else
-    allocates. Every other call is noexcept, allocation-free and made under
-    the core lock: process on the audio thread, the setters on the thread
-    that changes a parameter, prepare and reset on whichever thread the core
-    runs them. The rate set is held by pointer, not owned, and must outlive
-    the chorus. The accessors at the end are for meters and tests. */
+    Memory: the constructor builds the interpolation rows, prepare sizes the
+    four buffers (message or preparing thread); nothing else allocates.
+    Every other call is noexcept, allocation-free and made under the core
+    lock: process on the audio thread, the setters on the thread that
+    changes a parameter, reset on whichever thread the core runs it. The
+    rate set is held by pointer, not owned, and must outlive the chorus.
+    The accessors at the end are for meters and tests. */
 class ChorusEffect
 {
 public:
@@ -66,7 +68,7 @@ public:
     static constexpr double minimumOutputGainDb = ParamTable::of (ParamId::chorusOutputVolume).minimum;
     static constexpr double maximumOutputGainDb = ParamTable::of (ParamId::chorusOutputVolume).maximum;
 
-    // Smoothed values, by index.
+    // The smoothed values.
     enum Value : int
     {
         rateA = 0, // Hz, lfo1 and lfo2
@@ -79,23 +81,22 @@ public:
         offsetB = 7, // voices B and D
         levelA = 8, // voices A and C (never set)
         levelB = 9, // voices B and D: the fatness
-        unused = 10,
-        mix = 11, // 0 dry .. 1 wet
-        outputGain = 12, // linear
-        numValues = 13
+        mix = 10, // 0 dry .. 1 wet
+        outputGain = 11, // linear
+        numValues = 12
     };
 
-    // message thread: allocates, builds the tables, then prepare().
-    explicit ChorusEffect (const SampleRateCoefficients& rates);
+    // message thread: builds the interpolation rows and sets the defaults.
+    ChorusEffect();
     ChorusEffect (const ChorusEffect&) = delete;
     ChorusEffect& operator= (const ChorusEffect&) = delete;
 
-    // Re-reads the rate set: smoothing and silence coefficients, LFO rates;
-    // values jump to their targets, LFOs restart, buffers and filter states
-    // clear, the write position returns to 0.
-    void prepare() noexcept;
-    // The same with another rate set (not owned).
-    void prepare (const SampleRateCoefficients& rates) noexcept;
+    // The rate set (not owned, kept): smoothing and silence coefficients,
+    // LFO rates and filter coefficients; sizes the buffers (they hold the
+    // longest delay whatever the rate and take one sample per call, so the
+    // largest block sizes nothing); then reset(), and the chorus starts idle
+    // with the write position at 0. May allocate.
+    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize);
 
     // Buffers and filter states cleared, values at their targets, LFO phases
     // at 0 (rates and phase offsets kept); the write position is kept.
@@ -131,12 +132,11 @@ public:
 
     //==========================================================================
     bool isActive() const noexcept { return silence.isActive(); }
-    double getValue (int index) const noexcept { return smoother.getValue (index); }
-    double getTarget (int index) const noexcept { return smoother.getTarget (index); }
+    double getValue (Value value) const noexcept { return smoother.getValue (value); }
+    double getTarget (Value value) const noexcept { return smoother.getTarget (value); }
     // lfo1 .. lfo4 as 0..3.
     const LFO& getLfo (int index) const noexcept { return lfos[(std::size_t) index]; }
     double getHighPassCutoff() const noexcept { return highPassCutoff; }
-    int getMaxDelay() const noexcept { return maxDelay; }
     int getWritePosition() const noexcept { return writePosition; }
     /** Buffer samples zeroed since construction. */
     std::size_t getClearedSampleCount() const noexcept { return clearedSamples; }
@@ -144,12 +144,10 @@ public:
 private:
     static constexpr int storedLength = 2 * bufferLength;
 
-    const SampleRateCoefficients* coreRates;
-    SampleRateCoefficients ownRates;
+    const SampleRateCoefficients* coreRates = &referenceRates();
     SilenceDetector silence;
-    ParameterSmoother smoother;
+    ParameterSmoother<Value, numValues> smoother;
     std::array<LFO, 4> lfos; // lfo1 .. lfo4
-    int maxDelay = 0;
     WindowedSincInterpolator interpolator;
     std::vector<double> bufferA, bufferB, bufferC, bufferD;
     int writePosition = 0;

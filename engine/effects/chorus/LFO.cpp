@@ -35,8 +35,7 @@ float triangleValue (float d) noexcept
 }
 } // namespace
 
-LFO::LFO (const SampleRateCoefficients& rates, int numSteps)
-    : rateSet (&rates), steps (limitSteps (numSteps)), tableLength (steps), stepTable ((std::size_t) steps, 0.0f)
+LFO::LFO (int numSteps) : steps (limitSteps (numSteps)), tableLength (steps), stepTable ((std::size_t) steps, 0.0f)
 {
     outputCoefficient = std::min (1.0, outputTime * rateSet->rateScaleCorrected);
 }
@@ -59,6 +58,7 @@ void LFO::reset() noexcept
     lastRandom = drawRandom();
     offsetCurrent = offsetTarget;
     offsetCoefficient = rateSet->rateScale2e3;
+    offsetGlides = true;
 }
 
 void LFO::restartPhase() noexcept
@@ -184,11 +184,6 @@ void LFO::setStepValue (int index, float value) noexcept
 {
     if (index >= 0 && index < tableLength)
         stepTable[(std::size_t) index] = value;
-}
-
-void LFO::setExponent (float newExponent) noexcept
-{
-    exponent = std::isfinite (newExponent) ? std::clamp (newExponent, 0.01f, 100.0f) : 2.0f;
 }
 
 void LFO::setOutputTime (double timeFactor) noexcept

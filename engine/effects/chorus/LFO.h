@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/blocks/ReferenceRates.h"
 #include "engine/effects/chorus/LfoNoteDivision.h"
 #include "rates/SampleRateCoefficients.h"
 
@@ -24,7 +25,7 @@
       3 falling saw     (2 pi - d) / pi - 1
       4 rising saw      d / pi - 1
       5 random          a new draw of the generator each time d enters [0, pi)
-      6 curved triangle 1 - 2 (0.5 - 0.5 t)^exponent, t the triangle
+      6 curved triangle 1 - 2 (0.5 - 0.5 t)^2, t the triangle
       7 step table      stepTable[int (steps d / 2 pi) mod tableLength], taken
                         each time a step begins; 0 while the table is empty
     A code outside 0..7 gives 0. With inverted set the value is negated. The
@@ -41,16 +42,18 @@
 
     Construction: triangle, not inverted, free rate 0 Hz without sync
     ("1/16" at 120 BPM when synced), phase and offsets 0, output 0 with
-    output time 1, exponent 2, generator and seeds 0x67452301 / 0xEFCDAB89,
+    output time 1, generator and seeds 0x67452301 / 0xEFCDAB89,
     steps = table length = the count given, not one-shot, no reseed.
 
-    Memory: the constructor allocates the step table (message thread);
-    nothing else allocates. All other calls are noexcept and belong to the
-    one thread that ticks the LFO (the audio thread under the core lock). The
-    rate set is held by pointer, not owned, and must outlive the LFO.
+    Memory: the constructor allocates the step table, whose length is part
+    of the LFO's settings (message thread); nothing else allocates. All
+    other calls are noexcept and belong to the one thread that ticks the LFO
+    (the audio thread under the core lock). The rate set is held by pointer,
+    not owned, and must outlive the LFO; until prepare it is the 44100 Hz
+    reference set.
 
-    Order of calls: construct, configure, reset(), then tick() once per
-    sample; updateRate() after rate changes. */
+    Order of calls: construct, configure, prepare (rate set), reset(), then
+    tick() once per sample; updateRate() after rate changes. */
 class LFO
 {
 public:
@@ -72,10 +75,17 @@ public:
 
     // message thread: allocates a step table of steps entries (limited to
     // 0..maximumSteps), all zero.
-    LFO (const SampleRateCoefficients& rates, int steps);
+    explicit LFO (int steps);
 
-    // Another rate set (not owned); the owner then calls updateRate or reset.
-    void setRateSet (const SampleRateCoefficients& rates) noexcept { rateSet = &rates; }
+    // The rate set (not owned, kept); the rate-dependent values follow it
+    // (updateRate, and the offset's glide once reset has started it).
+    void prepare (const SampleRateCoefficients& rates) noexcept
+    {
+        rateSet = &rates;
+        updateRate();
+        if (offsetGlides)
+            offsetCoefficient = rateSet->rateScale2e3;
+    }
 
     // effectiveRate, increment and outputCoefficient from the settings.
     void updateRate() noexcept;
@@ -106,8 +116,6 @@ public:
     void setSteps (int numSteps) noexcept;
     // Ignored for an index outside the table.
     void setStepValue (int index, float value) noexcept;
-    // Limited to 0.01..100 (a negative exponent would give infinity at the peak).
-    void setExponent (float newExponent) noexcept;
     // Output smoothing time factor; the coefficient is recomputed at once.
     void setOutputTime (double timeFactor) noexcept;
     // Target of the phase offset, radians (a NaN counts as 0).
@@ -115,29 +123,26 @@ public:
     // Radians (a NaN counts as 0).
     void setPhase (double radians) noexcept;
 
-    int getWaveform() const noexcept { return waveform; }
     double getFreeRate() const noexcept { return freeRate; }
     double getEffectiveRate() const noexcept { return effectiveRate; }
     double getIncrement() const noexcept { return increment; }
     double getPhase() const noexcept { return phase; }
     double getPhaseOffset() const noexcept { return offsetCurrent; }
-    double getPhaseOffsetTarget() const noexcept { return offsetTarget; }
     double getOutput() const noexcept { return output; }
     double getOutputCoefficient() const noexcept { return outputCoefficient; }
     float getLastRandom() const noexcept { return lastRandom; }
-    int getSteps() const noexcept { return steps; }
-    int getTableLength() const noexcept { return tableLength; }
 
 private:
     float waveformValue (double d) noexcept;
 
-    const SampleRateCoefficients* rateSet;
+    const SampleRateCoefficients* rateSet = &referenceRates();
     int waveform = triangle;
     bool inverted = false;
     double phase = 0.0;
     double increment = 0.0;
     double offsetTarget = 0.0, offsetCurrent = 0.0;
     double offsetCoefficient = 1.0;
+    bool offsetGlides = false; // set by the first reset
     double outputTime = 1.0;
     double outputCoefficient = 1.0;
     double output = 0.0;
@@ -145,7 +150,7 @@ private:
     std::uint32_t seedA = initialRandomA, seedB = initialRandomB;
     float lastRandom = 0.0f;
     bool upperHalf = false, previousUpperHalf = false, stepHigh = false, previousStepHigh = false;
-    float exponent = 2.0f;
+    static constexpr float exponent = 2.0f;
     bool tempoSync = false;
     bool oneShot = false;
     bool reseed = false;

@@ -27,6 +27,10 @@ inline float toSamples (double samples) noexcept
 
 constexpr double scales[] = { 1.0, 2.0 / 3.0, 1.5 }; // Full, Dotted, Triplet
 
+constexpr float feedbackQOffset = 0.53f;
+// Below this, q + qOffset would make the damping infinite.
+constexpr float smallestQSum = 1.0e-6f;
+
 // The choices and the smallest note fraction, as the definition table gives them.
 constexpr int numFilterTypes = ParamTable::of (ParamId::delayFbFilterType).choiceCount;
 constexpr int numScales = ParamTable::of (ParamId::delayLScale).choiceCount;
@@ -38,19 +42,15 @@ static_assert (ParamTable::of (ParamId::delayLRateDenominator).minimum == smalle
                && ParamTable::of (ParamId::delayRRateDenominator).minimum == smallestFractionTerm);
 } // namespace
 
-DelayEffect::DelayEffect (const SampleRateCoefficients& rateSet)
-    : rates (&rateSet),
-      smoother (rateSet, numSmoothedValues),
-      leftLine (rateSet, true, maxDelaySeconds),
-      rightLine (rateSet, true, maxDelaySeconds)
+DelayEffect::DelayEffect() noexcept : leftLine (true, maxDelaySeconds), rightLine (true, maxDelaySeconds)
 {
-    prepare();
 }
 
-void DelayEffect::prepare()
+void DelayEffect::prepare (const SampleRateCoefficients& rateSet, int maximumBlockSize)
 {
-    leftLine.prepare();
-    rightLine.prepare();
+    rates = &rateSet;
+    leftLine.prepare (rateSet, maximumBlockSize);
+    rightLine.prepare (rateSet, maximumBlockSize);
     updateDelayTimes();
 
     spreadSize = std::max (1, (int) (spreadSeconds * rates->rate));
@@ -60,7 +60,8 @@ void DelayEffect::prepare()
 
     silence.prepare (*rates, silenceHoldSeconds);
     smoother.prepare (*rates);
-    filter.prepare (*rates);
+    prepareFeedbackFilter (filter, *rates);
+    filterCutoffHz = filterQ = -1.0f;
     reset();
     clearSlice (std::numeric_limits<std::size_t>::max());
 }
@@ -72,7 +73,7 @@ void DelayEffect::reset() noexcept
     spreadClearing.begin();
     spreadWrite = spreadRead = 0;
     smoother.jumpToTargets();
-    filter.clear();
+    filter.reset();
 
     // The last outputs would feed one stale sample into the cleared lines,
     // and an active detector would keep an instance that was reset in
@@ -117,7 +118,13 @@ void DelayEffect::process (float& leftSample, float& rightSample) noexcept
 
     if (filterType != 0)
     {
-        filter.setCoefficients (smoother.getValue (cutoffHz), resonance);
+        const float cutoff = smoother.getValue (cutoffHz);
+        if (cutoff != filterCutoffHz || resonance != filterQ)
+        {
+            filterCutoffHz = cutoff;
+            filterQ = resonance;
+            filter.setFrequency (cutoff, resonance);
+        }
         filter.process (feedLeft, feedRight);
     }
 
@@ -225,9 +232,7 @@ void DelayEffect::updateMaximumFeedback() noexcept
     // would make 90 % of feedback or more a loop gain above 1: the echoes
     // would grow until they overflowed. Where the loop gain stays at or below
     // the 0.9 of full feedback without the filter nothing changes.
-    const float peak = filterType == 0
-                           ? 1.0f
-                           : DelayFeedbackFilter::peakGain (filterType, DelayFeedbackFilter::dampingFor (resonance));
+    const float peak = filterType == 0 ? 1.0f : feedbackPeakGain (filterType, feedbackDampingFor (resonance));
     maximumFeedback = peak > 1.0f ? maximumLoopGain / peak : maximumLoopGain;
 }
 
@@ -265,7 +270,8 @@ void DelayEffect::setFeedbackFilterType (int type) noexcept
     if (type != filterType)
     {
         filterType = type;
-        filter.setType (type);
+        // The choices 0..3 are the section's off, low-, band- and high-pass.
+        filter.setType (static_cast<BiquadType> (type));
     }
     updateMaximumFeedback();
 }
@@ -331,4 +337,34 @@ void DelayEffect::setRightDenominator (int value) noexcept
 void DelayEffect::setMix (double normalised) noexcept
 {
     smoother.setTarget (mixPosition, (float) limitToUnitRange (normalised));
+}
+
+//==============================================================================
+void DelayEffect::prepareFeedbackFilter (StereoBiquadFilter& feedbackFilter,
+                                         const SampleRateCoefficients& rateSet) noexcept
+{
+    feedbackFilter.prepare (rateSet);
+    feedbackFilter.setQOffset (feedbackQOffset);
+    feedbackFilter.setDeclickDecay ((float) (1.0 - 0.001 * rateSet.rateScale));
+    feedbackFilter.setFlushLevel (flushLevel);
+}
+
+float DelayEffect::feedbackDampingFor (float q) noexcept
+{
+    const float sum = q + feedbackQOffset;
+    return 1.0f / (2.0f * (sum > smallestQSum ? sum : smallestQSum));
+}
+
+float DelayEffect::feedbackPeakGain (int type, float dampingR) noexcept
+{
+    switch (type)
+    {
+        case 1:
+        case 3:
+            if (dampingR < 0.70710678f)
+                return 1.0f / (2.0f * dampingR * std::sqrt (1.0f - dampingR * dampingR));
+            return 1.0f;
+        case 2: return 1.0f / (2.0f * dampingR);
+        default: return 1.0f;
+    }
 }

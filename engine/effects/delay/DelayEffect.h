@@ -1,9 +1,10 @@
 #pragma once
 
+#include "engine/blocks/BiquadFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
+#include "engine/blocks/ReferenceRates.h"
 #include "engine/blocks/RingClearing.h"
 #include "engine/blocks/SilenceDetector.h"
-#include "engine/effects/delay/DelayFeedbackFilter.h"
 #include "engine/effects/delay/DelayLine.h"
 #include "rates/SampleRateCoefficients.h"
 
@@ -15,22 +16,21 @@
     synchronised to the tempo as a note fraction per side (Full, Dotted or
     Triplet), a stereo spread that delays one side's echo by up to half the
     left delay, and a dry/wet crossfade. One stereo float sample at a time at
-    the rate of the rate set it is built with (the core's fixed 44100 Hz). It
+    the rate of the rate set it is prepared with (the core's fixed 44100 Hz). It
     goes idle, outputting exact zeros without running its lines, once neither
     its inputs nor its outputs have exceeded about -96 dB for 24 s.
 
     How the core drives it
     ----------------------
-    Construction (message thread): DelayEffect (core's rate set), then
-    setTempo (120). Switching the delay on clears its buffers (clearBuffers)
-    and lets the insert's ramp fade in after its hold; switching it off fades
-    the ramp out. The setters take knob positions 0..1 (feedback, filter
-    cutoff and resonance, time, mix), the spread as -1..1, the filter type and
-    the scales as their choice positions, and the note fractions of the
-    synchronised times as whole numbers.
+    Construction (message thread): DelayEffect(), prepare (core's rate set,
+    largest block), then setTempo (120). Switching the delay on clears its
+    buffers (clearBuffers) and lets the insert's ramp fade in after its hold;
+    switching it off fades the ramp out. The setters take knob positions
+    0..1 (feedback, filter cutoff and resonance, time, mix), the spread as
+    -1..1, the filter type and the scales as their choice positions, and the
+    note fractions of the synchronised times as whole numbers.
     Host tempo: setTempo (bpm) whenever the core's tempo changes.
-    Core prepare: prepare() when the rate changed (the core's own rate set
-    never changes, so in practice only once), then reset().
+    Core prepare: reset() (the core's own rate set never changes).
     Core resume after a scene, synthesis or delay content load: reset().
     Core render: clearSlice (its share of the call's budget) at the start of
     every render call, until the memory reset or clearBuffers left is zeroed.
@@ -39,11 +39,11 @@
     Editor, through the product parameter manager, without the lock:
     isLeftDelayBufferExceeded(), isRightDelayBufferExceeded().
 
-    Threads and memory: the constructor allocates both lines (2 x 24 s, each
-    sample stored twice) and the 12 s spread buffer; prepare() reallocates
-    only when the rate grew. Everything else is noexcept and allocation-free
-    and runs under the core lock on the thread that renders or sets
-    parameters. The exceeded flags are atomics, readable on any thread.
+    Threads and memory: prepare allocates both lines (2 x 24 s, each sample
+    stored twice) and the 12 s spread buffer, and reallocates only when the
+    rate grew. Everything else is noexcept and allocation-free and runs under
+    the core lock on the thread that renders or sets parameters. The
+    exceeded flags are atomics, readable on any thread.
 
     Safe at every parameter value: normalised values are limited to 0..1
     (NaN reads 0), nominators and denominators to at least 1, scales and
@@ -68,18 +68,18 @@ public:
     static constexpr float maximumLoopGain = 0.9f;
     static constexpr int initialSpreadOffset = 8;
 
-    /** Builds everything for the rate set, which must outlive the effect, and
-        ends with prepare(). Message thread; allocates. */
-    explicit DelayEffect (const SampleRateCoefficients& rates); // message thread
+    /** The parameters at their defaults; nothing allocated until prepare. */
+    DelayEffect() noexcept;
 
     DelayEffect (const DelayEffect&) = delete;
     DelayEffect& operator= (const DelayEffect&) = delete;
 
-    /** Re-reads the rate set: the lines' lengths (growing their buffers when
-        the rate grew), the delay times, the silence decay, the smoothing
-        coefficient and the filter's rate-dependent fields; then reset().
-        May allocate. */
-    void prepare(); // preparing thread, under the core lock
+    /** The rate set (not owned, kept): the lines' lengths (growing their
+        buffers when the rate grew), the delay times, the silence decay, the
+        smoothing coefficient and the filter's rate-dependent fields; then
+        reset(), with all memory zeroed at once. The effect takes one sample
+        per call, so the largest block sizes nothing. May allocate. */
+    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize); // preparing thread, under the core lock
 
     /** Lines and spread buffer cleared (see clearSlice), the delay glides
         and the smoothed values at their targets, the feedback memory and the
@@ -137,9 +137,8 @@ public:
     bool isActive() const noexcept { return silence.isActive(); }
     const DelayLine& getLeftLine() const noexcept { return leftLine; }
     const DelayLine& getRightLine() const noexcept { return rightLine; }
-    const FloatParameterSmoother& getSmoother() const noexcept { return smoother; }
-    const DelayFeedbackFilter& getFilter() const noexcept { return filter; }
-    int getSpreadOffset() const noexcept { return spreadOffset; }
+    const FloatParameterSmoother<SmoothedValue, numSmoothedValues>& getSmoother() const noexcept { return smoother; }
+    const StereoBiquadFilter& getFilter() const noexcept { return filter; }
     int getSpreadSize() const noexcept { return spreadSize; }
     double getTempo() const noexcept { return tempo; }
     std::size_t getClearedSampleCount() const noexcept
@@ -149,15 +148,34 @@ public:
     /** The feedback gain at which the loop gain at resonance is 0.9. */
     float getMaximumFeedback() const noexcept { return maximumFeedback; }
 
+    /** Prepares a stereo section as the feedback filter: the rate set's
+        period, its prewarp computed from the cutoff in hertz, qOffset 0.53,
+        a declick decay of 1 - 0.001 x the rate set's scaling factor, and
+        values below 1e-15 (-300 dB) in its states and outputs flushed to
+        zero, so that a decaying tail never turns into subnormals. */
+    static void prepareFeedbackFilter (StereoBiquadFilter& filter, const SampleRateCoefficients& rates) noexcept;
+
+    /** The feedback filter's damping R = 1 / (2 (q + qOffset)) for a q. */
+    static float feedbackDampingFor (float q) noexcept;
+
+    /** Largest gain over all frequencies of a filter type's response (0 off,
+        1 low-pass, 2 band-pass, 3 high-pass) at damping R:
+        1 / (2R sqrt (1 - R^2)) for low- and high-pass when R < 1/sqrt 2
+        (else 1), 1 / (2R) for band-pass, 1 for off. */
+    static float feedbackPeakGain (int filterType, float dampingR) noexcept;
+
 private:
     void updateDelayTimes() noexcept;
     void applySpread() noexcept;
     void updateMaximumFeedback() noexcept;
 
-    const SampleRateCoefficients* rates;
+    const SampleRateCoefficients* rates = &referenceRates();
     SilenceDetector silence;
-    FloatParameterSmoother smoother;
-    DelayFeedbackFilter filter;
+    FloatParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
+    StereoBiquadFilter filter;
+    // The cutoff and q the filter's coefficients were computed for: they are
+    // recomputed only when one of them moves.
+    float filterCutoffHz = -1.0f, filterQ = -1.0f;
     double tempo = 120.0;
     double leftScale = 1.0;
     int leftNominator = 1, leftDenominator = 1;

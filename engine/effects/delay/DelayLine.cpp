@@ -14,11 +14,10 @@ int nominalLength (const SampleRateCoefficients& rates, float maxSeconds) noexce
 }
 } // namespace
 
-DelayLine::DelayLine (const SampleRateCoefficients& rateSet, bool shouldCompensate, float maximumSeconds)
-    : rates (&rateSet), maxSeconds (maximumSeconds), compensate (shouldCompensate)
+DelayLine::DelayLine (bool shouldCompensate, float maximumSeconds) noexcept
+    : maxSeconds (maximumSeconds), compensate (shouldCompensate)
 {
     buildTable();
-    prepare();
 }
 
 void DelayLine::buildTable() noexcept
@@ -54,9 +53,9 @@ void DelayLine::buildTable() noexcept
             rows[(std::size_t) r][(std::size_t) k] = prototype[(std::size_t) (r + numPhases * (numTaps - 1 - k))];
 }
 
-void DelayLine::prepare()
+void DelayLine::prepare (const SampleRateCoefficients& rates, int)
 {
-    length = std::max (1, nominalLength (*rates, maxSeconds));
+    length = std::max (1, nominalLength (rates, maxSeconds));
     ringLength = length + numTaps;
     maximumPosition = (float) (2 * ringLength - numTaps);
 
@@ -64,7 +63,7 @@ void DelayLine::prepare()
     if (buffer.size() < needed)
         buffer.resize (needed);
 
-    delayCoefficient = smoothing * rates->rateScaleSingle;
+    delayCoefficient = smoothing * rates.rateScaleSingle;
     clearing.setLength (ringLength);
 
     // A target set for a higher rate may be longer than the new length allows.

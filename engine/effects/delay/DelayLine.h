@@ -33,11 +33,10 @@
     the stale part a bounded slice at a time, from the newest samples back.
     clear() still zeroes everything at once, for where time does not matter.
 
-    Threads and memory: the constructor allocates the ring (message thread).
-    prepare() re-reads the rate set and reallocates only when the new rate
-    needs a longer ring; call it where allocation is allowed. Everything else
-    is noexcept, allocation-free, for the one thread that renders (under the
-    core lock).
+    Threads and memory: prepare sizes the ring from the rate set and
+    reallocates only when the new rate needs a longer one; call it where
+    allocation is allowed. Everything else is noexcept, allocation-free, for
+    the one thread that renders (under the core lock).
 
     Order of calls: construct, prepare, setDelay, then process once per sample;
     reset or clear whenever the content must go. */
@@ -52,13 +51,15 @@ public:
     static constexpr float compensationSamples = 9.0f; // ceil (0.5 x taps) + 1
     static constexpr float minimumCompensatedDelay = 16.0f;
 
-    /** rates must outlive the line; it is read here and in prepare. */
-    DelayLine (const SampleRateCoefficients& rates, bool compensate, float maxSeconds); // message thread
+    /** Builds the interpolation table; nothing allocated until prepare. */
+    DelayLine (bool compensate, float maxSeconds) noexcept;
 
-    /** Length from the rate set (the ring grows when the rate grew), glide
-        coefficient 1e-4 x the rate set's scaling factor, the glide jumps to its
-        target, the ring is cleared. May allocate. */
-    void prepare(); // preparing thread
+    /** Length from the rate set (read here, not kept; the ring grows when
+        the rate grew), glide coefficient 1e-4 x the rate set's scaling
+        factor, the glide jumps to its target, the ring is zeroed. The line
+        takes one sample per call, so the largest block sizes nothing. May
+        allocate. */
+    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize); // preparing thread
 
     /** The glide jumps to its target, the ring counts as cleared (see
         beginClear) and is written from its start again. */
@@ -148,7 +149,6 @@ private:
     /** The interpolated read with the window's stale samples taken as 0. */
     float readPartlyCleared (const float* row, int index) const noexcept;
 
-    const SampleRateCoefficients* rates;
     std::array<float, prototypeLength> prototype {};
     std::array<std::array<float, numTaps>, numPhases> rows {};
     int length = 0;

@@ -56,10 +56,8 @@ public:
     static double makeupForThreshold (double thresholdDb) noexcept;
 
     double getThreshold() const noexcept { return threshold; }
-    double getTargetThreshold() const noexcept { return targetThreshold; }
     double getEnvelope() const noexcept { return envelope; }
     double getMakeup() const noexcept { return makeup; }
-    double getMakeupTarget() const noexcept { return makeupTarget; }
     bool isStateFinite() const noexcept { return std::isfinite (envelope + threshold + makeup); }
 
 private:

@@ -47,7 +47,6 @@ ExtendedDistortion::ExtendedDistortion()
     : tanhTable (LookupTable::makeTanh (0.0001)),
       gainTable (LookupTable::makeDecibelToGain (-320.0, 100.0, 0.001)),
       driveCurve (drivePercentPoints.data(), driveCompensationPoints.data(), 7, true, 10000, driveCurveResolution),
-      smoother (*rates),
       over4 (tanhTable),
       over8 (tanhTable),
       over16 (tanhTable)
@@ -80,6 +79,7 @@ void ExtendedDistortion::prepare (const SampleRateCoefficients& rateSet) noexcep
         section->prepare (rateSet);
         section->setOversampling (oversampling);
     }
+    configureSections();
 
     dynamics.prepare (rateSet);
     rat.prepare (rateSet);
@@ -94,7 +94,8 @@ void ExtendedDistortion::reset() noexcept
 
     preHp.reset();
     postHp.reset();
-    configureSections();
+    for (auto* section : { &tiltLow, &tiltHigh, &preEq, &colour })
+        section->reset();
 
     over4.reset();
     over8.reset();
@@ -107,14 +108,8 @@ void ExtendedDistortion::reset() noexcept
 
 void ExtendedDistortion::configureSections() noexcept
 {
-    // BiquadFilter::reset returns type, gain, q offset, declick decay and
-    // coefficients to its defaults along with the states, so every section is
-    // set up again from the stored parameters after it.
     for (auto* section : { &tiltLow, &tiltHigh, &preEq, &colour })
-    {
-        section->reset();
         section->setDeclickDecay (declickDecay);
-    }
 
     tiltLow.setType (BiquadType::lowShelf);
     tiltHigh.setType (BiquadType::highShelf);
@@ -129,15 +124,12 @@ void ExtendedDistortion::configureSections() noexcept
     colour.setQOffset (colourQOffset);
     colour.setFrequency (colourFreq, colourReso);
 
-    // A section notices a new type at its next sample and would declick the jump
-    // from its previous output (0 after reset) to the first real one, fading the
-    // first sample's value out over a thousand samples. One silent sample with
-    // cleared states registers the type and leaves every state at zero.
+    // Cleared once the types are set, so that each counts as the type last
+    // processed: a new type would otherwise declick the jump from the previous
+    // output (0 after the reset) to the first real one, fading the first
+    // sample's value out over a thousand samples.
     for (auto* section : { &tiltLow, &tiltHigh, &preEq, &colour })
-    {
-        double silence = 0.0;
-        section->process (silence);
-    }
+        section->reset();
 }
 
 void ExtendedDistortion::setTiltCorners() noexcept
@@ -257,9 +249,8 @@ void ExtendedDistortion::updateDrive() noexcept
     const double effective = std::min (preampMin, preampMax) + std::abs (preampMax - preampMin) * drive;
 
     drivePercent = 100.0 * effective;
-    driveCompDb = driveCurve.lookup (drivePercent);
     smoother.setTarget (drivePercentValue, drivePercent);
-    smoother.setTarget (driveCompensationValue, driveCompDb);
+    smoother.setTarget (driveCompensationValue, driveCurve.lookup (drivePercent));
 
     rat.setDrive (effective);
     overload.setDrive (effective);
@@ -361,8 +352,8 @@ void ExtendedDistortion::setClipperMode (int newMode) noexcept
 {
     mode = limitedToChoices<ParamId::distortionClipperMode> (newMode);
     smoother.jumpToTargets();
-    rat.prepare (*rates);
-    overload.prepare (*rates);
+    rat.reset();
+    overload.reset();
 }
 
 void ExtendedDistortion::setColourFrequency (double hz) noexcept

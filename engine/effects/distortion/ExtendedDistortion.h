@@ -4,9 +4,9 @@
 #include "engine/blocks/InterpolatedTable.h"
 #include "engine/blocks/LookupTable.h"
 #include "engine/blocks/OnePoleFilter.h"
+#include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/ReferenceRates.h"
 #include "engine/effects/distortion/DistortionDynamics.h"
-#include "engine/effects/distortion/DistortionSmoother.h"
 #include "engine/effects/distortion/OverloadDistortion.h"
 #include "engine/effects/distortion/OversampledTanh.h"
 #include "engine/effects/distortion/RATDistortion.h"
@@ -73,14 +73,15 @@ public:
         overdriveMode = 2
     };
 
-    // The smoothed values: 0 colour (n), 1 drive percent, 2 drive
-    // compensation dB, 3 bias offset.
+    // The smoothed values: colour (n), drive percent, drive compensation
+    // dB, bias offset.
     enum SmoothedValue : int
     {
-        colourValue = 0,
-        drivePercentValue = 1,
-        driveCompensationValue = 2,
-        biasOffsetValue = 3
+        colourValue,
+        drivePercentValue,
+        driveCompensationValue,
+        biasOffsetValue,
+        numSmoothedValues
     };
 
     using Overdrive4x = OversampledTanh<2>;
@@ -149,8 +150,7 @@ public:
     int getQuality() const noexcept { return quality; }
     bool isPostHighPassActive() const noexcept { return postHpActive; }
     double getDrivePercent() const noexcept { return drivePercent; }
-    double getDriveCompensationDb() const noexcept { return driveCompDb; }
-    double getSmoothedValue (int index) const noexcept { return smoother.getValue (index); }
+    double getSmoothedValue (SmoothedValue value) const noexcept { return smoother.getValue (value); }
     const DistortionDynamics& getDynamics() const noexcept { return dynamics; }
     const RATDistortion& getRat() const noexcept { return rat; }
     const OverloadDistortion& getOverload() const noexcept { return overload; }
@@ -182,7 +182,7 @@ private:
     RATDistortion rat;
     OverloadDistortion overload;
     DistortionDynamics dynamics;
-    DistortionSmoother<4> smoother;
+    ParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     int mode = diodeMode;
     int dynamicsPost = 0;
     bool tiltActive = false, preEqActive = false;
@@ -190,7 +190,7 @@ private:
     double colourFreq = ParamTable::of (ParamId::distortionColorFreq).defaultValue;
     double colourReso = 0.8, colourRange = 1.0;
     double drive = 0.1;
-    double drivePercent = 0.0, driveCompDb = 0.0;
+    double drivePercent = 0.0;
     double outputGain = 1.0;
     double bias = 0.0;
     double tiltFreq = 100.0;

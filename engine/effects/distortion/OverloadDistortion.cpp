@@ -11,7 +11,6 @@ OverloadDistortion::OverloadDistortion()
     : compensation (compensationDriveDb.data(), compensationGainDb.data(), 7, true, 6000, decibelResolution),
       kneeCompensation (kneeDb.data(), kneeCompensationDb.data(), 6, true, 6000, decibelResolution),
       tanhTable (LookupTable::makeTanh (0.0001)),
-      smoother (*rates),
       gainTable (LookupTable::makeDecibelToGain (-320.0, 100.0, 0.001)),
       over4 (tanhTable),
       over8 (tanhTable),
@@ -48,24 +47,24 @@ void OverloadDistortion::reset() noexcept
 
 void OverloadDistortion::setDrive (double d) noexcept
 {
-    smoother.setTarget (0, 60.0 * d);
-    smoother.setTarget (4, compensation.lookup (60.0 * d));
+    smoother.setTarget (driveDbValue, 60.0 * d);
+    smoother.setTarget (driveCompensationDbValue, compensation.lookup (60.0 * d));
 }
 
 void OverloadDistortion::setKnee (double kneeDecibels) noexcept
 {
-    smoother.setTarget (1, kneeDecibels);
-    smoother.setTarget (3, 0.5 * kneeDecibels);
-    smoother.setTarget (2, kneeCompensation.lookup (kneeDecibels));
+    smoother.setTarget (kneeDbValue, kneeDecibels);
+    smoother.setTarget (halfKneeDbValue, 0.5 * kneeDecibels);
+    smoother.setTarget (kneeCompensationDbValue, kneeCompensation.lookup (kneeDecibels));
 }
 
 void OverloadDistortion::process (double& x) noexcept
 {
     smoother.step();
-    const double h = gainTable.lookup (smoother.getValue (3));
+    const double h = gainTable.lookup (smoother.getValue (halfKneeDbValue));
 
-    const double u = gainTable.lookup (smoother.getValue (0)) * x * h + bias;
-    const double threshold = gainTable.lookup (smoother.getValue (1));
+    const double u = gainTable.lookup (smoother.getValue (driveDbValue)) * x * h + bias;
+    const double threshold = gainTable.lookup (smoother.getValue (kneeDbValue));
 
     double excess = 0.0;
     if (u > threshold)
@@ -89,7 +88,7 @@ void OverloadDistortion::process (double& x) noexcept
     const double clamped = u > threshold ? threshold : (u < -threshold ? -threshold : u);
     double y = 0.5 * (t + l2) + clamped;
     y = y - bias;
-    y = y * gainTable.lookup (smoother.getValue (4)) / h;
-    y = y * gainTable.lookup (smoother.getValue (2));
+    y = y * gainTable.lookup (smoother.getValue (driveCompensationDbValue)) / h;
+    y = y * gainTable.lookup (smoother.getValue (kneeCompensationDbValue));
     x = y;
 }

@@ -3,8 +3,8 @@
 #include "engine/blocks/InterpolatedTable.h"
 #include "engine/blocks/LookupTable.h"
 #include "engine/blocks/OnePoleFilter.h"
+#include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/ReferenceRates.h"
-#include "engine/effects/distortion/DistortionSmoother.h"
 #include "engine/effects/distortion/OversampledTanh.h"
 
 #include <array>
@@ -12,14 +12,14 @@
 /*  The distortion unit's Overdrive clipper model: a knee-threshold clipper
     that passes the signal inside +-T unchanged and adds back the excess
     beyond it, soft-clipped and filtered. Per sample at the unit's 88200 Hz
-    rate, with c0..c4 its smoothed values (0 drive dB = 60 d, 1 knee dB,
-    2 knee compensation dB, 3 half knee dB, 4 drive compensation dB) and
-    G (dB) = 10^(dB / 20):
-      h := G (c3); u := G (c0) x h + bias; T := G (c1)
+    rate, with its smoothed values driveDb (60 d), kneeDb, kneeCompensationDb,
+    halfKneeDb and driveCompensationDb, and G (dB) = 10^(dB / 20):
+      h := G (halfKneeDb); u := G (driveDb) x h + bias; T := G (kneeDb)
       e := 5 (u - T) above T, 5 (u + T) below -T, else 0
       e := tanh (e) at 1x, 4x, 8x or 16x; t := e / 5
       l1 := lowCut's low-pass (t) (150 Hz); l2 := highCut's low-pass (t - l1) (570 Hz)
-      y := 0.5 (t + l2) + clamp (u, -T, T) - bias; y := y G (c4) / h x G (c2)
+      y := 0.5 (t + l2) + clamp (u, -T, T) - bias
+      y := y G (driveCompensationDb) / h x G (kneeCompensationDb)
     With knee 0 dB, drive 0 and bias 0, inputs inside -1..1 pass unchanged.
 
     Units: drive 0..1, knee in dB (-60..0), bias linear (the unit passes 0.6 x
@@ -39,6 +39,16 @@ public:
 
     static constexpr double excessGain = 5.0;
 
+    enum SmoothedValue : int
+    {
+        driveDbValue,
+        kneeDbValue,
+        kneeCompensationDbValue,
+        halfKneeDbValue,
+        driveCompensationDbValue,
+        numSmoothedValues
+    };
+
     OverloadDistortion();
     OverloadDistortion (const OverloadDistortion&) = delete;
     OverloadDistortion& operator= (const OverloadDistortion&) = delete;
@@ -49,9 +59,11 @@ public:
     // Filter and oversampler states cleared; smoothed values jump to their targets.
     void reset() noexcept;
 
-    // d = the unit's effective drive 0..1: targets 0 := 60 d, 4 := compensation (60 d).
+    // d = the unit's effective drive 0..1: targets driveDb := 60 d,
+    // driveCompensationDb := compensation (60 d).
     void setDrive (double d) noexcept;
-    // Knee threshold in dB (-60..0): targets 1 := k, 3 := k / 2, 2 := kneeCompensation (k).
+    // Knee threshold in dB (-60..0): targets kneeDb := k, halfKneeDb := k / 2,
+    // kneeCompensationDb := kneeCompensation (k).
     void setKnee (double kneeDb) noexcept;
     void setBias (double offset) noexcept { bias = offset; }
     // 0 none, 1 4x, 2 8x, 3 16x.
@@ -59,7 +71,7 @@ public:
 
     void process (double& x) noexcept;
 
-    double getSmoothedValue (int index) const noexcept { return smoother.getValue (index); }
+    double getSmoothedValue (SmoothedValue value) const noexcept { return smoother.getValue (value); }
     bool isStateFinite() const noexcept
     {
         return lowCut.isStateFinite() && highCut.isStateFinite() && over4.isStateFinite() && over8.isStateFinite()
@@ -76,7 +88,7 @@ private:
     InterpolatedTable compensation;
     InterpolatedTable kneeCompensation;
     LookupTable tanhTable;
-    DistortionSmoother<5> smoother;
+    ParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     LookupTable gainTable;
     double oversampling = 2.0;
     double bias = 0.0;

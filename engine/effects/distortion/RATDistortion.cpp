@@ -17,7 +17,6 @@ RATDistortion::RATDistortion()
       compensation (compensationDriveDb.data(), compensationGainDb.data(), 7, true, 6700, decibelResolution),
       gainTable (LookupTable::makeDecibelToGain (-320.0, 100.0, 0.001)),
       tanhTable (LookupTable::makeTanh (0.0001)),
-      smoother (*rates),
       over4 (tanhTable),
       over8 (tanhTable),
       over16 (tanhTable)
@@ -44,6 +43,9 @@ void RATDistortion::prepare (const SampleRateCoefficients& rateSet) noexcept
     {
         band->prepare (rateSet);
         band->setOversampling (oversampling);
+        band->setType (BiquadType::bandPass);
+        band->setQOffset (bandQOffset);
+        band->setDeclickDecay (1.0 - 0.001);
     }
 
     reset();
@@ -57,15 +59,10 @@ void RATDistortion::reset() noexcept
     outputHp.reset();
     tone.reset();
 
-    // A section's reset also returns its type, q offset and coefficients to
-    // the defaults, so both bands are configured again here.
-    for (auto* band : { &band1, &band2 })
-    {
-        band->reset();
-        band->setType (BiquadType::bandPass);
-        band->setQOffset (bandQOffset);
-        band->setDeclickDecay (1.0 - 0.001);
-    }
+    // The bands' coefficients are recomputed for the smoothed drive they
+    // start from.
+    band1.reset();
+    band2.reset();
     bandDrive = -1.0;
     updateBands();
 
@@ -76,21 +73,21 @@ void RATDistortion::reset() noexcept
 
 void RATDistortion::setDrive (double d) noexcept
 {
-    smoother.setTarget (0, 67.0 * d);
-    smoother.setTarget (1, d);
-    smoother.setTarget (2, compensation.lookup (67.0 * d));
-    smoother.setTarget (3, blend.lookup (d));
+    smoother.setTarget (driveGainDbValue, 67.0 * d);
+    smoother.setTarget (driveValue, d);
+    smoother.setTarget (compensationDbValue, compensation.lookup (67.0 * d));
+    smoother.setTarget (bandBlendValue, blend.lookup (d));
 }
 
 void RATDistortion::updateBands() noexcept
 {
-    const double c1 = smoother.getValue (1);
-    if (c1 == bandDrive)
+    const double drive = smoother.getValue (driveValue);
+    if (drive == bandDrive)
         return;
 
-    bandDrive = c1;
-    band1.setFrequency (band1Freq.lookup (c1), band1Q.lookup (c1));
-    band2.setFrequency (band2Freq.lookup (c1), band2Q);
+    bandDrive = drive;
+    band1.setFrequency (band1Freq.lookup (drive), band1Q.lookup (drive));
+    band2.setFrequency (band2Freq.lookup (drive), band2Q);
 }
 
 void RATDistortion::process (double& x) noexcept
@@ -98,9 +95,9 @@ void RATDistortion::process (double& x) noexcept
     smoother.step();
     updateBands();
 
-    const double c0 = smoother.getValue (0);
-    const double c2 = smoother.getValue (2);
-    const double c3 = smoother.getValue (3);
+    const double driveGainDb = smoother.getValue (driveGainDbValue);
+    const double compensationDb = smoother.getValue (compensationDbValue);
+    const double bandBlend = smoother.getValue (bandBlendValue);
 
     x = x - inputHp.processLowpass (x, 0);
 
@@ -109,8 +106,8 @@ void RATDistortion::process (double& x) noexcept
     band1.processClamped (a);
     band2.processClamped (b);
 
-    x = ((b - a) * c3 + a) * 15.848931924611133 * 0.04784688995215311 - 0.00036;
-    x = x * gainTable.lookup (c0) + bias;
+    x = ((b - a) * bandBlend + a) * 15.848931924611133 * 0.04784688995215311 - 0.00036;
+    x = x * gainTable.lookup (driveGainDb) + bias;
 
     switch (quality)
     {
@@ -124,5 +121,5 @@ void RATDistortion::process (double& x) noexcept
     x = tone.processLowpass (x, 0);
     x = x - outputHp.processLowpass (x, 0);
 
-    x = x * gainTable.lookup (c2);
+    x = x * gainTable.lookup (compensationDb);
 }

@@ -4,8 +4,8 @@
 #include "engine/blocks/InterpolatedTable.h"
 #include "engine/blocks/LookupTable.h"
 #include "engine/blocks/OnePoleFilter.h"
+#include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/ReferenceRates.h"
-#include "engine/effects/distortion/DistortionSmoother.h"
 #include "engine/effects/distortion/OversampledTanh.h"
 
 #include <array>
@@ -13,15 +13,15 @@
 /*  The distortion unit's RAT clipper model: an op-amp gain stage between two
     band-passes blended by the drive, a tanh clipper with bias, a tone
     low-pass and DC blockers. Per sample at the unit's 88200 Hz rate, with
-    c0..c3 its smoothed values (0 drive gain dB = 67 d, 1 drive d,
-    2 compensation dB, 3 band blend):
-      band1 at band1Freq (c1), q band1Q (c1); band2 at band2Freq (c1), q 0.107
+    its smoothed values driveGainDb (67 d), drive (d), compensationDb and
+    bandBlend:
+      band1 at band1Freq (drive), q band1Q (drive); band2 at band2Freq (drive), q 0.107
       x := x - inputHp's low-pass (x)                       (7.2 Hz)
       a := band1 (21.9 x), b := band2 (21.9 x)   (clamped band-pass sections)
-      x := ((b - a) c3 + a) x 15.848931924611133 x 0.04784688995215311 - 0.00036
-      x := x 10^(c0 / 20) + bias; x := tanh (x) at 1x, 4x, 8x or 16x
+      x := ((b - a) bandBlend + a) x 15.848931924611133 x 0.04784688995215311 - 0.00036
+      x := x 10^(driveGainDb / 20) + bias; x := tanh (x) at 1x, 4x, 8x or 16x
       x := tone's low-pass (x - bias); x := x - outputHp's low-pass (x) (7.2 Hz)
-      x := x 10^(c2 / 20)
+      x := x 10^(compensationDb / 20)
     The drive curves run over 0, 0.25, 0.5, 0.625, 0.75 and 1; the
     compensation over the drive in dB (0..67).
 
@@ -40,19 +40,29 @@ public:
     using Overdrive8x = OversampledTanh<3>;
     using Overdrive16x = OversampledTanh<4>;
 
+    enum SmoothedValue : int
+    {
+        driveGainDbValue,
+        driveValue,
+        compensationDbValue,
+        bandBlendValue,
+        numSmoothedValues
+    };
+
     RATDistortion();
     RATDistortion (const RATDistortion&) = delete;
     RATDistortion& operator= (const RATDistortion&) = delete;
 
-    // New rate constants for every filter (oversampling factor 2), then reset().
+    // New rate constants for every filter (oversampling factor 2) and the
+    // bands' configuration, then reset().
     void prepare (const SampleRateCoefficients& rateSet) noexcept;
 
     // Filter, oversampler and band states cleared; smoothed values jump to
     // their targets.
     void reset() noexcept;
 
-    // d = the unit's effective drive 0..1: targets 0 := 67 d, 1 := d,
-    // 2 := compensation (67 d), 3 := blend (d).
+    // d = the unit's effective drive 0..1: targets driveGainDb := 67 d,
+    // drive := d, compensationDb := compensation (67 d), bandBlend := blend (d).
     void setDrive (double d) noexcept;
     void setBias (double offset) noexcept { bias = offset; }
     // The tone low-pass's cutoff in Hz (limited by the one-pole to the rate
@@ -63,8 +73,7 @@ public:
 
     void process (double& x) noexcept;
 
-    double getSmoothedValue (int index) const noexcept { return smoother.getValue (index); }
-    double getToneCutoff() const noexcept { return tone.getCutoff(); }
+    double getSmoothedValue (SmoothedValue value) const noexcept { return smoother.getValue (value); }
     bool isStateFinite() const noexcept
     {
         return inputHp.isStateFinite() && outputHp.isStateFinite() && tone.isStateFinite() && band1.isStateFinite()
@@ -88,7 +97,7 @@ private:
     LookupTable gainTable;
     const SampleRateCoefficients* rates = &referenceRates();
     LookupTable tanhTable;
-    DistortionSmoother<4> smoother;
+    ParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     double oversampling = 2.0;
     double bias = 0.0;
     OnePoleFilter inputHp, outputHp, tone;

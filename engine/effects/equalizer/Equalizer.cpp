@@ -7,9 +7,6 @@
 
 namespace
 {
-constexpr int numSmoothedValues = 12;
-constexpr int gainSlot = 0, frequencySlot = 4, widthSlot = 8;
-
 // The bands start where their parameters do.
 constexpr float defaultFrequenciesHz[] = { (float) ParamTable::of (ParamId::eqLowFreq).defaultValue,
                                            (float) ParamTable::of (ParamId::eqMidLowFreq).defaultValue,
@@ -34,14 +31,9 @@ inline float flushSubnormal (float x) noexcept
 {
     return std::abs (x) < FLT_MIN ? 0.0f : x;
 }
-
-inline bool isLoud (float x) noexcept
-{
-    return std::abs ((double) x) > Equalizer::wakeThreshold;
-}
 } // namespace
 
-Equalizer::Equalizer (const SampleRateCoefficients& rateSet) : rates (&rateSet), smoother (rateSet, numSmoothedValues)
+Equalizer::Equalizer() noexcept
 {
     for (int i = 0; i < gainTableSize; ++i)
         gainTable[(std::size_t) i] = (float) std::pow (10.0, (-24.0 + 48.0 * i / 2047.0) / 40.0);
@@ -52,19 +44,18 @@ Equalizer::Equalizer (const SampleRateCoefficients& rateSet) : rates (&rateSet),
         setBandFrequencyHz (band, defaultFrequenciesHz[band]);
         setBandWidthOctaves (band, defaultWidthOctaves);
     }
-
-    prepare();
 }
 
-void Equalizer::prepare()
+void Equalizer::prepare (const SampleRateCoefficients& rateSet, int)
 {
+    rates = &rateSet;
     if (rates->rate != preparedRate)
     {
         prewarpTable.build (*rates, 1.0);
         preparedRate = rates->rate;
     }
 
-    decay = 1.0 - 4.0e-4 * rates->rateScale;
+    silence.prepare (*rates, 0.0);
     smoother.prepare (*rates);
 
     for (auto& band : bands)
@@ -75,7 +66,7 @@ void Equalizer::prepare()
 
 bool Equalizer::resetIfNotFinite() noexcept
 {
-    bool finite = allFinite (counterLeft, counterRight) && smoother.areValuesFinite();
+    bool finite = smoother.areValuesFinite();
     for (const auto& band : bands)
         finite = finite && band.isStateFinite();
     if (finite)
@@ -88,14 +79,9 @@ bool Equalizer::resetIfNotFinite() noexcept
 void Equalizer::reset() noexcept
 {
     smoother.jumpToTargets();
-
-    for (auto& band : bands)
-        band.reset();
-
     configureBands();
 
-    awakeLeft = awakeRight = false;
-    counterLeft = counterRight = 0.0;
+    silence.reset();
 }
 
 void Equalizer::configureBands() noexcept
@@ -106,31 +92,28 @@ void Equalizer::configureBands() noexcept
         band.setQOffset (0.0f);
         band.setDeclickDecay (declickDecay);
 
-        // The filter section's reset leaves it a low-pass, so its first sample as a
-        // bell would count as a change of type and start a declick offset.
-        // A silent sample through the cleared section settles the type
-        // without touching the zero states.
-        float left = 0.0f, right = 0.0f;
-        band.process (left, right);
+        // Cleared after the type is set, so that the bell counts as the type
+        // last processed: the first sample starts no declick offset.
+        band.reset();
     }
 }
 
 void Equalizer::setBandGainDb (int band, float gainDb) noexcept
 {
     if (band >= 0 && band < numBands)
-        smoother.setTarget (gainSlot + band, gainDb);
+        smoother.setTarget (gainOf (band), gainDb);
 }
 
 void Equalizer::setBandFrequencyHz (int band, float frequencyHz) noexcept
 {
     if (band >= 0 && band < numBands)
-        smoother.setTarget (frequencySlot + band, frequencyHz);
+        smoother.setTarget (frequencyOf (band), frequencyHz);
 }
 
 void Equalizer::setBandWidthOctaves (int band, float octaves) noexcept
 {
     if (band >= 0 && band < numBands)
-        smoother.setTarget (widthSlot + band, widthValueFor (octaves));
+        smoother.setTarget (widthOf (band), widthValueFor (octaves));
 }
 
 float Equalizer::gainFactorFor (float gainDb) const noexcept
@@ -149,18 +132,9 @@ float Equalizer::gainFactorFor (float gainDb) const noexcept
 
 void Equalizer::process (float& left, float& right) noexcept
 {
-    if (isLoud (left))
-    {
-        awakeLeft = true;
-        counterLeft = 1.0;
-    }
-    if (isLoud (right))
-    {
-        awakeRight = true;
-        counterRight = 1.0;
-    }
-
-    if (! awakeLeft && ! awakeRight)
+    silence.markLeft (left);
+    silence.markRight (right);
+    if (! silence.isActive())
         return;
 
     smoother.step();
@@ -168,8 +142,8 @@ void Equalizer::process (float& left, float& right) noexcept
     for (int i = 0; i < numBands; ++i)
     {
         auto& band = bands[(std::size_t) i];
-        band.setGainFactor (gainFactorFor (smoother.getValue (gainSlot + i)));
-        band.setBandwidth (smoother.getValue (frequencySlot + i), smoother.getValue (widthSlot + i));
+        band.setGainFactor (gainFactorFor (smoother.getValue (gainOf (i))));
+        band.setBandwidth (smoother.getValue (frequencyOf (i)), smoother.getValue (widthOf (i)));
     }
 
     for (auto& band : bands)
@@ -178,22 +152,7 @@ void Equalizer::process (float& left, float& right) noexcept
     left = flushSubnormal (left);
     right = flushSubnormal (right);
 
-    if (isLoud (left))
-    {
-        awakeLeft = true;
-        counterLeft = 1.0;
-    }
-    if (isLoud (right))
-    {
-        awakeRight = true;
-        counterRight = 1.0;
-    }
-
-    counterLeft *= decay;
-    counterRight *= decay;
-
-    if (counterLeft < wakeThreshold)
-        awakeLeft = false;
-    if (counterRight < wakeThreshold)
-        awakeRight = false;
+    silence.markLeft (left);
+    silence.markRight (right);
+    silence.update();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/blocks/BiquadFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/PrewarpTable.h"
-#include "engine/blocks/StereoBiquadFilter.h"
+#include "engine/blocks/ReferenceRates.h"
+#include "engine/blocks/SilenceDetector.h"
 #include "rates/SampleRateCoefficients.h"
 
 #include <VelmoraParameterIds.h>
@@ -34,7 +36,7 @@
       setBandGainDb, setBandFrequencyHz, setBandWidthOctaves: each band's
                gain (dB), centre frequency (Hz) and width (octaves), band 0
                the lowest, whenever the owner changes one.
-      prepare(): after the core's rate set changes (from the core's prepare).
+      prepare (rates, block size): at the core's construction.
       reset(): from the core's prepare, on "EQ Active" on, and on resume of
                the scene, synthesis and equalizer content types.
       process (left, right): once per 44100 Hz sample in the chain slot of
@@ -42,11 +44,11 @@
 
     Filtered samples smaller than the smallest normal float leave as 0.
 
-    Order of calls: construct (which prepares), the setters at any time,
-    process; prepare again after the rate set changes. Threads: the
-    constructor and prepare allocate (message or preparation thread); reset,
-    the setters and process are noexcept and allocation-free and run under the
-    core lock. The rate set is not owned and must outlive the equalizer. */
+    Order of calls: construct, the setters at any time, prepare, process;
+    prepare again after the rate set changes. Threads: prepare allocates
+    (message or preparation thread); the constructor, reset, the setters and
+    process are noexcept and allocation-free and run under the core lock. The
+    rate set is not owned and must outlive the equalizer. */
 class Equalizer
 {
 public:
@@ -59,21 +61,46 @@ public:
         numBands = 4
     };
 
+    // The smoothed values: gain (dB), centre frequency (Hz) and the width
+    // value given to the filter section, per band.
+    enum SmoothedValue : int
+    {
+        lowGain,
+        midLowGain,
+        midHighGain,
+        highGain,
+        lowFrequency,
+        midLowFrequency,
+        midHighFrequency,
+        highFrequency,
+        lowWidth,
+        midLowWidth,
+        midHighWidth,
+        highWidth,
+        numSmoothedValues
+    };
+
+    static constexpr SmoothedValue gainOf (int band) noexcept { return SmoothedValue (lowGain + band); }
+    static constexpr SmoothedValue frequencyOf (int band) noexcept { return SmoothedValue (lowFrequency + band); }
+    static constexpr SmoothedValue widthOf (int band) noexcept { return SmoothedValue (lowWidth + band); }
+
     static constexpr int gainTableSize = 2048;
     // The bands' gain range, the range of their gain parameters.
     static constexpr float minimumGainDb = (float) ParamTable::of (ParamId::eqLowGain).minimum;
     static constexpr float maximumGainDb = (float) ParamTable::of (ParamId::eqLowGain).maximum;
     // Magnitude above which a sample counts as signal (about 2^-16).
-    static constexpr double wakeThreshold = 1.5258699932019226e-05;
+    static constexpr double wakeThreshold = SilenceDetector::threshold;
 
-    /** Builds the tables for the rate set and prepares. Allocates. */
-    explicit Equalizer (const SampleRateCoefficients& rates);
+    /** Builds the gain table and sets the defaults. No allocation. */
+    Equalizer() noexcept;
 
-    /** Renews everything derived from the rate set (the prewarp table, the
-        smoother and gate coefficients, the band sections, each with a declick
-        decay of 0.999), jumps the smoothed values to their targets and clears
-        all states. Allocates when the rate changed. */
-    void prepare();
+    /** Derives everything from the rate set (not owned, kept): the prewarp
+        table, the smoother and gate coefficients, the band sections, each
+        with a declick decay of 0.999; jumps the smoothed values to their
+        targets and clears all states. The equalizer takes one sample per
+        call, so the largest block sizes nothing. Allocates when the rate
+        changed. */
+    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize);
 
     /** Smoothed values jump to their targets; band states, declick offsets and
         the silence gate are cleared. No allocation. */
@@ -96,17 +123,15 @@ public:
     /** The bell gain factor A (10^(dB/40)) used for a gain in dB. */
     float gainFactorFor (float gainDb) const noexcept;
 
-    bool isAwake() const noexcept { return awakeLeft || awakeRight; }
-    float getSmoothedValue (int index) const noexcept { return smoother.getValue (index); }
+    bool isAwake() const noexcept { return silence.isActive(); }
+    float getSmoothedValue (SmoothedValue value) const noexcept { return smoother.getValue (value); }
 
 private:
     void configureBands() noexcept;
 
-    const SampleRateCoefficients* rates;
-    bool awakeLeft = false, awakeRight = false;
-    double counterLeft = 0.0, counterRight = 0.0;
-    double decay = 0.9996;
-    FloatParameterSmoother smoother;
+    const SampleRateCoefficients* rates = &referenceRates();
+    SilenceDetector silence;
+    FloatParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     std::array<float, gainTableSize> gainTable {};
     PrewarpTable prewarpTable;
     double preparedRate = 0.0;

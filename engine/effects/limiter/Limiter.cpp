@@ -38,30 +38,35 @@ inline float flushSubnormal (float x) noexcept
 }
 } // namespace
 
-Limiter::Limiter (const SampleRateCoefficients& rateSet, int initialCapacity) : rates (&rateSet)
+Limiter::Limiter (int minimumCapacity) noexcept
 {
     // Each ring half must be longer than the look-ahead, or the read position
     // would fall before the start of the ring.
-    capacity = std::max (initialCapacity, 2 * (lookahead + 1));
+    capacity = std::max (minimumCapacity, 2 * (lookahead + 1));
     ringLength = capacity / 2;
-    delayLeft.assign ((std::size_t) capacity, 0.0f);
-    delayRight.assign ((std::size_t) capacity, 0.0f);
-    reset();
+    updateCoefficients();
+    updateAverageWindow();
 }
 
-void Limiter::setBlockSize (int blockSize)
+void Limiter::prepare (const SampleRateCoefficients& rateSet, int maximumBlockSize)
 {
+    rates = &rateSet;
     lookahead = lookaheadSamples();
-    const int needed = std::max (blockSize, lookahead);
 
+    const int needed = std::max (maximumBlockSize, lookahead);
     if (needed > capacity)
     {
         capacity = needed;
         ringLength = needed / 2;
+    }
+
+    if (delayLeft.size() != (std::size_t) capacity)
+    {
         delayLeft.assign ((std::size_t) capacity, 0.0f);
         delayRight.assign ((std::size_t) capacity, 0.0f);
     }
 
+    updateAverageWindow();
     reset();
 }
 
@@ -76,8 +81,6 @@ void Limiter::reset() noexcept
     envelope = 0.0f;
     nonFiniteTrap = 0.0f;
     threshold = thresholdTarget;
-    updateCoefficients();
-    updateAverageWindow();
 }
 
 bool Limiter::resetIfNotFinite() noexcept

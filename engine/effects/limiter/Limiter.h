@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/blocks/ReferenceRates.h"
 #include "rates/SampleRateCoefficients.h"
 
 #include <array>
@@ -30,17 +31,17 @@
                in their own units; a ratio of 40 or more limits fully.
       (Switching the limiter on only arms the core's crossfade, no reset; the
       make-up gain and the soft clipper act after process, in the core.)
-      setBlockSize (host block size): from the core's prepare when the block
-               size changed; grows the delay rings when needed, then resets.
+      prepare (rates, host block size): from the core's construction and
+               prepare; grows the delay rings when needed, then resets.
       process (left, right): once per 44100 Hz sample in the chain slot of
                digit 4, unless the slot's ramp holds it dry. The limiter has
                no sleep: it runs whenever the core runs the slot.
 
-    Order of calls: construct (ready to process), the setters at any time,
-    setBlockSize whenever the host block size changes, process. Threads:
-    the constructor and setBlockSize allocate (message or preparation
-    thread); reset, the setters and process are noexcept and allocation-free,
-    under the core lock. The rate set is not owned and must outlive the
+    Order of calls: construct, the setters at any time, prepare (again
+    whenever the rate set or the host block size changes), process. Threads:
+    prepare allocates (message or preparation thread); the constructor,
+    reset, the setters and process are noexcept and allocation-free, under
+    the core lock. The rate set is not owned and must outlive the
     limiter. */
 class Limiter
 {
@@ -53,17 +54,19 @@ public:
     /** The look-ahead: int (44100 x 0.003319) = 146 samples. */
     static constexpr int lookaheadSamples() { return (int) (44100.0 * 0.003319); }
 
-    /** Allocates both delay rings for capacity samples (at least twice the
-        look-ahead plus one, so that a ring half always spans the delay) and
-        resets. */
-    explicit Limiter (const SampleRateCoefficients& rates, int capacity = defaultCapacity);
+    /** Delay rings of at least minimumCapacity samples (and at least twice
+        the look-ahead plus one, so that a ring half always spans the delay),
+        sized by prepare. No allocation. */
+    explicit Limiter (int minimumCapacity = defaultCapacity) noexcept;
 
-    /** Grows the delay rings when blockSize exceeds the capacity (never
-        shrinks them), then resets. Allocates only when they grow. */
-    void setBlockSize (int blockSize);
+    /** The rate set (not owned, kept) and the host's largest block: sizes
+        both delay rings, growing them when the block exceeds the capacity
+        (never shrinking them), derives the averaging window, then resets.
+        Allocates only when the rings grow. */
+    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize);
 
     /** Clears the rings, positions and envelope; the threshold jumps to its
-        target; the coefficients are recomputed. No allocation. */
+        target; the settings stay. No allocation. */
     void reset() noexcept;
 
     void setKnee (float normalised) noexcept;
@@ -84,7 +87,6 @@ public:
     bool resetIfNotFinite() noexcept;
 
     int getCapacity() const noexcept { return capacity; }
-    int getLookahead() const noexcept { return lookahead; }
     float getInverseRatio() const noexcept { return inverseRatio; }
     float getKneeWidth() const noexcept { return kneeWidth; }
     float getKneeLimit() const noexcept { return kneeLimit; }
@@ -99,7 +101,7 @@ private:
     void updateAverageWindow() noexcept;
     float average (std::array<float, averageRingSize>& ring, float value) noexcept;
 
-    const SampleRateCoefficients* rates;
+    const SampleRateCoefficients* rates = &referenceRates();
     int capacity = defaultCapacity;
     int ringLength = defaultCapacity / 2;
     std::vector<float> delayLeft, delayRight;

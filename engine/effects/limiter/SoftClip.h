@@ -118,37 +118,22 @@ public:
         right = clip (right);
     }
 
-    /** The curve at 4, 8 or 16 times the outer rate, between the halfband
+    /** The curve at 2^stages times the outer rate, between the halfband
         stages of OversampleIIR. */
-    class OverdriveStereo4x : public OversampleIIR::x4Stereo<OverdriveStereo4x, T>
+    template<int stages>
+    class OversampledClip : public OversampleIIR::Base<OversampledClip<stages>, T, 2, stages>
     {
     public:
-        explicit OverdriveStereo4x (const SoftClip& owner) noexcept : clipper (&owner) {}
+        explicit OversampledClip (const SoftClip& owner) noexcept : clipper (&owner) {}
         void shapeStereo (T& left, T& right) noexcept { clipper->clipPair (left, right); }
 
     private:
         const SoftClip* clipper;
     };
 
-    class OverdriveStereo8x : public OversampleIIR::x8Stereo<OverdriveStereo8x, T>
-    {
-    public:
-        explicit OverdriveStereo8x (const SoftClip& owner) noexcept : clipper (&owner) {}
-        void shapeStereo (T& left, T& right) noexcept { clipper->clipPair (left, right); }
-
-    private:
-        const SoftClip* clipper;
-    };
-
-    class OverdriveStereo16x : public OversampleIIR::x16Stereo<OverdriveStereo16x, T>
-    {
-    public:
-        explicit OverdriveStereo16x (const SoftClip& owner) noexcept : clipper (&owner) {}
-        void shapeStereo (T& left, T& right) noexcept { clipper->clipPair (left, right); }
-
-    private:
-        const SoftClip* clipper;
-    };
+    using OverdriveStereo4x = OversampledClip<2>;
+    using OverdriveStereo8x = OversampledClip<3>;
+    using OverdriveStereo16x = OversampledClip<4>;
 
 private:
     static T flushSubnormal (T x) noexcept { return std::abs (x) < (T) FLT_MIN ? (T) 0 : x; }

@@ -18,14 +18,10 @@ constexpr float flushLevel = 1.0e-30f;
 } // namespace
 
 ReverbDelayUnit::ReverbDelayUnit (float lengthSamples, float depth, float newGain, std::uint32_t firstSeed,
-                                  std::uint32_t secondSeed)
-    : seedA (firstSeed),
-      seedB (secondSeed),
-      startSeedA (firstSeed),
-      startSeedB (secondSeed),
-      buffer (2 * (std::size_t) minimumCapacity, 0.0f)
+                                  std::uint32_t secondSeed) noexcept
+    : seedA (firstSeed), seedB (secondSeed), startSeedA (firstSeed), startSeedB (secondSeed)
 {
-    setRate (44100.0f);
+    clearing.setLength (capacity);
     targetLength = clampLength (lengthSamples);
     countdown = 2.0f * targetLength;
     targetDepth = depth;
@@ -35,7 +31,7 @@ ReverbDelayUnit::ReverbDelayUnit (float lengthSamples, float depth, float newGai
     walk1 = walk2 = 0.5f;
 }
 
-void ReverbDelayUnit::setRate (float newRateHz)
+void ReverbDelayUnit::prepare (float newRateHz)
 {
     // The rate sets in use only ever carry supported rates; anything else
     // falls back to the reference rate instead of sizing a line from it.

@@ -11,7 +11,7 @@
     delay. Lengths are in samples, gains and depths are plain factors.
 
     The line holds N samples (N = the larger of 44100 and the rate given to
-    setRate) and stores each of them twice, at writeIndex and writeIndex + N,
+    prepare) and stores each of them twice, at writeIndex and writeIndex + N,
     so that a read never needs a wrap-around test.
 
     Read delay: a length L (clamped to 1..N-1) and a depth d give a delay of
@@ -26,27 +26,27 @@
     Lengths and depths glide toward their targets by 0.0001 b per sample,
     b = 2 (1 - 2^(-44100 / rate)) (1 at 44100 Hz); gains change at once.
 
-    Memory: the constructor and setRate allocate (and clear) the line; nothing
-    else allocates. Threads: whoever owns the reverb, under its lock; the
-    process calls belong to the audio thread and are noexcept. Values stored
-    in the line or returned from it never fall below 1e-30 in magnitude except
-    as exact zeros, so a decaying tail never leaves subnormal numbers behind. */
+    Memory: prepare allocates (and clears) the line; nothing else allocates. Threads: whoever owns the reverb, under its
+   lock; the process calls belong to the audio thread and are noexcept. Values stored in the line or returned from it
+   never fall below 1e-30 in magnitude except as exact zeros, so a decaying tail never leaves subnormal numbers behind.
+ */
 class ReverbDelayUnit
 {
 public:
     static constexpr int minimumCapacity = 44100;
 
-    /** A 44100-sample line at 44100 Hz, the length set at once, the random
-        generator seeded with seedA and seedB (the reverb draws them from
-        12345..15404). Allocates. */
-    ReverbDelayUnit (float lengthSamples, float depth, float gain, std::uint32_t seedA, std::uint32_t seedB);
+    /** The length (set at once, for a 44100-sample line at 44100 Hz until
+        prepare), the depth and the gain; the random generator seeded with
+        seedA and seedB (the reverb draws them from 12345..15404). Nothing
+        allocated until prepare. */
+    ReverbDelayUnit (float lengthSamples, float depth, float gain, std::uint32_t seedA, std::uint32_t seedB) noexcept;
 
-    /** Resizes the line for rateHz (N = max (44100, rate)) and clears it;
+    /** Sizes the line for rateHz (N = max (44100, rate)) and clears it;
         recomputes the glide; the target length is clamped to the new line and
         the write position goes back to 0; the read length and depth take
         their targets at once and the walk takes the latest random value.
         Allocates. */
-    void setRate (float rateHz);
+    void prepare (float rateHz);
 
     /** New target length (clamped to 1..N-1, NaN counting as 1); the read
         length glides toward it. The next random value comes after twice the
@@ -69,7 +69,7 @@ public:
     void beginClear() noexcept;
     std::size_t clearSlice (std::size_t maxSamples) noexcept;
     bool isClearing() const noexcept { return clearing.isPending(); }
-    /** Back to the state right after construction and setRate: line zero
+    /** Back to the state right after construction and prepare: line zero
         (see beginClear), write position 0, seeds and random walk at their
         start values, read length and depth at their targets. */
     void restart() noexcept;
@@ -84,10 +84,6 @@ public:
     int getCapacity() const noexcept { return capacity; }
     float getTargetLength() const noexcept { return targetLength; }
     float getCurrentLength() const noexcept { return currentLength; }
-    float getTargetDepth() const noexcept { return targetDepth; }
-    float getCurrentDepth() const noexcept { return currentDepth; }
-    float getGain() const noexcept { return gain; }
-    float getGlide() const noexcept { return glide; }
     int getWriteIndex() const noexcept { return writeIndex; }
     std::size_t getClearedSampleCount() const noexcept { return clearedSamples; }
 

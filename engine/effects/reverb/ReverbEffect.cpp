@@ -1,7 +1,7 @@
 #include "engine/effects/reverb/ReverbEffect.h"
 #include "engine/blocks/SampleGuards.h"
 
-#include "engine/blocks/FloatOnePoleFilter.h"
+#include "engine/blocks/OnePoleFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,10 +47,8 @@ inline bool isSubnormal (float x) noexcept
 } // namespace
 
 //==============================================================================
-ReverbEffect::ReverbEffect (const SampleRateCoefficients& rateSet, std::uint32_t modulationSeed)
-    : rates (&rateSet),
-      smoother (rateSet, numSmoothedValues),
-      seedSource (modulationSeed),
+ReverbEffect::ReverbEffect (std::uint32_t modulationSeed)
+    : seedSource (modulationSeed),
       preDelayLeft (makeUnit (1000.0f, 0.0f, 0.0f)),
       preDelayRight (makeUnit (1000.0f, 0.0f, 0.0f)),
       feedbackDelayA (makeUnit (referenceRate * 0.06957954008644279f, 1.0f, 0.0f)),
@@ -58,8 +56,8 @@ ReverbEffect::ReverbEffect (const SampleRateCoefficients& rateSet, std::uint32_t
       early (makeChain<numEarlyUnits> (referenceRate * 0.0799998f, 1.0f, 0.1f)),
       late (makeChain<numLateUnits> (referenceRate * 0.0432438924908638f, 1.0f, 0.5f))
 {
-    // The defaults go in before prepare, which sets every length from them at
-    // once (so nothing glides from the construction lengths).
+    // The defaults, every length set at once (so nothing glides from the
+    // construction lengths); prepare sets them again.
     setEarlySize (0.5);
     setEarlyDiffusion (0.5);
     setEarlyBrightness (0.5);
@@ -71,8 +69,7 @@ ReverbEffect::ReverbEffect (const SampleRateCoefficients& rateSet, std::uint32_t
     smoother.setTarget (smoothedAmount, 0.0f);
     setTailModulation (0.5);
     setPreDelay (0.5);
-
-    prepare();
+    updateLengths();
 
     // Brightness 0.5 starts at a round 1700 Hz (the curve gives 1700.09 Hz).
     earlyCutoff = lateCutoff = 1700.0f;
@@ -109,15 +106,10 @@ std::array<ReverbDelayUnit, count> ReverbEffect::makeChain (const std::array<flo
 }
 
 //==============================================================================
-void ReverbEffect::prepare (const SampleRateCoefficients& newRates)
+void ReverbEffect::prepare (const SampleRateCoefficients& newRates, int)
 {
     rates = &newRates;
-    prepare();
-}
-
-void ReverbEffect::prepare()
-{
-    decay = 1.0 - 0.0004 * (double) rates->rateScaleSingle;
+    silence.prepare (*rates, 0.0);
     smoother.prepare (*rates);
     smoother.jumpToTargets();
 
@@ -128,17 +120,13 @@ void ReverbEffect::prepare()
 
     updateLengths();
 
-    earlyCutoff = brightnessCutoffHz (earlyBrightness);
-    lateCutoff = brightnessCutoffHz (lateBrightness);
-    updateDamping();
-
     const float rateHz = rates->rateSingle;
     for (auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
-        unit->setRate (rateHz);
+        unit->prepare (rateHz);
     for (auto& unit : early)
-        unit.setRate (rateHz);
+        unit.prepare (rateHz);
     for (auto& unit : late)
-        unit.setRate (rateHz);
+        unit.prepare (rateHz);
 }
 
 void ReverbEffect::reset() noexcept
@@ -164,15 +152,13 @@ void ReverbEffect::reset() noexcept
     writeIndex = blockSize;
     blockCounter = 0;
     dampEarlyLeft = dampLateLeft = dampEarlyRight = dampLateRight = 0.0f;
-    awakeLeft = awakeRight = false;
-    counterLeft = counterRight = 0.0;
+    silence.reset();
     nonFiniteTrap = 0.0f;
 }
 
 bool ReverbEffect::resetIfNotFinite() noexcept
 {
-    if (allFinite (nonFiniteTrap, dcStateLeft, dcStateRight, dampEarlyLeft, dampEarlyRight, dampLateLeft, dampLateRight,
-                   counterLeft, counterRight)
+    if (allFinite (nonFiniteTrap, dcStateLeft, dcStateRight, dampEarlyLeft, dampEarlyRight, dampLateLeft, dampLateRight)
         && smoother.areValuesFinite())
         return false;
     reset();
@@ -321,27 +307,6 @@ void ReverbEffect::applyLateLengths (bool now) noexcept
 }
 
 //==============================================================================
-void ReverbEffect::activityStep() noexcept
-{
-    counterLeft *= decay;
-    counterRight *= decay;
-
-    // A sleeping counter is only ever compared with the threshold; holding it
-    // at zero keeps it from decaying into the subnormal range during long
-    // silences.
-    if (counterLeft < activityThreshold)
-    {
-        awakeLeft = false;
-        counterLeft = 0.0;
-    }
-
-    if (counterRight < activityThreshold)
-    {
-        awakeRight = false;
-        counterRight = 0.0;
-    }
-}
-
 void ReverbEffect::processBlock (int start) noexcept
 {
     float* const inLeft = ringLeft.data() + start;
@@ -349,30 +314,21 @@ void ReverbEffect::processBlock (int start) noexcept
 
     for (int i = 0; i < blockSize; ++i)
     {
-        if (std::fabs ((double) inLeft[i]) > activityThreshold)
-        {
-            awakeLeft = true;
-            counterLeft = 1.0;
-        }
-
-        if (std::fabs ((double) inRight[i]) > activityThreshold)
-        {
-            awakeRight = true;
-            counterRight = 1.0;
-        }
+        silence.markLeft (inLeft[i]);
+        silence.markRight (inRight[i]);
 
         earlyLeft[(std::size_t) i] = inLeft[i];
         earlyRight[(std::size_t) i] = inRight[i];
     }
 
-    if (! awakeLeft && ! awakeRight)
+    if (! silence.isActive())
     {
         for (int i = 0; i < blockSize; ++i)
         {
             smoother.step();
             inLeft[i] = 0.0f;
             inRight[i] = 0.0f;
-            activityStep();
+            silence.update();
         }
         return;
     }
@@ -451,19 +407,9 @@ void ReverbEffect::processBlock (int start) noexcept
         inRight[i] = outRight;
         nonFiniteTrap += (outLeft - outLeft) + (outRight - outRight);
 
-        if (std::fabs ((double) outLeft) > activityThreshold)
-        {
-            awakeLeft = true;
-            counterLeft = 1.0;
-        }
-
-        if (std::fabs ((double) outRight) > activityThreshold)
-        {
-            awakeRight = true;
-            counterRight = 1.0;
-        }
-
-        activityStep();
+        silence.markLeft (outLeft);
+        silence.markRight (outRight);
+        silence.update();
     }
 }
 
@@ -539,5 +485,5 @@ bool ReverbEffect::holdsSubnormal() const noexcept
         if (isSubnormal (state))
             return true;
 
-    return isSubnormal (counterLeft) || isSubnormal (counterRight);
+    return isSubnormal (silence.getLevelLeft()) || isSubnormal (silence.getLevelRight());
 }

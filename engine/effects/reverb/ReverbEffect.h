@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/blocks/ParameterSmoother.h"
+#include "engine/blocks/ReferenceRates.h"
+#include "engine/blocks/SilenceDetector.h"
 #include "engine/effects/reverb/ReverbDelayUnit.h"
 #include "rates/SampleRateCoefficients.h"
 
@@ -24,15 +26,17 @@
     a block holds an input sample above that level.
 
     How the core drives it (every call under the core lock):
-    - construction, with the core's 44100 Hz rate set (kept by reference, not
-      owned): allocates the 32 lines (about 11 MB) and sets the defaults.
-    - prepare(): after the core's rate change; re-reads the rate set and
-      clears the lines, resizing them (an allocation) when the rate changes
-      their size.
-    - reset(): in the core's prepare, and when "Reverb Active" turns on. Clears all state, no allocation; the lines read
-   as zeros at once and are zeroed by clearSlice, which the core's render calls with its share of each call's budget.
-    - updateLengths(): the core's resume for scene (0), synthesis (1) and
-      reverb (6) content: reset, then every length set at once.
+    - construction: sets the defaults; allocates nothing.
+    - prepare (rates, block size): at the core's construction, with the
+      core's 44100 Hz rate set (kept by reference, not owned): sizes the 32
+      lines (about 11 MB, an allocation when the rate changes their size)
+      and zeroes them; the smoothed values jump to their targets.
+    - reset(): in the core's prepare, and when "Reverb Active" turns on.
+      Clears all state, no allocation; the lines read as zeros at once and
+      are zeroed by clearSlice, which the core's render calls with its share
+      of each call's budget.
+    - updateLengths(): the core's resume for scene, synthesis and reverb
+      content: reset, then every length set at once.
     - the setters, each with a knob position n (0..1): setPreDelay,
       setEarlySize, setEarlyDiffusion, setLateSize, setLateDiffusion,
       setLateFeedback, setEarlyLateMix, setTailModulation,
@@ -65,19 +69,18 @@ public:
     static constexpr int latencySamples = blockSize;
     static constexpr int numEarlyUnits = 12;
     static constexpr int numLateUnits = 16;
-    static constexpr double activityThreshold = 1.5258699932019226e-05;
+    static constexpr double activityThreshold = SilenceDetector::threshold;
     static constexpr std::uint32_t defaultModulationSeed = 1;
 
-    /** Message thread (with the core). Allocates. */
-    explicit ReverbEffect (const SampleRateCoefficients& rates, std::uint32_t modulationSeed = defaultModulationSeed);
+    /** The defaults, the modulation seeded; nothing allocated until prepare. */
+    explicit ReverbEffect (std::uint32_t modulationSeed = defaultModulationSeed);
 
-    /** Rederives the rate-dependent values from the rate set, sets every
-        length at once and clears the lines (resized for the rate: may
-        allocate).
+    /** Derives the rate-dependent values from the rate set (kept by
+        reference from now on), sets every length at once and sizes and
+        zeroes the lines (may allocate). The reverb computes in blocks of its
+        own, so the largest block sizes nothing.
         Preparing thread, under the core lock. */
-    void prepare();
-    /** The same with another rate set, kept by reference from now on. */
-    void prepare (const SampleRateCoefficients& newRates);
+    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize);
 
     /** Mix values jump to their targets; lines (see clearSlice), blocks,
         rings, filter states, random walks and the activity state go back to
@@ -138,16 +141,7 @@ public:
     }
 
     // Settings as derived from the parameters; for tests and displays.
-    float getPreDelaySamples() const noexcept { return preDelaySamples; }
-    float getEarlyFrequencyHz() const noexcept { return earlyFrequency; }
-    float getLateFrequencyHz() const noexcept { return lateFrequency; }
-    float getEarlyCutoffHz() const noexcept { return earlyCutoff; }
-    float getLateCutoffHz() const noexcept { return lateCutoff; }
-    float getEarlyDamping() const noexcept { return earlyDamping; }
-    float getLateDamping() const noexcept { return lateDamping; }
-    float getLateFeedback() const noexcept { return lateFeedback; }
-    float getDcBlockerGain() const noexcept { return dcBlockerGain; }
-    const FloatParameterSmoother& getSmoother() const noexcept { return smoother; }
+    const FloatParameterSmoother<SmoothedValue, numSmoothedValues>& getSmoother() const noexcept { return smoother; }
     const ReverbDelayUnit& getPreDelayUnit (int channel) const noexcept
     {
         return channel == 0 ? preDelayLeft : preDelayRight;
@@ -160,7 +154,7 @@ public:
     const ReverbDelayUnit& getLateUnit (int k) const noexcept { return late[(std::size_t) k]; }
 
     /** True while either channel is awake. */
-    bool isAwake() const noexcept { return awakeLeft || awakeRight; }
+    bool isAwake() const noexcept { return silence.isActive(); }
 
     /** Line samples zeroed since construction, over all units. */
     std::size_t getClearedSampleCount() const noexcept;
@@ -174,7 +168,6 @@ private:
     using Block = std::array<float, blockSize>;
 
     void processBlock (int start) noexcept;
-    void activityStep() noexcept;
     void applyEarlyLengths (bool now) noexcept;
     void applyLateLengths (bool now) noexcept;
     void updateDamping() noexcept;
@@ -186,11 +179,9 @@ private:
     std::array<ReverbDelayUnit, count> makeChain (const std::array<float, count>& lengths, float depth, float gain,
                                                   std::index_sequence<k...>);
 
-    const SampleRateCoefficients* rates;
-    bool awakeLeft = false, awakeRight = false;
-    double counterLeft = 0.0, counterRight = 0.0;
-    double decay = 0.9996;
-    FloatParameterSmoother smoother;
+    const SampleRateCoefficients* rates = &referenceRates();
+    SilenceDetector silence;
+    FloatParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     float dcBlockerGain = 0.0f;
     float dcStateLeft = 0.0f, dcStateRight = 0.0f;
     float nonFiniteTrap = 0.0f; // x - x summed over input and output: 0, or NaN for good

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -43,6 +44,71 @@ std::complex<double> measure (BiquadFilter& filter, double testHz, double rateHz
     return component (signal, testHz, rateHz, length, length) / amplitude;
 }
 
+// The stereo section with its whole-hertz prewarp table, as the equalizer
+// holds it: the owner stores A (10^(dB / 40)) itself.
+struct StereoFixture
+{
+    PrewarpTable table;
+    StereoBiquadFilter filter;
+
+    explicit StereoFixture (const SectionDesign& design)
+    {
+        const double factor = design.sectionRateHz / 44100.0;
+        table.build (referenceRates(), factor);
+        filter.prepare (referenceRates(), table);
+        filter.setOversampling ((float) factor);
+        configure (design);
+    }
+
+    void configure (const SectionDesign& design)
+    {
+        filter.setType (design.type);
+        filter.setTwoStage (design.twoStage);
+        filter.setGainFactor ((float) std::pow (10.0, design.gainDb / 40.0));
+        filter.setQOffset ((float) design.qOffset);
+        filter.setFrequency ((float) design.frequencyHz, (float) design.q);
+    }
+};
+
+// Left and right carry different tones so that crossed channels would show.
+// Single precision: rounding of the coefficients and of the states limits the
+// agreement to a few thousandths of a dB; 0.02 dB and 5 mrad.
+void expectStereoResponse (const SectionDesign& design, double leftHz, double rightHz, const char* name)
+{
+    StereoFixture fixture (design);
+    const double rate = design.sectionRateHz;
+    const auto length = (size_t) rate;
+    const auto leftIn = makeSine (leftHz, rate, 2 * length), rightIn = makeSine (rightHz, rate, 2 * length);
+    std::vector<float> left (2 * length), right (2 * length);
+    for (size_t n = 0; n < 2 * length; ++n)
+    {
+        left[n] = (float) leftIn[n];
+        right[n] = (float) rightIn[n];
+        fixture.filter.process (left[n], right[n]);
+    }
+
+    for (const auto& [signal, hz] : { std::pair { &left, leftHz }, std::pair { &right, rightHz } })
+    {
+        const auto measured = component (*signal, hz, rate, length, length);
+        const auto expected = design.response (hz);
+        EXPECT_NEAR (toDecibels (std::abs (measured)), toDecibels (std::abs (expected)), 0.02) << name << " at " << hz;
+        EXPECT_NEAR (std::remainder (std::arg (measured) - std::arg (expected), 2.0 * pi), 0.0, 5e-3)
+            << name << " at " << hz;
+    }
+}
+
+// The stereo section's table at the reference rate.
+const PrewarpTable& referenceTable()
+{
+    static const PrewarpTable table = []
+    {
+        PrewarpTable built;
+        built.build (referenceRates(), 1.0);
+        return built;
+    }();
+    return table;
+}
+
 struct ResponseCase
 {
     const char* name;
@@ -73,42 +139,135 @@ const ResponseCase responseCases[] = {
     { "near the top", { BiquadType::bandPass, false, 1.0, 0.0, 0.53, 15000.0 }, 20.0 * std::log10 (1.53) },
 };
 
-TEST (BiquadFilter, ResponsesMatchTheFormulasAtAndAroundTheirFrequency)
+//==============================================================================
+// The section template in both of its forms. Each form keeps the checks and
+// tolerances of its precision: the mono double section is measured on one
+// tone at a time to 0.01 dB and 1 mrad, the stereo single-precision one on a
+// different tone per channel to 0.02 dB and 5 mrad.
+template<typename Filter>
+struct SectionForm;
+
+template<>
+struct SectionForm<BiquadFilter>
 {
-    for (const auto& c : responseCases)
+    static void expectResponses()
     {
-        const auto& d = c.design;
-        EXPECT_NEAR (toDecibels (std::abs (d.response (d.frequencyHz))), c.centreDb, 1e-6) << c.name << ": prototype";
-
-        for (const double ratio : { 1.0, 0.25, 4.0 })
+        for (const auto& c : responseCases)
         {
-            const double testHz = d.frequencyHz * ratio;
-            if (testHz >= 0.45 * d.sectionRateHz)
-                continue;
+            const auto& d = c.design;
+            EXPECT_NEAR (toDecibels (std::abs (d.response (d.frequencyHz))), c.centreDb, 1e-6)
+                << c.name << ": prototype";
 
-            auto filter = makeSection (d);
-            const auto measured = measure (filter, testHz, d.sectionRateHz);
-            const auto expected = d.response (testHz);
-            EXPECT_NEAR (toDecibels (std::abs (measured)), toDecibels (std::abs (expected)), 0.01)
-                << c.name << " at " << testHz << " Hz";
-            EXPECT_NEAR (std::remainder (std::arg (measured) - std::arg (expected), 2.0 * pi), 0.0, 1e-3)
-                << c.name << " at " << testHz << " Hz";
+            for (const double ratio : { 1.0, 0.25, 4.0 })
+            {
+                const double testHz = d.frequencyHz * ratio;
+                if (testHz >= 0.45 * d.sectionRateHz)
+                    continue;
+
+                auto filter = makeSection (d);
+                const auto measured = measure (filter, testHz, d.sectionRateHz);
+                const auto expected = d.response (testHz);
+                EXPECT_NEAR (toDecibels (std::abs (measured)), toDecibels (std::abs (expected)), 0.01)
+                    << c.name << " at " << testHz << " Hz";
+                EXPECT_NEAR (std::remainder (std::arg (measured) - std::arg (expected), 2.0 * pi), 0.0, 1e-3)
+                    << c.name << " at " << testHz << " Hz";
+            }
         }
     }
+
+    // The level of testHz through a section set up by its bandwidth.
+    static double bandwidthResponseDb (BiquadType type, double gainDb, double octaves, double testHz)
+    {
+        BiquadFilter filter;
+        filter.prepare (referenceRates());
+        filter.setType (type);
+        filter.setGainDecibels (gainDb);
+        filter.setBandwidth (1000.0, octaves);
+        return toDecibels (std::abs (measure (filter, testHz, 44100.0)));
+    }
+    static constexpr double bandwidthToleranceDb = 0.01;
+    static constexpr double bandwidthTestHz[] = { 1000.0, 2000.0, 500.0 };
+
+    // A type change after switchAt of numSamples samples of noise.
+    static constexpr int numSamples = 20000, switchAt = 5000, seed = 6;
+    static constexpr double jumpTolerance = 1e-15; // y - (y - last), up to one rounding
+    static constexpr double smallestOffset = 1e-3;
+    static constexpr double decayPerSample = 0.99995;
+    static double offsetTolerance (double) { return 1e-12; }
+};
+
+template<>
+struct SectionForm<StereoBiquadFilter>
+{
+    static void expectResponses()
+    {
+        const ResponseCase cases[] = {
+            { "low-pass", { BiquadType::lowPass, false, 0.7 }, 0.0 },
+            { "bell boost", { BiquadType::bell, false, 1.0, 12.0, 0.0 }, 0.0 }, // the equalizer's qOffset 0
+            { "bell cut", { BiquadType::bell, false, 2.0, -12.0, 0.0 }, 0.0 },
+            { "low shelf", { BiquadType::lowShelf, false, 0.3, 9.0 }, 0.0 },
+            { "high shelf", { BiquadType::highShelf, false, 0.3, -9.0 }, 0.0 },
+            { "two-stage band-pass", { BiquadType::bandPass, true, 2.0 }, 0.0 },
+            { "oversampled x2", { BiquadType::highPass, false, 0.7, 0.0, 0.53, 1000.0, 88200.0 }, 0.0 },
+        };
+        for (const auto& c : cases)
+        {
+            // Characteristic frequency on the left, an octave above on the right,
+            // then a quarter and four times the frequency.
+            expectStereoResponse (c.design, 1000.0, 2000.0, c.name);
+            expectStereoResponse (c.design, 250.0, 4000.0, c.name);
+        }
+
+        // The second stage's low minus high is lp + hp: a notch at the frequency.
+        SectionDesign notch { BiquadType::lowMinusHigh, true, 2.0 };
+        notch.secondStageSumsLowAndHigh = true;
+        expectStereoResponse (notch, 250.0, 4000.0, "two-stage low minus high");
+    }
+
+    // The equalizer's path: A stored by the owner, then the bandwidth.
+    static double bandwidthResponseDb (BiquadType type, double gainDb, double octaves, double testHz)
+    {
+        StereoFixture fixture ({ type, false, 0.7, gainDb, 0.53 });
+        fixture.filter.setBandwidth (1000.0f, (float) octaves);
+        const auto length = (size_t) 44100;
+        const auto sine = makeSine (testHz, 44100.0, 2 * length);
+        std::vector<float> left (2 * length);
+        for (size_t n = 0; n < left.size(); ++n)
+        {
+            left[n] = (float) sine[n];
+            float right = 0.0f;
+            fixture.filter.process (left[n], right);
+        }
+        return toDecibels (std::abs (component (left, testHz, 44100.0, length, length)));
+    }
+    static constexpr double bandwidthToleranceDb = 0.02;
+    static constexpr double bandwidthTestHz[] = { 2000.0 };
+
+    static constexpr int numSamples = 10000, switchAt = 3000, seed = 7;
+    static constexpr double jumpTolerance = 1e-6;
+    static constexpr double smallestOffset = 0.0;
+    // The single-precision 0.99995; the repeated float multiplication adds a
+    // relative error of some 1e-6.
+    static constexpr double decayPerSample = (double) 0.99995f;
+    static double offsetTolerance (double offset) { return 1e-4 * std::abs (offset) + 1e-6; }
+};
+
+template<typename Filter>
+class BiquadFilterTest : public ::testing::Test
+{
+};
+
+using SectionTypes = ::testing::Types<BiquadFilter, StereoBiquadFilter>;
+TYPED_TEST_SUITE (BiquadFilterTest, SectionTypes);
+
+TYPED_TEST (BiquadFilterTest, ResponsesMatchTheFormulas)
+{
+    SectionForm<TypeParam>::expectResponses();
 }
 
-TEST (BiquadFilter, BandRejectNullsItsCentre)
+TYPED_TEST (BiquadFilterTest, BandwidthGivesItsQuality)
 {
-    // The null is as deep as the centre is exact: 2 pi rounded to single
-    // precision moves it by 3e-8 of the frequency (about -140 dB); a centre
-    // off by 1e-6 would leave -100 dB.
-    SectionDesign design { BiquadType::bandReject, false, 1.0 };
-    auto filter = makeSection (design);
-    EXPECT_LT (toDecibels (std::abs (measure (filter, 1000.0, 44100.0))), -120.0);
-}
-
-TEST (BiquadFilter, BandwidthGivesItsQuality)
-{
+    using Form = SectionForm<TypeParam>;
     // q = (2^(w/2) - 2^(-w/2)) / (2 sqrt (A + 1)), with 0.6 w for cuts.
     struct Case
     {
@@ -127,19 +286,124 @@ TEST (BiquadFilter, BandwidthGivesItsQuality)
         SectionDesign design { c.type, false,
                                (std::pow (2.0, half) - std::pow (2.0, -half)) / (2.0 * std::sqrt (a + 1.0)), c.gainDb };
 
-        for (const double testHz : { 1000.0, 2000.0, 500.0 })
+        for (const double testHz : Form::bandwidthTestHz)
         {
-            BiquadFilter filter;
-            filter.prepare (referenceRates());
-            filter.setType (c.type);
-            filter.setGainDecibels (c.gainDb);
-            filter.setBandwidth (1000.0, c.octaves);
-            EXPECT_NEAR (toDecibels (std::abs (measure (filter, testHz, 44100.0))),
-                         toDecibels (std::abs (design.response (testHz))), 0.01)
+            EXPECT_NEAR (Form::bandwidthResponseDb (c.type, c.gainDb, c.octaves, testHz),
+                         toDecibels (std::abs (design.response (testHz))), Form::bandwidthToleranceDb)
                 << c.gainDb << " dB at " << testHz << " Hz";
         }
     }
     EXPECT_NEAR ((std::sqrt (2.0) - std::sqrt (0.5)) / (2.0 * std::sqrt (2.0)), 0.25, 1e-15);
+}
+
+TYPED_TEST (BiquadFilterTest, TypeChangeContinuesFromTheLastOutputAndTheOffsetDecays)
+{
+    using Form = SectionForm<TypeParam>;
+    using Sample = decltype (TypeParam().getG());
+    constexpr int numChannels = std::is_same_v<TypeParam, BiquadFilter> ? 1 : 2;
+
+    // The integrator states do not depend on the type, so a section that is a
+    // high-pass from the start gives the undeclicked new response; the
+    // difference is the offset, which must start at the jump and decay by
+    // 0.99995 per sample, on each channel by itself.
+    std::mt19937 random ((unsigned) Form::seed);
+    std::uniform_real_distribution<double> noise (-1.0, 1.0);
+    std::vector<std::array<Sample, numChannels>> input ((size_t) Form::numSamples);
+    for (auto& frame : input)
+        for (int c = 0; c < numChannels; ++c)
+            frame[(size_t) c] = (Sample) ((c == 0 ? 1.0 : 0.25) * noise (random));
+
+    const auto makeConfigured = [] (BiquadType type)
+    {
+        TypeParam filter;
+        if constexpr (numChannels == 1)
+            filter.prepare (referenceRates());
+        else
+            filter.prepare (referenceRates(), referenceTable());
+        filter.setType (type);
+        filter.setQOffset ((Sample) 0.53);
+        filter.setFrequency ((Sample) 300.0, (Sample) 0.7);
+        return filter;
+    };
+    auto switched = makeConfigured (BiquadType::lowPass);
+    auto reference = makeConfigured (BiquadType::highPass);
+    const auto run = [] (TypeParam& filter, std::array<Sample, numChannels> frame)
+    {
+        if constexpr (numChannels == 1)
+            filter.process (frame[0]);
+        else
+            filter.process (frame[0], frame[1]);
+        return frame;
+    };
+
+    std::array<Sample, numChannels> previous {};
+    std::array<double, numChannels> offsetAtSwitch {};
+    for (int n = 0; n < Form::numSamples; ++n)
+    {
+        if (n == Form::switchAt)
+            switched.setType (BiquadType::highPass);
+
+        const auto y = run (switched, input[(size_t) n]);
+        const auto r = run (reference, input[(size_t) n]);
+
+        for (size_t c = 0; c < (size_t) numChannels; ++c)
+        {
+            if (n == Form::switchAt)
+            {
+                EXPECT_NEAR (y[c], previous[c], Form::jumpTolerance) << "channel " << c;
+                offsetAtSwitch[c] = (double) r[c] - (double) y[c];
+                EXPECT_GT (std::abs (offsetAtSwitch[c]), Form::smallestOffset) << "channel " << c;
+            }
+            if (n > Form::switchAt)
+            {
+                const double decay = std::pow (Form::decayPerSample, (double) (n - Form::switchAt));
+                ASSERT_NEAR ((double) r[c] - (double) y[c], offsetAtSwitch[c] * decay,
+                             Form::offsetTolerance (offsetAtSwitch[c]))
+                    << "channel " << c << ", sample " << n;
+            }
+        }
+        previous = y;
+    }
+    EXPECT_EQ (TypeParam().getDeclickDecay(), (Sample) (1.0 - 5.0e-5));
+}
+
+TYPED_TEST (BiquadFilterTest, OffLeavesTheSignalUntouched)
+{
+    using Sample = decltype (TypeParam().getG());
+    TypeParam filter;
+    filter.prepare (referenceRates());
+    filter.setType (BiquadType::off);
+    filter.setFrequency ((Sample) 1000.0, (Sample) 0.7);
+    for (const Sample x : { (Sample) 0.5, (Sample) -3.0, (Sample) 1.0e-30 })
+    {
+        if constexpr (std::is_same_v<TypeParam, BiquadFilter>)
+        {
+            double y = x;
+            filter.process (y);
+            EXPECT_EQ (y, x);
+            filter.processClamped (y);
+            EXPECT_EQ (y, x);
+        }
+        else
+        {
+            float left = x, right = -x;
+            filter.process (left, right);
+            EXPECT_EQ (left, x);
+            EXPECT_EQ (right, -x);
+        }
+    }
+}
+
+//==============================================================================
+// The mono section computes its prewarp.
+TEST (BiquadFilter, BandRejectNullsItsCentre)
+{
+    // The null is as deep as the centre is exact: 2 pi rounded to single
+    // precision moves it by 3e-8 of the frequency (about -140 dB); a centre
+    // off by 1e-6 would leave -100 dB.
+    SectionDesign design { BiquadType::bandReject, false, 1.0 };
+    auto filter = makeSection (design);
+    EXPECT_LT (toDecibels (std::abs (measure (filter, 1000.0, 44100.0))), -120.0);
 }
 
 TEST (BiquadFilter, FrequencyIsLimitedToItsRange)
@@ -165,49 +429,6 @@ TEST (BiquadFilter, FrequencyIsLimitedToItsRange)
         EXPECT_EQ (a.getG(), b.getG()) << c.frequencyHz;
         EXPECT_TRUE (std::isfinite (a.getG()));
     }
-}
-
-TEST (BiquadFilter, TypeChangeContinuesFromTheLastOutputAndTheOffsetDecays)
-{
-    // The integrator states do not depend on the type, so a section that is a
-    // high-pass from the start gives the undeclicked new response; the
-    // difference is the offset, which must start at the jump and decay by
-    // 0.99995 per sample.
-    std::mt19937 random (6);
-    std::uniform_real_distribution<double> noise (-1.0, 1.0);
-    std::vector<double> input (20000);
-    for (auto& x : input)
-        x = noise (random);
-
-    SectionDesign design { BiquadType::lowPass, false, 0.7, 0.0, 0.53, 300.0 };
-    auto switched = makeSection (design);
-    design.type = BiquadType::highPass;
-    auto reference = makeSection (design);
-
-    const size_t switchAt = 5000;
-    double previousOutput = 0.0, offsetAtSwitch = 0.0;
-    for (size_t n = 0; n < input.size(); ++n)
-    {
-        if (n == switchAt)
-            switched.setType (BiquadType::highPass);
-
-        double y = input[n], r = input[n];
-        switched.process (y);
-        reference.process (r);
-
-        if (n == switchAt)
-        {
-            EXPECT_NEAR (y, previousOutput, 1e-15); // y - (y - last), up to one rounding
-            offsetAtSwitch = r - y;
-            EXPECT_GT (std::abs (offsetAtSwitch), 1e-3);
-        }
-        if (n > switchAt)
-        {
-            ASSERT_NEAR (r - y, offsetAtSwitch * std::pow (0.99995, (double) (n - switchAt)), 1e-12) << n;
-        }
-        previousOutput = y;
-    }
-    EXPECT_EQ (BiquadFilter().getDeclickDecay(), 1.0 - 5.0e-5);
 }
 
 TEST (BiquadFilter, ClampedFormMatchesTheTextbookWhileTheBandPassStaysSmall)
@@ -273,16 +494,20 @@ TEST (BiquadFilter, ClampedFormLimitsTheFirstIntegratorInput)
     EXPECT_GT (largestDifference, 1.0);
 }
 
-TEST (BiquadFilter, OffLeavesTheSignalUntouched)
+// The stereo section reads its prewarp from the owner's table.
+TEST (StereoBiquadFilter, FrequenciesOutsideTheTableUseItsEnds)
 {
-    auto filter = makeSection ({ BiquadType::off });
-    for (double x : { 0.5, -3.0, 1.0e-30 })
+    struct Case
     {
-        double y = x;
-        filter.process (y);
-        EXPECT_EQ (y, x);
-        filter.processClamped (y);
-        EXPECT_EQ (y, x);
+        float frequencyHz, sameAsHz;
+    };
+    for (const Case c :
+         { Case { 30000.0f, 22049.0f }, Case { 1.0e9f, 22049.0f }, Case { -10.0f, 0.0f }, Case { 1000.7f, 1000.0f } })
+    {
+        StereoFixture a ({}), b ({});
+        a.filter.setFrequency (c.frequencyHz, 0.7f);
+        b.filter.setFrequency (c.sameAsHz, 0.7f);
+        EXPECT_EQ (a.filter.getG(), b.filter.getG()) << c.frequencyHz;
     }
 }
 } // namespace

@@ -1,10 +1,8 @@
 #include "engine/blocks/BiquadFilter.h"
-#include "engine/blocks/FloatOnePoleFilter.h"
 #include "engine/blocks/HalfbandDecimator.h"
 #include "engine/blocks/HalfbandInterpolator.h"
 #include "engine/blocks/OnePoleFilter.h"
 #include "engine/blocks/ReferenceRates.h"
-#include "engine/blocks/StereoBiquadFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +19,7 @@
 // behind the same small interface:
 //   configure (index)   settings 0..numExtreme-1 are extreme, the rest random
 //                       (seeded by the index) up to numSettings
-//   reset()             the block's reset, then the configuration again where
-//                       the block's reset also clears its configuration
+//   reset()             the block's reset (which keeps its configuration)
 //   render (in, n, out) returns the number of outputs written
 //   peakGain()          a generous bound of |out| / peak |in| for the settings
 namespace
@@ -102,13 +99,11 @@ public:
         settings = sectionSettings (index);
         filter.prepare (referenceRates());
         apply();
+        // Starts from the configured type: the first sample declicks nothing.
+        filter.reset();
     }
 
-    void reset()
-    {
-        filter.reset();
-        apply();
-    }
+    void reset() { filter.reset(); } // keeps the configuration
 
     int render (const double* input, int n, double* output)
     {
@@ -151,13 +146,11 @@ public:
         table.build (referenceRates(), settings.oversampling);
         filter.prepare (referenceRates(), table);
         apply();
+        // Starts from the configured type: the first sample declicks nothing.
+        filter.reset();
     }
 
-    void reset()
-    {
-        filter.reset();
-        apply();
-    }
+    void reset() { filter.reset(); } // keeps the configuration
 
     // Left takes the input, right the input halved and inverted; outputs are
     // interleaved.
@@ -181,7 +174,7 @@ private:
         filter.setOversampling ((float) settings.oversampling);
         filter.setType (settings.type);
         filter.setTwoStage (settings.twoStage);
-        filter.setGainFactor ((float) std::pow (10.0, settings.gainDb / (settings.twoStage ? 80.0 : 40.0)));
+        filter.setGainFactor ((float) std::pow (10.0, settings.gainDb / 40.0));
         filter.setQOffset ((float) settings.qOffset);
         filter.setDeclickDecay ((float) settings.declickDecay);
         filter.setFrequency ((float) settings.frequencyHz, (float) settings.q);
@@ -258,10 +251,9 @@ public:
         filter.prepare (referenceRates());
         filter.setOversampling ((float) s.oversampling);
         filter.setCutoff ((float) s.cutoffHz);
-        filter.setup();
     }
 
-    void reset() { filter.setup(); }
+    void reset() { filter.reset(); } // keeps the cutoff and factor
 
     int render (const double* input, int n, double* output)
     {

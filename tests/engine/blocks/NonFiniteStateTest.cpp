@@ -4,8 +4,7 @@
 #include "engine/blocks/OnePoleFilter.h"
 #include "engine/blocks/PrewarpTable.h"
 #include "engine/blocks/ReferenceRates.h"
-#include "engine/blocks/StereoBiquadFilter.h"
-#include "engine/effects/delay/DelayFeedbackFilter.h"
+#include "engine/effects/delay/DelayEffect.h"
 #include "engine/voice/VoiceFilter.h"
 
 #include <gtest/gtest.h>
@@ -115,12 +114,12 @@ std::vector<Block> blocks()
         "FloatHalfbandDecimator", std::make_shared<FloatHalfbandDecimator>(),
         [] (FloatHalfbandDecimator& f, double x) { return (double) f.process ((float) x); }));
 
-    auto feedbackFilter = std::make_shared<DelayFeedbackFilter>();
+    auto feedbackFilter = std::make_shared<StereoBiquadFilter>();
     const auto configureFeedback = [feedbackFilter]
     {
-        feedbackFilter->prepare (referenceRates());
-        feedbackFilter->setType (2);
-        feedbackFilter->setCoefficients (1000.0f, 0.5f);
+        DelayEffect::prepareFeedbackFilter (*feedbackFilter, referenceRates());
+        feedbackFilter->setType (BiquadType::bandPass);
+        feedbackFilter->setFrequency (1000.0f, 0.5f);
     };
     configureFeedback();
     all.push_back ({ "DelayFeedbackFilter",
@@ -133,11 +132,12 @@ std::vector<Block> blocks()
                      [feedbackFilter] { return feedbackFilter->isStateFinite(); },
                      [feedbackFilter, configureFeedback]
                      {
-                         feedbackFilter->clear();
+                         feedbackFilter->reset();
                          configureFeedback();
                      } });
 
-    auto voiceFilter = std::make_shared<VoiceFilter> (referenceRates());
+    auto voiceFilter = std::make_shared<VoiceFilter>();
+    voiceFilter->prepare (referenceRates());
     all.push_back ({ "VoiceFilter",
                      [voiceFilter] (double x)
                      {

@@ -1,4 +1,3 @@
-#include "engine/blocks/FloatOnePoleFilter.h"
 #include "engine/blocks/OnePoleFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/ReferenceRates.h"
@@ -39,111 +38,6 @@ struct OnePoleCase
 };
 const OnePoleCase onePoleCases[] = { { 10.0, 1.0 }, { 100.0, 1.0 }, { 1000.0, 1.0 }, { 100.8, 2.0 }, { 23.64, 2.0 } };
 
-TEST (OnePoleFilter, StepResponseReachesOneMinusOneOverEOnTime)
-{
-    for (const auto& c : onePoleCases)
-    {
-        OnePoleFilter filter;
-        filter.prepare (referenceRates());
-        filter.setOversampling (c.oversampling);
-        filter.setCutoff (c.cutoffHz);
-
-        // The period is the single-precision inverse rate over the factor.
-        const double rate = 44100.0 * c.oversampling;
-        const double g = std::tan (pi * c.cutoffHz * ((double) (1.0f / 44100.0f) / c.oversampling));
-        const int expected = stepsToTimeConstant (g / (1.0 + g));
-        EXPECT_EQ (firstIndexReaching (
-                       1.0 - std::exp (-1.0), [&] { return filter.processLowpass (1.0, 0); }, 1000000),
-                   expected)
-            << c.cutoffHz;
-        // ... which is the analog time constant 1 / (2 pi fc) for cutoffs far below the rate.
-        if (c.cutoffHz <= 100.0)
-        {
-            EXPECT_NEAR (expected / (rate / (2.0 * pi * c.cutoffHz)), 1.0, 0.01) << c.cutoffHz;
-        }
-
-        // The right channel has its own state.
-        EXPECT_EQ (filter.getState (1), 0.0);
-    }
-}
-
-TEST (OnePoleFilter, CutoffIsThreeDecibelsDownAndTheHighPassComplements)
-{
-    for (const double cutoff : { 200.0, 1000.0, 5000.0 })
-    {
-        OnePoleFilter filter;
-        filter.prepare (referenceRates());
-        filter.setCutoff (cutoff);
-        auto low = makeSine (cutoff, 44100.0, 88200), high = low;
-        for (size_t n = 0; n < low.size(); ++n)
-        {
-            low[n] = filter.processLowpass (low[n], 0);
-            high[n] = filter.processHighpass (high[n], 1);
-        }
-        EXPECT_NEAR (toDecibels (std::abs (component (low, cutoff, 44100.0, 44100, 44100))), -3.0103, 0.01);
-        EXPECT_NEAR (toDecibels (std::abs (component (high, cutoff, 44100.0, 44100, 44100))), -3.0103, 0.01);
-    }
-}
-
-TEST (OnePoleFilter, CutoffIsLimitedToItsRange)
-{
-    struct Case
-    {
-        double hz, expected;
-    };
-    const Case cases[] = {
-        { 0.0, 0.001 },       { -5.0, 0.001 },  { std::numeric_limits<double>::quiet_NaN(), 0.001 },
-        { 30000.0, 22050.0 }, { 440.0, 440.0 },
-    };
-    for (const auto& c : cases)
-    {
-        OnePoleFilter filter;
-        filter.setCutoff (c.hz);
-        EXPECT_EQ (filter.getCutoff(), c.expected) << c.hz;
-        EXPECT_TRUE (std::isfinite (filter.getG()));
-    }
-
-    // The period comes from the single-precision inverse rate.
-    OnePoleFilter filter;
-    filter.setOversampling (2.0);
-    EXPECT_EQ (filter.getPeriod(), (double) (1.0f / 44100.0f) / 2.0);
-}
-
-TEST (FloatOnePoleFilter, StepResponseAndCutoffGain)
-{
-    for (const auto& c : onePoleCases)
-    {
-        FloatOnePoleFilter filter;
-        filter.prepare (referenceRates());
-        filter.setOversampling ((float) c.oversampling);
-        filter.setCutoff ((float) c.cutoffHz);
-        filter.setup();
-
-        const double g = std::tan (pi * c.cutoffHz / (44100.0 * c.oversampling));
-        const int expected = stepsToTimeConstant (g / (1.0 + g));
-        // Single-precision coefficients and states: within a sample per thousand.
-        const int measured = firstIndexReaching (
-            1.0 - std::exp (-1.0), [&] { return filter.processLowpass (1.0f); }, 1000000);
-        EXPECT_NEAR (measured, expected, 1 + expected / 1000) << c.cutoffHz;
-    }
-
-    FloatOnePoleFilter filter;
-    filter.prepare (referenceRates());
-    filter.setCutoff (1000.0f);
-    std::vector<float> low (88200);
-    const auto sine = makeSine (1000.0, 44100.0, 88200);
-    for (size_t n = 0; n < low.size(); ++n)
-        low[n] = filter.processLowpass ((float) sine[n]);
-    EXPECT_NEAR (toDecibels (std::abs (component (low, 1000.0, 44100.0, 44100, 44100))), -3.0103, 0.01);
-
-    for (const float hz : { -1.0f, std::numeric_limits<float>::quiet_NaN(), 1.0e9f })
-    {
-        filter.setCutoff (hz);
-        EXPECT_TRUE (std::isfinite (filter.getG())) << hz;
-        EXPECT_GE (filter.getG(), 0.0f) << hz;
-    }
-}
-
 bool isSubnormal (double x)
 {
     return std::fpclassify (x) == FP_SUBNORMAL;
@@ -151,6 +45,135 @@ bool isSubnormal (double x)
 bool isSubnormal (float x)
 {
     return std::fpclassify (x) == FP_SUBNORMAL;
+}
+
+// The one-pole template in both of its forms: double precision on two
+// channels, single precision on one.
+template<typename Filter>
+class OnePoleFilterTest : public ::testing::Test
+{
+public:
+    using Sample = decltype (Filter().getG());
+    static constexpr bool isDouble = std::is_same_v<Sample, double>;
+    static constexpr int lastChannel = isDouble ? 1 : 0;
+};
+
+using OnePoleTypes = ::testing::Types<OnePoleFilter, FloatOnePoleFilter>;
+TYPED_TEST_SUITE (OnePoleFilterTest, OnePoleTypes);
+
+TYPED_TEST (OnePoleFilterTest, StepResponseReachesOneMinusOneOverEOnTime)
+{
+    using Sample = typename TestFixture::Sample;
+    for (const auto& c : onePoleCases)
+    {
+        TypeParam filter;
+        filter.prepare (referenceRates());
+        filter.setOversampling ((Sample) c.oversampling);
+        filter.setCutoff ((Sample) c.cutoffHz);
+
+        const double rate = 44100.0 * c.oversampling;
+        const int measured = firstIndexReaching (
+            1.0 - std::exp (-1.0), [&] { return (double) filter.processLowpass ((Sample) 1, 0); }, 1000000);
+        if constexpr (TestFixture::isDouble)
+        {
+            // The period is the single-precision inverse rate over the factor.
+            const double g = std::tan (pi * c.cutoffHz * ((double) (1.0f / 44100.0f) / c.oversampling));
+            const int expected = stepsToTimeConstant (g / (1.0 + g));
+            EXPECT_EQ (measured, expected) << c.cutoffHz;
+            // ... which is the analog time constant 1 / (2 pi fc) for cutoffs far below the rate.
+            if (c.cutoffHz <= 100.0)
+            {
+                EXPECT_NEAR (expected / (rate / (2.0 * pi * c.cutoffHz)), 1.0, 0.01) << c.cutoffHz;
+            }
+
+            // The right channel has its own state.
+            EXPECT_EQ (filter.getState (1), 0.0);
+        }
+        else
+        {
+            const double g = std::tan (pi * c.cutoffHz / rate);
+            const int expected = stepsToTimeConstant (g / (1.0 + g));
+            // Single-precision coefficients and states: within a sample per thousand.
+            EXPECT_NEAR (measured, expected, 1 + expected / 1000) << c.cutoffHz;
+        }
+    }
+}
+
+TYPED_TEST (OnePoleFilterTest, CutoffIsThreeDecibelsDownAndTheHighPassComplements)
+{
+    using Sample = typename TestFixture::Sample;
+    for (const double cutoff : { 200.0, 1000.0, 5000.0 })
+    {
+        // The high-pass runs on the last channel: the right one, or a second
+        // filter where there is only one.
+        TypeParam filter, highFilter;
+        auto& high = TestFixture::isDouble ? filter : highFilter;
+        for (auto* f : { &filter, &highFilter })
+        {
+            f->prepare (referenceRates());
+            f->setCutoff ((Sample) cutoff);
+        }
+        const auto sine = makeSine (cutoff, 44100.0, 88200);
+        std::vector<Sample> low (sine.size()), highPassed (sine.size());
+        for (size_t n = 0; n < low.size(); ++n)
+        {
+            low[n] = filter.processLowpass ((Sample) sine[n], 0);
+            highPassed[n] = high.processHighpass ((Sample) sine[n], TestFixture::lastChannel);
+        }
+        EXPECT_NEAR (toDecibels (std::abs (component (low, cutoff, 44100.0, 44100, 44100))), -3.0103, 0.01);
+        EXPECT_NEAR (toDecibels (std::abs (component (highPassed, cutoff, 44100.0, 44100, 44100))), -3.0103, 0.01);
+    }
+}
+
+TYPED_TEST (OnePoleFilterTest, CutoffIsLimitedToItsRange)
+{
+    using Sample = typename TestFixture::Sample;
+    // The lowest cutoff: 0.001 Hz in double precision, 0 in single.
+    const Sample lowest = TestFixture::isDouble ? (Sample) 0.001 : (Sample) 0;
+    struct Case
+    {
+        double hz, expected;
+    };
+    const Case cases[] = {
+        { 0.0, lowest },      { -5.0, lowest }, { std::numeric_limits<double>::quiet_NaN(), lowest },
+        { 30000.0, 22050.0 }, { 440.0, 440.0 }, { -1.0, lowest },
+        { 1.0e9, 22050.0 },
+    };
+    for (const auto& c : cases)
+    {
+        TypeParam filter;
+        filter.setCutoff ((Sample) c.hz);
+        EXPECT_EQ (filter.getCutoff(), (Sample) c.expected) << c.hz;
+        EXPECT_TRUE (std::isfinite (filter.getG())) << c.hz;
+        EXPECT_GE (filter.getG(), (Sample) 0) << c.hz;
+    }
+
+    // The period comes from the single-precision inverse rate.
+    TypeParam filter;
+    filter.setOversampling ((Sample) 2);
+    EXPECT_EQ (filter.getPeriod(), (Sample) (1.0f / 44100.0f) / (Sample) 2);
+}
+
+// Left to decay, a flushed state passes 1e-30 and stops at zero: the
+// geometric decay would otherwise take it through the subnormal range (and
+// keep it there, once rounding stalls it).
+TYPED_TEST (OnePoleFilterTest, FlushedDecayingStateStopsAtZero)
+{
+    using Sample = typename TestFixture::Sample;
+    for (const double cutoff : { 88.5, 6000.0 })
+    {
+        TypeParam filter;
+        filter.prepare (referenceRates());
+        filter.setCutoff ((Sample) cutoff);
+        filter.processLowpassFlushed ((Sample) 1, 0);
+        for (int n = 0; n < 200000; ++n)
+        {
+            const Sample y = filter.processLowpassFlushed ((Sample) 0, 0);
+            ASSERT_FALSE (isSubnormal (y) || isSubnormal (filter.getState (0))) << cutoff << " Hz, sample " << n;
+        }
+        EXPECT_EQ (filter.getState (0), (Sample) 0);
+        EXPECT_EQ (filter.getState (TestFixture::lastChannel), (Sample) 0);
+    }
 }
 
 // The trapezoidal one-pole's impulse response: G first, then
@@ -184,43 +207,40 @@ TEST (OnePoleFilter, FlushedImpulseResponseIsTheTrapezoidalOnePole)
     }
 }
 
-// Left to decay, a flushed state passes 1e-30 and stops at zero: the
-// geometric decay would otherwise take it through the subnormal range (and
-// keep it there, once rounding stalls it).
-TEST (OnePoleFilter, FlushedDecayingStateStopsAtZero)
-{
-    for (const double cutoff : { 88.5, 6000.0 })
-    {
-        OnePoleFilter filter;
-        filter.prepare (referenceRates());
-        filter.setCutoff (cutoff);
-        filter.processLowpassFlushed (1.0, 0);
-        for (int n = 0; n < 200000; ++n)
-        {
-            const double y = filter.processLowpassFlushed (0.0, 0);
-            ASSERT_FALSE (isSubnormal (y) || isSubnormal (filter.getState (0))) << cutoff << " Hz, sample " << n;
-        }
-        EXPECT_EQ (filter.getState (0), 0.0);
-        EXPECT_EQ (filter.getState (1), 0.0);
-    }
-}
-
 //==============================================================================
+
+// The smoother's slots as an owner names them.
+enum TestSlot
+{
+    first,
+    second,
+    third,
+    fourth,
+    numTestSlots
+};
 
 template<typename Smoother>
 class ParameterSmootherTest : public ::testing::Test
 {
+public:
+    // A smoother prepared for the rate set.
+    static Smoother prepared (const SampleRateCoefficients& rates)
+    {
+        Smoother smoother;
+        smoother.prepare (rates);
+        return smoother;
+    }
 };
 
-using SmootherTypes = ::testing::Types<ParameterSmoother, FloatParameterSmoother>;
+using SmootherTypes =
+    ::testing::Types<ParameterSmoother<TestSlot, numTestSlots>, FloatParameterSmoother<TestSlot, numTestSlots>>;
 TYPED_TEST_SUITE (ParameterSmootherTest, SmootherTypes);
 
 TYPED_TEST (ParameterSmootherTest, ConvergesGeometricallyWithItsTimeConstant)
 {
-    using Smoother = TypeParam;
-    using Value = decltype (Smoother (referenceRates(), 1).getValue (0));
+    using Value = decltype (TypeParam().getValue (first));
 
-    Smoother smoother (referenceRates(), 3);
+    auto smoother = TestFixture::prepared (referenceRates());
     // 0.002 as the rate set holds it in single precision.
     EXPECT_EQ (smoother.getCoefficient(), (Value) 0.002f);
 
@@ -230,8 +250,8 @@ TYPED_TEST (ParameterSmootherTest, ConvergesGeometricallyWithItsTimeConstant)
     const int expected = (int) std::ceil (-1.0 / std::log (1.0 - c));
     ASSERT_EQ (expected, 500);
 
-    smoother.setTarget (0, (Value) 1);
-    smoother.setTarget (1, (Value) -4);
+    smoother.setTarget (first, (Value) 1);
+    smoother.setTarget (second, (Value) -4);
     // Rounding settles near (one rounding step) / c: 1e-13 in double, 3e-5 in float.
     const double tolerance = std::is_same_v<Value, double> ? 1e-12 : 1e-4;
     int reached = -1;
@@ -239,10 +259,10 @@ TYPED_TEST (ParameterSmootherTest, ConvergesGeometricallyWithItsTimeConstant)
     {
         smoother.step();
         const double closedForm = 1.0 - std::pow (1.0 - c, n);
-        ASSERT_NEAR (smoother.getValue (0), closedForm, tolerance) << n;
-        ASSERT_NEAR (smoother.getValue (1), -4.0 * closedForm, 4.0 * tolerance) << n;
-        ASSERT_EQ (smoother.getValue (2), (Value) 0);
-        if (reached < 0 && smoother.getValue (0) >= (Value) (1.0 - std::exp (-1.0)))
+        ASSERT_NEAR (smoother.getValue (first), closedForm, tolerance) << n;
+        ASSERT_NEAR (smoother.getValue (second), -4.0 * closedForm, 4.0 * tolerance) << n;
+        ASSERT_EQ (smoother.getValue (third), (Value) 0);
+        if (reached < 0 && smoother.getValue (first) >= (Value) (1.0 - std::exp (-1.0)))
             reached = n;
     }
     EXPECT_EQ (reached, expected);
@@ -250,16 +270,15 @@ TYPED_TEST (ParameterSmootherTest, ConvergesGeometricallyWithItsTimeConstant)
 
 TYPED_TEST (ParameterSmootherTest, JumpToTargetsIsImmediate)
 {
-    using Smoother = TypeParam;
-    Smoother smoother (referenceRates(), 2);
-    smoother.setTarget (0, 5);
-    smoother.setTarget (1, -2);
+    auto smoother = TestFixture::prepared (referenceRates());
+    smoother.setTarget (first, 5);
+    smoother.setTarget (second, -2);
     smoother.step();
     smoother.jumpToTargets();
-    EXPECT_EQ (smoother.getValue (0), 5);
-    EXPECT_EQ (smoother.getValue (1), -2);
+    EXPECT_EQ (smoother.getValue (first), 5);
+    EXPECT_EQ (smoother.getValue (second), -2);
     smoother.step();
-    EXPECT_EQ (smoother.getValue (0), 5);
+    EXPECT_EQ (smoother.getValue (first), 5);
 }
 
 // Gliding to a target of 0 the value follows (1 - c)^n while that is far
@@ -267,36 +286,35 @@ TYPED_TEST (ParameterSmootherTest, JumpToTargetsIsImmediate)
 // sinks into subnormal numbers and stalls there.
 TYPED_TEST (ParameterSmootherTest, ApproachesItsTargetGeometricallyAndEndsOnIt)
 {
-    using Smoother = TypeParam;
-    using Value = decltype (Smoother (referenceRates(), 1).getValue (0));
+    using Value = decltype (TypeParam().getValue (first));
 
     for (const double rateHz : { 44100.0, 48000.0, 96000.0 })
     {
         SampleRateCoefficients rates;
         rates.init (rateHz);
-        Smoother smoother (rates, 4);
+        auto smoother = TestFixture::prepared (rates);
         if constexpr (std::is_same_v<Value, float>)
             EXPECT_EQ (smoother.getCoefficient(), rates.rateScale2e3Single);
         else
             EXPECT_EQ (smoother.getCoefficient(), (double) rates.rateScaleSingle * (double) rates.rateScale2e3Single);
 
-        smoother.setTarget (0, (Value) 1);
+        smoother.setTarget (first, (Value) 1);
         smoother.jumpToTargets();
-        smoother.setTarget (0, (Value) 0);
+        smoother.setTarget (first, (Value) 0);
         const double c = smoother.getCoefficient();
         for (int n = 1; n <= 2000; ++n)
         {
             smoother.step();
             if (n % 500 == 0)
-                EXPECT_NEAR (smoother.getValue (0), std::pow (1.0 - c, n), 1.0e-5) << rateHz << ", " << n;
+                EXPECT_NEAR (smoother.getValue (first), std::pow (1.0 - c, n), 1.0e-5) << rateHz << ", " << n;
         }
 
         for (int n = 0; n < 200000; ++n)
         {
             smoother.step();
-            ASSERT_FALSE (isSubnormal (smoother.getValue (0))) << rateHz << ", " << n;
+            ASSERT_FALSE (isSubnormal (smoother.getValue (first))) << rateHz << ", " << n;
         }
-        EXPECT_EQ (smoother.getValue (0), (Value) 0) << rateHz;
+        EXPECT_EQ (smoother.getValue (first), (Value) 0) << rateHz;
     }
 }
 } // namespace

@@ -66,7 +66,7 @@ std::array<bool, numEffects> effectsAtNewValues (VelmoraCore& core)
 {
     const auto& unit = core.getVoice().getDistortionInsert().getUnit();
     return { unit.getSmoothedValue (ExtendedDistortion::colourValue) == 1.0,
-             core.getEqualizer().getSmoothedValue (0) == 12.0f,
+             core.getEqualizer().getSmoothedValue (Equalizer::lowGain) == 12.0f,
              core.getDelay().getSmoother().getValue (DelayEffect::mixPosition) == 0.875f,
              core.getReverb().getSmoother().getValue (ReverbEffect::smoothedAmount) == 0.875f,
              core.getChorus().getValue (ChorusEffect::mix) == 0.875 };

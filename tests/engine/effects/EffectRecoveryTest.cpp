@@ -39,7 +39,8 @@ std::vector<Effect> effects()
     const auto& rates = referenceRates();
     std::vector<Effect> all;
 
-    auto equalizer = std::make_shared<Equalizer> (rates);
+    auto equalizer = std::make_shared<Equalizer>();
+    equalizer->prepare (rates, 0);
     for (int band = 0; band < Equalizer::numBands; ++band)
         equalizer->setBandGainDb (band, 12.0f);
     all.push_back ({ "equalizer", [equalizer] (float& l, float& r) { equalizer->process (l, r); },
@@ -48,7 +49,8 @@ std::vector<Effect> effects()
     for (const int filterType : { 0, 1 })
         for (const double feedback : { 0.0, 0.9 })
         {
-            auto delay = std::make_shared<DelayEffect> (rates);
+            auto delay = std::make_shared<DelayEffect>();
+            delay->prepare (rates, 0);
             delay->setTime (0.01);
             delay->setFeedback (feedback);
             delay->setFeedbackFilterType (filterType);
@@ -60,15 +62,16 @@ std::vector<Effect> effects()
                              [delay] { return delay->resetIfNotFinite(); } });
         }
 
-    auto reverb = std::make_shared<ReverbEffect> (rates);
+    auto reverb = std::make_shared<ReverbEffect>();
     reverb->setLateFeedback (1.0);
     reverb->setFx (0.7);
     reverb->setPreDelay (0.0);
-    reverb->prepare();
+    reverb->prepare (rates, 0);
     all.push_back ({ "reverb", [reverb] (float& l, float& r) { reverb->process (l, r); },
                      [reverb] { return reverb->resetIfNotFinite(); } });
 
-    auto chorus = std::make_shared<ChorusEffect> (rates);
+    auto chorus = std::make_shared<ChorusEffect>();
+    chorus->prepare (rates, 0);
     chorus->setMix (0.5);
     chorus->setHighPass (0.1);
     chorus->setOutputGain (0.0);
@@ -76,7 +79,8 @@ std::vector<Effect> effects()
     all.push_back ({ "chorus", [chorus] (float& l, float& r) { chorus->process (l, r); },
                      [chorus] { return chorus->resetIfNotFinite(); } });
 
-    auto limiter = std::make_shared<Limiter> (rates);
+    auto limiter = std::make_shared<Limiter>();
+    limiter->prepare (rates, 512);
     limiter->setThresholdDb (-20.0f);
     limiter->setRatio (40.0f);
     all.push_back ({ "limiter", [limiter] (float& l, float& r) { limiter->process (l, r); },

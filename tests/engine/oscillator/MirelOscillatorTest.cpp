@@ -27,7 +27,8 @@ SampleRateCoefficients& coreRates()
 
 std::unique_ptr<MirelOscillator> makeOscillator (bool square, double pitch)
 {
-    auto oscillator = std::make_unique<MirelOscillator> (coreRates());
+    auto oscillator = std::make_unique<MirelOscillator>();
+    oscillator->prepare (coreRates());
     oscillator->setInternalRate (internalRate, 2.0);
     oscillator->setSquare (square);
     oscillator->setGlideFactor (1.0);
@@ -267,7 +268,8 @@ class MirelOscillatorPulseWidth : public ::testing::TestWithParam<PulseCase>
 TEST_P (MirelOscillatorPulseWidth, DutyCycleMatchesTheWaveshaper)
 {
     const auto [pitch, shift] = GetParam();
-    auto oscillator = std::make_unique<MirelOscillator> (coreRates());
+    auto oscillator = std::make_unique<MirelOscillator>();
+    oscillator->prepare (coreRates());
     oscillator->setInternalRate (internalRate, 2.0);
     oscillator->setGlideFactor (1.0);
     oscillator->setPulseWidthShift (shift);
@@ -342,7 +344,8 @@ public:
 
 TEST (QuasiAnalogAnyOscillator, ConstantWaveformGivesABandLimitedUnitStep)
 {
-    auto oscillator = std::make_unique<ConstantOscillator> (coreRates(), 16.351597831287414, 1975.533205024497);
+    auto oscillator = std::make_unique<ConstantOscillator> (16.351597831287414, 1975.533205024497);
+    oscillator->prepare (coreRates());
     oscillator->setInternalRate (internalRate, 2.0);
     std::vector<double> y (400);
     for (auto& sample : y)
@@ -375,7 +378,8 @@ TEST (QuasiAnalogAnyOscillator, ConstantWaveformGivesABandLimitedUnitStep)
 
 TEST (QuasiAnalogAnyOscillator, DefaultWaveformIsTheRampAndWrapsCallTheHookOncePerPeriod)
 {
-    auto ramp = std::make_unique<RampOscillator> (coreRates(), 16.351597831287414, 1975.533205024497);
+    auto ramp = std::make_unique<RampOscillator> (16.351597831287414, 1975.533205024497);
+    ramp->prepare (coreRates());
     ramp->setInternalRate (internalRate, 2.0);
     ramp->setPitch (57.0);
     ramp->jumpToTargetIncrement();
@@ -385,7 +389,8 @@ TEST (QuasiAnalogAnyOscillator, DefaultWaveformIsTheRampAndWrapsCallTheHookOnceP
     EXPECT_NEAR (cents (crossingFrequency (std::vector<double> (x.begin() + 4096, x.end()), outputRate), 220.0), 0.0,
                  0.05);
 
-    auto counter = std::make_unique<ConstantOscillator> (coreRates(), 16.351597831287414, 1975.533205024497);
+    auto counter = std::make_unique<ConstantOscillator> (16.351597831287414, 1975.533205024497);
+    counter->prepare (coreRates());
     counter->setInternalRate (internalRate, 2.0);
     counter->setPitch (57.0);
     counter->jumpToTargetIncrement();
@@ -429,7 +434,8 @@ TEST (MirelOscillator, ResetThenRenderEqualsAFreshOscillator)
     used->setPitch (69.0);
     used->reset();
 
-    auto fresh = std::make_unique<MirelOscillator> (coreRates());
+    auto fresh = std::make_unique<MirelOscillator>();
+    fresh->prepare (coreRates());
     fresh->setInternalRate (internalRate, 2.0);
     fresh->setGlideFactor (0.01);
     fresh->setSquare (true);

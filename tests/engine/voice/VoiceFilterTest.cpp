@@ -23,7 +23,8 @@ const SampleRateCoefficients& coreRates()
 
 std::unique_ptr<VoiceFilter> settledFilter (double cutoffHz, double resonance)
 {
-    auto filter = std::make_unique<VoiceFilter> (coreRates());
+    auto filter = std::make_unique<VoiceFilter>();
+    filter->prepare (coreRates());
     for (int i = 0; i < 20000; ++i) // the 2500 Hz cutoff smoother settles
         filter->setCutoff (cutoffHz, resonance);
     return filter;
@@ -152,7 +153,8 @@ TEST (VoiceFilterResponse, ExtremeCutoffsAndResonanceStayFinite)
     for (const double cutoff : { 0.0, 1e-5, 33075.0, 1e9 })
         for (const double resonance : { 0.0, 1.0 })
         {
-            auto filter = std::make_unique<VoiceFilter> (coreRates());
+            auto filter = std::make_unique<VoiceFilter>();
+            filter->prepare (coreRates());
             for (int n = 0; n < 20000; ++n)
             {
                 if ((n & 1) == 0)

@@ -22,7 +22,8 @@ void chorusOneSecond (benchmark::State& state)
 
     SampleRateCoefficients rates;
     rates.init (44100.0);
-    ChorusEffect chorus (rates);
+    ChorusEffect chorus;
+    chorus.prepare (rates, 0);
     chorus.setOffsetA (0.6666f * 0.3);
     chorus.setOffsetB (0.3);
     chorus.setDepthA (0.6666f * 0.5);
@@ -34,7 +35,7 @@ void chorusOneSecond (benchmark::State& state)
     chorus.setHighPass (0.1);
     chorus.setOutputGain (0.0);
     chorus.setMix ((double) state.range (0) / 100.0);
-    chorus.prepare();
+    chorus.prepare (rates, 0);
 
     std::mt19937 random (1);
     std::uniform_real_distribution<float> value (-0.5f, 0.5f);
@@ -63,7 +64,8 @@ void lfoTick (benchmark::State& state)
 {
     SampleRateCoefficients rates;
     rates.init (44100.0);
-    LFO lfo (rates, 0);
+    LFO lfo (0);
+    lfo.prepare (rates);
     lfo.setWaveform ((int) state.range (0));
     lfo.setOutputTime (0.01);
     lfo.setFreeRate (3.0);

@@ -22,7 +22,8 @@ void delayOneSecond (benchmark::State& state)
     const FlushDenormals flush;
     SampleRateCoefficients rates;
     rates.init (coreRate);
-    auto effect = std::make_unique<DelayEffect> (rates);
+    auto effect = std::make_unique<DelayEffect>();
+    effect->prepare (rates, 0);
 
     const auto variant = state.range (0);
     effect->setFeedback (0.7);

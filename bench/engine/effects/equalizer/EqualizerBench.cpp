@@ -16,7 +16,8 @@ void equalizerOneSecond (benchmark::State& state)
     const FlushDenormals flushDenormals;
 
     SampleRateCoefficients rates;
-    Equalizer eq (rates);
+    Equalizer eq;
+    eq.prepare (rates, 0);
     const float gains[] = { 9.0f, -6.0f, 4.5f, -12.0f };
     for (int band = 0; band < Equalizer::numBands; ++band)
         eq.setBandGainDb (band, gains[band]);

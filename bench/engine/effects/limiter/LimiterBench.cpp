@@ -19,13 +19,13 @@ void limiterSlotOneSecond (benchmark::State& state)
 
     const auto quality = (int) state.range (0);
     SampleRateCoefficients rates;
-    Limiter limiter (rates);
+    Limiter limiter;
     limiter.setKnee (0.5f);
     limiter.setRatio (8.0f);
     limiter.setAttackMs (1.0f);
     limiter.setReleaseMs (100.0f);
     limiter.setThresholdDb (-18.0f);
-    limiter.setBlockSize (512);
+    limiter.prepare (rates, 512);
     SoftClip<float> clipper;
     clipper.setQuality (quality);
     constexpr float makeUp = 3.98f;

@@ -22,7 +22,7 @@ void reverbOneSecond (benchmark::State& state)
     constexpr int rateHz = 44100;
 
     const SampleRateCoefficients rates;
-    ReverbEffect reverb (rates);
+    ReverbEffect reverb;
     reverb.setFx (0.5);
     if (scenario == 1)
     {
@@ -34,7 +34,7 @@ void reverbOneSecond (benchmark::State& state)
         reverb.setLateFeedback (1.0);
         reverb.setTailModulation (1.0);
     }
-    reverb.prepare();
+    reverb.prepare (rates, 0);
 
     std::vector<float> left (rateHz, 0.0f), right (rateHz, 0.0f);
     if (scenario != 2)

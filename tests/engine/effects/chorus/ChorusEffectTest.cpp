@@ -35,9 +35,9 @@ std::vector<float> noise (unsigned seed, size_t length, double amplitude = 0.5)
 // A chorus as the core sets it up: parameters first, then prepare.
 std::unique_ptr<ChorusEffect> makeChorus (const SampleRateCoefficients& rates, const ChorusSettings& settings)
 {
-    auto chorus = std::make_unique<ChorusEffect> (rates);
+    auto chorus = std::make_unique<ChorusEffect>();
     settings.applyTo (*chorus);
-    chorus->prepare();
+    chorus->prepare (rates, 0);
     return chorus;
 }
 
@@ -368,6 +368,38 @@ TEST (ChorusEffect, ResetThenRenderEqualsAFreshInstance)
 
     auto fresh = makeChorus (*rates, settings);
     const auto inputLeft = noise (23, 20000), inputRight = noise (24, 20000);
+    std::vector<float> usedLeft = inputLeft, usedRight = inputRight, freshLeft = inputLeft, freshRight = inputRight;
+    render (*used, usedLeft, usedRight);
+    render (*fresh, freshLeft, freshRight);
+    EXPECT_EQ (usedLeft, freshLeft);
+    EXPECT_EQ (usedRight, freshRight);
+}
+// prepare at another rate re-derives every rate-dependent value and starts
+// the chorus afresh: idle, write position 0, buffers and filters clear. With
+// the modulation at rest it then renders what a fresh chorus at that rate
+// renders.
+TEST (ChorusEffect, PrepareAtAnotherRateEqualsAFreshInstance)
+{
+    const auto firstRates = makeRates (44100.0), secondRates = makeRates (96000.0);
+    ChorusSettings settings;
+    settings.depth = 0.0;
+    settings.offset = 0.0;
+    settings.highPass = 0.4;
+    settings.fatness = 0.7;
+    settings.mix = 0.8;
+
+    auto used = makeChorus (*firstRates, settings);
+    std::vector<float> left = noise (31, 30001), right = noise (32, 30001);
+    render (*used, left, right);
+    ASSERT_TRUE (used->isActive());
+    ASSERT_NE (used->getWritePosition(), 0);
+
+    used->prepare (*secondRates, 0);
+    EXPECT_FALSE (used->isActive());
+    EXPECT_EQ (used->getWritePosition(), 0);
+
+    auto fresh = makeChorus (*secondRates, settings);
+    const auto inputLeft = noise (33, 20000), inputRight = noise (34, 20000);
     std::vector<float> usedLeft = inputLeft, usedRight = inputRight, freshLeft = inputLeft, freshRight = inputRight;
     render (*used, usedLeft, usedRight);
     render (*fresh, freshLeft, freshRight);

@@ -69,7 +69,8 @@ TEST (ChorusRobustness, ParametersAtEitherEndGiveFiniteBoundedOutput)
     for (const double rateHz : { 44100.0, 48000.0, 96000.0 })
     {
         const auto rates = makeRates (rateHz);
-        ChorusEffect chorus (*rates);
+        ChorusEffect chorus;
+        chorus.prepare (*rates, 0);
 
         for (int ends = 0; ends < 256; ++ends)
         {
@@ -84,7 +85,7 @@ TEST (ChorusRobustness, ParametersAtEitherEndGiveFiniteBoundedOutput)
             settings.outputDb = end (6) > 0.0 ? 12.0 : -320.0;
             settings.mix = end (7);
             settings.applyTo (chorus);
-            chorus.prepare();
+            chorus.prepare (*rates, 0);
 
             for (int kind = 0; kind < (int) Input::numInputs; ++kind)
             {
@@ -107,7 +108,8 @@ TEST (ChorusRobustness, SettingsOutsideTheirRangesAreLimited)
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const auto rates = makeRates (44100.0);
-    ChorusEffect chorus (*rates);
+    ChorusEffect chorus;
+    chorus.prepare (*rates, 0);
 
     for (const double value : { -1.0, 2.0, 1.0e300, -inf, inf, nan })
     {
@@ -123,14 +125,14 @@ TEST (ChorusRobustness, SettingsOutsideTheirRangesAreLimited)
         chorus.setMix (value);
         chorus.setOutputGain (value * 1000.0);
 
-        for (const int index :
+        for (const auto index :
              { ChorusEffect::offsetA, ChorusEffect::offsetB, ChorusEffect::depthA, ChorusEffect::depthB,
                ChorusEffect::stereoPhase, ChorusEffect::levelB, ChorusEffect::mix })
         {
             EXPECT_GE (chorus.getTarget (index), 0.0) << value << " value " << index;
             EXPECT_LE (chorus.getTarget (index), 1.0) << value << " value " << index;
         }
-        for (const int index : { ChorusEffect::rateA, ChorusEffect::rateB })
+        for (const auto index : { ChorusEffect::rateA, ChorusEffect::rateB })
         {
             EXPECT_GE (chorus.getTarget (index), ChorusEffect::rateForPosition (0.0)) << value;
             EXPECT_LE (chorus.getTarget (index), ChorusEffect::rateForPosition (1.0)) << value;
@@ -152,7 +154,8 @@ TEST (ChorusRobustness, RandomSettingsGiveFiniteBoundedOutput)
     for (const double rateHz : { 44100.0, 48000.0, 96000.0 })
     {
         const auto rates = makeRates (rateHz);
-        ChorusEffect chorus (*rates);
+        ChorusEffect chorus;
+        chorus.prepare (*rates, 0);
         for (int trial = 0; trial < 40; ++trial)
         {
             ChorusSettings settings;
@@ -190,9 +193,10 @@ TEST (ChorusRobustness, ASideFallingSilentLeavesNoSubnormals)
         settings.mix = 1.0;
         settings.highPass = highPass;
         settings.outputDb = 12.0;
-        ChorusEffect chorus (*rates);
+        ChorusEffect chorus;
+        chorus.prepare (*rates, 0);
         settings.applyTo (chorus);
-        chorus.prepare();
+        chorus.prepare (*rates, 0);
 
         std::mt19937 random (3);
         std::uniform_real_distribution<float> value (-1.0f, 1.0f);
@@ -215,25 +219,27 @@ TEST (ChorusRobustness, SettingsTurnedDownLandOnZero)
     ChorusSettings settings;
     settings.offset = settings.depth = settings.spatial = settings.fatness = 1.0;
     settings.mix = 1.0;
-    ChorusEffect chorus (*rates);
+    ChorusEffect chorus;
+    chorus.prepare (*rates, 0);
     settings.applyTo (chorus);
-    chorus.prepare();
+    chorus.prepare (*rates, 0);
 
     settings.offset = settings.depth = settings.fatness = settings.mix = 0.0;
     settings.spatial = 0.0;
     settings.applyTo (chorus);
 
-    const int zeroed[] = { ChorusEffect::offsetA,     ChorusEffect::offsetB, ChorusEffect::depthA, ChorusEffect::depthB,
-                           ChorusEffect::stereoPhase, ChorusEffect::levelB,  ChorusEffect::mix };
+    const ChorusEffect::Value zeroed[] = { ChorusEffect::offsetA, ChorusEffect::offsetB,     ChorusEffect::depthA,
+                                           ChorusEffect::depthB,  ChorusEffect::stereoPhase, ChorusEffect::levelB,
+                                           ChorusEffect::mix };
     for (int n = 0; n < 12 * 44100; ++n)
     {
         float left = 0.5f, right = 0.25f;
         chorus.process (left, right);
-        for (const int index : zeroed)
+        for (const auto index : zeroed)
             ASSERT_FALSE (isSubnormal (chorus.getValue (index))) << "value " << index << " sample " << n;
         ASSERT_FALSE (isSubnormal (chorus.getLfo (1).getPhaseOffset())) << n;
     }
-    for (const int index : zeroed)
+    for (const auto index : zeroed)
         EXPECT_EQ (chorus.getValue (index), 0.0) << "value " << index;
     EXPECT_EQ (chorus.getLfo (1).getPhaseOffset(), 0.0);
 }

@@ -55,7 +55,8 @@ TEST (ChorusLfo, PeriodMatchesTheRateAtEachSampleRate)
     for (const auto& c : cases)
     {
         const auto rates = makeRates (c.rateHz);
-        LFO lfo (*rates, 0);
+        LFO lfo (0);
+        lfo.prepare (*rates);
         lfo.setWaveform (LFO::sine);
         lfo.setOutputTime (0.01);
         lfo.setFreeRate (c.lfoHz);
@@ -104,7 +105,8 @@ TEST (ChorusLfo, WaveformsFollowTheirClosedFormsFromPhaseZero)
     {
         for (const bool inverted : { false, true })
         {
-            LFO lfo (*rates, 0);
+            LFO lfo (0);
+            lfo.prepare (*rates);
             lfo.setWaveform (c.waveform);
             lfo.setInverted (inverted);
             lfo.setFreeRate (lfoHz);
@@ -128,7 +130,8 @@ TEST (ChorusLfo, PhaseOffsetShiftsTheWaveform)
     const auto rates = makeRates (44100.0);
     for (const double offset : { pi / 2, pi, 1.5 * pi })
     {
-        LFO lfo (*rates, 0);
+        LFO lfo (0);
+        lfo.prepare (*rates);
         lfo.setWaveform (LFO::sine);
         lfo.setFreeRate (440.0);
         lfo.setPhaseOffset (offset);
@@ -139,24 +142,47 @@ TEST (ChorusLfo, PhaseOffsetShiftsTheWaveform)
 }
 
 // After reset the offset glides to a new target with 0.002 x rateScale per
-// sample: offset(n) = target (1 - (1 - c)^n) after n ticks.
+// sample: offset(n) = target (1 - (1 - c)^n) after n ticks. A later prepare
+// at another rate keeps the glide, at that rate's coefficient.
 TEST (ChorusLfo, PhaseOffsetGlidesAfterReset)
 {
-    for (const double rateHz : { 44100.0, 96000.0 })
+    const struct
     {
-        const auto rates = makeRates (rateHz);
-        LFO lfo (*rates, 0);
+        double resetRateHz, rateHz;
+    } cases[] = { { 44100.0, 44100.0 }, { 96000.0, 96000.0 }, { 44100.0, 96000.0 }, { 96000.0, 22050.0 } };
+
+    for (const auto& k : cases)
+    {
+        const auto resetRates = makeRates (k.resetRateHz);
+        const auto rates = makeRates (k.rateHz);
+        const double rateHz = k.rateHz;
+        LFO lfo (0);
+        lfo.prepare (*resetRates);
         lfo.setFreeRate (1.0);
         lfo.reset();
+        lfo.prepare (*rates);
         lfo.setPhaseOffset (pi);
         const double c = rates->rateScale2e3;
         for (int n = 1; n <= 3000; ++n)
         {
             lfo.tick();
             if (n % 500 == 0)
-                EXPECT_NEAR (lfo.getPhaseOffset(), pi * (1.0 - std::pow (1.0 - c, n)), 1.0e-12) << rateHz << " " << n;
+                EXPECT_NEAR (lfo.getPhaseOffset(), pi * (1.0 - std::pow (1.0 - c, n)), 1.0e-12)
+                    << k.resetRateHz << " " << rateHz << " " << n;
         }
     }
+}
+
+// Until the first reset the offset takes its target at the next tick,
+// whatever rate the LFO is prepared with.
+TEST (ChorusLfo, PhaseOffsetJumpsUntilTheFirstReset)
+{
+    const auto rates = makeRates (96000.0);
+    LFO lfo (0);
+    lfo.prepare (*rates);
+    lfo.setPhaseOffset (pi);
+    lfo.tick();
+    EXPECT_EQ (lfo.getPhaseOffset(), pi);
 }
 
 // The output follows a square's jump from -1 to +1 as 1 - 2 (1 - c)^k, with
@@ -166,7 +192,8 @@ TEST (ChorusLfo, OutputSmoothingFollowsItsTimeFactor)
     for (const double rateHz : { 44100.0, 48000.0 })
     {
         const auto rates = makeRates (rateHz);
-        LFO lfo (*rates, 0);
+        LFO lfo (0);
+        lfo.prepare (*rates);
         lfo.setWaveform (LFO::square);
         lfo.setOutputTime (0.01);
         lfo.setFreeRate (rateHz / 4000.0); // 2000 samples of -1, then +1 from sample 2000 on
@@ -190,7 +217,8 @@ TEST (ChorusLfo, OutputSmoothingFollowsItsTimeFactor)
 TEST (ChorusLfo, RandomHoldTakesOneDrawPerCycle)
 {
     const auto rates = makeRates (44100.0);
-    LFO lfo (*rates, 0);
+    LFO lfo (0);
+    lfo.prepare (*rates);
     lfo.setWaveform (LFO::randomHold);
     lfo.setFreeRate (44100.0 / 100.0);
     lfo.reset();
@@ -217,7 +245,8 @@ TEST (ChorusLfo, RandomHoldTakesOneDrawPerCycle)
 TEST (ChorusLfo, ReseedRepeatsTheSeedsFirstDraw)
 {
     const auto rates = makeRates (44100.0);
-    LFO lfo (*rates, 0);
+    LFO lfo (0);
+    lfo.prepare (*rates);
     lfo.setWaveform (LFO::randomHold);
     lfo.setFreeRate (44100.0 / 64.0);
     lfo.setSeeds (0x12345678u, 0x9abcdef0u);
@@ -240,7 +269,8 @@ TEST (ChorusLfo, StepTableStepsThroughItsValues)
 
     for (const int steps : { 4, 8 })
     {
-        LFO lfo (*rates, 4);
+        LFO lfo (4);
+        lfo.prepare (*rates);
         for (int i = 0; i < 4; ++i)
             lfo.setStepValue (i, values[i]);
         lfo.setWaveform (LFO::stepSequence);
@@ -267,7 +297,8 @@ TEST (ChorusLfo, StepTableStepsThroughItsValues)
 TEST (ChorusLfo, EmptyStepTableGivesZero)
 {
     const auto rates = makeRates (44100.0);
-    LFO lfo (*rates, 0);
+    LFO lfo (0);
+    lfo.prepare (*rates);
     lfo.setWaveform (LFO::stepSequence);
     lfo.setSteps (16);
     lfo.setFreeRate (100.0);
@@ -280,7 +311,8 @@ TEST (ChorusLfo, EmptyStepTableGivesZero)
 TEST (ChorusLfo, OneShotHoldsTheEndOfTheFirstCycle)
 {
     const auto rates = makeRates (44100.0);
-    LFO lfo (*rates, 0);
+    LFO lfo (0);
+    lfo.prepare (*rates);
     lfo.setWaveform (LFO::risingSaw);
     lfo.setOneShot (true);
     lfo.setFreeRate (44100.0 / 100.5);
@@ -316,7 +348,8 @@ TEST (ChorusLfo, TempoSyncRunsAtTheNoteDivision)
     const auto rates = makeRates (48000.0);
     for (const auto& c : cases)
     {
-        LFO lfo (*rates, 0);
+        LFO lfo (0);
+        lfo.prepare (*rates);
         lfo.setFreeRate (5.0);
         lfo.setTempoSync (true);
         lfo.setTempo (c.bpm);
@@ -326,7 +359,8 @@ TEST (ChorusLfo, TempoSyncRunsAtTheNoteDivision)
     }
 
     // The period follows as well: 1/8 triplet at 100 BPM is 5 Hz.
-    LFO lfo (*rates, 0);
+    LFO lfo (0);
+    lfo.prepare (*rates);
     lfo.setWaveform (LFO::sine);
     lfo.setTempoSync (true);
     lfo.setTempo (100.0);
@@ -349,7 +383,8 @@ TEST (ChorusLfo, RatesOutsideZeroToNyquistAreLimited)
     {
         for (int waveform = -1; waveform <= 8; ++waveform)
         {
-            LFO lfo (*rates, 3);
+            LFO lfo (3);
+            lfo.prepare (*rates);
             lfo.setWaveform (waveform);
             lfo.setFreeRate (c[0]);
             lfo.reset();
@@ -369,7 +404,8 @@ TEST (ChorusLfo, RatesOutsideZeroToNyquistAreLimited)
 TEST (ChorusLfo, SmoothersLandOnZeroWithoutDenormals)
 {
     const auto rates = makeRates (44100.0);
-    LFO lfo (*rates, 2);
+    LFO lfo (2);
+    lfo.prepare (*rates);
     lfo.setStepValue (0, 1.0f);
     lfo.setWaveform (LFO::stepSequence);
     lfo.setSteps (1);

@@ -524,13 +524,14 @@ TEST (DelayEffect, PrepareFollowsTheRateSet)
 {
     SampleRateCoefficients rates;
     rates.init (44100.0);
-    DelayEffect effect (rates);
+    DelayEffect effect;
+    effect.prepare (rates, 0);
     plainEcho (effect, 0.5);
     EXPECT_EQ (effect.getLeftLine().getLength(), 1058400);
     EXPECT_EQ (effect.getSpreadSize(), 529200);
 
     rates.init (96000.0);
-    effect.prepare();
+    effect.prepare (rates, 0);
     EXPECT_EQ (effect.getLeftLine().getLength(), 2304000);
     EXPECT_EQ (effect.getSpreadSize(), 1152000);
     EXPECT_FLOAT_EQ (effect.getSmoother().getCoefficient(), rates.rateScale2e3Single);
@@ -539,7 +540,7 @@ TEST (DelayEffect, PrepareFollowsTheRateSet)
     EXPECT_EQ (peakIndex (out.left), 48000u);
 
     rates.init (48000.0);
-    effect.prepare();
+    effect.prepare (rates, 0);
     EXPECT_EQ (effect.getLeftLine().getLength(), 1152000);
     const auto again = renderMono (effect, impulse (24100));
     EXPECT_EQ (peakIndex (again.right), 24000u);

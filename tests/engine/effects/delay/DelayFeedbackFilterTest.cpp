@@ -1,6 +1,6 @@
 #include "DelayTestSupport.h"
 
-#include "engine/effects/delay/DelayFeedbackFilter.h"
+#include "engine/effects/delay/DelayEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,18 @@
 #include <vector>
 
 using namespace delay_test;
+
+// The delay's feedback filter: a stereo state-variable section as the delay
+// prepares it.
+namespace
+{
+StereoBiquadFilter makeFeedbackFilter (const SampleRateCoefficients& rates)
+{
+    StereoBiquadFilter filter;
+    DelayEffect::prepareFeedbackFilter (filter, rates);
+    return filter;
+}
+} // namespace
 
 // The coefficients are the bilinear transform's, computed directly from the
 // cutoff in hertz: g = tan (pi f / rate), R = 1 / (2 (q + 0.53)).
@@ -25,9 +37,8 @@ TEST (DelayFeedbackFilter, CoefficientsFollowTheirClosedForm)
     {
         SampleRateCoefficients rates;
         rates.init (c.rateHz);
-        DelayFeedbackFilter filter;
-        filter.prepare (rates);
-        filter.setCoefficients ((float) c.cutoffHz, (float) c.q);
+        auto filter = makeFeedbackFilter (rates);
+        filter.setFrequency ((float) c.cutoffHz, (float) c.q);
 
         const double f = std::min (std::max (c.cutoffHz, 1.0e-5), c.rateHz / 2.0 - 1.0);
         const double g = std::tan (pi * f / c.rateHz);
@@ -42,8 +53,8 @@ TEST (DelayFeedbackFilter, CoefficientsFollowTheirClosedForm)
     }
 
     // Resonance 0..100 % (q 0.1..0.9) spans R from 0.79 down to 0.35.
-    EXPECT_NEAR (DelayFeedbackFilter::dampingFor (0.1f), 0.7937, 1.0e-4);
-    EXPECT_NEAR (DelayFeedbackFilter::dampingFor (0.9f), 0.3497, 1.0e-4);
+    EXPECT_NEAR (DelayEffect::feedbackDampingFor (0.1f), 0.7937, 1.0e-4);
+    EXPECT_NEAR (DelayEffect::feedbackDampingFor (0.9f), 0.3497, 1.0e-4);
 }
 
 TEST (DelayFeedbackFilter, PeakGainIsTheLargestGainOfEachResponse)
@@ -52,7 +63,7 @@ TEST (DelayFeedbackFilter, PeakGainIsTheLargestGainOfEachResponse)
     for (const int type : { 1, 2, 3 })
         for (const float q : { 0.1f, 0.3f, 0.5f, 0.7f, 0.9f })
         {
-            const double r = DelayFeedbackFilter::dampingFor (q);
+            const double r = DelayEffect::feedbackDampingFor (q);
             double largest = 0.0;
             for (int i = -4000; i <= 4000; ++i)
             {
@@ -61,9 +72,9 @@ TEST (DelayFeedbackFilter, PeakGainIsTheLargestGainOfEachResponse)
                 const double gain = (type == 1 ? 1.0 : (type == 2 ? w : w * w)) / d;
                 largest = std::max (largest, gain);
             }
-            EXPECT_NEAR (DelayFeedbackFilter::peakGain (type, (float) r), largest, 1.0e-4) << type << " " << q;
+            EXPECT_NEAR (DelayEffect::feedbackPeakGain (type, (float) r), largest, 1.0e-4) << type << " " << q;
         }
-    EXPECT_EQ (DelayFeedbackFilter::peakGain (0, 0.35f), 1.0f);
+    EXPECT_EQ (DelayEffect::feedbackPeakGain (0, 0.35f), 1.0f);
 }
 
 // A type change continues from the last output; the jump is taken out and
@@ -74,10 +85,9 @@ TEST (DelayFeedbackFilter, TypeChangeContinuesFromTheLastOutput)
     {
         SampleRateCoefficients rates;
         rates.init (rateHz);
-        DelayFeedbackFilter filter;
-        filter.prepare (rates);
-        filter.setType (1);
-        filter.setCoefficients (500.0f, 0.5f);
+        auto filter = makeFeedbackFilter (rates);
+        filter.setType (BiquadType::lowPass);
+        filter.setFrequency (500.0f, 0.5f);
 
         float left = 0.0f, right = 0.0f, last = 0.0f;
         for (int n = 0; n < 2000; ++n)
@@ -86,7 +96,7 @@ TEST (DelayFeedbackFilter, TypeChangeContinuesFromTheLastOutput)
             filter.process (left, right);
             last = left;
         }
-        filter.setType (3);
+        filter.setType (BiquadType::highPass);
         left = right = 1.0f;
         filter.process (left, right);
         EXPECT_NEAR (left, last, 1.0e-6) << rateHz;
@@ -108,29 +118,28 @@ TEST (DelayFeedbackFilter, OffLeavesSamplesUnchangedAndTailsStayNormal)
 {
     SampleRateCoefficients rates;
     rates.init (44100.0);
-    DelayFeedbackFilter filter;
-    filter.prepare (rates);
-    filter.setType (0);
+    auto filter = makeFeedbackFilter (rates);
+    filter.setType (BiquadType::off);
     float left = 0.123f, right = -4.5f;
     filter.process (left, right);
     EXPECT_EQ (left, 0.123f);
     EXPECT_EQ (right, -4.5f);
 
-    for (const int type : { 1, 2, 3 })
+    for (const auto type : { BiquadType::lowPass, BiquadType::bandPass, BiquadType::highPass })
     {
         filter.setType (type);
-        filter.setCoefficients (10.0f, 0.9f);
-        filter.clear();
+        filter.setFrequency (10.0f, 0.9f);
+        filter.reset();
         left = right = 1.0f;
         filter.process (left, right);
         for (int n = 0; n < 44100 * 4; ++n)
         {
             left = right = 0.0f;
             filter.process (left, right);
-            ASSERT_NE (std::fpclassify (left), FP_SUBNORMAL) << type << ", " << n;
+            ASSERT_NE (std::fpclassify (left), FP_SUBNORMAL) << (int) type << ", " << n;
         }
         // At 10 Hz single-precision integrators stall in a dead band far
         // below the -96 dB at which the effect goes idle.
-        EXPECT_LT (std::abs (left), 1.0e-9f) << type;
+        EXPECT_LT (std::abs (left), 1.0e-9f) << (int) type;
     }
 }

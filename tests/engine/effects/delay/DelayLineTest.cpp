@@ -31,7 +31,8 @@ std::vector<float> runLine (DelayLine& line, const std::vector<float>& input)
 TEST (DelayLine, TableIsTheWindowedSincWrittenOut)
 {
     const auto rates = ratesAt (44100.0);
-    const DelayLine line (rates, true, 0.01f);
+    DelayLine line (true, 0.01f);
+    line.prepare (rates, 0);
 
     for (int i = 0; i < DelayLine::prototypeLength; ++i)
         EXPECT_NEAR (line.getPrototype (i), prototype (i), 1.0e-7) << "entry " << i;
@@ -44,7 +45,8 @@ TEST (DelayLine, TableIsTheWindowedSincWrittenOut)
 TEST (DelayLine, TargetFollowsCompensationAndLimits)
 {
     const auto rates = ratesAt (44100.0);
-    DelayLine line (rates, true, 24.0f);
+    DelayLine line (true, 24.0f);
+    line.prepare (rates, 0);
     ASSERT_EQ (line.getLength(), 1058400);
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -67,7 +69,8 @@ TEST (DelayLine, TargetFollowsCompensationAndLimits)
         EXPECT_EQ (line.getTargetDelay(), c.target) << "request " << c.request;
     }
 
-    DelayLine plain (rates, false, 24.0f);
+    DelayLine plain (false, 24.0f);
+    plain.prepare (rates, 0);
     const Case plainCases[] = {
         { 5.0f, 5.0f }, { 0.0f, 0.0f }, { -3.0f, 0.0f }, { nan, 0.0f }, { 2.0e6f, 1058399.0f }
     };
@@ -95,7 +98,8 @@ TEST (DelayLine, ImpulseResponseIsThePrototypeAtTheRequestedLag)
     for (const auto& c : cases)
     {
         const auto rates = ratesAt (c.rateHz);
-        DelayLine line (rates, true, 0.1f);
+        DelayLine line (true, 0.1f);
+        line.prepare (rates, 0);
         line.setDelay (c.request);
         line.reset();
 
@@ -121,7 +125,8 @@ TEST (DelayLine, ImpulseResponseIsThePrototypeAtTheRequestedLag)
 TEST (DelayLine, LongestDelayReadsTheRightHistoryAtEveryWritePosition)
 {
     const auto rates = ratesAt (44100.0);
-    DelayLine line (rates, true, 0.01f);
+    DelayLine line (true, 0.01f);
+    line.prepare (rates, 0);
     const int length = line.getLength(); // int (0.01f x 44100) = 440
     line.setDelay (1.0e9f);
     line.reset();
@@ -152,7 +157,8 @@ TEST (DelayLine, DelayGlidesGeometricallyAtTheRateScaledCoefficient)
     for (const double rateHz : { 44100.0, 48000.0, 96000.0 })
     {
         const auto rates = ratesAt (rateHz);
-        DelayLine line (rates, true, 1.0f);
+        DelayLine line (true, 1.0f);
+        line.prepare (rates, 0);
         EXPECT_FLOAT_EQ (line.getDelayCoefficient(), 1.0e-4f * rates.rateScaleSingle);
 
         line.setDelay (109.0f);
@@ -173,11 +179,12 @@ TEST (DelayLine, PrepareForAHigherRateGrowsTheLine)
 {
     SampleRateCoefficients rates;
     rates.init (44100.0);
-    DelayLine line (rates, true, 0.5f);
+    DelayLine line (true, 0.5f);
+    line.prepare (rates, 0);
     EXPECT_EQ (line.getLength(), 22050);
 
     rates.init (96000.0);
-    line.prepare();
+    line.prepare (rates, 0);
     EXPECT_EQ (line.getLength(), 48000);
     line.setDelay (47999.0f + 9.0f);
     line.reset();
@@ -189,7 +196,8 @@ TEST (DelayLine, PrepareForAHigherRateGrowsTheLine)
 TEST (DelayLine, ClearSilencesTheContentButKeepsTheDelay)
 {
     const auto rates = ratesAt (44100.0);
-    DelayLine line (rates, true, 0.1f);
+    DelayLine line (true, 0.1f);
+    line.prepare (rates, 0);
     line.setDelay (100.0f);
     line.reset();
     runLine (line, std::vector<float> (50, 1.0f));

@@ -203,7 +203,7 @@ TEST (DelayRobustness, ParameterEndsGiveFiniteBoundedOutputWithoutDenormals)
                 }
 
                 for (int v = 0; v < DelayEffect::numSmoothedValues; ++v)
-                    EXPECT_NE (std::fpclassify (effect.getSmoother().getValue (v)), FP_SUBNORMAL)
+                    EXPECT_NE (std::fpclassify (effect.getSmoother().getValues()[(size_t) v]), FP_SUBNORMAL)
                         << where << ", value " << v;
 
                 // At the shortest delay 1.5 s of tail is thousands of repeats:
@@ -255,5 +255,5 @@ TEST (DelayRobustness, OutOfRangeValuesAreHeldInRange)
     effect.setFeedbackFilterType (2);
     effect.setFeedbackFilterType (9);
     effect.setFeedbackFilterType (-1);
-    EXPECT_EQ (effect.getFilter().getType(), 2);
+    EXPECT_EQ (effect.getFilter().getType(), BiquadType::bandPass);
 }

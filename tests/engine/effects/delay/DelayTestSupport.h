@@ -68,7 +68,8 @@ struct Rig
     explicit Rig (double rateHz)
     {
         rates.init (rateHz);
-        effect = std::make_unique<DelayEffect> (rates);
+        effect = std::make_unique<DelayEffect>();
+        effect->prepare (rates, 0);
     }
 
     SampleRateCoefficients rates;

@@ -52,14 +52,16 @@ TEST_P (DistortionSmoothedEnds, ValuesGoingToZeroArriveExactly)
     unit.setOverdriveKnee (1.0);
     renderSilence (unit, 8 * 88200);
 
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ (unit.getSmoothedValue (i), 0.0) << "unit value " << i;
+    for (int i = 0; i < ExtendedDistortion::numSmoothedValues; ++i)
+        EXPECT_EQ (unit.getSmoothedValue (static_cast<ExtendedDistortion::SmoothedValue> (i)), 0.0)
+            << "unit value " << i;
     if (mode == ExtendedDistortion::ratMode)
-        for (const int i : { 0, 1 })
-            EXPECT_EQ (unit.getRat().getSmoothedValue (i), 0.0) << "RAT value " << i;
+        for (const auto value : { RATDistortion::driveGainDbValue, RATDistortion::driveValue })
+            EXPECT_EQ (unit.getRat().getSmoothedValue (value), 0.0) << "RAT value " << (int) value;
     if (mode == ExtendedDistortion::overdriveMode)
-        for (int i = 0; i < 5; ++i)
-            EXPECT_EQ (unit.getOverload().getSmoothedValue (i), 0.0) << "Overdrive value " << i;
+        for (int i = 0; i < OverloadDistortion::numSmoothedValues; ++i)
+            EXPECT_EQ (unit.getOverload().getSmoothedValue (static_cast<OverloadDistortion::SmoothedValue> (i)), 0.0)
+                << "Overdrive value " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P (DistortionModels, DistortionSmoothedEnds,

@@ -125,9 +125,12 @@ std::string checkRender (ExtendedDistortion& unit, const std::vector<double>& in
         if (isSubnormal (y))
             return stage + ": subnormal output at sample " + std::to_string (i);
     }
-    for (int i = 0; i < 4; ++i)
-        if (isSubnormal (unit.getSmoothedValue (i)) || ! std::isfinite (unit.getSmoothedValue (i)))
+    for (int i = 0; i < ExtendedDistortion::numSmoothedValues; ++i)
+    {
+        const double value = unit.getSmoothedValue (static_cast<ExtendedDistortion::SmoothedValue> (i));
+        if (isSubnormal (value) || ! std::isfinite (value))
             return stage + ": smoothed value " + std::to_string (i);
+    }
     const auto& dynamics = unit.getDynamics();
     for (const double v : { dynamics.getEnvelope(), dynamics.getThreshold(), dynamics.getMakeup() })
         if (isSubnormal (v) || ! std::isfinite (v))

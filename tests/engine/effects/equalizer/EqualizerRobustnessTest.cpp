@@ -92,7 +92,8 @@ TEST (EqualizerRobustness, ParameterEndsGiveFiniteBoundedNormalOutput)
         {
             for (const auto input : inputs)
             {
-                Equalizer eq (rates);
+                Equalizer eq;
+                eq.prepare (rates, 0);
                 apply (eq, setting);
                 eq.reset();
                 std::mt19937 random (11);
@@ -136,7 +137,8 @@ TEST (EqualizerRobustness, ResetThenRenderEqualsAFreshInstance)
             std::mt19937 random (3);
             std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
 
-            Equalizer used (rates);
+            Equalizer used;
+            used.prepare (rates, 0);
             apply (used, ends[s]);
             used.reset();
             for (int n = 0; n < 5000; ++n)
@@ -148,7 +150,8 @@ TEST (EqualizerRobustness, ResetThenRenderEqualsAFreshInstance)
             apply (used, ends[(s + 1) % ends.size()]);
             used.reset();
 
-            Equalizer fresh (rates);
+            Equalizer fresh;
+            fresh.prepare (rates, 0);
             apply (fresh, ends[(s + 1) % ends.size()]);
             fresh.reset();
 
@@ -170,14 +173,15 @@ TEST (EqualizerRobustness, ResetThenRenderEqualsAFreshInstance)
 TEST (EqualizerRobustness, PrepareFollowsTheRateSet)
 {
     SampleRateCoefficients rates;
-    Equalizer eq (rates);
+    Equalizer eq;
+    eq.prepare (rates, 0);
     eq.setBandGainDb (Equalizer::midHigh, 12.0f);
     eq.setBandFrequencyHz (Equalizer::midHigh, 3000.0f);
 
     for (const double rateHz : { 96000.0, 48000.0, 44100.0 })
     {
         ASSERT_TRUE (rates.init (rateHz));
-        eq.prepare();
+        eq.prepare (rates, 0);
 
         const auto length = (size_t) rateHz;
         double sinSum = 0.0, cosSum = 0.0;

@@ -109,7 +109,8 @@ TEST (Equalizer, BandGainAtItsCentreFrequency)
 
     for (const auto& c : cases)
     {
-        Equalizer eq (referenceRates());
+        Equalizer eq;
+        eq.prepare (referenceRates(), 0);
         configure (eq, c);
         eq.reset();
 
@@ -138,7 +139,8 @@ TEST (Equalizer, WidthShapesTheBellAsItsAnalogPrototype)
     for (const auto& c : cases)
         for (const double ratio : ratios)
         {
-            Equalizer eq (referenceRates());
+            Equalizer eq;
+            eq.prepare (referenceRates(), 0);
             configure (eq, c);
             eq.reset();
             const double hz = std::round (c.frequencyHz * ratio);
@@ -152,13 +154,14 @@ TEST (Equalizer, WidthShapesTheBellAsItsAnalogPrototype)
 
 TEST (Equalizer, WidthValueIsFourAndAHalfMinusOctavesTimesTwo)
 {
-    Equalizer eq (referenceRates());
+    Equalizer eq;
+    eq.prepare (referenceRates(), 0);
     const std::pair<float, float> cases[] = { { 0.5f, 8.0f }, { 2.0f, 5.0f }, { 4.0f, 1.0f } };
     for (const auto& [octaves, value] : cases)
     {
         eq.setBandWidthOctaves (Equalizer::high, octaves);
         eq.reset();
-        EXPECT_EQ (eq.getSmoothedValue (8 + Equalizer::high), value) << octaves;
+        EXPECT_EQ (eq.getSmoothedValue (Equalizer::highWidth), value) << octaves;
     }
 }
 
@@ -173,7 +176,8 @@ TEST (Equalizer, ZeroGainIsBitTransparent)
 
     for (const auto& [hz, octaves] : shapes)
     {
-        Equalizer eq (referenceRates());
+        Equalizer eq;
+        eq.prepare (referenceRates(), 0);
         for (int band = 0; band < Equalizer::numBands; ++band)
         {
             eq.setBandFrequencyHz (band, hz);
@@ -216,7 +220,8 @@ TEST (Equalizer, ZeroGainIsBitTransparent)
 // The gain table spans -24..+24 dB; beyond, the ends hold.
 TEST (Equalizer, GainBeyondTheRangeIsLimitedToTheTable)
 {
-    Equalizer eq (referenceRates());
+    Equalizer eq;
+    eq.prepare (referenceRates(), 0);
     const std::pair<float, float> cases[] = {
         { 30.0f, 24.0f }, { 1000.0f, 24.0f }, { -30.0f, -24.0f }, { -1.0e9f, -24.0f }
     };
@@ -236,7 +241,8 @@ TEST (Equalizer, GainBeyondTheRangeIsLimitedToTheTable)
 // the threshold (2^-16) does not wake it.
 TEST (Equalizer, PassesSilenceAndQuietInputUntouched)
 {
-    Equalizer eq (referenceRates());
+    Equalizer eq;
+    eq.prepare (referenceRates(), 0);
     eq.setBandGainDb (Equalizer::midLow, -24.0f);
     eq.reset();
     for (int n = 0; n < 5000; ++n)
@@ -254,7 +260,8 @@ TEST (Equalizer, PassesSilenceAndQuietInputUntouched)
 // -24 dB band cut while awake passes unchanged from then on.
 TEST (Equalizer, SleepsTwentySevenThousandSevenHundredTwentySamplesAfterTheLastLoudSample)
 {
-    Equalizer eq (referenceRates());
+    Equalizer eq;
+    eq.prepare (referenceRates(), 0);
     eq.setBandGainDb (Equalizer::midLow, -24.0f);
     eq.reset();
 
@@ -286,7 +293,8 @@ TEST (Equalizer, SleepsTwentySevenThousandSevenHundredTwentySamplesAfterTheLastL
 // value at the next loud sample, by 0.002 of the distance per sample.
 TEST (Equalizer, ChangeWhileAsleepIsSmoothedFromTheOldValue)
 {
-    Equalizer eq (referenceRates());
+    Equalizer eq;
+    eq.prepare (referenceRates(), 0);
     eq.reset();
     eq.setBandGainDb (Equalizer::high, 12.0f);
     for (int n = 0; n < 1000; ++n)
@@ -294,9 +302,9 @@ TEST (Equalizer, ChangeWhileAsleepIsSmoothedFromTheOldValue)
         float left = 0.0f, right = 0.0f;
         eq.process (left, right);
     }
-    EXPECT_EQ (eq.getSmoothedValue (Equalizer::high), 0.0f);
+    EXPECT_EQ (eq.getSmoothedValue (Equalizer::highGain), 0.0f);
 
     float left = 0.5f, right = 0.0f;
     eq.process (left, right);
-    EXPECT_FLOAT_EQ (eq.getSmoothedValue (Equalizer::high), 12.0f * 0.002f);
+    EXPECT_FLOAT_EQ (eq.getSmoothedValue (Equalizer::highGain), 12.0f * 0.002f);
 }

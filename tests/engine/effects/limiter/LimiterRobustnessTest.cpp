@@ -95,9 +95,9 @@ TEST (LimiterRobustness, ParameterEndsGiveFiniteBoundedNormalOutput)
         {
             for (const auto input : inputs)
             {
-                Limiter limiter (rates);
+                Limiter limiter;
                 apply (limiter, s);
-                limiter.setBlockSize (512);
+                limiter.prepare (rates, 512);
                 std::mt19937 random (17);
                 std::string failure;
 
@@ -151,9 +151,9 @@ TEST (LimiterRobustness, SlotWithMakeUpAndSoftClipStaysBounded)
                 for (const int quality : { -1, 0, 1, 2, 3 }) // -1: soft clip off
                     for (const auto input : inputs)
                     {
-                        Limiter limiter (rates);
+                        Limiter limiter;
                         apply (limiter, s);
-                        limiter.setBlockSize (512);
+                        limiter.prepare (rates, 512);
                         SoftClip<float> clipper;
                         clipper.setQuality (quality);
                         std::mt19937 random (23);
@@ -192,11 +192,11 @@ TEST (LimiterRobustness, ResetThenRenderEqualsAFreshInstance)
         std::mt19937 random (29);
         std::uniform_real_distribution<float> noise (-2.0f, 2.0f);
 
-        Limiter used (rates);
+        Limiter used;
         SoftClip<float> usedClipper;
         usedClipper.setQuality ((int) c % 4);
         apply (used, all[c]);
-        used.setBlockSize (512);
+        used.prepare (rates, 512);
         for (int n = 0; n < 7000; ++n)
         {
             float left = noise (random), right = noise (random);
@@ -206,11 +206,11 @@ TEST (LimiterRobustness, ResetThenRenderEqualsAFreshInstance)
         used.reset();
         usedClipper.reset();
 
-        Limiter fresh (rates);
+        Limiter fresh;
         SoftClip<float> freshClipper;
         freshClipper.setQuality ((int) c % 4);
         apply (fresh, all[c]);
-        fresh.setBlockSize (512);
+        fresh.prepare (rates, 512);
 
         for (int n = 0; n < 7000; ++n)
         {
@@ -234,9 +234,9 @@ TEST (LimiterRobustness, EnvelopeNeverTurnsSubnormal)
     for (const float thresholdDb : { -48.0f, 0.0f })
     {
         SampleRateCoefficients rates;
-        Limiter limiter (rates);
+        Limiter limiter;
         apply (limiter, { 1.0f, 40.0f, 0.1f, 25.0f, thresholdDb });
-        limiter.setBlockSize (512);
+        limiter.prepare (rates, 512);
 
         for (int n = 0; n < 5 * 44100; ++n)
         {
@@ -256,12 +256,12 @@ TEST (LimiterRobustness, BlockSizeDoesNotChangeTheOutput)
     for (size_t c = 0; c < all.size(); c += 7)
     {
         SampleRateCoefficients rates;
-        Limiter small (rates), large (rates), constructedLarge (rates, 10000);
+        Limiter small, large, constructedLarge (10000);
         for (auto* limiter : { &small, &large, &constructedLarge })
             apply (*limiter, all[c]);
-        small.setBlockSize (64);
-        large.setBlockSize (8191);
-        constructedLarge.setBlockSize (32);
+        small.prepare (rates, 64);
+        large.prepare (rates, 8191);
+        constructedLarge.prepare (rates, 32);
 
         std::mt19937 random (31);
         std::uniform_real_distribution<float> noise (-2.0f, 2.0f);
@@ -284,9 +284,9 @@ TEST (LimiterRobustness, SmallCapacityIsRaisedToHoldTheLookahead)
     SampleRateCoefficients rates;
     for (const int capacity : { 0, 1, 146, 200, 293 })
     {
-        Limiter limiter (rates, capacity);
+        Limiter limiter (capacity);
         EXPECT_GE (limiter.getCapacity() / 2, 147) << capacity;
-        limiter.setBlockSize (100);
+        limiter.prepare (rates, 100);
 
         for (int n = 0; n < 1000; ++n)
         {

@@ -126,9 +126,9 @@ TEST (Limiter, DelaysTheSignalBy146Samples)
 
     for (const auto& c : cases)
     {
-        Limiter limiter (referenceRates());
+        Limiter limiter;
         apply (limiter, c.settings);
-        limiter.setBlockSize (c.blockSize);
+        limiter.prepare (referenceRates(), c.blockSize);
 
         // A quiet click (-60 dB): far below every threshold, no reduction.
         for (int n = 0; n < 12000; ++n)
@@ -145,13 +145,13 @@ TEST (Limiter, DelaysTheSignalBy146Samples)
 
 TEST (Limiter, BlockSizeGrowsTheRingsButNeverShrinksThem)
 {
-    Limiter limiter (referenceRates());
+    Limiter limiter;
     EXPECT_EQ (limiter.getCapacity(), 2000);
     const std::pair<int, int> steps[] = { { 512, 2000 },  { 2000, 2000 }, { 4096, 4096 },
                                           { 1024, 4096 }, { 0, 4096 },    { 9000, 9000 } };
     for (const auto& [blockSize, capacity] : steps)
     {
-        limiter.setBlockSize (blockSize);
+        limiter.prepare (referenceRates(), blockSize);
         EXPECT_EQ (limiter.getCapacity(), capacity) << blockSize;
     }
 }
@@ -180,9 +180,9 @@ TEST (Limiter, ConstantInputSettlesOnTheStaticCurve)
 
     for (const auto& c : cases)
     {
-        Limiter limiter (referenceRates());
+        Limiter limiter;
         apply (limiter, c.settings);
-        limiter.setBlockSize (512);
+        limiter.prepare (referenceRates(), 512);
 
         float left = 0.0f, right = 0.0f;
         for (int n = 0; n < 5 * 44100; ++n)
@@ -203,7 +203,7 @@ TEST (Limiter, ConstantInputSettlesOnTheStaticCurve)
 
 TEST (Limiter, RatioFortyIsFullLimiting)
 {
-    Limiter limiter (referenceRates());
+    Limiter limiter;
     const std::pair<float, float> cases[] = {
         { 40.0f, 0.0f }, { 2.0f, 0.5f }, { 4.0f, 0.25f }, { 39.5f, 1.0f / 39.5f }
     };
@@ -217,7 +217,7 @@ TEST (Limiter, RatioFortyIsFullLimiting)
 // Knee, attack and release as their formulas; the construction values.
 TEST (Limiter, CoefficientsFollowTheirFormulas)
 {
-    Limiter limiter (referenceRates());
+    Limiter limiter;
     EXPECT_FLOAT_EQ (limiter.getKneeWidth(), 0.5f);
     EXPECT_FLOAT_EQ (limiter.getKneeLimit(), 2.0f);
     EXPECT_NEAR (limiter.getAttackCoefficient(), 1.0 - std::exp (-1000.0 / (0.08 * 44100.0)), 1e-6);
@@ -256,7 +256,8 @@ TEST (Limiter, CoefficientsFollowTheirFormulas)
 // and jumps there at reset.
 TEST (Limiter, ThresholdIsSmoothed)
 {
-    Limiter limiter (referenceRates());
+    Limiter limiter;
+    limiter.prepare (referenceRates(), 0);
     limiter.setThresholdDb (-48.0f);
     float left = 0.0f, right = 0.0f;
     limiter.process (left, right);
@@ -288,10 +289,10 @@ TEST (Limiter, RecoversFromAnInfiniteSample)
 {
     for (const float ratio : { 2.0f, 40.0f })
     {
-        Limiter limiter (referenceRates());
+        Limiter limiter;
         limiter.setRatio (ratio);
         limiter.setReleaseMs (25.0f);
-        limiter.setBlockSize (512);
+        limiter.prepare (referenceRates(), 512);
         for (int n = 0; n < 40000; ++n)
         {
             float left = n == 100 ? std::numeric_limits<float>::infinity() : 0.5f * (float) std::sin (0.01 * n);
@@ -318,9 +319,9 @@ TEST (Limiter, MatchesAPlainModel)
 
     for (const auto& s : cases)
     {
-        Limiter limiter (referenceRates());
+        Limiter limiter;
         apply (limiter, s);
-        limiter.setBlockSize (256);
+        limiter.prepare (referenceRates(), 256);
         ReferenceLimiter model (s);
 
         std::mt19937 random (5);

@@ -52,6 +52,7 @@ TEST (ReverbDelayUnit, PlainDelayReadsBetweenTheTwoNearestSamples)
     {
         SCOPED_TRACE (length);
         ReverbDelayUnit unit (length, 0.0f, 0.0f, 12345, 12346);
+        unit.prepare (44100.0f);
         const auto output = run (unit, impulse ((std::size_t) length + 40), Mode::plainDelay);
 
         const auto whole = (std::size_t) std::floor (length);
@@ -77,6 +78,7 @@ TEST (ReverbDelayUnit, AllpassMatchesItsClosedForm)
     {
         SCOPED_TRACE (testing::Message() << "g " << c.gain << " L " << c.length);
         ReverbDelayUnit unit (c.length, 0.0f, c.gain, 12345, 12346);
+        unit.prepare (44100.0f);
         const auto period = (std::size_t) c.length + 1;
         const auto output = run (unit, impulse (4 * period + 1), Mode::allpass);
 
@@ -120,7 +122,7 @@ TEST (ReverbDelayUnit, LengthsStayInsideTheLine)
     {
         SCOPED_TRACE (testing::Message() << "rate " << c.rate << " request " << c.request);
         ReverbDelayUnit unit (1000.0f, 0.0f, 0.0f, 12345, 12346);
-        unit.setRate (c.rate);
+        unit.prepare (c.rate);
         unit.setLength (c.request);
         EXPECT_EQ (unit.getCapacity(), c.capacity);
         EXPECT_EQ (unit.getTargetLength(), c.expected);
@@ -130,11 +132,11 @@ TEST (ReverbDelayUnit, LengthsStayInsideTheLine)
 
     // A line that shrinks takes its lengths and its write position along.
     ReverbDelayUnit unit (1000.0f, 0.0f, 0.0f, 12345, 12346);
-    unit.setRate (96000.0f);
+    unit.prepare (96000.0f);
     unit.setLengthNow (90000.0f);
     run (unit, std::vector<float> (60000, 0.0f), Mode::plainDelay);
     ASSERT_EQ (unit.getWriteIndex(), 60000);
-    unit.setRate (44100.0f);
+    unit.prepare (44100.0f);
     EXPECT_EQ (unit.getTargetLength(), 44099.0f);
     EXPECT_EQ (unit.getCurrentLength(), 44099.0f);
     EXPECT_LT (unit.getWriteIndex(), unit.getCapacity());
@@ -156,6 +158,9 @@ TEST (ReverbDelayUnit, DeepModulationReadsOnlyInsideTheLine)
     {
         SCOPED_TRACE (testing::Message() << "length " << c.length << " depth " << c.depth);
         ReverbDelayUnit unit (c.length, c.depth, 0.0f, 12345, 12346);
+        unit.prepare (44100.0f);
+        // The walk starts from its middle, as a length set at once leaves it.
+        unit.setLengthNow (c.length);
         const auto output = run (unit, impulse (c.expectedDelay + 64), Mode::allpass);
 
         for (std::size_t n = 0; n < output.size(); ++n)
@@ -171,7 +176,7 @@ TEST (ReverbDelayUnit, ReadLengthGlidesAtTheScaledRate)
     {
         SCOPED_TRACE (rate);
         ReverbDelayUnit unit (1000.0f, 0.0f, 0.0f, 12345, 12346);
-        unit.setRate ((float) rate);
+        unit.prepare ((float) rate);
         unit.setLength (3000.0f);
 
         constexpr int samples = 20000;
@@ -196,11 +201,12 @@ TEST (ReverbDelayUnit, RestartEqualsAFreshUnit)
         x = noise (random);
 
     ReverbDelayUnit used (700.0f, 0.5f, 0.6f, 13000, 14000);
+    used.prepare (44100.0f);
     run (used, signal, Mode::allpass);
     used.restart();
 
     ReverbDelayUnit fresh (700.0f, 0.5f, 0.6f, 13000, 14000);
-    fresh.setRate (44100.0f);
+    fresh.prepare (44100.0f);
 
     const auto expected = run (fresh, signal, Mode::allpass);
     const auto actual = run (used, signal, Mode::allpass);

@@ -97,7 +97,7 @@ TEST (ReverbEffect, UnitLengthsFollowTheSizeSettings)
     }
 
     // Construction alone already sets the defaults (0.5) at once.
-    const ReverbEffect constructed (rateSet (44100.0));
+    const ReverbEffect constructed;
     EXPECT_NEAR (constructed.getEarlyUnit (0).getCurrentLength(), earlyFirstLength (0.5), 1.0e-3);
     EXPECT_NEAR (constructed.getLateUnit (0).getCurrentLength(), lateFirstLength (0.5), 1.0e-3);
     EXPECT_NEAR (constructed.getFeedbackDelay (0).getCurrentLength(), loopLength (0.5, 8.234), 1.0e-3);

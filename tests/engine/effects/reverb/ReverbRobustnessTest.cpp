@@ -150,7 +150,7 @@ TEST (ReverbRobustness, ParametersAtTheirEndsGiveFiniteBoundedNormalOutput)
             {
                 SCOPED_TRACE (testing::Message() << rate << " Hz, " << change.name << ", " << nameOf (kind));
                 Settings {}.applyTo (*reverb);
-                reverb->prepare();
+                reverb->prepare (rateSet (rate), 0);
                 render (*reverb, makeInput (kind, lead, 1));
                 change.apply (*reverb);
 

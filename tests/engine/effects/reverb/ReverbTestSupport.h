@@ -58,9 +58,9 @@ inline const SampleRateCoefficients& rateSet (double hz)
 inline std::unique_ptr<ReverbEffect> makeReverb (const Settings& settings, double hz = 44100.0,
                                                  std::uint32_t seed = ReverbEffect::defaultModulationSeed)
 {
-    auto reverb = std::make_unique<ReverbEffect> (rateSet (hz), seed);
+    auto reverb = std::make_unique<ReverbEffect> (seed);
     settings.applyTo (*reverb);
-    reverb->prepare();
+    reverb->prepare (rateSet (hz), 0);
     return reverb;
 }
 
