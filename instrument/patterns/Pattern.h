@@ -167,6 +167,10 @@ public:
         extension. False for a missing or refused file. */
     bool loadFromFile (const juce::File& file);
 
+    /** As loadFromFile, for the bytes of a file named fileName (a package
+        entry, or a file read elsewhere); refused beyond maximumFileBytes. */
+    bool loadFromMemory (std::string_view bytes, const juce::String& fileName);
+
     /** The older single-pattern XML: a "Pattern" element whose "application"
         is "Velmora", with "length", "shuffle" and one "Step" child per step
         (gate, accent, slide, note 0..12, octaveDown, octaveUp). A slide
@@ -191,6 +195,7 @@ public:
         gate, accent, slide). Refused when truncated: fewer step lines than
         the length, or a step line with fewer than six tokens. */
     bool readVersion1Record (const juce::String& record);
+    bool readVersion1RecordBytes (std::string_view record);
 
     /** A Standard MIDI File (type 1, 960 ticks per quarter note, one track on
         channel 1) that plays the pattern as the sequencer does, with its

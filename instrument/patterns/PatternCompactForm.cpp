@@ -126,29 +126,36 @@ bool Pattern::loadFromFile (const juce::File& file)
 {
     juce::MemoryBlock bytes;
 
-    if (! PatternText::readFileBounded (file, maximumFileBytes, bytes))
+    return PatternText::readFileBounded (file, maximumFileBytes, bytes)
+           && loadFromMemory ({ static_cast<const char*> (bytes.getData()), bytes.getSize() }, file.getFileName());
+}
+
+bool Pattern::loadFromMemory (std::string_view bytes, const juce::String& fileName)
+{
+    if ((juce::int64) bytes.size() > maximumFileBytes)
         return false;
 
-    const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
-    const auto fileName = file.getFileNameWithoutExtension();
+    const auto dot = fileName.lastIndexOfChar ('.');
+    const auto extension = dot >= 0 ? fileName.substring (dot + 1) : juce::String();
+    const auto nameWithoutExtension = dot >= 0 ? fileName.substring (0, dot) : fileName;
     Pattern read;
 
-    if (file.hasFileExtension ("pat"))
+    if (extension.equalsIgnoreCase ("pat"))
     {
-        if (! read.readForeignText (text, fileName))
+        if (! read.readForeignText (bytes, nameWithoutExtension))
             return false;
     }
-    else if (file.hasFileExtension ("vlptr"))
+    else if (extension.equalsIgnoreCase ("vlptr"))
     {
-        if (! read.readLegacyTree (parseTree (text), false))
+        if (! read.readLegacyTree (parseTree (bytes), false))
             return false;
     }
-    else if (! read.readCompactTree (parseTree (text)))
+    else if (! read.readCompactTree (parseTree (bytes)))
     {
         return false;
     }
 
-    read.name = fileName;
+    read.name = nameWithoutExtension;
     *this = read;
     return true;
 }

@@ -169,7 +169,12 @@ bool Pattern::readForeignText (std::string_view text, const juce::String& patter
 
 bool Pattern::readVersion1Record (const juce::String& record)
 {
-    const auto lines = PatternText::splitLines (PatternText::bytesOf (record), 1 + maxSteps);
+    return readVersion1RecordBytes (PatternText::bytesOf (record));
+}
+
+bool Pattern::readVersion1RecordBytes (std::string_view record)
+{
+    const auto lines = PatternText::splitLines (record, 1 + maxSteps);
 
     if (lines.empty())
         return false;

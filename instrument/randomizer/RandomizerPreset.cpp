@@ -80,10 +80,24 @@ bool RandomizerPreset::fromTree (const juce::ValueTree& tree)
 
 bool RandomizerPreset::loadFromText (const juce::String& text, const juce::String& newName)
 {
-    if ((juce::int64) text.getNumBytesAsUTF8() > maximumFileBytes)
+    return loadFromMemory (PatternText::bytesOf (text), newName);
+}
+
+bool RandomizerPreset::loadFromFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+
+    return PatternText::readFileBounded (file, maximumFileBytes, bytes)
+           && loadFromMemory ({ static_cast<const char*> (bytes.getData()), bytes.getSize() },
+                              file.getFileNameWithoutExtension());
+}
+
+bool RandomizerPreset::loadFromMemory (std::string_view bytes, const juce::String& newName)
+{
+    if ((juce::int64) bytes.size() > maximumFileBytes)
         return false;
 
-    const auto document = SafeXml::parse (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto document = SafeXml::parse (bytes.data(), bytes.size());
     RandomizerPreset read;
 
     if (document == nullptr || ! read.fromTree (juce::ValueTree::fromXml (*document)))
@@ -92,24 +106,6 @@ bool RandomizerPreset::loadFromText (const juce::String& text, const juce::Strin
     if (newName.isNotEmpty())
         read.name = newName;
 
-    *this = read;
-    return true;
-}
-
-bool RandomizerPreset::loadFromFile (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-
-    if (! PatternText::readFileBounded (file, maximumFileBytes, bytes))
-        return false;
-
-    const auto document = SafeXml::parse (static_cast<const char*> (bytes.getData()), bytes.getSize());
-    RandomizerPreset read;
-
-    if (document == nullptr || ! read.fromTree (juce::ValueTree::fromXml (*document)))
-        return false;
-
-    read.name = file.getFileNameWithoutExtension();
     *this = read;
     return true;
 }

@@ -5,6 +5,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <string_view>
+
 /** What the randomizer may draw from: the allowed notes (pitch classes,
     C = 0), the allowed octaves, and whether accents, slides and vibrato are
     drawn at all; with a name and item details. Stored as a small XML file
@@ -64,6 +66,10 @@ public:
         for a missing file, one larger than maximumFileBytes, or a refused
         text. */
     bool loadFromFile (const juce::File& file);
+
+    /** As loadFromText, for the bytes of a file or package entry; refused
+        beyond maximumFileBytes. */
+    bool loadFromMemory (std::string_view bytes, const juce::String& newName);
 
     /** The tree above; the name only when asked for. */
     juce::ValueTree toTree (bool withName) const;

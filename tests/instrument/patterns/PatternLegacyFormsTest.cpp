@@ -77,7 +77,7 @@ TEST (PatternVersion1Record, StepsGatesAndSlides)
 TEST (PatternVersion1Record, TruncatedRecordsAreRefused)
 {
     for (const std::string record : { "", "4\n0 0 0 1 0 0\n", "2\n0 0 0 1\n0 0 0 1 0 0\n" })
-        expectRefusedChangesNothing ([&] (Pattern& p) { return p.readVersion1Record (record); }, record);
+        expectRefusedChangesNothing ([&] (Pattern& p) { return p.readVersion1RecordBytes (record); }, record);
 }
 
 TEST (PatternForeignText, BothVariants)
