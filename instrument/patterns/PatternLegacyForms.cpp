@@ -112,6 +112,10 @@ bool Pattern::readLegacyTree (const juce::ValueTree& tree, bool readName)
 
 bool Pattern::readForeignText (std::string_view text, const juce::String& patternName)
 {
+    // Text editors on some systems put a byte-order mark before the tag.
+    if (startsWith (text, "\xEF\xBB\xBF"))
+        text.remove_prefix (3);
+
     const auto lines = PatternText::splitLines (text, 2 + maxSteps);
 
     if (lines.empty())

@@ -96,6 +96,8 @@ TEST (PatternForeignText, BothVariants)
         { "; ABL2 Meta tag:3\r\nC#3 1 0 1\r\na-2 1 1 0\r\nxx 0 0 0\r\n", { 0x319, 0x29a, 0x008 } },
         // Huge note numbers are clamped to 127; only tokens that are exactly 1 count.
         { "; ABL3 Meta tag:2\n99999999999 0 0 01 0 1\n0 0 0 1 0 true\n", { 0xa78, 0x301 } },
+        // A byte-order mark before the tag is skipped.
+        { "\xEF\xBB\xBF; ABL3 Meta tag:1\r0 0 1 0 0 1\r", { 0x408 } },
     };
 
     for (const auto& c : cases)
