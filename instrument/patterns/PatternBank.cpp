@@ -1,5 +1,7 @@
 #include "instrument/patterns/PatternBank.h"
 
+#include "instrument/patterns/PatternText.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -58,10 +60,10 @@ juce::ValueTree PatternBank::toTree (bool withNames) const
 
 bool PatternBank::fromTree (const juce::ValueTree& tree)
 {
-    if (name.isEmpty() || ! tree.hasType (name))
+    if (name.isEmpty() || ! PatternText::hasType (tree, name))
         return false;
 
-    const auto list = tree.getChildWithName ("Patterns");
+    const auto list = PatternText::childOfType (tree, "Patterns");
 
     if (! list.isValid())
         return false;

@@ -68,7 +68,7 @@ int abl2Pitch (std::string_view token)
 
 bool Pattern::readLegacyTree (const juce::ValueTree& tree, bool readName)
 {
-    if (! tree.hasType ("Pattern") || tree["application"].toString() != "Velmora")
+    if (! PatternText::hasType (tree, "Pattern") || tree["application"].toString() != "Velmora")
         return false;
 
     Pattern read;
@@ -90,7 +90,7 @@ bool Pattern::readLegacyTree (const juce::ValueTree& tree, bool readName)
     {
         const auto child = tree.getChild (i);
 
-        if (! child.hasType ("Step"))
+        if (! PatternText::hasType (child, "Step"))
             continue;
 
         auto& step = read.steps[(size_t) k++];

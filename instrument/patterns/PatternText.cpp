@@ -179,4 +179,17 @@ bool isOne (std::string_view token) noexcept
 {
     return token == "1";
 }
+bool hasType (const juce::ValueTree& tree, const juce::String& type)
+{
+    return tree.isValid() && tree.getType().toString().equalsIgnoreCase (type);
+}
+
+juce::ValueTree childOfType (const juce::ValueTree& tree, const juce::String& type)
+{
+    for (const auto& child : tree)
+        if (hasType (child, type))
+            return child;
+
+    return {};
+}
 } // namespace PatternText

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -52,4 +53,10 @@ bool readFlag (std::string_view text) noexcept;
 
 /** True when the token is exactly "1", the older text formats' switch. */
 bool isOne (std::string_view token) noexcept;
+
+/** Element types are matched without regard to letter case, as every
+    reader of the instrument's XML does. */
+bool hasType (const juce::ValueTree& tree, const juce::String& type);
+/** The first child of the type (letter case ignored); invalid when none. */
+juce::ValueTree childOfType (const juce::ValueTree& tree, const juce::String& type);
 } // namespace PatternText

@@ -50,7 +50,7 @@ RandomizerPreset::RandomizerPreset (const juce::File& file) : RandomizerPreset()
 
 bool RandomizerPreset::fromTree (const juce::ValueTree& tree)
 {
-    if (! tree.hasType (presetType))
+    if (! PatternText::hasType (tree, presetType.toString()))
         return false;
 
     RandomizerPreset read (*this);

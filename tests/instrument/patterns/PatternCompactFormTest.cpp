@@ -254,6 +254,13 @@ TEST (PatternBankTree, RoundTripAndRefusals)
         EXPECT_TRUE (copy.getPattern (i)->playsSameAs (*bank.getPattern (i))) << i;
     }
 
+    // Types are matched in any letter case.
+    auto renamed = juce::ValueTree ("SEQUENCER");
+    renamed.appendChild (juce::ValueTree ("patterns"), nullptr);
+    renamed.getChild (0).appendChild (bank.getPattern (9)->toCompactTree (true), nullptr);
+    ASSERT_TRUE (copy.fromTree (renamed));
+    EXPECT_EQ (copy.getPattern (0)->getName(), juce::String ("P9"));
+
     // Another bank's tree, a tree without its list, and a list with one
     // damaged pattern are refused whole.
     auto damaged = tree.createCopy();

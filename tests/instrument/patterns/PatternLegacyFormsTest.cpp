@@ -10,8 +10,8 @@ namespace
 {
 using Words = std::vector<std::int32_t>;
 
-const char* const legacyText = R"(<Pattern application="Velmora" name="Old" length="5" shuffle="30">
-  <Step gate="1" note="0" accent="1"/>
+const char* const legacyText = R"(<PATTERN application="Velmora" name="Old" length="5" shuffle="30">
+  <step gate="1" note="0" accent="1"/>
   <Remark/>
   <Step gate="true" slide="1" note="12"/>
   <Step gate="0" note="3" octaveDown="1"/>

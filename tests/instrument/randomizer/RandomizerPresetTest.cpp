@@ -63,7 +63,7 @@ TEST (RandomizerPreset, ReadingListsAndSwitches)
 
     for (const auto& c : cases)
     {
-        const auto preset = read (juce::String ("<RandomizerPreset ") + c.attributes + "/>");
+        const auto preset = read (juce::String ("<randomizerpreset ") + c.attributes + "/>");
         EXPECT_EQ (preset.allowedNotes, c.notes) << c.attributes;
         EXPECT_EQ (preset.allowedOctaves, c.octaves) << c.attributes;
         EXPECT_EQ (preset.accentEnabled, c.accent) << c.attributes;
