@@ -10,6 +10,8 @@ packages=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     fonts-dejavu-core xvfb xauth
+    # clang and its runtime (libFuzzer, sanitizers) for the readers' fuzz targets
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -6,11 +6,18 @@
 
 #include <VelmoraParameterIds.h>
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string_view>
+
+namespace juce
+{
+class MidiFile;
+}
 
 /** One step pattern of the sequencer or the arpeggiator: up to 64 steps (see
     StepWord.h) of which the first `length` play, the note rate and its
@@ -35,6 +42,12 @@ public:
     static constexpr int defaultLength = 16;
     static constexpr int defaultStepLengthPercent = 50;
     static constexpr const char* defaultName = "- Empty -";
+    /** No pattern file of any form comes near this; a larger one is refused
+        unread. */
+    static constexpr juce::int64 maximumFileBytes = 1024 * 1024;
+    /** The formats of exportToFile. */
+    static constexpr int exportAsPatternFile = 0;
+    static constexpr int exportAsMidiFile = 1;
 
     /** Called by markModified(); never copied with the pattern. A bank sets
         it on its own patterns. Message thread. */
@@ -49,6 +62,11 @@ public:
         change callback stays as it is. */
     Pattern& operator= (const Pattern& other);
     ~Pattern();
+
+    /** A default pattern, then loadFromFile. */
+    explicit Pattern (const juce::File& file);
+    /** A default pattern with the name, then readVersion1Record. */
+    Pattern (const juce::String& record, const juce::String& patternName);
 
     //==============================================================================
     // Message thread.
@@ -113,6 +131,86 @@ public:
     /** Rotates the steps within the length: n > 0 moves them n places to the
         right, n < 0 |n| places to the left; steps beyond the length stay. */
     void rotateSteps (int n) noexcept;
+
+    //==============================================================================
+    // Files and trees. Message thread.
+
+    /** The compact tree:
+            <Pattern name="..." author="..." desc="..." tags="a|b" rate="1/16"
+                     modifier="Full" shuffle="0" steplen="50" steps="308|300|30b"/>
+        with the name only when asked for, the details only when they say
+        something, and the first `length` step words in lower-case hex: the
+        number of words is the length. */
+    juce::ValueTree toCompactTree (bool withName) const;
+
+    /** Reads a compact tree of any type. Missing timing properties read as
+        "1/64", "Full", 0 and 0 (rate and modifier names are matched exactly);
+        the name and details only when present. The length is the number of
+        step words, at most 64 (more are ignored). Refused: an invalid tree
+        or one without "steps". */
+    bool readCompactTree (const juce::ValueTree& tree);
+
+    /** The compact tree without name as an XML document. */
+    juce::String toXmlString() const;
+
+    /** A default pattern reads the compact XML text; on success it replaces
+        this one, named newName when that is not empty. */
+    bool readCompactText (const juce::String& text, const juce::String& newName);
+
+    /** Replaces the file with toXmlString(), "\r\n" line ends, atomically:
+        a failed save leaves the old file whole. */
+    bool saveToFile (const juce::File& file) const;
+
+    /** By extension (letter case ignored): ".vlptr" the older single-pattern
+        XML, ".pat" the foreign text, anything else the compact form. The
+        pattern read replaces this one, named after the file without its
+        extension. False for a missing or refused file. */
+    bool loadFromFile (const juce::File& file);
+
+    /** As loadFromFile, for the bytes of a file named fileName (a package
+        entry, or a file read elsewhere); refused beyond maximumFileBytes. */
+    bool loadFromMemory (std::string_view bytes, const juce::String& fileName);
+
+    /** The older single-pattern XML: a "Pattern" element whose "application"
+        is "Velmora", with "length", "shuffle" and one "Step" child per step
+        (gate, accent, slide, note 0..12, octaveDown, octaveUp). A slide
+        carries the next step's note even without its gate. Rate, modifier
+        and step length keep their defaults. */
+    bool readLegacyXmlText (const juce::String& text, bool readName);
+    bool readLegacyTree (const juce::ValueTree& tree, bool readName);
+
+    /** A ".pat" file of the other instrument (readForeignText), named after
+        the file; any other extension is refused. */
+    bool importForeignText (const juce::File& file);
+
+    /** The ".pat" text: "; ABL2 Meta tag:" or "; ABL3 Meta tag:" followed by
+        the length, an optional "; Tune: " line, then one line per step (ABL2:
+        note name, gate, slide, accent; ABL3: note, octave down, octave up,
+        accent, slide, gate). Refused: another first line, fewer step lines
+        than the length, or a step line with fewer tokens than its form has. */
+    bool readForeignText (std::string_view text, const juce::String& patternName);
+
+    /** One pattern of the version-1.0 text bank: its length on the first
+        line, then one line per step (note 0..12, octave down, octave up,
+        gate, accent, slide). Refused when truncated: fewer step lines than
+        the length, or a step line with fewer than six tokens. */
+    bool readVersion1Record (const juce::String& record);
+    bool readVersion1RecordBytes (std::string_view record);
+
+    /** A Standard MIDI File (type 1, 960 ticks per quarter note, one track on
+        channel 1) that plays the pattern as the sequencer does, with its
+        shuffle, gates, slides (controller 64) and vibrato (controller 1 at
+        vibratoValue or 0 on every step). */
+    juce::MidiFile toMidiFile (int accentedVelocity, int normalVelocity, int vibratoValue) const;
+
+    /** Writes the pattern into the folder as exportAsPatternFile (the name
+        plus the extension, saveToFile) or exportAsMidiFile (the name plus
+        ".mid"), the name without a leading "*" and made a legal file name
+        (ItemFileNames), so that the file lies directly in the folder. The
+        file written, or the empty file for another format, a name with
+        nothing legal left, or a failed write. */
+    juce::File exportToFile (const juce::File& folder, int format, const juce::String& extension, int accentedVelocity,
+                             int normalVelocity, int vibratoValue) const;
 
 private:
     juce::String name;

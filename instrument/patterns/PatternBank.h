@@ -45,6 +45,16 @@ public:
         callbacks stay. Message thread. */
     void copyPatternsFrom (const PatternBank& other);
 
+    /** The bank as a tree of the bank's name with one "Patterns" child
+        holding the 48 compact pattern trees in bank order. */
+    juce::ValueTree toTree (bool withNames) const;
+
+    /** Reads a tree of the bank's name with a "Patterns" child: its first 48
+        children into patterns 0, 1, ... (Pattern::readCompactTree); patterns
+        without a child stay. False, changing nothing, for another tree or
+        when any of those children is refused. */
+    bool fromTree (const juce::ValueTree& tree);
+
 private:
     std::array<Pattern, numPatterns> patterns;
     juce::String name;

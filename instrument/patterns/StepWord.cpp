@@ -61,6 +61,16 @@ int getStepFlags (std::int32_t word) noexcept
     return word & StepBits::flagMask;
 }
 
+std::int32_t makeValidStepWord (std::int32_t word) noexcept
+{
+    const auto octave = std::min (getStepOctave (word), maxStepOctave);
+
+    if ((word & StepBits::notePresent) == 0)
+        return withOctave (word & StepBits::flagMask, octave);
+
+    return withOctave (withNote (word & StepBits::flagMask, getStepNote (word)), octave);
+}
+
 void setStepNote (StepWord& word, int note) noexcept
 {
     word.exchange (withNote (word.load(), note));

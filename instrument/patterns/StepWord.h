@@ -56,6 +56,13 @@ int getStepPitch (std::int32_t word) noexcept;
 /** The accent, slide and vibrato bits (StepBits::flagMask). */
 int getStepFlags (std::int32_t word) noexcept;
 
+/** A word read from a file, made one that the editors could have written:
+    bits 12 and up cleared, the note clamped to 0..11 and the octave to 0..10,
+    and a rest's note field cleared. A valid word comes back as it is. Every
+    reader stores step words from outside through this, so that the
+    sequencer never meets an octave of 15 or a note of 14. */
+std::int32_t makeValidStepWord (std::int32_t word) noexcept;
+
 inline int getStepNote (const StepWord& word) noexcept
 {
     return getStepNote (word.load());

@@ -1,0 +1,54 @@
+#include "instrument/patterns/PatternText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using Pieces = std::vector<std::string_view>;
+
+TEST (PatternText, Numbers)
+{
+    struct Case
+    {
+        const char* text;
+        int value;
+    };
+
+    const Case cases[] = {
+        { "42", 42 },
+        { "  -7x", -7 },
+        { "+3", 3 },
+        { "", 0 },
+        { "abc", 0 },
+        { "- 5", 0 },
+        { "1e3", 1 },
+        { "999999999999999999999999999999", 1000 },
+        { "-999999999999999999999999999999", -1000 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (PatternText::readClampedInteger (c.text, -1000, 1000), c.value) << c.text;
+
+    EXPECT_EQ (PatternText::readHexDigits ("3-0:b"), 0x30bu);
+    EXPECT_EQ (PatternText::readHexDigits ("123456789"), 0x23456789u);
+
+    for (const char* on : { "1", "true", " TRUE ", "-2", "7x" })
+        EXPECT_TRUE (PatternText::readFlag (on)) << on;
+
+    for (const char* off : { "0", "", "yes", "truer", "x1" })
+        EXPECT_FALSE (PatternText::readFlag (off)) << off;
+}
+
+TEST (PatternText, Splitting)
+{
+    EXPECT_EQ (PatternText::splitLines ("a\r\nb\rc\n\nd\n", 10), (Pieces { "a", "b", "c", "", "d" }));
+    EXPECT_EQ (PatternText::splitLines ("a\nb\nc", 2), (Pieces { "a", "b" }));
+    EXPECT_EQ (PatternText::splitLines ("", 5), Pieces {});
+    EXPECT_EQ (PatternText::splitWhitespace ("  1\t2  3 ", 10), (Pieces { "1", "2", "3" }));
+    EXPECT_EQ (PatternText::splitWhitespace ("1 2 3", 2), (Pieces { "1", "2" }));
+    EXPECT_EQ (PatternText::splitAt ("a||b|", '|', 10), (Pieces { "a", "", "b", "" }));
+    EXPECT_EQ (PatternText::splitAt ("a|b|c", '|', 2), (Pieces { "a", "b" }));
+    EXPECT_EQ (PatternText::splitAt ("", '|', 10), Pieces {});
+    EXPECT_EQ (PatternText::countPieces ("a||b|", '|', 10), 4);
+    EXPECT_EQ (PatternText::countPieces (std::string (1000, '|'), '|', 129), 129);
+}
