@@ -1,6 +1,7 @@
 #include "gui/widgets/ContainedComponent.h"
 
 #include "gui/skin/GuiElementTypes.h"
+#include "gui/widgets/FrameContainer.h"
 #include "gui/widgets/LabelContainer.h"
 
 ContainedComponent::Container::Container (juce::Component& widget) : contentComponent (widget)
@@ -108,6 +109,8 @@ void ContainedComponent::readContainer (const juce::ValueTree& element, juce::Co
 
     if (type == GuiElementTypes::label)
         created = std::make_unique<LabelContainer> (child, widget);
+    else if (type == juce::Identifier ("Frame"))
+        created = std::make_unique<FrameContainer> (child, widget);
 
     // The scale containers come with the scale widgets; until then their
     // types leave a widget unwrapped, like any unknown type.
