@@ -53,7 +53,8 @@ void MultiLineText::paint (juce::Graphics& g)
         const auto labelBorder = getLookAndFeel().getLabelBorderSize (*this);
         g.setColour (findColour (textColourId).withMultipliedAlpha (alpha));
         g.setFont (textFont);
-        g.drawMultiLineText (getText(), labelBorder.getLeft(), (int) std::ceil (textFont.getAscent() + (float) labelBorder.getTop()),
+        g.drawMultiLineText (getText(), labelBorder.getLeft(),
+                             (int) std::ceil (textFont.getAscent() + (float) labelBorder.getTop()),
                              getWidth() - labelBorder.getLeftAndRight(), getJustificationType());
         g.setColour (findColour (outlineColourId).withMultipliedAlpha (alpha));
     }
