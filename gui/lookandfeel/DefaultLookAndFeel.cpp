@@ -214,6 +214,11 @@ juce::Font DefaultLookAndFeel::getPanelFont()
     return EmbeddedFonts::defaultBoldFont();
 }
 
+std::unique_ptr<juce::Drawable> DefaultLookAndFeel::createIcon (int type)
+{
+    return EmbeddedDrawings::createIconDrawable (type);
+}
+
 juce::Path DefaultLookAndFeel::getTickShape (float)
 {
     return tick;
@@ -239,6 +244,9 @@ void DefaultLookAndFeel::drawButtonBackgroundIn (juce::Graphics& g, juce::Rectan
 
     if (! frame.isTransparent())
         strokeRoundedRectangle (g, bounds, withEnabledAlpha (frame, enabled), cornerSize, 1.0f);
+
+    if (button.hasKeyboardFocus (false))
+        strokeRoundedRectangle (g, bounds, juce::Colours::white, cornerSize, 1.0f);
 }
 
 void DefaultLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)

@@ -78,6 +78,10 @@ public:
     void windowLookChanged() override {}
     juce::Font getPanelFont() override;
 
+    /** A new drawing of the embedded icon of that type, 0 to 28; null for
+        other types. Toolbar buttons take it as their image. */
+    virtual std::unique_ptr<juce::Drawable> createIcon (int type);
+
     /** The check mark, the same path for every height (a 448 x 512 design box). */
     juce::Path getTickShape (float height) override;
     /** The sub-menu chevron (a 320 x 512 design box). */
@@ -91,7 +95,8 @@ public:
                                bool down) override;
     /** The button background in an area of the button's own: the rounded
         fill (darker while down, half alpha when disabled) and the button's
-        frame colour as a one-pixel rounded outline. */
+        frame colour as a one-pixel rounded outline; a white outline while
+        the button has the keyboard focus. */
     virtual void drawButtonBackgroundIn (juce::Graphics& g, juce::Rectangle<int> area, juce::Button& button,
                                          juce::Colour colour, bool over, bool down);
     void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool over, bool down) override;

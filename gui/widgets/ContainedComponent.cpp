@@ -1,6 +1,7 @@
 #include "gui/widgets/ContainedComponent.h"
 
 #include "gui/skin/GuiElementTypes.h"
+#include "gui/skin/PlaceholderIcons.h"
 #include "gui/widgets/FrameContainer.h"
 #include "gui/widgets/LabelContainer.h"
 
@@ -119,6 +120,11 @@ void ContainedComponent::readContainer (const juce::ValueTree& element, juce::Co
 }
 
 //==============================================================================
+std::unique_ptr<juce::Drawable> WidgetIcon::createIcon (juce::uint32 identifier)
+{
+    return getPlaceholderIcon (identifier);
+}
+
 void WidgetIcon::setIcon (juce::Component* widget, std::unique_ptr<juce::Drawable> drawable, int defaultWidth,
                           int defaultHeight)
 {

@@ -79,6 +79,10 @@ private:
 class WidgetIcon
 {
 public:
+    /** A new placeholder drawing for the identifier (PlaceholderIcons);
+        null for one not in the table. */
+    static std::unique_ptr<juce::Drawable> createIcon (juce::uint32 identifier);
+
     /** Does nothing for a null widget. Otherwise the drawing replaces the one
         held before, the widget takes the default width and height where its
         own are below 1, and the drawing is fitted into the widget anchored

@@ -145,6 +145,11 @@ TEST (DefaultLookAndFeel, TickArrowsAndMetrics)
     EXPECT_NEAR (down.getBottom(), 13.0f - 1.6f, 0.01f);
     EXPECT_NEAR (left.getX(), 1.6f, 0.01f);
 
+    EXPECT_NE (lookAndFeel.createIcon (0), nullptr);
+    EXPECT_NE (lookAndFeel.createIcon (28), nullptr);
+    EXPECT_EQ (lookAndFeel.createIcon (29), nullptr);
+    EXPECT_EQ (lookAndFeel.createIcon (-1), nullptr);
+
     EXPECT_EQ (lookAndFeel.getDefaultScrollbarWidth(), 10);
     EXPECT_FALSE (lookAndFeel.areScrollbarButtonsVisible());
     EXPECT_EQ (lookAndFeel.getTabButtonOverlap (30), 4);

@@ -1,6 +1,7 @@
 #include "gui/skin/GuiDescriptionText.h"
 #include "gui/skin/GuiElementTypes.h"
 #include "gui/skin/PlaceholderIcons.h"
+#include "gui/widgets/ContainedComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,8 @@ TEST (PlaceholderIcons, EachUsedIdentifierHasADrawingAndOthersNone)
         EXPECT_NE (getPlaceholderIcon (id), nullptr) << std::hex << id;
 
     EXPECT_EQ (PlaceholderIcons::animation, 1367175357u);
+    EXPECT_NE (WidgetIcon::createIcon (PlaceholderIcons::animation), nullptr);
+    EXPECT_EQ (WidgetIcon::createIcon (1), nullptr);
     EXPECT_EQ (getPlaceholderIcon (0), nullptr);
     EXPECT_EQ (getPlaceholderIcon (0x12345678), nullptr);
 }

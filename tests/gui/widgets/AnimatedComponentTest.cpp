@@ -26,16 +26,28 @@ struct Animation : ImageStripComponent, AnimatedComponent::Listener
     void animationStarted (AnimatedComponent&) override { ++started; }
     void animationFinished (AnimatedComponent&) override { ++finished; }
 
-    // Advances the fake clock and lets the timer run.
+    void timerCallback() override
+    {
+        ++ticks;
+        ImageStripComponent::timerCallback();
+    }
+
+    // Advances the fake clock and pumps the message loop until the timer has
+    // ticked at least once after that (or it is no longer running), so that
+    // the frame shown depends on the fake time only, however busy the
+    // machine is.
     void advanceTo (juce::uint32 milliseconds)
     {
         now = milliseconds;
-        GuiTestSupport::pumpMessages (40);
+        const auto ticksBefore = ticks;
+
+        for (int slice = 0; slice < 400 && ticks == ticksBefore && isTimerRunning(); ++slice)
+            GuiTestSupport::pumpMessages (5);
     }
 
     juce::uint32 now = 1000;
     std::vector<int> shown;
-    int started = 0, finished = 0;
+    int started = 0, finished = 0, ticks = 0;
 };
 } // namespace
 

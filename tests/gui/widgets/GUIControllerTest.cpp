@@ -150,7 +150,10 @@ TEST (BlinkingComponent, TogglesOnlyWhileItsTimerRuns)
 
     blinker.startBlinking (5);
     EXPECT_TRUE (blinker.isBlinking());
-    GuiTestSupport::pumpMessages (60);
+
+    for (int slice = 0; slice < 400 && blinker.changes == 0; ++slice)
+        GuiTestSupport::pumpMessages (5);
+
     EXPECT_GT (blinker.changes, 0);
 
     blinker.stopBlinking();
