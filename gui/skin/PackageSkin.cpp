@@ -1,9 +1,15 @@
 #include "gui/skin/PackageSkin.h"
 
+#include "framework/plugin/BasePlugin.h"
 #include "framework/xml/SafeXml.h"
 #include "gui/skin/FontCheck.h"
 #include "gui/skin/GuiElementTypes.h"
 #include "gui/skin/ImageLimits.h"
+
+PackageSkin::PackageSkin (const juce::File& skinFile, BasePlugin& plugin)
+    : PackageSkin (skinFile, &plugin.getParameterManager(), PackageKey::builtIn())
+{
+}
 
 PackageSkin::PackageSkin (const juce::File& skinFile, const ParameterManager* manager)
     : PackageSkin (skinFile, manager, PackageKey::builtIn())

@@ -16,9 +16,13 @@
     them, images only when their declared size is within ImageLimits. Entry
     names are exact and may hold backslashes (the skin rules of
     PackageEntryNames). One thread at a time. */
+class BasePlugin;
+
 class PackageSkin : public Skin
 {
 public:
+    /** The editor's form: the plug-in's parameter manager, the build's key. */
+    PackageSkin (const juce::File& skinFile, BasePlugin& plugin);
     /** Verified with the build's key. */
     PackageSkin (const juce::File& skinFile, const ParameterManager* manager);
     /** Verified with the given key (tests sign their own packages). */

@@ -55,9 +55,26 @@ std::unique_ptr<juce::Component> createTextButton (const juce::ValueTree& elemen
     return button;
 }
 
+// A skin's controls are built before their tree joins the editor, whose
+// look-and-feel gives the text colour; JUCE's text editor colours its text
+// when the text is set, so it is coloured again whenever its look changes.
+class SkinTextEditor : public juce::TextEditor
+{
+public:
+    using juce::TextEditor::TextEditor;
+
+    void lookAndFeelChanged() override
+    {
+        juce::TextEditor::lookAndFeelChanged();
+        applyColourToAllText (findColour (textColourId), true);
+    }
+
+    void parentHierarchyChanged() override { lookAndFeelChanged(); }
+};
+
 std::unique_ptr<juce::Component> createTextEditor (const juce::ValueTree& element)
 {
-    auto editor = std::make_unique<juce::TextEditor> (text (element, "name"));
+    auto editor = std::make_unique<SkinTextEditor> (text (element, "name"));
     placeAndSize (*editor, element);
     editor->setText (text (element, "text"), false);
     editor->setTextToShowWhenEmpty (text (element, "placeholder"), juce::Colour (0xff808080));

@@ -1,5 +1,6 @@
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/fonts/EmbeddedFonts.h"
+#include "gui/lookandfeel/ScopedDefaultLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -171,4 +172,26 @@ TEST (DefaultLookAndFeel, TickArrowsAndMetrics)
     lookAndFeel.getIdealPopupMenuItemSize ("Item", false, 12, width, height);
     EXPECT_EQ (width,
                (int) (30.0f + lookAndFeel.getPopupMenuFont().withHeight (12.0f / 1.3f).getStringWidthFloat ("Item")));
+}
+
+TEST (DefaultLookAndFeel, AsJucesDefaultItMakesEveryTahomaAndSansSerifFontTheEmbeddedFace)
+{
+    const juce::String text ("Velmora 2 measures the same everywhere");
+    const auto embeddedWidth = EmbeddedFonts::defaultFont().withHeight (13.0f).getStringWidthFloat (text);
+
+    DefaultLookAndFeel lookAndFeel;
+    {
+        const ScopedDefaultLookAndFeel scope (lookAndFeel);
+
+        for (const auto* name : { "Tahoma", "<Sans-Serif>" })
+        {
+            const juce::Font font (name, 13.0f, juce::Font::plain);
+            EXPECT_EQ (font.getTypefacePtr().get(), EmbeddedFonts::getDefaultTypeface().get()) << name;
+            EXPECT_FLOAT_EQ (font.getStringWidthFloat (text), embeddedWidth) << name;
+        }
+
+        EXPECT_EQ (juce::Font (13.0f).getTypefacePtr().get(), EmbeddedFonts::getDefaultTypeface().get());
+    }
+
+    EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), &lookAndFeel);
 }

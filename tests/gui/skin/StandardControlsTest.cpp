@@ -1,4 +1,6 @@
 #include "gui/skin/StandardControls.h"
+#include "gui/lookandfeel/DefaultLookAndFeel.h"
+#include "gui/support/GuiTestSupport.h"
 #include "gui/widgets/CheckBox.h"
 #include "gui/widgets/ColourEditor.h"
 
@@ -100,4 +102,26 @@ TEST (StandardControls, TypeSpecificPropertiesAreRead)
     const auto box = createStandardControl (element ("CheckBox", { { "text", "Sync" } }));
     ASSERT_NE (dynamic_cast<CheckBox*> (box.get()), nullptr);
     EXPECT_EQ (dynamic_cast<CheckBox*> (box.get())->getButtonText(), "Sync");
+}
+
+TEST (StandardControls, ATextEditorShowsItsTextInTheColourOfTheTreeItJoins)
+{
+    SharedGuiTheme theme;
+    theme->setTheme ("Light");
+    DefaultLookAndFeel lookAndFeel;
+    juce::Component editor;
+    editor.setLookAndFeel (&lookAndFeel);
+    editor.setSize (200, 30);
+
+    const auto control = createStandardControl (
+        element ("TextEditor", { { "text", "Init patch" }, { "x", 0 }, { "y", 0 }, { "w", 200 }, { "h", 30 } }));
+    ASSERT_NE (control, nullptr);
+    editor.addAndMakeVisible (control.get());
+
+    // Light theme: black text on a white field.
+    const auto image = GuiTestSupport::renderComponent (editor);
+    const auto dark = [] (juce::Colour c) { return c.getAlpha() > 0x80 && c.getBrightness() < 0.3f; };
+    EXPECT_GT (GuiTestSupport::countPixels (image, image.getBounds(), dark), 20);
+    editor.removeChildComponent (control.get());
+    editor.setLookAndFeel (nullptr);
 }
