@@ -29,7 +29,8 @@ public:
     explicit ControlsSheet (DefaultLookAndFeel& lookAndFeel)
     {
         setLookAndFeel (&lookAndFeel);
-        setSize (420, 300);
+        setSize (560, 300);
+        // Controls below join the sheet, which carries the look-and-feel.
 
         const char* elements[] = {
             R"(<Label name="l" x="10" y="10" w="120" h="20" text="Label" justification="centredLeft"/>)",
@@ -40,6 +41,9 @@ public:
             R"(<TextEditor name="r" x="270" y="40" w="120" h="22" text="Read only" readOnly="1"/>)",
             R"(<ComboBox name="k" x="10" y="70" w="120" h="22"/>)",
             R"(<ColourEditor name="o" x="140" y="70"/>)",
+            R"(<ListBox name="list" x="420" y="10" w="130" h="60"/>)",
+            R"(<Table name="table" x="420" y="80" w="130" h="60"/>)",
+            R"(<TreeView name="tree" x="420" y="150" w="130" h="60"/>)",
         };
 
         for (const auto* xml : elements)
@@ -89,7 +93,7 @@ TEST (ControlsGallery, RendersStandardControlsAndCaptionsInBothSchemes)
         GuiTestSupport::pumpMessages (20);
         const auto image = GuiTestSupport::renderComponent (sheet);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("controls-") + scheme));
-        EXPECT_EQ (GuiTestSupport::pixelAt (image, 415, 295), theme->getColour (9).getARGB()) << scheme;
+        EXPECT_EQ (GuiTestSupport::pixelAt (image, 555, 295), theme->getColour (9).getARGB()) << scheme;
     }
 
     theme->setTheme ("Light");

@@ -87,6 +87,17 @@ public:
         fillSideRoundedRectangle (g, { 210, 140, 40, 30 }, RoundedSide::bottom, accent, 8.0f);
         fillTwoToneBox (g, { 260, 140, 40, 30 }, accent, edge, 6.0f, 1.0f);
         strokeRectangle (g, { 310, 140, 40, 30 }, edge, 2);
+        fillRectangle (g, { 356, 140, 6, 30 }, accent);
+
+        // A toggle background, plain and highlighted, and the theme's drawings.
+        juce::ToggleButton toggle;
+        toggle.setSize (30, 16);
+        drawToggleBackground (g, { 220, 300, 30, 16 }, toggle, accent, false);
+        drawToggleBackground (g, { 256, 300, 30, 16 }, toggle, theme.getColour (6), true);
+        theme.getPinnedIcon()->drawWithin (g, { 296, 298, 16, 20 }, juce::RectanglePlacement::centred, 1.0f);
+        theme.getUnpinnedIcon()->drawWithin (g, { 316, 298, 16, 20 }, juce::RectanglePlacement::centred, 1.0f);
+        theme.getFavouriteIcon()->drawWithin (g, { 336, 298, 20, 20 }, juce::RectanglePlacement::centred, 1.0f);
+        theme.getNotFavouriteIcon()->drawWithin (g, { 356, 298, 20, 20 }, juce::RectanglePlacement::centred, 1.0f);
 
         // The icon set, recoloured to the scheme's text colour.
         for (int index = 0; index < EmbeddedDrawings::numIcons; ++index)
