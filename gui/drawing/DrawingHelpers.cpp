@@ -4,6 +4,8 @@
 #include "gui/fonts/EmbeddedFonts.h"
 #include "gui/theme/GlobalGuiTheme.h"
 
+#include <cmath>
+
 namespace DrawingHelpers
 {
 namespace
@@ -149,6 +151,25 @@ void applyButtonThemeColours (juce::Component& component, const GlobalGuiTheme& 
 juce::Font scaledLabelFont (float pixelHeight)
 {
     return EmbeddedFonts::labelFont().withHeight (0.8f * pixelHeight);
+}
+
+void drawCentredHorizontalLine (juce::Graphics& g, float y, float x, float length, float thickness)
+{
+    g.fillRect (juce::Rectangle<float> (x, y - thickness / 2.0f, length, thickness));
+}
+
+void drawCentredVerticalLine (juce::Graphics& g, float x, float y, float length, float thickness)
+{
+    g.fillRect (juce::Rectangle<float> (x - thickness / 2.0f, y, thickness, length));
+}
+
+juce::Rectangle<int> getEnclosingRectangle (juce::Rectangle<float> area)
+{
+    const auto left = (int) std::floor (area.getX());
+    const auto top = (int) std::floor (area.getY());
+    const auto right = (int) std::ceil (area.getRight());
+    const auto bottom = (int) std::ceil (area.getBottom());
+    return { left, top, right - left, bottom - top };
 }
 
 void setButtonIcon (juce::DrawableButton& button, int iconIndex)

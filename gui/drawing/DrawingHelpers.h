@@ -64,6 +64,14 @@ void applyButtonThemeColours (juce::Component& component, const GlobalGuiTheme& 
 /** The label base font at 0.8 x the pixel height. */
 juce::Font scaledLabelFont (float pixelHeight);
 
+/** Fills (x, y - thickness / 2, length, thickness): a line centred on y. */
+void drawCentredHorizontalLine (juce::Graphics& g, float y, float x, float length, float thickness);
+/** Fills (x - thickness / 2, y, thickness, length): a line centred on x. */
+void drawCentredVerticalLine (juce::Graphics& g, float x, float y, float length, float thickness);
+/** The smallest whole-pixel rectangle around the area: left and top
+    floored, right and bottom ceiled. */
+juce::Rectangle<int> getEnclosingRectangle (juce::Rectangle<float> area);
+
 /** Sets the icon as the button's only image. */
 void setButtonIcon (juce::DrawableButton& button, int iconIndex);
 } // namespace DrawingHelpers

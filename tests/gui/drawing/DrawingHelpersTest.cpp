@@ -188,3 +188,30 @@ TEST (DefaultLookAndFeelDrawing, TwoValueSliderThumbsLieOutsideTheirPositions)
     EXPECT_GT (GuiTestSupport::countPixels (image, { 140, 0, 8, 20 }, painted), 0);
     EXPECT_EQ (GuiTestSupport::countPixels (image, { 61, 0, 79, 20 }, painted), 0);
 }
+
+TEST (DrawingHelpers, CentredLinesAndEnclosingRectangles)
+{
+    const auto image = renderDrawing (20, 20, white,
+                                      [] (auto& g)
+                                      {
+                                          g.setColour (red);
+                                          drawCentredHorizontalLine (g, 5.0f, 2.0f, 10.0f, 2.0f);
+                                          g.setColour (blue);
+                                          drawCentredVerticalLine (g, 15.0f, 8.0f, 6.0f, 2.0f);
+                                      });
+    const auto isRed = [] (juce::Colour c) { return c == red; };
+    const auto isBlue = [] (juce::Colour c) { return c == blue; };
+    EXPECT_EQ (GuiTestSupport::countPixels (image, image.getBounds(), isRed), 20);
+    EXPECT_EQ (GuiTestSupport::countPixels (image, { 2, 4, 10, 2 }, isRed), 20);
+    EXPECT_EQ (GuiTestSupport::countPixels (image, image.getBounds(), isBlue), 12);
+    EXPECT_EQ (GuiTestSupport::countPixels (image, { 14, 8, 2, 6 }, isBlue), 12);
+
+    const std::pair<juce::Rectangle<float>, juce::Rectangle<int>> areas[] = {
+        { { 1.5f, 2.5f, 3.0f, 1.0f }, { 1, 2, 4, 2 } },
+        { { 1.0f, 2.0f, 3.0f, 4.0f }, { 1, 2, 3, 4 } },
+        { { -1.5f, -0.25f, 1.0f, 0.5f }, { -2, -1, 2, 2 } },
+    };
+
+    for (const auto& [area, expected] : areas)
+        EXPECT_EQ (getEnclosingRectangle (area), expected) << area.toString();
+}

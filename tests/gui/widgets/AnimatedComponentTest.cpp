@@ -169,3 +169,37 @@ TEST (AnimatedComponent, ListenersMayLeaveWhileTheyAreTold)
     EXPECT_EQ (strip.started, 1);
     strip.stopAnimation();
 }
+
+TEST (AnimatedComponent, BlinkModeShowsTheBlinkFrameInItsDarkPhase)
+{
+    struct Blinking : ImageStripComponent
+    {
+        void blinkStateChanged() override { ++changes; }
+        int changes = 0;
+    };
+
+    Blinking strip;
+    juce::Image image (juce::Image::ARGB, 4, 8, true, juce::SoftwareImageType());
+    juce::Graphics (image).fillRect (0, 4, 4, 4);
+    strip.setImage (image, 2);
+    strip.setBlinkFrame (1);
+    strip.startBlinkAnimation (5);
+    EXPECT_EQ (strip.getMode(), AnimatedComponent::blink);
+
+    const auto shownPixel = [&strip]
+    {
+        juce::Image canvas (juce::Image::ARGB, 4, 4, true, juce::SoftwareImageType());
+        juce::Graphics g (canvas);
+        strip.paintFrame (g);
+        return canvas.getPixelAt (2, 2).getAlpha();
+    };
+
+    EXPECT_EQ (shownPixel(), 0);
+    strip.timerCallback();
+    EXPECT_TRUE (strip.getBlinkFlag());
+    EXPECT_EQ (strip.changes, 1);
+    EXPECT_EQ (shownPixel(), 255);
+    strip.timerCallback();
+    EXPECT_EQ (shownPixel(), 0);
+    strip.stopAnimation();
+}
