@@ -4,7 +4,7 @@
 
 namespace PackageEntryNames
 {
-bool isSafe (const juce::String& name)
+bool isSafe (const juce::String& name, Rules rules)
 {
     const auto* utf8 = name.toRawUTF8();
     const auto numBytes = name.getNumBytesAsUTF8();
@@ -21,7 +21,10 @@ bool isSafe (const juce::String& name)
     {
         const auto byte = i < numBytes ? (unsigned char) utf8[i] : (unsigned char) '/';
 
-        if (byte < 0x20 || byte == 0x7f || byte == '\\' || byte == ':')
+        if (byte < 0x20 || byte == 0x7f || byte == ':')
+            return false;
+
+        if (byte == '\\' && rules != Rules::skinEntries)
             return false;
 
         if (byte != '/')

@@ -81,7 +81,8 @@ bool hasArchiveEnd (const juce::File& file, juce::int64 fileBytes)
 }
 } // namespace
 
-PackageFile::PackageFile (const juce::File& file, const PackageKey& signatureKey)
+PackageFile::PackageFile (const juce::File& file, const PackageKey& signatureKey, PackageEntryNames::Rules nameRules)
+    : rules (nameRules)
 {
     open (file, signatureKey);
 }
@@ -168,7 +169,7 @@ bool PackageFile::listEntries()
             continue;
         }
 
-        if (isFolderEntry (name) || entry->isSymbolicLink || ! PackageEntryNames::isSafe (name))
+        if (isFolderEntry (name) || entry->isSymbolicLink || ! PackageEntryNames::isSafe (name, rules))
             continue;
 
         if (entry->uncompressedSize < 0 || entry->uncompressedSize > PackageLimits::maximumEntryBytes)
@@ -239,6 +240,15 @@ bool PackageFile::hasEntry (const juce::String& name) const
 {
     for (const auto& entry : entries)
         if (namesEqualIgnoringCase (entry.name, name))
+            return true;
+
+    return false;
+}
+
+bool PackageFile::hasEntryNamedExactly (const juce::String& name) const
+{
+    for (const auto& entry : entries)
+        if (entry.name == name)
             return true;
 
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/packages/PackageDescription.h"
+#include "framework/packages/PackageEntryNames.h"
 #include "framework/packages/PackageKey.h"
 
 #include <juce_core/juce_core.h>
@@ -39,8 +40,10 @@ public:
         Defined with the framework library, like the key. */
     explicit PackageFile (const juce::File& file);
 
-    /** Opens and checks the file with the given key. */
-    PackageFile (const juce::File& file, const PackageKey& signatureKey);
+    /** Opens and checks the file with the given key. The rules say which
+        entry names are listed (skin packages keep backslashes). */
+    PackageFile (const juce::File& file, const PackageKey& signatureKey,
+                 PackageEntryNames::Rules nameRules = PackageEntryNames::Rules::fileEntries);
 
     ~PackageFile();
 
@@ -60,6 +63,10 @@ public:
     /** True when a listed entry has this name, letter case ignored
         (namesEqualIgnoringCase). */
     bool hasEntry (const juce::String& name) const;
+
+    /** True when a listed entry has exactly this name (letter case counts),
+        the way openEntry finds it. */
+    bool hasEntryNamedExactly (const juce::String& name) const;
 
     /** Names of the listed entries, in stored order, that match the wildcard
         (juce::String::matchesWildcard); at most maximumCount names when it is
@@ -109,6 +116,7 @@ private:
     std::vector<Entry> entries;
     int descriptionIndex = -1;
     PackageDescription description;
+    PackageEntryNames::Rules rules = PackageEntryNames::Rules::fileEntries;
 
     JUCE_DECLARE_NON_COPYABLE (PackageFile)
 };

@@ -25,8 +25,12 @@ const char* const usage =
     "  velmora-package pack --private-key FILE --source DIR --out PACKAGE [--store]\n"
     "      the files below DIR (a \"__desc__\" file among them describes the package),\n"
     "      deflated unless --store, signed with the private key\n"
-    "  velmora-package verify (--public-key FILE | --public-key-text TEXT) [--list] PACKAGE\n"
-    "      exit 0 when the package opens with the key, 1 when it is refused\n"
+    "  velmora-package pack-skin --private-key FILE --source DIR --out SKIN.nvkskin [--store]\n"
+    "      a skin: the GUI descriptions (.nvkgui), images and fonts below DIR, entry names kept\n"
+    "      verbatim (a backslash in a file name stays part of its entry's name), signed\n"
+    "  velmora-package verify (--public-key FILE | --public-key-text TEXT) [--list] [--skin] PACKAGE\n"
+    "      exit 0 when the package opens with the key, 1 when it is refused; --skin lists by the\n"
+    "      skin rules\n"
     "  velmora-package embed --public-key FILE [--private-key FILE] --out HEADER\n"
     "      a C++ header holding the public key; with --private-key, only when the two belong together\n";
 
@@ -139,11 +143,18 @@ int keygen (const Arguments& arguments)
     return exitOk;
 }
 
-int pack (const Arguments& arguments)
+int pack (const Arguments& arguments, bool skin)
 {
+    const auto* command = skin ? "pack-skin" : "pack";
+
     if (! arguments.has ("private-key") || ! arguments.has ("source") || ! arguments.has ("out")
         || ! arguments.positional.isEmpty())
-        return usageError ("pack needs --private-key, --source and --out");
+        return usageError (juce::String (command) + " needs --private-key, --source and --out");
+
+    const auto target = arguments.file ("out");
+
+    if (skin && target.getFileExtension() != ".nvkskin")
+        return usageError ("a skin package is named *.nvkskin");
 
     juce::RSAKey privateKey;
 
@@ -151,14 +162,17 @@ int pack (const Arguments& arguments)
         return fail (read.getErrorMessage());
 
     std::vector<PackageWriter::Entry> entries;
+    const auto source = arguments.file ("source");
+    const auto collected =
+        skin ? PackageWriter::collectSkinFolder (source, entries) : PackageWriter::collectFolder (source, entries);
 
-    if (const auto collected = PackageWriter::collectFolder (arguments.file ("source"), entries); collected.failed())
+    if (collected.failed())
         return fail (collected.getErrorMessage());
 
-    const auto target = arguments.file ("out");
     const auto compression = arguments.flag ("store") ? 0 : PackageWriter::defaultCompressionLevel;
+    const auto rules = skin ? PackageEntryNames::Rules::skinEntries : PackageEntryNames::Rules::fileEntries;
 
-    if (const auto written = PackageWriter::write (entries, privateKey, target, compression); written.failed())
+    if (const auto written = PackageWriter::write (entries, privateKey, target, compression, rules); written.failed())
         return fail (written.getErrorMessage());
 
     std::cout << "packed " << entries.size() << " files into " << target.getFullPathName() << std::endl;
@@ -191,7 +205,9 @@ int verify (const Arguments& arguments)
         return fail (error);
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (arguments.positional[0]);
-    PackageFile package (file, key);
+    PackageFile package (file, key,
+                         arguments.flag ("skin") ? PackageEntryNames::Rules::skinEntries
+                                                 : PackageEntryNames::Rules::fileEntries);
 
     if (! package.isOpen())
         return fail ("refused: " + file.getFullPathName()
@@ -276,12 +292,13 @@ int main (int argc, char** argv)
     Arguments arguments;
     juce::String error;
 
-    if (! parse (argc, argv, { "replace", "store", "list" }, arguments, error))
+    if (! parse (argc, argv, { "replace", "store", "list", "skin" }, arguments, error))
         return usageError (error);
 
     const std::map<juce::String, std::pair<juce::StringArray, int (*) (const Arguments&)>> commands {
         { "keygen", { { "bits", "out-dir" }, keygen } },
-        { "pack", { { "private-key", "source", "out" }, pack } },
+        { "pack", { { "private-key", "source", "out" }, [] (const Arguments& a) { return pack (a, false); } } },
+        { "pack-skin", { { "private-key", "source", "out" }, [] (const Arguments& a) { return pack (a, true); } } },
         { "verify", { { "public-key", "public-key-text" }, verify } },
         { "embed", { { "public-key", "private-key", "out" }, embed } },
     };

@@ -15,7 +15,7 @@ juce::Time entryTime()
     return juce::Time (1980, 0, 1, 0, 0, 0, 0, true);
 }
 
-juce::Result checkEntries (const std::vector<PackageWriter::Entry>& entries)
+juce::Result checkEntries (const std::vector<PackageWriter::Entry>& entries, PackageEntryNames::Rules rules)
 {
     if ((int) entries.size() > PackageLimits::maximumEntries)
         return juce::Result::fail ("more than " + juce::String (PackageLimits::maximumEntries) + " entries");
@@ -39,7 +39,7 @@ juce::Result checkEntries (const std::vector<PackageWriter::Entry>& entries)
                 == nullptr)
                 return juce::Result::fail ("the description entry is not readable XML: " + refusal.getErrorMessage());
         }
-        else if (! PackageEntryNames::isSafe (entry.name))
+        else if (! PackageEntryNames::isSafe (entry.name, rules))
         {
             return juce::Result::fail ("the entry name \"" + entry.name
                                        + "\" could lead out of a folder or is too long");
@@ -77,7 +77,7 @@ bool isHidden (const juce::String& relativePath)
 
 namespace PackageWriter
 {
-juce::Result collectFolder (const juce::File& folder, std::vector<Entry>& entries)
+juce::Result collectFolder (const juce::File& folder, std::vector<Entry>& entries, PackageEntryNames::Rules rules)
 {
     entries.clear();
 
@@ -126,12 +126,26 @@ juce::Result collectFolder (const juce::File& folder, std::vector<Entry>& entrie
         entries.push_back (std::move (entry));
     }
 
-    return checkEntries (entries);
+    return checkEntries (entries, rules);
 }
 
-juce::Result buildContent (const std::vector<Entry>& entries, int compressionLevel, juce::MemoryBlock& content)
+juce::Result collectSkinFolder (const juce::File& folder, std::vector<Entry>& entries)
 {
-    if (const auto checked = checkEntries (entries); checked.failed())
+    if (const auto collected = collectFolder (folder, entries, PackageEntryNames::Rules::skinEntries);
+        collected.failed())
+        return collected;
+
+    for (const auto& entry : entries)
+        if (entry.name.endsWithIgnoreCase (".nvkgui"))
+            return juce::Result::ok();
+
+    return juce::Result::fail ("no GUI description (.nvkgui) in " + folder.getFullPathName());
+}
+
+juce::Result buildContent (const std::vector<Entry>& entries, int compressionLevel, juce::MemoryBlock& content,
+                           PackageEntryNames::Rules rules)
+{
+    if (const auto checked = checkEntries (entries, rules); checked.failed())
         return checked;
 
     juce::ZipFile::Builder builder;
@@ -172,11 +186,11 @@ juce::MemoryBlock buildPackage (const juce::MemoryBlock& content, const juce::St
 }
 
 juce::Result write (const std::vector<Entry>& entries, const juce::RSAKey& privateKey, const juce::File& target,
-                    int compressionLevel)
+                    int compressionLevel, PackageEntryNames::Rules rules)
 {
     juce::MemoryBlock content;
 
-    if (const auto built = buildContent (entries, compressionLevel, content); built.failed())
+    if (const auto built = buildContent (entries, compressionLevel, content, rules); built.failed())
         return built;
 
     const auto signature = PackageSigning::signContent (content, privateKey);

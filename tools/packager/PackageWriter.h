@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/packages/PackageEntryNames.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -29,11 +31,18 @@ constexpr int defaultCompressionLevel = 9;
     folders (names starting with ".") are left out. Fails on a symbolic
     link, a name or size outside the limits, a description entry ("__desc__")
     that is not readable XML, or a folder without files. */
-juce::Result collectFolder (const juce::File& folder, std::vector<Entry>& entries);
+juce::Result collectFolder (const juce::File& folder, std::vector<Entry>& entries,
+                            PackageEntryNames::Rules rules = PackageEntryNames::Rules::fileEntries);
+
+/** A skin folder: its files as collectFolder gives them, names kept
+    verbatim under the skin rules (a backslash is part of a name, as in the
+    font library's entries), with at least one GUI description (".nvkgui"). */
+juce::Result collectSkinFolder (const juce::File& folder, std::vector<Entry>& entries);
 
 /** The content archive of the entries; fails as collectFolder does for the
     entries' names and sizes. */
-juce::Result buildContent (const std::vector<Entry>& entries, int compressionLevel, juce::MemoryBlock& content);
+juce::Result buildContent (const std::vector<Entry>& entries, int compressionLevel, juce::MemoryBlock& content,
+                           PackageEntryNames::Rules rules = PackageEntryNames::Rules::fileEntries);
 
 /** The outer archive of a content archive and its signature text. */
 juce::MemoryBlock buildPackage (const juce::MemoryBlock& content, const juce::String& signature);
@@ -41,5 +50,6 @@ juce::MemoryBlock buildPackage (const juce::MemoryBlock& content, const juce::St
 /** Builds, signs and writes the package to the target through a temporary
     file in the same folder, so a failure leaves any earlier file whole. */
 juce::Result write (const std::vector<Entry>& entries, const juce::RSAKey& privateKey, const juce::File& target,
-                    int compressionLevel = defaultCompressionLevel);
+                    int compressionLevel = defaultCompressionLevel,
+                    PackageEntryNames::Rules rules = PackageEntryNames::Rules::fileEntries);
 } // namespace PackageWriter

@@ -50,3 +50,27 @@ TEST (PackageEntryNames, OnlyRelativePathsThatStayInsideTheirFolderAreSafe)
     for (const auto& testCase : cases)
         EXPECT_EQ (PackageEntryNames::isSafe (testCase.name), testCase.safe) << testCase.name;
 }
+
+TEST (PackageEntryNames, SkinRulesKeepBackslashesAndRefuseEverythingElseTheFileRulesDo)
+{
+    const std::pair<juce::String, bool> cases[] = {
+        { "font-library\\NorvikClassic.ttf", true },
+        { "Images\\Knobs\\big_64.png", true },
+        { "main.nvkgui", true },
+        { "..\\Bass.vl2snt", true },
+        { "../main.nvkgui", false },
+        { "/main.nvkgui", false },
+        { "Leads//x.png", false },
+        { "C:\\x.png", false },
+        { "a\nb.png", false },
+        { "", false },
+    };
+
+    for (const auto& [name, safe] : cases)
+    {
+        EXPECT_EQ (PackageEntryNames::isSafe (name, PackageEntryNames::Rules::skinEntries), safe) << name;
+
+        if (name.containsChar ('\\'))
+            EXPECT_FALSE (PackageEntryNames::isSafe (name)) << name;
+    }
+}

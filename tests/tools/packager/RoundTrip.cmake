@@ -89,6 +89,22 @@ if(EXISTS "${WORK_DIR}/include/Other.h")
     message(FATAL_ERROR "embed wrote a header for keys that do not belong together")
 endif()
 
+# A skin: entry names kept verbatim, the font library's with its backslash;
+# the file rules leave that entry out, the skin rules list it.
+file(MAKE_DIRECTORY "${WORK_DIR}/skin")
+file(WRITE "${WORK_DIR}/skin/main.nvkgui" "<PluginEditor gui_ver=\"10021\"><Panel/></PluginEditor>")
+file(WRITE "${WORK_DIR}/skin/font-library\\Face.ttf" "not really a font")
+set(skin "${WORK_DIR}/out/480.nvkskin")
+run(0 "packed 2 files" pack-skin --private-key "${own}/package-private.key" --source "${WORK_DIR}/skin" --out "${skin}")
+run(0 "entries: 2.*font-library.Face.ttf.*main.nvkgui" verify --public-key "${own}/package-public.key" --skin --list "${skin}")
+run(0 "entries: 1\n" verify --public-key "${own}/package-public.key" "${skin}")
+run(1 "backslash|could lead out" pack --private-key "${own}/package-private.key" --source "${WORK_DIR}/skin"
+    --out "${WORK_DIR}/skin-as-content.nvkpkg")
+run(2 "nvkskin" pack-skin --private-key "${own}/package-private.key" --source "${WORK_DIR}/skin" --out "${WORK_DIR}/s.zip")
+file(REMOVE "${WORK_DIR}/skin/main.nvkgui")
+run(1 "no GUI description" pack-skin --private-key "${own}/package-private.key" --source "${WORK_DIR}/skin"
+    --out "${WORK_DIR}/out/none.nvkskin")
+
 run(2 "unknown command" sign)
 run(2 "unknown option" verify --key x "${package}")
 

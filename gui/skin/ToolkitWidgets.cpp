@@ -1,0 +1,27 @@
+#include "gui/skin/GuiElementTypes.h"
+#include "gui/skin/Include.h"
+#include "gui/skin/WidgetFactory.h"
+#include "gui/widgets/Panel.h"
+
+namespace
+{
+template<typename Widget>
+WidgetFactory::ElementCreator elementWidget()
+{
+    return [] (const juce::ValueTree& element, Skin& skin) { return std::make_unique<Widget> (element, skin); };
+}
+
+WidgetFactory makeToolkitFactory()
+{
+    WidgetFactory factory;
+    factory.addElementWidget (GuiElementTypes::panel, elementWidget<Panel>());
+    factory.addElementWidget (GuiElementTypes::include, elementWidget<Include>());
+    return factory;
+}
+} // namespace
+
+WidgetFactory& WidgetFactory::getToolkitFactory()
+{
+    static WidgetFactory factory = makeToolkitFactory();
+    return factory;
+}

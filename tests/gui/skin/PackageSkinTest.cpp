@@ -1,0 +1,160 @@
+#include "gui/skin/PackageSkin.h"
+#include "gui/skin/ImageLimits.h"
+#include "gui/support/GuiTestSupport.h"
+#include "gui/support/SkinPackageFixture.h"
+#include "gui/widgets/Panel.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const char* const mainDescription = R"(<PluginEditor gui_ver="10021" application="Test">
+  <Panel name="root" background="back.png"><controls>
+    <Label name="caption" x="10" y="10" w="120" h="20" text="Skin"/>
+    <Include name="part" x="10" y="40" source="part"/>
+  </controls></Panel>
+</PluginEditor>)";
+
+juce::Image filled (int width, int height, juce::Colour colour)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics (image).fillAll (colour);
+    return image;
+}
+
+struct SkinFixture : ::testing::Test
+{
+    SkinFixture()
+    {
+        packages.addText ("main.nvkgui", mainDescription);
+        packages.addText ("part.nvkgui", "<PluginEditor><Panel name=\"partPanel\" w=\"60\" h=\"30\"/></PluginEditor>");
+        packages.addImage ("back.png", filled (200, 120, juce::Colours::darkgrey));
+        packages.addImage ("led_2.png", filled (10, 20, juce::Colours::red));
+        juce::MemoryBlock font;
+        juce::File ("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf").loadFileAsData (font);
+        packages.addBytes ("font-library\\Serif.ttf", font.getData(), font.getSize());
+    }
+
+    SkinPackageFixture packages;
+};
+} // namespace
+
+TEST_F (SkinFixture, ASignedSkinBuildsItsTreeWithImagesAndTheBackslashFont)
+{
+    const auto file = packages.pack ("480.nvkskin");
+    ASSERT_TRUE (file.existsAsFile());
+
+    PackageSkin skin (file, nullptr, packages.getPublicKey());
+    EXPECT_FALSE (skin.isPackageOpen());
+    const auto root = skin.createRootComponent();
+    ASSERT_NE (root, nullptr) << skin.getErrorText();
+    EXPECT_TRUE (skin.isPackageOpen());
+    EXPECT_EQ (root->getBounds(), juce::Rectangle<int> (0, 0, 200, 120));
+    EXPECT_NE (skin.findComponentAs<juce::Label> ("caption"), nullptr);
+    EXPECT_NE (skin.findComponentAs<Panel> ("partPanel"), nullptr);
+
+    const auto led = skin.getImage ("led_2.png");
+    ASSERT_TRUE (led.isValid());
+    EXPECT_EQ (led.getPixelAt (5, 5), juce::Colours::red);
+    EXPECT_EQ (skin.getImage ("led_2.png").getPixelData(), led.getPixelData());
+    EXPECT_FALSE (skin.getImage ("missing.png").isValid());
+
+    EXPECT_TRUE (skin.hasEntry ("font-library\\Serif.ttf"));
+    EXPECT_FALSE (skin.hasEntry ("font-library\\serif.ttf"));
+    EXPECT_EQ (skin.getTypeface ("font-library\\Serif.ttf").getTypefaceName(), "DejaVu Serif");
+
+    EXPECT_EQ (skin.readTextEntry ("part.nvkgui").substring (0, 14), "<PluginEditor>");
+    EXPECT_TRUE (skin.getGuiDescription ("main.nvkgui").isValid());
+    EXPECT_FALSE (skin.getGuiDescription ("MAIN.nvkgui").isValid());
+    EXPECT_FALSE (skin.getGuiDescription ("back.png").isValid());
+    // The first description in entry order is "main" (entries are sorted).
+    EXPECT_EQ (skin.getGuiDescription ({})["application"].toString(), "Test");
+}
+
+TEST_F (SkinFixture, ASkinThatFailsVerificationIsRefusedWithAReason)
+{
+    const auto file = packages.pack ("480.nvkskin");
+    PackageSkin skin (file, nullptr, packages.getOtherPublicKey());
+
+    EXPECT_EQ (skin.createRootComponent(), nullptr);
+    EXPECT_FALSE (skin.isPackageOpen());
+    EXPECT_EQ (skin.getErrorText(),
+               "The skin package 480.nvkskin cannot be opened: it is missing, damaged or not signed.");
+    EXPECT_FALSE (skin.getImage ("back.png").isValid());
+    EXPECT_FALSE (skin.hasEntry ("main.nvkgui"));
+    EXPECT_TRUE (skin.readTextEntry ("main.nvkgui").isEmpty());
+
+    PackageSkin missing (packages.getRoot().getChildFile ("none.nvkskin"), nullptr, packages.getPublicKey());
+    EXPECT_EQ (missing.createRootComponent(), nullptr);
+    EXPECT_TRUE (missing.getErrorText().contains ("none.nvkskin"));
+}
+
+TEST_F (SkinFixture, HostileEntriesFallBackInsteadOfCrashing)
+{
+    const auto huge = pngHeaderDeclaring (100000, 100000);
+    const auto wide = pngHeaderDeclaring (9000, 10);
+    packages.addBytes ("huge.png", huge.getData(), huge.getSize());
+    packages.addBytes ("wide.png", wide.getData(), wide.getSize());
+    packages.addText ("junk.png", "not an image");
+    packages.addText ("junk.ttf", "not a font either");
+    juce::MemoryBlock font;
+    juce::File ("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf").loadFileAsData (font);
+    packages.addBytes ("truncated.ttf", font.getData(), font.getSize() / 4);
+    packages.addText ("loop.nvkgui", "<PluginEditor gui_ver=\"10021\"><Panel name=\"loopRoot\"><controls>"
+                                     "<Include name=\"again\" source=\"loop\"/></controls></Panel></PluginEditor>");
+    packages.addText ("deep.nvkgui", "<PluginEditor gui_ver=\"10021\">" + juce::String::repeatedString ("<a>", 100)
+                                         + juce::String::repeatedString ("</a>", 100) + "</PluginEditor>");
+
+    const auto file = packages.pack ("hostile.nvkskin");
+    ASSERT_TRUE (file.existsAsFile());
+    PackageSkin skin (file, nullptr, packages.getPublicKey());
+
+    for (const auto* name : { "huge.png", "wide.png", "junk.png" })
+    {
+        EXPECT_FALSE (skin.getImage (name).isValid()) << name;
+        EXPECT_FALSE (skin.getImage (name).isValid()) << name;
+    }
+
+    for (const auto* name : { "junk.ttf", "truncated.ttf" })
+        EXPECT_EQ (skin.getTypeface (name).getTypefaceName(), "DejaVu Sans") << name;
+
+    const auto loop = skin.createRootComponent ("loop.nvkgui");
+    ASSERT_NE (loop, nullptr);
+    EXPECT_TRUE (skin.containsComponentNamed ("again"));
+
+    EXPECT_FALSE (skin.getGuiDescription ("deep.nvkgui").isValid());
+    EXPECT_EQ (skin.createRootComponent ("deep.nvkgui"), nullptr);
+}
+
+TEST (ImageLimits, DeclaredSizesOfTheThreeFormatsAreReadAndBounded)
+{
+    const auto png = pngHeaderDeclaring (640, 480);
+    EXPECT_EQ (ImageLimits::readDeclaredSize (png.getData(), png.getSize()), juce::Point<int> (640, 480));
+    EXPECT_TRUE (ImageLimits::isWithinLimits (png.getData(), png.getSize()));
+
+    const auto tall = pngHeaderDeclaring (10, 8193);
+    EXPECT_FALSE (ImageLimits::isWithinLimits (tall.getData(), tall.getSize()));
+    const auto square = pngHeaderDeclaring (8000, 8000);
+    EXPECT_FALSE (ImageLimits::isWithinLimits (square.getData(), square.getSize()));
+    const auto negative = pngHeaderDeclaring (0x80000000u, 10);
+    EXPECT_FALSE (ImageLimits::isWithinLimits (negative.getData(), negative.getSize()));
+
+    juce::Image image (juce::Image::RGB, 33, 17, true, juce::SoftwareImageType());
+
+    for (auto* format :
+         std::initializer_list<juce::ImageFileFormat*> { new juce::JPEGImageFormat(), new juce::GIFImageFormat() })
+    {
+        std::unique_ptr<juce::ImageFileFormat> owned (format);
+        juce::MemoryOutputStream stream;
+
+        if (! owned->writeImageToStream (image, stream))
+            continue;
+
+        EXPECT_EQ (ImageLimits::readDeclaredSize (stream.getData(), stream.getDataSize()), juce::Point<int> (33, 17))
+            << owned->getFormatName();
+    }
+
+    const char* other = "BM not a supported format";
+    EXPECT_FALSE (ImageLimits::isWithinLimits (other, strlen (other)));
+    EXPECT_FALSE (ImageLimits::isWithinLimits (nullptr, 0));
+}
