@@ -1,5 +1,7 @@
 #include "framework/plugin/BasePlugin.h"
 
+#include "framework/threads/ThreadRole.h"
+
 // The host-facing side of the plug-in: binding parameters to host slots, the
 // host notification of parameter changes, the audio entry points and the
 // choice of processing quality. The slot table itself is HostSlotTable.
@@ -118,6 +120,8 @@ void BasePlugin::handlePrepareToPlay (double sampleRate, int blockSize)
 
 void BasePlugin::handleProcessBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed) noexcept
 {
+    const ThreadRole::ScopedAudioThread audioThread;
+
     if (! bypassed && adapter != nullptr)
     {
         const int nowOffline = adapter->isNonRealtime() ? 1 : 0;
