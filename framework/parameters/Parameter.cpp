@@ -2,6 +2,7 @@
 
 #include "framework/parameters/NoteNames.h"
 #include "framework/parameters/ParameterDisplayText.h"
+#include "framework/threads/ThreadRole.h"
 
 #include <cmath>
 #include <limits>
@@ -90,7 +91,7 @@ void Parameter::notifyValueChanged()
 {
     callListeners (listeners, &Listener::parameterChanged);
     changePending.store (1);
-    triggerAsyncUpdate();
+    scheduleAsyncPass();
 }
 
 void Parameter::beginGesture()
@@ -100,7 +101,7 @@ void Parameter::beginGesture()
 
     callListeners (listeners, &Listener::parameterGestureBegin);
     gestureBeginPending.store (1);
-    triggerAsyncUpdate();
+    scheduleAsyncPass();
 }
 
 void Parameter::endGesture()
@@ -110,10 +111,34 @@ void Parameter::endGesture()
 
     callListeners (listeners, &Listener::parameterGestureEnd);
     gestureEndPending.store (1);
-    triggerAsyncUpdate();
+    scheduleAsyncPass();
+}
+
+void Parameter::scheduleAsyncPass()
+{
+    // Posting locks JUCE's message queue and may grow it, which the audio
+    // thread must never do; away from the message thread the flag is raised
+    // after the pending flags, so a sweep that takes it finds them set.
+    if (ThreadRole::isMessageThread() && ! ThreadRole::isAudioThread())
+        triggerAsyncUpdate();
+    else
+        deferredPending.store (1);
+}
+
+void Parameter::deliverDeferredNotifications()
+{
+    ThreadRole::assertMessageThread();
+
+    if (deferredPending.load() != 0 && deferredPending.exchange (0) != 0)
+        deliverPendingNotifications();
 }
 
 void Parameter::handleAsyncUpdate()
+{
+    deliverPendingNotifications();
+}
+
+void Parameter::deliverPendingNotifications()
 {
     if (changePending.exchange (0) == 1)
         callListeners (asyncListeners, &Listener::parameterChanged);

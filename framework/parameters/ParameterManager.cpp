@@ -26,10 +26,13 @@ ParameterManager::ParameterManager (const void* data, int size) : definitionData
     byIndex.remapTable (lookupSlots);
     byName.remapTable (lookupSlots);
     addCommonParameters();
+    deferredNotificationTimer.startTimer (deferredNotificationIntervalMs);
 }
 
 ParameterManager::~ParameterManager()
 {
+    deferredNotificationTimer.stopTimer();
+
     const juce::ScopedWriteLock writeLock (lock);
     byIndex.clear();
     byName.clear();
@@ -305,6 +308,14 @@ ParameterGroup ParameterManager::getGroup (int position) const
         return {};
 
     return groups.getReference (position);
+}
+
+void ParameterManager::deliverDeferredNotifications()
+{
+    // Parameters are only added while the plug-in is built, on this thread,
+    // so the walk needs no lock.
+    for (auto* parameter : parameters)
+        parameter->deliverDeferredNotifications();
 }
 
 //==============================================================================
