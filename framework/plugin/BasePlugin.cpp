@@ -57,6 +57,9 @@ void BasePlugin::initialise()
     }
 
     assignHostSlots (getHostParameterRanges());
+    // The host's list is fixed from here on; the audio thread finds slots
+    // without a lock.
+    hostSlots.freeze();
 
     midiControlMap.setName (getProductName());
     midiControlMap.loadDefaultFile();

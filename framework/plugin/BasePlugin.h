@@ -162,7 +162,9 @@ public:
 
     //==============================================================================
     // Host slots (see HostSlotTable): binding on the message thread while the
-    // plug-in starts, everything else on any thread.
+    // plug-in starts (initialise then freezes the table), everything else on
+    // any thread, the lookups and host writes lock-free, the texts never on
+    // the audio thread.
 
     /** Opens a slot for each parameter flagged auto in the ranges, in
         ascending index order, and binds it; stops at maxHostSlots. */
