@@ -4,6 +4,8 @@
 #include "instrument/MidiInputQueue.h"
 #include "instrument/VelmoraCoreAdapter.h"
 
+#include <array>
+
 /** The instrument's plug-in class: its identity, host parameter range and bus
     layout on top of the framework's plug-in base; it owns the sound engine,
     routes every parameter change into it and plays it from the host's MIDI. */
@@ -55,6 +57,12 @@ private:
 
     std::unique_ptr<VelmoraCoreAdapter> coreAdapter;
     MidiInputQueue midiInput;
+
+    // Found once while the plug-in is built, so that the audio thread reads
+    // and writes them without the manager's lock.
+    BoolParameter* enableMidiOut = nullptr;
+    std::array<BoolParameter*, 23> patternToggles {}; // by incoming note; null where a note presses nothing
+
     juce::MidiBuffer generatedMidi;
 
     std::atomic<int> requestedPlayMode { 1 };
