@@ -1,8 +1,10 @@
 #include "support/LockCounter.h"
 
-#include <array>
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <dlfcn.h>
+#include <link.h>
 #include <pthread.h>
 
 namespace
@@ -14,6 +16,9 @@ struct ThreadRecord
 };
 
 thread_local ThreadRecord record;
+
+// The code range of the library that the ...FromLibrary figures count.
+std::atomic<std::uintptr_t> libraryStart { 0 }, libraryEnd { 0 };
 
 using LockFunction = int (*) (pthread_mutex_t*);
 
@@ -34,7 +39,14 @@ LockFunction realLock() noexcept
     return function;
 }
 
-void remember (const void* mutex) noexcept
+bool isInLibrary (const void* address) noexcept
+{
+    const auto value = reinterpret_cast<std::uintptr_t> (address);
+    return value >= libraryStart.load (std::memory_order_relaxed)
+           && value < libraryEnd.load (std::memory_order_relaxed);
+}
+
+void remember (const void* mutex, bool fromLibrary) noexcept
 {
     auto& figures = record.figures;
 
@@ -42,10 +54,57 @@ void remember (const void* mutex) noexcept
         if (record.mutexes[(size_t) i] == mutex)
             return;
 
-    if (figures.distinctMutexes < LockCounter::maxRemembered)
-        record.mutexes[(size_t) figures.distinctMutexes++] = mutex;
+    if (figures.distinctMutexes >= LockCounter::maxRemembered)
+        return;
+
+    record.mutexes[(size_t) figures.distinctMutexes++] = mutex;
+    if (fromLibrary)
+        ++figures.distinctMutexesFromLibrary;
 }
 } // namespace
+
+void LockCounter::setLibrary (const void* addressInLibrary) noexcept
+{
+    libraryStart = 0;
+    libraryEnd = 0;
+
+    Dl_info info {};
+    if (addressInLibrary == nullptr || dladdr (addressInLibrary, &info) == 0)
+        return;
+
+    struct Search
+    {
+        std::uintptr_t base = 0, start = 0, end = 0;
+    } search { reinterpret_cast<std::uintptr_t> (info.dli_fbase) };
+
+    dl_iterate_phdr (
+        [] (dl_phdr_info* object, size_t, void* data)
+        {
+            auto& found = *static_cast<Search*> (data);
+            std::uintptr_t low = UINTPTR_MAX, high = 0;
+
+            for (int i = 0; i < object->dlpi_phnum; ++i)
+            {
+                const auto& segment = object->dlpi_phdr[i];
+                if (segment.p_type != PT_LOAD)
+                    continue;
+
+                low = std::min<std::uintptr_t> (low, object->dlpi_addr + segment.p_vaddr);
+                high = std::max<std::uintptr_t> (high, object->dlpi_addr + segment.p_vaddr + segment.p_memsz);
+            }
+
+            if (low > found.base || found.base >= high)
+                return 0;
+
+            found.start = low;
+            found.end = high;
+            return 1;
+        },
+        &search);
+
+    libraryStart = search.start;
+    libraryEnd = search.end;
+}
 
 void LockCounter::resetThisThread() noexcept
 {
@@ -62,8 +121,12 @@ LockCounter::Figures LockCounter::onThisThread() noexcept
 // taken by the try), so this thread waits for it.
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
+    const auto fromLibrary = isInLibrary (__builtin_return_address (0));
+
     ++record.figures.acquisitions;
-    remember (mutex);
+    if (fromLibrary)
+        ++record.figures.acquisitionsFromLibrary;
+    remember (mutex, fromLibrary);
 
     if (pthread_mutex_trylock (mutex) == 0)
         return 0;
