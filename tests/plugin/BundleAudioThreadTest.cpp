@@ -220,7 +220,8 @@ void report (const char* what, const AudioThreadFigures& figures)
               << " allocations; " << (double) locks.acquisitions / measuredBlocks << " mutex locks per block, "
               << (double) locks.acquisitionsFromLibrary / measuredBlocks << " of them by the bundle; "
               << locks.distinctMutexes << " distinct mutexes, " << locks.distinctMutexesFromLibrary
-              << " of them the bundle's; " << locks.waits << " waits\n";
+              << " of them the bundle's; " << locks.waits << " waits, " << locks.waitsFromLibrary
+              << " of them by the bundle\n";
 }
 } // namespace
 
@@ -248,7 +249,10 @@ TEST (BundleAudioThread, AutomationWithTheEditorOpenAndAStateReaderNeitherAlloca
 
     EXPECT_GT (reads, 0) << "the state was read while the audio thread ran";
     EXPECT_EQ (figures.allocations, 0);
-    EXPECT_EQ (figures.locks.waits, 0);
+
+    // The host's side may wait on its own locks (JUCE's hosting asks for the
+    // message thread under a mutex); the bundle's code never waits.
+    EXPECT_EQ (figures.locks.waitsFromLibrary, 0);
 
     // The automation reached the plug-in, not only the host's side of it.
     EXPECT_NE (plugin->getState(), stateBefore);
@@ -266,7 +270,7 @@ TEST (BundleAudioThread, ABlockWithoutMidiOrAutomationTakesOnlyTheWrappersLockAn
     report ("no MIDI, no automation", figures);
 
     EXPECT_EQ (figures.allocations, 0);
-    EXPECT_EQ (figures.locks.waits, 0);
+    EXPECT_EQ (figures.locks.waitsFromLibrary, 0);
 
     // In each block JUCE's wrapper locks its processing lock, the instrument
     // its core lock for the host's tempo and then for the render; no other

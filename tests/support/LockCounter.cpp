@@ -132,5 +132,8 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
         return 0;
 
     ++record.figures.waits;
+    if (fromLibrary)
+        ++record.figures.waitsFromLibrary;
+
     return realLock() (mutex);
 }

@@ -24,6 +24,7 @@ struct Figures
     long long acquisitions = 0; // pthread_mutex_lock calls
     long long waits = 0; // of those, the ones that found the mutex held by another thread
     long long acquisitionsFromLibrary = 0; // of those, the ones made by the library's code
+    long long waitsFromLibrary = 0; // of the waits, the ones made by the library's code
     int distinctMutexes = 0; // different mutexes locked (at most maxRemembered)
     int distinctMutexesFromLibrary = 0; // of those, the ones the library's code locked first
 };
