@@ -46,6 +46,8 @@ Parameter::Parameter (const Parameter& source, int newIndex, const juce::String&
       affectLatency (source.affectLatency),
       format (source.format)
 {
+    // Every clone runs through here.
+    ThreadRole::assertNotAudioThread();
 }
 
 Parameter::~Parameter() = default;
@@ -63,7 +65,7 @@ void Parameter::removeListener (Listener* listener)
 
 void Parameter::addAsyncListener (Listener* listener)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
 
     if (listener != nullptr)
         asyncListeners.addIfNotAlreadyThere (listener);
@@ -71,7 +73,7 @@ void Parameter::addAsyncListener (Listener* listener)
 
 void Parameter::removeAsyncListener (Listener* listener)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
     asyncListeners.removeFirstMatchingValue (listener);
 }
 
@@ -416,6 +418,8 @@ void IntParameter::copyValueFrom (const Parameter& source, bool notify)
 
 void IntParameter::setMinimum (int newMinimum)
 {
+    ThreadRole::assertMessageThread();
+
     if (newMinimum > maximum.load() || newMinimum == minimum.load())
         return;
 
@@ -425,6 +429,8 @@ void IntParameter::setMinimum (int newMinimum)
 
 void IntParameter::setMaximum (int newMaximum)
 {
+    ThreadRole::assertMessageThread();
+
     if (newMaximum < minimum.load() || newMaximum == maximum.load())
         return;
 
@@ -638,12 +644,15 @@ std::unique_ptr<Parameter> StringParameter::clone (int newIndex, const juce::Str
 
 juce::String StringParameter::getText() const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (textLock);
     return text;
 }
 
 void StringParameter::setText (const juce::String& newText, bool notify)
 {
+    ThreadRole::assertNotAudioThread();
+
     {
         const juce::ScopedWriteLock writeLock (textLock);
 
@@ -660,6 +669,7 @@ void StringParameter::setText (const juce::String& newText, bool notify)
 
 float StringParameter::getValue() const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (textLock);
     return text.getFloatValue();
 }
@@ -671,6 +681,7 @@ float StringParameter::getNormalisedValue() const
 
 int StringParameter::getIntValue() const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (textLock);
     return text.getIntValue();
 }
@@ -765,6 +776,8 @@ void EnumParameter::setValueFromText (const juce::String& text, bool notify)
 
 void EnumParameter::setChoices (const juce::String& choiceList)
 {
+    ThreadRole::assertMessageThread();
+
     int count = 0;
 
     {

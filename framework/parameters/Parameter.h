@@ -71,7 +71,9 @@ public:
 
     // A new object of the same concrete class under another index and name,
     // with the same range, choices, unit, formatter, flags, format and
-    // current value; no listeners. The caller owns the result. Message thread.
+    // current value; no listeners. The caller owns the result. Allocates: any
+    // thread but the audio thread (the host's text conversions clone a
+    // scratch copy on the host's own thread).
     virtual std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const = 0;
 
     // Value access; any thread. The numeric getters and setters of the

@@ -1,4 +1,5 @@
 #include "framework/plugin/BasePlugin.h"
+#include "framework/threads/ThreadRole.h"
 
 BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
     : pluginFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile)),
@@ -6,6 +7,7 @@ BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
       midiControlMap (*parameters),
       hostSlots (*parameters)
 {
+    ThreadRole::assertMessageThread();
     jassert (parameters != nullptr);
     parameters->loadDefinitions();
 
@@ -36,6 +38,8 @@ BasePlugin::~BasePlugin()
 //==============================================================================
 void BasePlugin::initialise()
 {
+    ThreadRole::assertMessageThread();
+
     folders.setUp (*this);
 
     if (isDeveloperMode())
@@ -67,6 +71,8 @@ void BasePlugin::initialise()
 
 void BasePlugin::startUp()
 {
+    ThreadRole::assertMessageThread();
+
     if (auto* core = getCore())
         core->updateAllParameters();
 
@@ -83,6 +89,8 @@ void BasePlugin::startUp()
 
 void BasePlugin::shutDown()
 {
+    ThreadRole::assertMessageThread();
+
     if (stateCodec.shouldUseStateDump())
         saveStateDump();
 }
@@ -160,6 +168,8 @@ juce::String BasePlugin::getBuildInfoString() const
 //==============================================================================
 void BasePlugin::internalCreateBasePluginEditor()
 {
+    ThreadRole::assertMessageThread();
+
     if (editor != nullptr)
         return;
 
@@ -172,6 +182,8 @@ void BasePlugin::internalCreateBasePluginEditor()
 
 void BasePlugin::deleteEditor()
 {
+    ThreadRole::assertMessageThread();
+
     if (editor == nullptr)
         return;
 

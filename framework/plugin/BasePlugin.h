@@ -34,9 +34,13 @@
 
     Threads: construction, the two start-up steps, state calls and shutdown run
     on the message thread (the adapter holds the message-manager lock where the
-    host calls from its own thread). Host slot writes may come from any thread;
-    handleProcessBlock runs on the audio thread and neither allocates nor takes
-    any lock but the core lock. */
+    host calls from its own thread); debug builds assert it. Host slot writes
+    may come from any thread, the audio thread included: the parameter's
+    synchronous listeners (this plug-in's parameterChanged, and through the
+    product the core) run at once on that thread, its asynchronous ones later
+    on the message thread. handleProcessBlock runs on the audio thread, marks
+    it as such (ThreadRole) for the block, and neither allocates, posts to the
+    message queue nor takes any lock but the core lock. */
 class BasePlugin : public Parameter::Listener, public SoftwareDesignation
 {
 public:
@@ -65,6 +69,7 @@ public:
 
     //==============================================================================
     // Parameter::Listener: host notification, latency and quality selection.
+    // Synchronous, on the thread of the change; takes no lock of its own.
     void parameterChanged (Parameter* parameter) override;
     void parameterGestureBegin (Parameter* parameter) override;
     void parameterGestureEnd (Parameter* parameter) override;

@@ -8,6 +8,8 @@
 
 void BasePlugin::assignHostSlots (const juce::SparseSet<int>& ranges)
 {
+    ThreadRole::assertMessageThread();
+
     for (int r = 0; r < ranges.getNumRanges(); ++r)
     {
         const auto range = ranges.getRange (r);
@@ -29,6 +31,8 @@ void BasePlugin::assignHostSlots (const juce::SparseSet<int>& ranges)
 
 void BasePlugin::bindHostSlot (int slot, Parameter* parameter, bool notify)
 {
+    ThreadRole::assertMessageThread();
+
     if (parameter == nullptr)
     {
         unbindHostSlot (slot);

@@ -1,6 +1,7 @@
 #include "framework/plugin/ContentTypes.h"
 
 #include "framework/plugin/BasePlugin.h"
+#include "framework/threads/ThreadRole.h"
 
 ContentTypes::ContentTypes (BasePlugin& owner) : plugin (owner)
 {
@@ -9,6 +10,8 @@ ContentTypes::ContentTypes (BasePlugin& owner) : plugin (owner)
 void ContentTypes::define (const juce::SparseSet<int>& ranges, int nameParameterIndex, int type,
                            const juce::String& version)
 {
+    ThreadRole::assertMessageThread();
+
     if (type < 0 || type >= numTypes)
         return;
 
@@ -26,6 +29,8 @@ const ContentTypeInfo& ContentTypes::getInfo (int type) const
 
 void ContentTypes::storeStateToPreset (Preset* preset, int type)
 {
+    ThreadRole::assertMessageThread();
+
     if (preset == nullptr)
         return;
 
@@ -39,6 +44,8 @@ void ContentTypes::storeStateToPreset (Preset* preset, int type)
 
 void ContentTypes::applyPreset (const Preset* preset, int type, bool notify)
 {
+    ThreadRole::assertMessageThread();
+
     if (preset == nullptr)
         return;
 
@@ -52,6 +59,8 @@ void ContentTypes::applyPreset (const Preset* preset, int type, bool notify)
 
 void ContentTypes::loadPreset (const Preset* preset, int type, bool notify)
 {
+    ThreadRole::assertMessageThread();
+
     if (preset == nullptr)
         return;
 
@@ -64,6 +73,8 @@ void ContentTypes::loadPreset (const Preset* preset, int type, bool notify)
 
 void ContentTypes::loadPresetXml (const juce::XmlElement* element, int type)
 {
+    ThreadRole::assertMessageThread();
+
     if (element == nullptr)
         return;
 
@@ -74,6 +85,8 @@ void ContentTypes::loadPresetXml (const juce::XmlElement* element, int type)
 
 std::unique_ptr<juce::XmlElement> ContentTypes::getSectionPresetXml (int type)
 {
+    ThreadRole::assertMessageThread();
+
     Preset preset;
     plugin.storeStateToPreset (&preset, type);
     return preset.createXml (plugin.getParameterManager(), true);
@@ -81,6 +94,8 @@ std::unique_ptr<juce::XmlElement> ContentTypes::getSectionPresetXml (int type)
 
 void ContentTypes::beginContentLoad (int type)
 {
+    ThreadRole::assertMessageThread();
+
     const juce::ScopedLock lock (plugin.getCoreLock());
     if (auto* core = plugin.getCore())
         core->suspend (type);
@@ -88,6 +103,8 @@ void ContentTypes::beginContentLoad (int type)
 
 void ContentTypes::endContentLoad (int type)
 {
+    ThreadRole::assertMessageThread();
+
     const juce::ScopedLock lock (plugin.getCoreLock());
     if (auto* core = plugin.getCore())
         core->resume (type);
@@ -95,6 +112,8 @@ void ContentTypes::endContentLoad (int type)
 
 void ContentTypes::setCurrentItemName (const juce::String& name, int type)
 {
+    ThreadRole::assertMessageThread();
+
     const auto index = getInfo (type).nameParameterIndex;
     if (index >= 0)
         plugin.getParameterManager().setValueFromText (index, name);
@@ -108,6 +127,8 @@ juce::String ContentTypes::getCurrentItemName (int type) const
 
 void ContentTypes::revertParameter (int index)
 {
+    ThreadRole::assertMessageThread();
+
     auto& parameters = plugin.getParameterManager();
     if (parameters.isExcludedFromPreset (index))
         return;

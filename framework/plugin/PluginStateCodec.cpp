@@ -1,6 +1,7 @@
 #include "framework/plugin/PluginStateCodec.h"
 
 #include "framework/plugin/BasePlugin.h"
+#include "framework/threads/ThreadRole.h"
 #include "framework/xml/SafeXml.h"
 
 PluginStateCodec::PluginStateCodec (BasePlugin& owner) : plugin (owner)
@@ -33,6 +34,8 @@ std::unique_ptr<juce::XmlElement> PluginStateCodec::createStateElement (const ju
 
 std::unique_ptr<juce::XmlElement> PluginStateCodec::getStateXml (bool asUserDefault)
 {
+    ThreadRole::assertMessageThread();
+
     auto& parameters = plugin.getParameterManager();
     auto state = createStateElement ("PluginState");
 
@@ -63,6 +66,8 @@ std::unique_ptr<juce::XmlElement> PluginStateCodec::getStateXml (bool asUserDefa
 
 void PluginStateCodec::setStateXml (const juce::XmlElement* element)
 {
+    ThreadRole::assertMessageThread();
+
     if (! isValidStateElement (element, "PluginState"))
         return;
 
@@ -101,6 +106,8 @@ void PluginStateCodec::setStateXml (const juce::XmlElement* element)
 //==============================================================================
 void PluginStateCodec::getStateInformation (juce::MemoryBlock& block)
 {
+    ThreadRole::assertMessageThread();
+
     const auto* adapter = plugin.getAdapter();
     if (adapter != nullptr && adapter->wrapperType == juce::AudioProcessor::wrapperType_AAX && setStateCount == 0)
     {
@@ -115,6 +122,8 @@ void PluginStateCodec::getStateInformation (juce::MemoryBlock& block)
 
 void PluginStateCodec::setStateInformation (const void* data, int size)
 {
+    ThreadRole::assertMessageThread();
+
     // Anything that is not a state of this product (empty, truncated, not XML,
     // another product's, text the parser must not see) is ignored and the
     // current state stays.
@@ -152,6 +161,8 @@ void PluginStateCodec::applyEmbeddedDefaultState()
 
 void PluginStateCodec::applyDefaultStates()
 {
+    ThreadRole::assertMessageThread();
+
     applyEmbeddedDefaultState();
 
     if (auto state = SafeXml::parseFile (getUserDefaultStateFile()))
@@ -163,24 +174,32 @@ void PluginStateCodec::applyDefaultStates()
 
 void PluginStateCodec::saveUserDefaultState()
 {
+    ThreadRole::assertMessageThread();
+
     if (auto state = getStateXml (true))
         state->writeTo (getUserDefaultStateFile());
 }
 
 void PluginStateCodec::resetUserDefaultState()
 {
+    ThreadRole::assertMessageThread();
+
     getUserDefaultStateFile().deleteFile();
     applyEmbeddedDefaultState();
 }
 
 void PluginStateCodec::saveStateDump()
 {
+    ThreadRole::assertMessageThread();
+
     if (auto state = getStateXml (false))
         state->writeTo (getStateDumpFile());
 }
 
 void PluginStateCodec::restoreStateDump()
 {
+    ThreadRole::assertMessageThread();
+
     if (auto state = SafeXml::parseFile (getStateDumpFile()))
         setStateXml (state.get());
 }

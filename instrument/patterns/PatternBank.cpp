@@ -1,5 +1,7 @@
 #include "instrument/patterns/PatternBank.h"
 
+#include "framework/threads/ThreadRole.h"
+
 PatternBank::PatternBank (const juce::String& bankName) : name (bankName)
 {
     for (auto& pattern : patterns)
@@ -37,6 +39,8 @@ int PatternBank::indexOf (const Pattern* pattern) const noexcept
 
 void PatternBank::copyPatternsFrom (const PatternBank& other)
 {
+    ThreadRole::assertMessageThread();
+
     for (int i = 0; i < numPatterns; ++i)
         patterns[(size_t) i] = other.patterns[(size_t) i];
 }
