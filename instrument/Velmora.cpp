@@ -7,27 +7,28 @@
 
 namespace
 {
-constexpr int playModeIndex = 107;
-constexpr int enableMidiOutIndex = 106;
 constexpr int externalPlayMode = 0;
+
+static_assert (ParamId::patternToggleNoteB == ParamId::patternToggleNoteC + 11,
+               "the twelve note toggles follow one another");
 
 /** The pattern-edit parameter an incoming note presses in the sequencer play
     modes (notes 0..22; -1 where a note presses nothing). */
 int patternToggleForNote (int note) noexcept
 {
     if (note >= 0 && note <= 11)
-        return 150 + note;
+        return ParamId::patternToggleNoteC + note;
 
     switch (note)
     {
-        case 12: return 168;
-        case 13: return 162;
-        case 14: return 167;
-        case 15: return 163;
-        case 16: return 169;
-        case 18: return 164;
-        case 20: return 165;
-        case 22: return 166;
+        case 12: return ParamId::patternToggleSlide;
+        case 13: return ParamId::patternToggleOctaveMinus1;
+        case 14: return ParamId::patternToggleAccent;
+        case 15: return ParamId::patternToggleOctaveBase;
+        case 16: return ParamId::patternToggleVibrato;
+        case 18: return ParamId::patternToggleOctavePlus1;
+        case 20: return ParamId::patternToggleOctavePlus2;
+        case 22: return ParamId::patternToggleOctavePlus3;
         default: return -1;
     }
 }
@@ -39,6 +40,8 @@ Velmora::Velmora()
 {
     // Until scene presets exist, the state's parameter section holds every
     // product parameter, so that a host's saved project restores all of them.
+    static_assert (ParamTable::rows[ParamTable::count - 1].index == numProductParameters - 1,
+                   "the product's parameters fill the indices from 0 without a gap");
     juce::SparseSet<int> everything;
     everything.addRange ({ 0, numProductParameters });
     defineContentType (everything, -1, 0, "2.0.0");
@@ -47,7 +50,7 @@ Velmora::Velmora()
         std::make_unique<VelmoraCoreAdapter> (*this, static_cast<VelmoraParameterManager&> (getParameterManager()));
 
     auto& manager = getParameterManager();
-    enableMidiOut = dynamic_cast<BoolParameter*> (manager.getParameter (enableMidiOutIndex));
+    enableMidiOut = dynamic_cast<BoolParameter*> (manager.getParameter (ParamId::enableMidiOut));
     for (int note = 0; note < (int) patternToggles.size(); ++note)
         patternToggles[(size_t) note] =
             dynamic_cast<BoolParameter*> (manager.getParameter (patternToggleForNote (note)));
@@ -66,7 +69,8 @@ juce::String Velmora::getDeveloperPassphraseDigest() const
 juce::SparseSet<int> Velmora::getHostParameterRanges() const
 {
     juce::SparseSet<int> ranges;
-    ranges.addRange ({ 0, 100 });
+    // The synthesis, calibration and effect parameters, up to the output volume.
+    ranges.addRange ({ ParamId::waveform, ParamId::outputVolume + 1 });
     return ranges;
 }
 
@@ -78,7 +82,7 @@ bool Velmora::isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& l
 //==============================================================================
 void Velmora::parameterChanged (Parameter* parameter)
 {
-    if (parameter->getIndex() == playModeIndex)
+    if (parameter->getIndex() == ParamId::playMode)
         requestedPlayMode.store (parameter->getIntValue());
 
     if (coreAdapter != nullptr)

@@ -4,6 +4,8 @@
 #include "instrument/MidiInputQueue.h"
 #include "instrument/VelmoraCoreAdapter.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <array>
 
 /** The instrument's plug-in class: its identity, host parameter range and bus
@@ -15,7 +17,7 @@ public:
     Velmora();
     ~Velmora() override;
 
-    static constexpr int numProductParameters = 203;
+    static constexpr int numProductParameters = ParamTable::count;
 
     juce::String getProductName() const override { return "Velmora 2"; }
     juce::String getMakerName() const override { return "Norvik"; }
@@ -55,17 +57,21 @@ private:
     void routeMidiInput (const juce::MidiMessage& message) noexcept;
     void sendMidiToCore (const juce::MidiMessage& message) noexcept;
 
+    // Incoming notes 0..22 press the pattern-edit parameters.
+    static constexpr int numPatternEditNotes = 23;
+
     std::unique_ptr<VelmoraCoreAdapter> coreAdapter;
     MidiInputQueue midiInput;
 
     // Found once while the plug-in is built, so that the audio thread reads
     // and writes them without the manager's lock.
     BoolParameter* enableMidiOut = nullptr;
-    std::array<BoolParameter*, 23> patternToggles {}; // by incoming note; null where a note presses nothing
+    std::array<BoolParameter*, numPatternEditNotes>
+        patternToggles {}; // by incoming note; null where a note presses nothing
 
     juce::MidiBuffer generatedMidi;
 
-    std::atomic<int> requestedPlayMode { 1 };
+    std::atomic<int> requestedPlayMode { (int) ParamTable::of (ParamId::playMode).defaultValue };
     int appliedPlayMode = 0;
     float* outputLeft = nullptr;
     float* outputRight = nullptr;

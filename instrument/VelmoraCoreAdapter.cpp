@@ -17,7 +17,7 @@ void VelmoraCoreAdapter::parameterChanged (Parameter* parameter)
 {
     const auto index = parameter->getIndex();
 
-    if (index >= VelmoraParameterManager::tuningExtendedIndex && index <= VelmoraParameterManager::tuningFineIndex)
+    if (index >= ParamId::tuningExtended && index <= ParamId::tuningFine)
     {
         core.setTuningSemitones (productManager.getTuningSemitones());
         return;

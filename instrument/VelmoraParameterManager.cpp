@@ -58,6 +58,9 @@ constexpr std::array<int, numValidOrders> makeValidOrders() noexcept
 constexpr auto validOrders = makeValidOrders();
 
 static_assert (validOrders.front() == 1234 && validOrders.back() == 43210);
+// "FX Chain Order" spans exactly the valid orders.
+static_assert (ParamTable::of (ParamId::fxChainOrder).minimum == validOrders.front()
+               && ParamTable::of (ParamId::fxChainOrder).maximum == validOrders.back());
 
 int findPosition (const VelmoraParameterManager::EffectOrder& order, int effect) noexcept
 {
@@ -70,10 +73,12 @@ int findPosition (const VelmoraParameterManager::EffectOrder& order, int effect)
     return 0;
 }
 
-// Semitones from the coarse and fine (cent) parts, within -12..12.
+// Semitones from the coarse and fine (cent) parts, within the range of "Tuning".
 float combineTuning (int coarseSemitones, float fineCents) noexcept
 {
-    return (float) juce::jlimit (-12.0, 12.0, (double) coarseSemitones + (double) fineCents * 0.01);
+    constexpr auto& tuningRange = ParamTable::of (ParamId::tuning);
+    return (float) juce::jlimit (tuningRange.minimum, tuningRange.maximum,
+                                 (double) coarseSemitones + (double) fineCents * 0.01);
 }
 
 bool isEffectNumber (int number) noexcept
@@ -98,12 +103,13 @@ bool VelmoraParameterManager::isMidiAssignable (const Parameter& parameter) cons
 
     // Mode switches and step-editing buttons are editor settings, not
     // performance controls.
-    if (index == tuningExtendedIndex || index == sequencerModeIndex || index == 111 || index == 112
-        || (index >= 150 && index <= 169))
+    if (index == ParamId::tuningExtended || index == ParamId::sequencerMode || index == ParamId::patternFollow
+        || index == ParamId::stepAutoIncrement
+        || (index >= ParamId::patternToggleNoteC && index <= ParamId::patternToggleVibrato))
         return false;
 
     // Selecting patterns and banks by controller is a live-mode feature.
-    if (index >= 125 && index <= 140)
+    if (index >= ParamId::selectPattern1 && index <= ParamId::selectBankD)
         return sequencerMode == nullptr || sequencerMode->getIntValue() == 0;
 
     return ParameterManager::isMidiAssignable (parameter);
@@ -115,9 +121,10 @@ bool VelmoraParameterManager::isValueShown (const Parameter& parameter) const
 
     // Buttons and triggers have no value worth a label; the other settings
     // here are shown by their own widgets.
-    if (index == 97 || index == accentedVelocityIndex || index == nonAccentedVelocityIndex
-        || index == accentThresholdIndex || (index >= 124 && index <= 169) || index == 171
-        || (index >= 177 && index <= 184))
+    if (index == ParamId::pitchBendRange || index == ParamId::accentedNoteVelocity
+        || index == ParamId::nonAccentedNoteVelocity || index == ParamId::accentVelocityThreshold
+        || (index >= ParamId::sequencerStartStop && index <= ParamId::patternToggleVibrato)
+        || index == ParamId::randomizerDraw || (index >= ParamId::liveNoteSet && index <= ParamId::liveVibratoClear))
         return false;
 
     return ParameterManager::isValueShown (parameter);
@@ -129,33 +136,33 @@ FloatParameter* VelmoraParameterManager::createFloatParameter (int index, const 
 {
     switch (index)
     {
-        case 21: return new C21C22Parameter (index, name, minimum, maximum, value);
-        case 24: return new C13Parameter (index, name, minimum, maximum, value);
-        case 25: return new TM5Parameter (index, name, minimum, maximum, value);
-        case 37:
-        case 40:
-        case 43:
-        case 46:
-        case 198: return new EQGainParameter (index, name, minimum, maximum, value);
-        case 38:
-        case 41:
-        case 44:
-        case 47: return new EQFrqParameter (index, name, minimum, maximum, value);
-        case 39:
-        case 42:
-        case 45:
-        case 48:
-        case 200: return new EQBandwidthParameter (index, name, minimum, maximum, value);
-        case 86:
-        case 99: return new LimiterVolumeParameter (index, name, minimum, maximum, value);
-        case 91: return new LimiterRatioParameter (index, name, minimum, maximum, value);
-        case 92: return new LimiterAttackParameter (index, name, minimum, maximum, value);
-        case 93: return new LimiterReleaseParameter (index, name, minimum, maximum, value);
-        case 187: return new TiltFreqParameter (index, name, minimum, maximum, value);
-        case 189: return new EDColorFrequency (index, name, minimum, maximum, value);
-        case 196: return new EDHPFrequency (index, name, minimum, maximum, value);
-        case 199: return new DistortionPreEQFreq (index, name, minimum, maximum, value);
-        case 202: return new EDVolumeParameter (index, name, minimum, maximum, value);
+        case ParamId::c21C22DcFilter: return new C21C22Parameter (index, name, minimum, maximum, value);
+        case ParamId::c13AccentCapacitor: return new C13Parameter (index, name, minimum, maximum, value);
+        case ParamId::tm5OctaveWidth: return new TM5Parameter (index, name, minimum, maximum, value);
+        case ParamId::eqLowGain:
+        case ParamId::eqMidLowGain:
+        case ParamId::eqMidHighGain:
+        case ParamId::eqHighGain:
+        case ParamId::distortionPreEqGain: return new EQGainParameter (index, name, minimum, maximum, value);
+        case ParamId::eqLowFreq:
+        case ParamId::eqMidLowFreq:
+        case ParamId::eqMidHighFreq:
+        case ParamId::eqHighFreq: return new EQFrqParameter (index, name, minimum, maximum, value);
+        case ParamId::eqLowWidth:
+        case ParamId::eqMidLowWidth:
+        case ParamId::eqMidHighWidth:
+        case ParamId::eqHighWidth:
+        case ParamId::distortionPreEqWidth: return new EQBandwidthParameter (index, name, minimum, maximum, value);
+        case ParamId::chorusOutputVolume:
+        case ParamId::outputVolume: return new LimiterVolumeParameter (index, name, minimum, maximum, value);
+        case ParamId::limiterRatio: return new LimiterRatioParameter (index, name, minimum, maximum, value);
+        case ParamId::limiterAttack: return new LimiterAttackParameter (index, name, minimum, maximum, value);
+        case ParamId::limiterRelease: return new LimiterReleaseParameter (index, name, minimum, maximum, value);
+        case ParamId::distortionTiltFreq: return new TiltFreqParameter (index, name, minimum, maximum, value);
+        case ParamId::distortionColorFreq: return new EDColorFrequency (index, name, minimum, maximum, value);
+        case ParamId::distortionPreHpFreq: return new EDHPFrequency (index, name, minimum, maximum, value);
+        case ParamId::distortionPreEqFreq: return new DistortionPreEQFreq (index, name, minimum, maximum, value);
+        case ParamId::distortionVolume: return new EDVolumeParameter (index, name, minimum, maximum, value);
         default: return ParameterManager::createFloatParameter (index, name, subtype, minimum, maximum, value);
     }
 }
@@ -164,24 +171,24 @@ void VelmoraParameterManager::parametersLoaded()
 {
     const ParameterManager& manager = *this;
 
-    effectActive = { findParameterOfKind<StateParameter> (manager, eqActiveIndex),
-                     findParameterOfKind<StateParameter> (manager, delayActiveIndex),
-                     findParameterOfKind<StateParameter> (manager, reverbActiveIndex),
-                     findParameterOfKind<StateParameter> (manager, chorusActiveIndex),
-                     findParameterOfKind<StateParameter> (manager, limiterActiveIndex) };
-    fxChainOrder = findParameterOfKind<IntParameter> (manager, fxChainOrderIndex);
-    tuningExtended = findParameterOfKind<StateParameter> (manager, tuningExtendedIndex);
-    tuning = findParameterOfKind<FloatParameter> (manager, tuningIndex);
-    tuningCoarse = findParameterOfKind<IntParameter> (manager, tuningCoarseIndex);
-    tuningFine = findParameterOfKind<FloatParameter> (manager, tuningFineIndex);
-    playMode = findParameterOfKind<EnumParameter> (manager, playModeIndex);
-    sequencerMode = findParameterOfKind<EnumParameter> (manager, sequencerModeIndex);
-    selectedPattern = findParameterOfKind<IntParameter> (manager, selectedPatternIndex);
-    enableMidiOut = findParameterOfKind<BoolParameter> (manager, enableMidiOutIndex);
-    hostLink = findParameterOfKind<BoolParameter> (manager, hostLinkIndex);
-    accentedVelocity = findParameterOfKind<IntParameter> (manager, accentedVelocityIndex);
-    nonAccentedVelocity = findParameterOfKind<IntParameter> (manager, nonAccentedVelocityIndex);
-    accentThreshold = findParameterOfKind<IntParameter> (manager, accentThresholdIndex);
+    effectActive = { findParameterOfKind<StateParameter> (manager, ParamId::eqActive),
+                     findParameterOfKind<StateParameter> (manager, ParamId::delayActive),
+                     findParameterOfKind<StateParameter> (manager, ParamId::reverbActive),
+                     findParameterOfKind<StateParameter> (manager, ParamId::chorusActive),
+                     findParameterOfKind<StateParameter> (manager, ParamId::limiterActive) };
+    fxChainOrder = findParameterOfKind<IntParameter> (manager, ParamId::fxChainOrder);
+    tuningExtended = findParameterOfKind<StateParameter> (manager, ParamId::tuningExtended);
+    tuning = findParameterOfKind<FloatParameter> (manager, ParamId::tuning);
+    tuningCoarse = findParameterOfKind<IntParameter> (manager, ParamId::tuningCoarse);
+    tuningFine = findParameterOfKind<FloatParameter> (manager, ParamId::tuningFine);
+    playMode = findParameterOfKind<EnumParameter> (manager, ParamId::playMode);
+    sequencerMode = findParameterOfKind<EnumParameter> (manager, ParamId::sequencerMode);
+    selectedPattern = findParameterOfKind<IntParameter> (manager, ParamId::selectedPattern);
+    enableMidiOut = findParameterOfKind<BoolParameter> (manager, ParamId::enableMidiOut);
+    hostLink = findParameterOfKind<BoolParameter> (manager, ParamId::hostLink);
+    accentedVelocity = findParameterOfKind<IntParameter> (manager, ParamId::accentedNoteVelocity);
+    nonAccentedVelocity = findParameterOfKind<IntParameter> (manager, ParamId::nonAccentedNoteVelocity);
+    accentThreshold = findParameterOfKind<IntParameter> (manager, ParamId::accentVelocityThreshold);
 
     if (playMode != nullptr)
         playModeNames = playMode->getChoices();
@@ -202,7 +209,7 @@ void VelmoraParameterManager::parameterChanged (Parameter* parameter)
 {
     switch (parameter->getIndex())
     {
-        case nonAccentedVelocityIndex:
+        case ParamId::nonAccentedNoteVelocity:
         {
             // Writing the partner calls back here once, for the accented
             // velocity, and stops there because the pair is then ordered.
@@ -214,7 +221,7 @@ void VelmoraParameterManager::parameterChanged (Parameter* parameter)
             break;
         }
 
-        case accentedVelocityIndex:
+        case ParamId::accentedNoteVelocity:
         {
             const auto accented = parameter->getIntValue();
 
@@ -224,7 +231,7 @@ void VelmoraParameterManager::parameterChanged (Parameter* parameter)
             break;
         }
 
-        case tuningExtendedIndex:
+        case ParamId::tuningExtended:
             if (parameter->getBoolValue())
                 splitTuning();
             else
@@ -232,7 +239,7 @@ void VelmoraParameterManager::parameterChanged (Parameter* parameter)
 
             break;
 
-        case fxChainOrderIndex:
+        case ParamId::fxChainOrder:
         {
             // Hosts, MIDI controllers and old presets can write any number in
             // the range, and most of those repeat or miss an effect. We repair

@@ -2,6 +2,8 @@
 
 #include "framework/parameters/ParameterManager.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <array>
 
 class Velmora;
@@ -128,27 +130,7 @@ public:
     static int repairEffectOrder (int orderValue) noexcept;
     /** The digits of the repaired order, most significant first. */
     static EffectOrder decodeEffectOrder (int orderValue) noexcept;
-    static constexpr int defaultEffectOrder = 1234;
-
-    //==============================================================================
-    static constexpr int tuningExtendedIndex = 1;
-    static constexpr int tuningIndex = 2;
-    static constexpr int tuningCoarseIndex = 3;
-    static constexpr int tuningFineIndex = 4;
-    static constexpr int eqActiveIndex = 35;
-    static constexpr int delayActiveIndex = 49;
-    static constexpr int reverbActiveIndex = 65;
-    static constexpr int chorusActiveIndex = 78;
-    static constexpr int limiterActiveIndex = 88;
-    static constexpr int fxChainOrderIndex = 98;
-    static constexpr int accentedVelocityIndex = 103;
-    static constexpr int nonAccentedVelocityIndex = 104;
-    static constexpr int accentThresholdIndex = 105;
-    static constexpr int enableMidiOutIndex = 106;
-    static constexpr int playModeIndex = 107;
-    static constexpr int hostLinkIndex = 109;
-    static constexpr int sequencerModeIndex = 110;
-    static constexpr int selectedPatternIndex = 113;
+    static constexpr int defaultEffectOrder = (int) ParamTable::of (ParamId::fxChainOrder).defaultValue;
 
 private:
     EffectOrder getCurrentEffectOrder() const;

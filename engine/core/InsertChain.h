@@ -2,6 +2,8 @@
 
 #include "engine/blocks/FadeHoldRamp.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <array>
 #include <cstddef>
 
@@ -34,7 +36,7 @@ public:
         numInserts = 5
     };
 
-    static constexpr int defaultOrder = 1234;
+    static constexpr int defaultOrder = (int) ParamTable::of (ParamId::fxChainOrder).defaultValue;
 
     InsertChain();
 

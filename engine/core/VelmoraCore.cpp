@@ -3,6 +3,8 @@
 #include "engine/blocks/SampleGuards.h"
 #include "engine/voice/VoiceDistortionInsert.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,6 +13,13 @@ namespace
 {
 constexpr double engineRateHz = 44100.0;
 constexpr double limiterGainPerPosition = 14.848931924611133; // +24 dB at the top, linear in position
+
+// The equalizer's bands follow one another in the table, each with its gain,
+// frequency and width in that order.
+constexpr int eqBandStride = ParamId::eqMidLowGain - ParamId::eqLowGain;
+static_assert (ParamId::eqHighGain == ParamId::eqLowGain + 3 * eqBandStride
+               && ParamId::eqHighFreq == ParamId::eqLowFreq + 3 * eqBandStride
+               && ParamId::eqHighWidth == ParamId::eqLowWidth + 3 * eqBandStride);
 
 enum ContentType
 {
@@ -116,116 +125,123 @@ void VelmoraCore::setParameter (int index, const EngineParameterValue& value) no
 
     // The quality chooses the oversampling of the distortion and of the soft
     // clipper, so it goes to both.
-    if (voice.getDistortionInsert().getUnit().setParameter (index, value.normalised, value.plain) && index != 102)
+    if (voice.getDistortionInsert().getUnit().setParameter (index, value.normalised, value.plain)
+        && index != ParamId::processingQuality)
         return;
 
     switch (index)
     {
-        case 29:
+        case ParamId::distortionActive:
             distortionActive = value.boolean;
             voice.setDistortionActive (value.boolean);
             break;
-        case 35:
+        case ParamId::eqActive:
             if (value.boolean)
                 equalizer.reset();
             inserts.setActive (InsertChain::equalizer, value.boolean);
             break;
-        case 37:
-        case 40:
-        case 43:
-        case 46: equalizer.setBandGainDb ((index - 37) / 3, (float) value.plain); break;
-        case 38:
-        case 41:
-        case 44:
-        case 47: equalizer.setBandFrequencyHz ((index - 38) / 3, (float) value.plain); break;
-        case 39:
-        case 42:
-        case 45:
-        case 48: equalizer.setBandWidthOctaves ((index - 39) / 3, (float) value.plain); break;
-        case 49:
+        case ParamId::eqLowGain:
+        case ParamId::eqMidLowGain:
+        case ParamId::eqMidHighGain:
+        case ParamId::eqHighGain:
+            equalizer.setBandGainDb ((index - ParamId::eqLowGain) / eqBandStride, (float) value.plain);
+            break;
+        case ParamId::eqLowFreq:
+        case ParamId::eqMidLowFreq:
+        case ParamId::eqMidHighFreq:
+        case ParamId::eqHighFreq:
+            equalizer.setBandFrequencyHz ((index - ParamId::eqLowFreq) / eqBandStride, (float) value.plain);
+            break;
+        case ParamId::eqLowWidth:
+        case ParamId::eqMidLowWidth:
+        case ParamId::eqMidHighWidth:
+        case ParamId::eqHighWidth:
+            equalizer.setBandWidthOctaves ((index - ParamId::eqLowWidth) / eqBandStride, (float) value.plain);
+            break;
+        case ParamId::delayActive:
             if (value.boolean)
                 delay.clearBuffers();
             inserts.setActive (InsertChain::delay, value.boolean);
             break;
-        case 51: delay.setFeedback (value.normalised); break;
-        case 52: delay.setFeedbackCutoff (value.normalised); break;
-        case 53: delay.setFeedbackResonance (value.normalised); break;
-        case 54: delay.setFeedbackFilterType (value.integer); break;
-        case 55: delay.setSpread (2.0 * value.normalised - 1.0); break;
-        case 56: delay.setTime (value.normalised); break;
-        case 57: delay.setSync (value.boolean); break;
-        case 58: delay.setLeftScale (value.integer); break;
-        case 59: delay.setLeftNominator (value.integer); break;
-        case 60: delay.setLeftDenominator (value.integer); break;
-        case 61: delay.setRightScale (value.integer); break;
-        case 62: delay.setRightNominator (value.integer); break;
-        case 63: delay.setRightDenominator (value.integer); break;
-        case 64: delay.setMix (value.normalised); break;
-        case 65:
+        case ParamId::delayFeedback: delay.setFeedback (value.normalised); break;
+        case ParamId::delayFbFilterCutoff: delay.setFeedbackCutoff (value.normalised); break;
+        case ParamId::delayFbFilterReso: delay.setFeedbackResonance (value.normalised); break;
+        case ParamId::delayFbFilterType: delay.setFeedbackFilterType (value.integer); break;
+        case ParamId::delayStereoSpread: delay.setSpread (2.0 * value.normalised - 1.0); break;
+        case ParamId::delayTime: delay.setTime (value.normalised); break;
+        case ParamId::delaySync: delay.setSync (value.boolean); break;
+        case ParamId::delayLScale: delay.setLeftScale (value.integer); break;
+        case ParamId::delayLRateNominator: delay.setLeftNominator (value.integer); break;
+        case ParamId::delayLRateDenominator: delay.setLeftDenominator (value.integer); break;
+        case ParamId::delayRScale: delay.setRightScale (value.integer); break;
+        case ParamId::delayRRateNominator: delay.setRightNominator (value.integer); break;
+        case ParamId::delayRRateDenominator: delay.setRightDenominator (value.integer); break;
+        case ParamId::delayFx: delay.setMix (value.normalised); break;
+        case ParamId::reverbActive:
             if (value.boolean)
                 reverb.reset();
             inserts.setActive (InsertChain::reverb, value.boolean);
             break;
-        case 67: reverb.setPreDelay (value.normalised); break;
-        case 68: reverb.setEarlySize (value.normalised); break;
-        case 69: reverb.setEarlyDiffusion (value.normalised); break;
-        case 70: reverb.setLateSize (value.normalised); break;
-        case 71: reverb.setLateDiffusion (value.normalised); break;
-        case 72: reverb.setLateFeedback (value.normalised); break;
-        case 73: reverb.setEarlyLateMix (value.normalised); break;
-        case 74: reverb.setTailModulation (value.normalised); break;
-        case 75: reverb.setEarlyBrightness (value.normalised); break;
-        case 76: reverb.setLateBrightness (value.normalised); break;
-        case 77: reverb.setFx (value.normalised); break;
-        case 78:
+        case ParamId::reverbPreDelay: reverb.setPreDelay (value.normalised); break;
+        case ParamId::reverbEarlySize: reverb.setEarlySize (value.normalised); break;
+        case ParamId::reverbEarlyDiffusion: reverb.setEarlyDiffusion (value.normalised); break;
+        case ParamId::reverbLateSize: reverb.setLateSize (value.normalised); break;
+        case ParamId::reverbLateDiffusion: reverb.setLateDiffusion (value.normalised); break;
+        case ParamId::reverbLateFeedback: reverb.setLateFeedback (value.normalised); break;
+        case ParamId::reverbEarlyLateMix: reverb.setEarlyLateMix (value.normalised); break;
+        case ParamId::reverbTailModulation: reverb.setTailModulation (value.normalised); break;
+        case ParamId::reverbEarlyBrightness: reverb.setEarlyBrightness (value.normalised); break;
+        case ParamId::reverbLateBrightness: reverb.setLateBrightness (value.normalised); break;
+        case ParamId::reverbFx: reverb.setFx (value.normalised); break;
+        case ParamId::chorusActive:
             if (value.boolean)
                 chorus.reset();
             inserts.setActive (InsertChain::chorus, value.boolean);
             break;
-        case 80:
+        case ParamId::chorusOffset:
             chorus.setOffsetA (ChorusEffect::voiceAScale * (float) value.normalised);
             chorus.setOffsetB ((float) value.normalised);
             break;
-        case 81:
+        case ParamId::chorusModulationDepth:
             chorus.setDepthA (ChorusEffect::voiceAScale * (float) value.normalised);
             chorus.setDepthB ((float) value.normalised);
             break;
-        case 82:
+        case ParamId::chorusModulationRate:
             chorus.setRateA (ChorusEffect::rateAScale * value.normalised);
             chorus.setRateB (value.normalised);
             break;
-        case 83:
+        case ParamId::chorusStereoSpatial:
             if (value.normalised == 0.0)
                 chorus.syncPhases();
             chorus.setStereoSpatial ((float) value.normalised);
             break;
-        case 84: chorus.setFatness ((float) value.normalised); break;
-        case 85: chorus.setHighPass ((float) value.normalised); break;
-        case 86: chorus.setOutputGain ((float) value.plain); break;
-        case 87: chorus.setMix ((float) value.normalised); break;
-        case 88: inserts.setActive (InsertChain::limiter, value.boolean); break;
-        case 90: limiter.setKnee ((float) value.normalised); break;
-        case 91: limiter.setRatio ((float) value.plain); break;
-        case 92: limiter.setAttackMs ((float) value.plain); break;
-        case 93: limiter.setReleaseMs ((float) value.plain); break;
-        case 94: limiter.setThresholdDb ((float) value.plain); break;
-        case 95:
+        case ParamId::chorusFatness: chorus.setFatness ((float) value.normalised); break;
+        case ParamId::chorusHpCutoff: chorus.setHighPass ((float) value.normalised); break;
+        case ParamId::chorusOutputVolume: chorus.setOutputGain ((float) value.plain); break;
+        case ParamId::chorusFx: chorus.setMix ((float) value.normalised); break;
+        case ParamId::limiterActive: inserts.setActive (InsertChain::limiter, value.boolean); break;
+        case ParamId::limiterKnee: limiter.setKnee ((float) value.normalised); break;
+        case ParamId::limiterRatio: limiter.setRatio ((float) value.plain); break;
+        case ParamId::limiterAttack: limiter.setAttackMs ((float) value.plain); break;
+        case ParamId::limiterRelease: limiter.setReleaseMs ((float) value.plain); break;
+        case ParamId::limiterThreshold: limiter.setThresholdDb ((float) value.plain); break;
+        case ParamId::limiterGain:
             smoother.setTarget (limiterGain, 1.0 + limiterGainPerPosition * limitToUnitRange (value.normalised));
             break;
-        case 96: limiterSoftClip = value.boolean; break;
-        case 98: inserts.setOrder (value.integer); break;
-        case 99:
+        case ParamId::limiterSoftClip: limiterSoftClip = value.boolean; break;
+        case ParamId::fxChainOrder: inserts.setOrder (value.integer); break;
+        case ParamId::outputVolume:
         {
             // A position outside 0..1 (or NaN) would leave a gain no setting gives.
             const auto position = limitToUnitRange (value.normalised);
             smoother.setTarget (outputGain, 4.0 * position * position);
             break;
         }
-        case 100:
+        case ParamId::bypassFx:
             bypassFx = value.boolean;
             voice.setBypassFx (value.boolean);
             break;
-        case 102: softClip.setQuality (value.integer); break;
+        case ParamId::processingQuality: softClip.setQuality (value.integer); break;
         default: break;
     }
 }

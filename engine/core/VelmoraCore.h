@@ -16,6 +16,8 @@
 #include "engine/voice/Voice.h"
 #include "rates/SampleRateCoefficients.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <array>
 #include <atomic>
 #include <memory>
@@ -69,9 +71,9 @@ public:
         number) keeps the previous converters. */
     void prepare (double hostRateHz, int hostBlockSize, bool sampleRateChanged, bool blockSizeChanged);
 
-    /** One parameter change, by index of the definition table. Indices 1..4
-        (the three tuning parameters) are combined by the owner and arrive
-        through setTuningSemitones. */
+    /** One parameter change, by its index in the definition table (ParamId).
+        The tuning parameters are combined by the owner and arrive through
+        setTuningSemitones. */
     void setParameter (int index, const EngineParameterValue& value) noexcept;
     void setTuningSemitones (double semitones) noexcept;
 
@@ -155,7 +157,7 @@ private:
     int doubleOffNote = -1;
     bool doubleOff = false;
     HeldNotes heldNotes;
-    std::atomic<int> accentThreshold { 64 };
+    std::atomic<int> accentThreshold { (int) ParamTable::of (ParamId::accentVelocityThreshold).defaultValue };
 
     Equalizer equalizer;
     DelayEffect delay;

@@ -13,6 +13,8 @@
 #include "engine/voice/VoiceFilter.h"
 #include "rates/SampleRateCoefficients.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -35,12 +37,13 @@ enum SmoothedValue
     numSmoothedValues = 6
 };
 
-// Definition-table ranges of the plain values the voice receives.
-constexpr double dcFilterFaradsMin = 7.9e-9, dcFilterFaradsMax = 31.8e-6;
-constexpr double accentFilterMvMax = 4000.0;
-constexpr double octaveWidthMin = 0.9, octaveWidthMax = 1.1;
-constexpr double bendRangeMax = 12.0;
-constexpr double tuningLimit = 12.0;
+// The parameters whose plain values the voice receives, held within their
+// ranges (and started at their defaults) as the definition table gives them.
+constexpr auto& dcFilterFaradsLimits = ParamTable::of (ParamId::c21C22DcFilter);
+constexpr auto& accentFilterMvLimits = ParamTable::of (ParamId::accentFilterEnv);
+constexpr auto& octaveWidthLimits = ParamTable::of (ParamId::tm5OctaveWidth);
+constexpr auto& bendRangeLimits = ParamTable::of (ParamId::pitchBendRange);
+constexpr auto& tuningLimits = ParamTable::of (ParamId::tuning);
 
 // Limits v to [low, high]; NaN gives low, so no setter lets a NaN into the state.
 double limited (double v, double low, double high) noexcept
@@ -171,11 +174,11 @@ struct Voice::State
     double vibratoPeriod = 200.0 * 44.1;
     double modWheel = 0.0;
     double bend = 0.0;
-    double bendRange = 2.0;
+    double bendRange = bendRangeLimits.defaultValue;
     bool bypassFx = false;
     bool distortionActive = false;
     double cutoffOffsetMv = 0.0;
-    double octaveWidth = 1.0;
+    double octaveWidth = octaveWidthLimits.defaultValue;
     double dcFreq = 0.0;
     double accentFilterMv = 0.0;
     double accentAmpGain = 0.0;
@@ -588,31 +591,31 @@ bool Voice::setParameter (int index, double normalised, double plainValue) noexc
 
     switch (index)
     {
-        case 0: setWaveform (plainValue >= 0.5 ? Waveform::sawtooth : Waveform::square); return true;
-        case 5: setCutoff (normalised); return true;
-        case 6: setResonance (normalised); return true;
-        case 7: setEnvmod (normalised); return true;
-        case 8: setDecay (normalised); return true;
-        case 9: setAccent (normalised); return true;
-        case 10: setSlideTime (normalised); return true;
-        case 11: setResonanceSweepCouple (on); return true;
-        case 12: setSweepAmount (normalised); return true;
-        case 13: setEnvmodAttack (normalised); return true;
-        case 14: setAccentDecay (normalised); return true;
-        case 15: setEnvAccentVolumeCouple (on); return true;
-        case 16: setAccentVolume (normalised); return true;
-        case 17: setVibratoSpeed (normalised); return true;
-        case 18: setVibratoDepth (normalised); return true;
-        case 20: setCutoffTuning (normalised); return true;
-        case 21: setDcFilterCapacitance (plainValue); return true;
-        case 22: setAccentFilterEnvelope (plainValue); return true;
-        case 23: setAccentAmpEnvelope (normalised); return true;
-        case 24: setAccentCapacitor (normalised); return true;
-        case 25: setOctaveWidth (plainValue); return true;
-        case 26: setSquarePulseWidthShift (normalised); return true;
-        case 27: setClicks (on); return true;
-        case 28: setNoise (normalised); return true;
-        case 97: setPitchBendRange (plainValue); return true;
+        case ParamId::waveform: setWaveform (plainValue >= 0.5 ? Waveform::sawtooth : Waveform::square); return true;
+        case ParamId::cutoff: setCutoff (normalised); return true;
+        case ParamId::resonance: setResonance (normalised); return true;
+        case ParamId::envmod: setEnvmod (normalised); return true;
+        case ParamId::decay: setDecay (normalised); return true;
+        case ParamId::accent: setAccent (normalised); return true;
+        case ParamId::slideTime: setSlideTime (normalised); return true;
+        case ParamId::resonanceSweepCouple: setResonanceSweepCouple (on); return true;
+        case ParamId::sweepAmount: setSweepAmount (normalised); return true;
+        case ParamId::envmodAttack: setEnvmodAttack (normalised); return true;
+        case ParamId::accentDecay: setAccentDecay (normalised); return true;
+        case ParamId::envAccAccVolumeCouple: setEnvAccentVolumeCouple (on); return true;
+        case ParamId::accentVolume: setAccentVolume (normalised); return true;
+        case ParamId::vibratoSpeed: setVibratoSpeed (normalised); return true;
+        case ParamId::vibratoDepth: setVibratoDepth (normalised); return true;
+        case ParamId::tm3CutoffTuning: setCutoffTuning (normalised); return true;
+        case ParamId::c21C22DcFilter: setDcFilterCapacitance (plainValue); return true;
+        case ParamId::accentFilterEnv: setAccentFilterEnvelope (plainValue); return true;
+        case ParamId::accentAmpEnv: setAccentAmpEnvelope (normalised); return true;
+        case ParamId::c13AccentCapacitor: setAccentCapacitor (normalised); return true;
+        case ParamId::tm5OctaveWidth: setOctaveWidth (plainValue); return true;
+        case ParamId::squarePwShift: setSquarePulseWidthShift (normalised); return true;
+        case ParamId::ba662Clicks: setClicks (on); return true;
+        case ParamId::ba662Noise: setNoise (normalised); return true;
+        case ParamId::pitchBendRange: setPitchBendRange (plainValue); return true;
         default: return false;
     }
 }
@@ -624,7 +627,7 @@ void Voice::setWaveform (Waveform waveform) noexcept
 
 void Voice::setTuningSemitones (double semitones) noexcept
 {
-    state->tuning = limited (semitones, -tuningLimit, tuningLimit);
+    state->tuning = limited (semitones, tuningLimits.minimum, tuningLimits.maximum);
 }
 
 void Voice::setCutoff (double normalised) noexcept
@@ -747,13 +750,13 @@ void Voice::setDcFilterCapacitance (double farads) noexcept
     auto& s = *state;
     // Within the parameter's range the corner is 0.1..403 Hz; a capacitance of 0
     // would divide by zero, so the value is held inside the range.
-    s.dcFreq = 1.0 / (limited (farads, dcFilterFaradsMin, dcFilterFaradsMax) * 314159.2653589793);
+    s.dcFreq = 1.0 / (limited (farads, dcFilterFaradsLimits.minimum, dcFilterFaradsLimits.maximum) * 314159.2653589793);
     s.smoother.setTarget (dcFilterFrequency, s.dcFreq);
 }
 
 void Voice::setAccentFilterEnvelope (double millivolts) noexcept
 {
-    state->accentFilterMv = limited (millivolts, 0.0, accentFilterMvMax);
+    state->accentFilterMv = limited (millivolts, accentFilterMvLimits.minimum, accentFilterMvLimits.maximum);
 }
 
 void Voice::setAccentAmpEnvelope (double normalised) noexcept
@@ -768,7 +771,7 @@ void Voice::setAccentCapacitor (double normalised) noexcept
 
 void Voice::setOctaveWidth (double octavesPerVolt) noexcept
 {
-    state->octaveWidth = limited (octavesPerVolt, octaveWidthMin, octaveWidthMax);
+    state->octaveWidth = limited (octavesPerVolt, octaveWidthLimits.minimum, octaveWidthLimits.maximum);
 }
 
 void Voice::setSquarePulseWidthShift (double normalised) noexcept
@@ -789,7 +792,7 @@ void Voice::setNoise (double normalised) noexcept
 
 void Voice::setPitchBendRange (double semitones) noexcept
 {
-    state->bendRange = limited (semitones, 0.0, bendRangeMax);
+    state->bendRange = limited (semitones, bendRangeLimits.minimum, bendRangeLimits.maximum);
 }
 
 void Voice::setPitchBend (double bend) noexcept

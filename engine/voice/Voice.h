@@ -9,7 +9,7 @@ class VoiceDistortionInsert;
     delay, clicks and accent, the one-pole couplings that shape the audio and the
     envelope's leak into it, a noise floor, and the distortion insert switched by a
     20 ms crossfade. It turns the current note, the envelopes and the synthesis and
-    calibration parameters (indices 0..28) into one mono sample at 44100 Hz.
+    calibration parameters into one mono sample at 44100 Hz.
 
     Rates: the voice is called at 44100 Hz. Its audio path runs at 88200 Hz between a
     halfband interpolator and a halfband decimator, the oscillator internally at
@@ -77,7 +77,8 @@ public:
     void putDistortionRampAtRest() noexcept;
 
     //==============================================================================
-    // Parameters. n is the normalised value 0..1, v the plain value, b a boolean.
+    // Parameters. A setter takes the knob position 0..1 where its argument is named
+    // normalised, else the value in the unit its name gives; switches take a bool.
     // Values outside their definition-table range are limited to it and a NaN takes
     // the lower end, so no setting can produce a NaN, an infinity or a division by
     // zero in the voice. The voice smooths its own values (the core's smoother
@@ -85,46 +86,47 @@ public:
     // depth and offset, accent amount); the core keeps 6 and 7 (limiter make-up gain,
     // output gain).
 
-    /** Generic dispatch for the core's parameterChanged: index 0 and 5..28 and 97
-        (Pitch Bend Range). normalised is the parameter's normalised value; plainValue
+    /** The voice's share of the core's parameter routing, by definition-table index
+        (ParamId): the waveform, the synthesis and calibration parameters and the
+        pitch-bend range. normalised is the parameter's normalised value; plainValue
         its plain value (for enumerations and switches the choice index: Waveform
-        0 Square, 1 Sawtooth; switches and "BA662 Clicks" 0 off, 1 on). Indices 1..4
-        (tuning) need the product manager's combined value: the core calls
+        0 Square, 1 Sawtooth; switches and "BA662 Clicks" 0 off, 1 on). The tuning
+        parameters need the product manager's combined value: the core calls
         setTuningSemitones instead. Returns false for any index it does not handle. */
     bool setParameter (int index, double normalised, double plainValue) noexcept;
 
-    void setWaveform (Waveform waveform) noexcept; // 0 Waveform
-    void setTuningSemitones (double semitones) noexcept; // 1..4 combined tuning, -12..12
-    void setCutoff (double normalised) noexcept; // 5 Cutoff n
-    void setResonance (double normalised) noexcept; // 6 Resonance n
-    void setEnvmod (double normalised) noexcept; // 7 Envmod n
-    void setDecay (double normalised) noexcept; // 8 Decay n
-    void setAccent (double normalised) noexcept; // 9 Accent n
-    void setSlideTime (double normalised) noexcept; // 10 Slide Time n
-    void setResonanceSweepCouple (bool coupled) noexcept; // 11 Resonance/Sweep Couple b
-    void setSweepAmount (double normalised) noexcept; // 12 Sweep Amount n
-    void setEnvmodAttack (double normalised) noexcept; // 13 Envmod Attack n
-    void setAccentDecay (double normalised) noexcept; // 14 Accent Decay n
-    void setEnvAccentVolumeCouple (bool coupled) noexcept; // 15 EnvAcc/AccVolume Couple b
-    void setAccentVolume (double normalised) noexcept; // 16 Accent Volume n
-    void setVibratoSpeed (double normalised) noexcept; // 17 Vibrato Speed n
-    void setVibratoDepth (double normalised) noexcept; // 18 Vibrato Depth n
-    void setCutoffTuning (double normalised) noexcept; // 20 TM3 Cutoff Tuning n
-    void setDcFilterCapacitance (double farads) noexcept; // 21 C21/C22 DC Filter v (F)
-    void setAccentFilterEnvelope (double millivolts) noexcept; // 22 Accent Filter Env v (mV)
-    void setAccentAmpEnvelope (double normalised) noexcept; // 23 Accent Amp Env n
-    void setAccentCapacitor (double normalised) noexcept; // 24 C13 Accent Capacitor n
-    void setOctaveWidth (double octavesPerVolt) noexcept; // 25 TM5 Octave Width v
-    void setSquarePulseWidthShift (double normalised) noexcept; // 26 Square PW Shift n
-    void setClicks (bool on) noexcept; // 27 BA662 Clicks b
-    void setNoise (double normalised) noexcept; // 28 BA662 Noise n
-    void setPitchBendRange (double semitones) noexcept; // 97 Pitch Bend Range v
+    void setWaveform (Waveform waveform) noexcept;
+    void setTuningSemitones (double semitones) noexcept; // coarse and fine combined
+    void setCutoff (double normalised) noexcept;
+    void setResonance (double normalised) noexcept;
+    void setEnvmod (double normalised) noexcept;
+    void setDecay (double normalised) noexcept;
+    void setAccent (double normalised) noexcept;
+    void setSlideTime (double normalised) noexcept;
+    void setResonanceSweepCouple (bool coupled) noexcept; // the sweep follows the resonance
+    void setSweepAmount (double normalised) noexcept;
+    void setEnvmodAttack (double normalised) noexcept;
+    void setAccentDecay (double normalised) noexcept;
+    void setEnvAccentVolumeCouple (bool coupled) noexcept; // the accent volume follows the accent
+    void setAccentVolume (double normalised) noexcept;
+    void setVibratoSpeed (double normalised) noexcept;
+    void setVibratoDepth (double normalised) noexcept;
+    void setCutoffTuning (double normalised) noexcept; // 1000 n - 500 mV
+    void setDcFilterCapacitance (double farads) noexcept; // the coupling capacitors
+    void setAccentFilterEnvelope (double millivolts) noexcept;
+    void setAccentAmpEnvelope (double normalised) noexcept;
+    void setAccentCapacitor (double normalised) noexcept; // corner 3.584 n + 0.001 Hz
+    void setOctaveWidth (double octavesPerVolt) noexcept;
+    void setSquarePulseWidthShift (double normalised) noexcept;
+    void setClicks (bool on) noexcept;
+    void setNoise (double normalised) noexcept;
+    void setPitchBendRange (double semitones) noexcept;
 
     void setPitchBend (double bend) noexcept; // -1..1 (the core's setPitchBend)
     void setModWheel (double amount) noexcept; // 0..1 (the core's setModWheel)
-    void setBypassFx (bool bypass) noexcept; // 100 Bypass FX: also bypasses the distortion
+    void setBypassFx (bool bypass) noexcept; // also bypasses the distortion
 
-    /** 29 Distortion Active: on resets the distortion insert and arms the crossfade to
+    /** The distortion switch: on resets the distortion insert and arms the crossfade to
         hold and then fade in; off fades out from full value. The ramp is timed as
         20 ms fade and 20 ms hold at 44.1 steps per ms and advances once per 88200 Hz
         sample, so each phase takes 10 ms of audio. */

@@ -1,32 +1,12 @@
 #include "framework/content/Preset.h"
 
+#include "framework/content/TagLists.h"
+#include "framework/files/AtomicFileWrite.h"
 #include "framework/parameters/ParameterManager.h"
+#include "framework/xml/SafeXml.h"
 
 namespace
 {
-// Stored tags are joined with "|"; older files group them as
-// "group:a|b;group:c", of which only the tags count.
-juce::StringArray readTagList (const juce::String& text)
-{
-    juce::StringArray result;
-
-    if (! text.containsChar (':'))
-    {
-        result.addTokens (text, "|", "");
-        return result;
-    }
-
-    for (const auto& group : juce::StringArray::fromTokens (text, ";", ""))
-    {
-        const auto pieces = juce::StringArray::fromTokens (group, ":", "");
-
-        if (pieces.size() > 1)
-            result.addTokens (pieces[1], "|", "");
-    }
-
-    return result;
-}
-
 bool hasTag (const juce::XmlElement& element, const char* tag)
 {
     return element.getTagName().equalsIgnoreCase (tag);
@@ -41,17 +21,55 @@ const juce::XmlElement* findChild (const juce::XmlElement& parent, const char* t
     return nullptr;
 }
 
-struct ParameterValueComparator
+// The entries a "Preset" element holds: the "Parameters" child's children,
+// or in the older layout without it the element's own "param" children.
+int countEntries (const juce::XmlElement& element)
 {
-    static int compareElements (const ParameterValue* first, const ParameterValue* second) noexcept
-    {
-        return first->index < second->index ? -1 : (second->index < first->index ? 1 : 0);
-    }
-};
+    if (auto* parametersElement = findChild (element, "Parameters"))
+        return parametersElement->getNumChildElements();
+
+    int count = 0;
+
+    for (auto* child : element.getChildIterator())
+        if (hasTag (*child, "param"))
+            ++count;
+
+    return count;
+}
+
+SafeXml::Extent extentFor (bool metadataOnly)
+{
+    return metadataOnly ? SafeXml::Extent::outerElementOnly : SafeXml::Extent::wholeDocument;
+}
 } // namespace
 
+int Preset::Comparator::compareElements (const ParameterValue* first, const ParameterValue* second) noexcept
+{
+    return first->index < second->index ? -1 : (second->index < first->index ? 1 : 0);
+}
+
 Preset::Preset() = default;
+
+Preset::Preset (const juce::File& file, const ParameterManager& manager, bool metadataOnly)
+{
+    // Within a base constructor the hooks are this class's own; subclasses
+    // load through the member function instead.
+    Preset::loadFromFile (file, manager, metadataOnly);
+}
+
 Preset::~Preset() = default;
+
+void Preset::resetToEmpty()
+{
+    clearValues();
+    name = {};
+    details = {};
+    application = {};
+    category = {};
+    rating = 3;
+    ratingSet = false;
+    version = {};
+}
 
 void Preset::setRating (int newRating)
 {
@@ -82,7 +100,7 @@ void Preset::addValue (int index, const juce::String& text)
 
 void Preset::sortValues()
 {
-    ParameterValueComparator comparator;
+    Comparator comparator;
     values.sort (comparator, false);
 }
 
@@ -112,14 +130,14 @@ std::unique_ptr<juce::XmlElement> Preset::createXml (const ParameterManager& man
     setIfNotEmpty ("application", application);
     setIfNotEmpty ("category", category);
     setIfNotEmpty ("version", version);
-    setIfNotEmpty ("author", author);
-    setIfNotEmpty ("desc", description);
+    setIfNotEmpty ("author", details.author);
+    setIfNotEmpty ("desc", details.description);
 
     if (ratingSet)
         element->setAttribute ("rating", rating);
 
-    if (! tags.isEmpty())
-        element->setAttribute ("tags", tags.joinIntoString ("|"));
+    if (! details.tags.isEmpty())
+        element->setAttribute ("tags", details.tags.joinIntoString ("|"));
 
     auto* parametersElement = element->createNewChildElement ("Parameters");
 
@@ -143,26 +161,31 @@ std::unique_ptr<juce::XmlElement> Preset::createXml (const ParameterManager& man
     return element;
 }
 
-void Preset::readXml (const juce::XmlElement* element, const ParameterManager& manager, bool metadataOnly)
+bool Preset::readXml (const juce::XmlElement* element, const ParameterManager& manager, bool metadataOnly)
 {
     clearValues();
 
     if (element == nullptr || ! hasTag (*element, "Preset"))
-        return;
+        return false;
+
+    // Counted before anything changes, so that a refused element leaves the
+    // metadata as it was.
+    if (! metadataOnly && countEntries (*element) > maximumValueCount)
+        return false;
 
     name = element->getStringAttribute ("name");
     application = element->getStringAttribute ("application");
     category = element->getStringAttribute ("category");
     version = element->getStringAttribute ("version");
-    author = element->getStringAttribute ("author");
-    description = element->getStringAttribute ("desc");
-    tags = readTagList (element->getStringAttribute ("tags"));
+    details.author = element->getStringAttribute ("author");
+    details.description = element->getStringAttribute ("desc");
+    details.tags = parseTagList (element->getStringAttribute ("tags"));
 
     if (element->hasAttribute ("rating"))
         setRating (element->getIntAttribute ("rating"));
 
     if (metadataOnly)
-        return;
+        return true;
 
     auto readEntry = [this, &manager] (const juce::XmlElement& entry)
     {
@@ -188,6 +211,76 @@ void Preset::readXml (const juce::XmlElement* element, const ParameterManager& m
         readExtraState (*extraData);
 
     parametersRead (manager);
+    return true;
+}
+
+bool Preset::readDocument (std::unique_ptr<juce::XmlElement> document, const ParameterManager& manager,
+                           bool metadataOnly)
+{
+    if (document == nullptr)
+    {
+        clearValues();
+        return false;
+    }
+
+    return readXml (document.get(), manager, metadataOnly);
+}
+
+bool Preset::parseText (const juce::String& text, const ParameterManager& manager, bool metadataOnly)
+{
+    return readDocument (SafeXml::parse (text.toRawUTF8(), text.getNumBytesAsUTF8(), nullptr, extentFor (metadataOnly)),
+                         manager, metadataOnly);
+}
+
+bool Preset::loadFromFile (const juce::File& file, const ParameterManager& manager, bool metadataOnly)
+{
+    const auto read =
+        readDocument (SafeXml::parseFile (file, nullptr, extentFor (metadataOnly)), manager, metadataOnly);
+    name = file.getFileNameWithoutExtension();
+    return read;
+}
+
+bool Preset::saveToFile (const juce::File& file, const ParameterManager& manager) const
+{
+    return AtomicFileWrite::replaceWithText (file, createXml (manager, false)->toString(), "\r\n").wasOk();
+}
+
+bool Preset::loadFromText (const juce::String& text, const ParameterManager& manager, bool metadataOnly,
+                           const juce::String& newName)
+{
+    resetToEmpty();
+    const auto read = parseText (text, manager, metadataOnly);
+    name = newName;
+    return read;
+}
+
+bool Preset::loadFromZipEntry (juce::InputStream& entry, const ParameterManager& manager, bool metadataOnly,
+                               const juce::String& newName)
+{
+    resetToEmpty();
+
+    // One byte more than allowed tells an over-long entry without trusting
+    // the length it declares.
+    juce::MemoryBlock bytes;
+    entry.readIntoMemoryBlock (bytes, (ssize_t) SafeXml::maximumFileBytes + 1);
+
+    std::unique_ptr<juce::XmlElement> document;
+
+    if ((juce::int64) bytes.getSize() <= SafeXml::maximumFileBytes)
+        document = SafeXml::parse (static_cast<const char*> (bytes.getData()), bytes.getSize(), nullptr,
+                                   extentFor (metadataOnly));
+
+    const auto read = readDocument (std::move (document), manager, metadataOnly);
+    name = newName;
+    return read;
+}
+
+juce::String Preset::toText (const Preset& preset, const ParameterManager& manager)
+{
+    // The same conversion of line ends as a saved file gets.
+    juce::MemoryOutputStream text;
+    text.writeText (preset.createXml (manager, false)->toString(), false, false, "\r\n");
+    return text.toString();
 }
 
 void Preset::readExtraState (const juce::XmlElement&)

@@ -1,21 +1,49 @@
 #include "framework/content/TagLists.h"
 
+namespace
+{
+// The text up to (not including) the separator that would start token number
+// maximumTokens + 1, so that splitting it never makes more tokens than that.
+juce::String firstTokens (const juce::String& text, juce::juce_wchar separator, int maximumTokens)
+{
+    int index = -1;
+
+    for (int separators = 0; separators < maximumTokens; ++separators)
+    {
+        index = text.indexOfChar (index + 1, separator);
+
+        if (index < 0)
+            return text;
+    }
+
+    return text.substring (0, index);
+}
+
+void addTags (juce::StringArray& result, const juce::String& text)
+{
+    const auto room = maximumTagCount - result.size();
+
+    if (room > 0)
+        result.addTokens (firstTokens (text, '|', room), "|", "");
+}
+} // namespace
+
 juce::StringArray parseTagList (const juce::String& text)
 {
     juce::StringArray result;
 
     if (! text.containsChar (':'))
     {
-        result.addTokens (text, "|", "");
+        addTags (result, text);
         return result;
     }
 
-    for (const auto& group : juce::StringArray::fromTokens (text, ";", ""))
+    for (const auto& group : juce::StringArray::fromTokens (firstTokens (text, ';', maximumTagCount), ";", ""))
     {
-        const auto pieces = juce::StringArray::fromTokens (group, ":", "");
+        const auto pieces = juce::StringArray::fromTokens (firstTokens (group, ':', 2), ":", "");
 
         if (pieces.size() > 1)
-            result.addTokens (pieces[1], "|", "");
+            addTags (result, pieces[1]);
     }
 
     return result;

@@ -1,5 +1,6 @@
 #include "framework/parameters/MidiControlMap.h"
 
+#include "framework/files/AtomicFileWrite.h"
 #include "framework/parameters/ParameterManager.h"
 #include "framework/threads/ThreadRole.h"
 #include "framework/xml/SafeXml.h"
@@ -300,7 +301,7 @@ bool MidiControlMap::loadFromFile (const juce::File& file)
 bool MidiControlMap::saveToFile (const juce::File& file) const
 {
     ThreadRole::assertMessageThread();
-    return createXml()->writeTo (file);
+    return AtomicFileWrite::replaceWithText (file, createXml()->toString()).wasOk();
 }
 
 void MidiControlMap::setDefaultFile (const juce::File& file, bool shouldUse)

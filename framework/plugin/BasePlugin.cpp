@@ -54,7 +54,8 @@ void BasePlugin::initialise()
         if (count > 0)
             ranges.addRange ({ 0, count });
 
-        defineContentType (ranges, 100000, 0, getPresetVersion());
+        defineContentType (ranges, ParameterManager::presetNameIndex, 0, getPresetVersion());
+        genericChangeDetector = std::make_unique<PresetChangeDetector> (getContentTypeInfo (0), *parameters);
         storeStateToPreset (&contentTypes.getGenericReferencePreset(), 0);
         parameters->storeDefaultValues();
         registerFolder ("UserPresets", getFolder ("UserStore").getChildFile (getPresetsFolderName()), true);
@@ -126,6 +127,36 @@ juce::File BasePlugin::getContentSettingsFolder (int type) const
 Preset* BasePlugin::getPresetObject (int type)
 {
     return (type == 0 && hasGenericPresets()) ? &contentTypes.getGenericReferencePreset() : nullptr;
+}
+
+PresetChangeDetector* BasePlugin::getPresetChangeDetector (int type)
+{
+    return type == 0 ? genericChangeDetector.get() : nullptr;
+}
+
+void BasePlugin::markContentChanged (int type)
+{
+    if (auto* detector = getPresetChangeDetector (type))
+        detector->markChanged();
+}
+
+void BasePlugin::resetContentChanged (int type)
+{
+    if (auto* detector = getPresetChangeDetector (type))
+        detector->reset();
+}
+
+void BasePlugin::suspendChangeDetection (int type)
+{
+    if (auto* detector = getPresetChangeDetector (type))
+        detector->suspend();
+}
+
+void BasePlugin::dispatchPendingContentChanges()
+{
+    for (int type = 0; type < numContentTypes; ++type)
+        if (auto* detector = getPresetChangeDetector (type))
+            detector->dispatchPendingRename();
 }
 
 int BasePlugin::getContentTypeOfParameter (int index) const

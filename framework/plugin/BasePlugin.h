@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/content/Preset.h"
+#include "framework/content/PresetChangeDetector.h"
 #include "framework/parameters/MidiControlMap.h"
 #include "framework/parameters/Parameter.h"
 #include "framework/parameters/ParameterManager.h"
@@ -97,6 +98,9 @@ public:
     }
     virtual juce::String getDefaultItemName (int type) const { return {}; }
     virtual Preset* getPresetObject (int type);
+    /** The type's change detector; by default the generic one for type 0 of
+        products with generic presets, else null. */
+    virtual PresetChangeDetector* getPresetChangeDetector (int type);
     virtual bool allowsParameterSlotAssignment (int slot, Parameter* parameter, bool notify) { return false; }
     /** The "ParametersState" content; by default the section preset of type 0. */
     virtual std::unique_ptr<juce::XmlElement> createStateTree() { return getSectionPresetXml (0); }
@@ -118,7 +122,7 @@ public:
     virtual void commitContent (int type);
     virtual void revertContent (int type);
     virtual int getContentTypeOfParameter (int index) const;
-    virtual int getNameParameterIndex (int type) const { return type == 0 ? 100000 : -1; }
+    virtual int getNameParameterIndex (int type) const { return type == 0 ? ParameterManager::presetNameIndex : -1; }
 
     // SoftwareDesignation defaults that the framework supplies.
     juce::String getProductName() const override { return "BasePlugin"; }
@@ -256,6 +260,30 @@ public:
     void endContentLoad (int type) { contentTypes.endContentLoad (type); }
     void setCurrentItemName (const juce::String& name, int type) { contentTypes.setCurrentItemName (name, type); }
     juce::String getCurrentItemName (int type) const { return contentTypes.getCurrentItemName (type); }
+    const ContentItemDetails& getCurrentItemDetails (int type) const
+    {
+        return contentTypes.getCurrentItemDetails (type);
+    }
+    void setCurrentItemDetails (const ContentItemDetails& details, int type)
+    {
+        contentTypes.setCurrentItemDetails (details, type);
+    }
+    /** For content sources that rewrote an item's details in its file: the
+        current details follow only when that item is the current one. */
+    bool itemDetailsChanged (const juce::String& itemName, const ContentItemDetails& details, int type)
+    {
+        return contentTypes.itemDetailsChanged (itemName, details, type);
+    }
+
+    /** On the type's change detector, when it has one: mark the current item
+        edited, make it clean again, or ignore changes until the next reset. */
+    void markContentChanged (int type);
+    void resetContentChanged (int type);
+    void suspendChangeDetection (int type);
+    /** Message thread, from the plug-in's timer that collects pending
+        parameter notifications: renames the current item of every type whose
+        detector saw an edit off the message thread (host automation). */
+    void dispatchPendingContentChanges();
     void revertParameter (int index) { contentTypes.revertParameter (index); }
     ContentTypes& getContentTypes() noexcept { return contentTypes; }
 
@@ -283,6 +311,9 @@ private:
     juce::File pluginFile;
     PluginFolders folders;
     std::unique_ptr<ParameterManager> parameters;
+    // Listens to the manager's parameters, so it is declared after it and
+    // goes first.
+    std::unique_ptr<PresetChangeDetector> genericChangeDetector;
     MidiControlMap midiControlMap;
     HostSlotTable hostSlots;
 

@@ -1,5 +1,6 @@
 #include "framework/plugin/ContentTypes.h"
 
+#include "framework/content/ItemNames.h"
 #include "framework/plugin/BasePlugin.h"
 #include "framework/threads/ThreadRole.h"
 
@@ -40,6 +41,8 @@ void ContentTypes::storeStateToPreset (Preset* preset, int type)
 
     if (info.version.isNotEmpty())
         preset->setVersion (info.version);
+
+    preset->setDetails (getCurrentItemDetails (type));
 }
 
 void ContentTypes::applyPreset (const Preset* preset, int type, bool notify)
@@ -49,12 +52,24 @@ void ContentTypes::applyPreset (const Preset* preset, int type, bool notify)
     if (preset == nullptr)
         return;
 
+    auto* detector = plugin.getPresetChangeDetector (type);
+
+    if (detector != nullptr)
+        detector->suspend();
+
     plugin.getParameterManager().applyPresetValues (preset->getValues(),
                                                     makeParameterIndexRanges (getInfo (type).ranges));
     setCurrentItemName (preset->getName(), type);
 
+    // Before the commit: the reference it stores must carry this item's
+    // details, or reverting would bring back the previous item's.
+    setCurrentItemDetails (preset->getDetails(), type);
+
     if (notify)
         plugin.commitContent (type);
+
+    if (detector != nullptr)
+        detector->reset();
 }
 
 void ContentTypes::loadPreset (const Preset* preset, int type, bool notify)
@@ -123,6 +138,32 @@ juce::String ContentTypes::getCurrentItemName (int type) const
 {
     const auto index = getInfo (type).nameParameterIndex;
     return index >= 0 ? plugin.getParameterManager().getValueText (index) : juce::String();
+}
+
+const ContentItemDetails& ContentTypes::getCurrentItemDetails (int type) const
+{
+    static const ContentItemDetails none;
+    return (type >= 0 && type < numTypes) ? currentDetails[(size_t) type] : none;
+}
+
+void ContentTypes::setCurrentItemDetails (const ContentItemDetails& details, int type)
+{
+    if (type >= 0 && type < numTypes)
+        currentDetails[(size_t) type] = details;
+}
+
+bool ContentTypes::isCurrentItem (const juce::String& itemName, int type) const
+{
+    return ItemNames::isCurrentItem (getCurrentItemName (type), itemName);
+}
+
+bool ContentTypes::itemDetailsChanged (const juce::String& itemName, const ContentItemDetails& details, int type)
+{
+    if (type < 0 || type >= numTypes || ! isCurrentItem (itemName, type))
+        return false;
+
+    setCurrentItemDetails (details, type);
+    return true;
 }
 
 void ContentTypes::revertParameter (int index)

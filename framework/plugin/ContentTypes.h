@@ -45,12 +45,14 @@ public:
     const ContentTypeInfo& getInfo (int type) const;
 
     /** The preset takes the current values of the type's parameters, the
-        current item name and, when the type has one, the type's version.
-        Nothing for a null preset. */
+        current item name, the current item's details and, when the type has
+        one, the type's version. Nothing for a null preset. */
     void storeStateToPreset (Preset* preset, int type);
-    /** The type's parameters take the preset's values, the item name follows
-        the preset's name, and with notify the plug-in commits the type.
-        Nothing for a null preset. */
+    /** The type's parameters take the preset's values with the type's change
+        detector suspended, the item name and details follow the preset's,
+        with notify the plug-in commits the type (so that its reference holds
+        this item's details), and the detector is reset. Nothing for a null
+        preset. */
     void applyPreset (const Preset* preset, int type, bool notify);
     /** The plug-in's applyPreset between beginContentLoad and endContentLoad.
         Nothing for a null preset. */
@@ -71,6 +73,20 @@ public:
     /** The name parameter's text; empty when the type has none. */
     juce::String getCurrentItemName (int type) const;
 
+    /** The tags, author and description of the type's current item; empty
+        details for a type outside 0..15. */
+    const ContentItemDetails& getCurrentItemDetails (int type) const;
+    /** Replaces them; nothing for a type outside 0..15. */
+    void setCurrentItemDetails (const ContentItemDetails& details, int type);
+    /** Whether the named item is the type's current item: its name equals the
+        current item name ignoring letter case and the edited mark. */
+    bool isCurrentItem (const juce::String& itemName, int type) const;
+    /** The stored details of the named item changed (a source retagged its
+        file): when it is the type's current item, the current details follow
+        and the answer is true; the details of any other item never replace
+        the current item's. */
+    bool itemDetailsChanged (const juce::String& itemName, const ContentItemDetails& details, int type);
+
     /** The parameter takes its value in the reference preset of its type;
         nothing when it is excluded from presets, belongs to no type or has no
         entry there. */
@@ -82,6 +98,7 @@ public:
 private:
     BasePlugin& plugin;
     std::array<ContentTypeInfo, numTypes> types;
+    std::array<ContentItemDetails, numTypes> currentDetails;
     Preset genericReferencePreset;
 
     JUCE_DECLARE_NON_COPYABLE (ContentTypes)

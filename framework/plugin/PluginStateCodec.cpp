@@ -1,5 +1,6 @@
 #include "framework/plugin/PluginStateCodec.h"
 
+#include "framework/files/AtomicFileWrite.h"
 #include "framework/plugin/BasePlugin.h"
 #include "framework/threads/ThreadRole.h"
 #include "framework/xml/SafeXml.h"
@@ -177,7 +178,7 @@ void PluginStateCodec::saveUserDefaultState()
     ThreadRole::assertMessageThread();
 
     if (auto state = getStateXml (true))
-        state->writeTo (getUserDefaultStateFile());
+        AtomicFileWrite::replaceWithText (getUserDefaultStateFile(), state->toString());
 }
 
 void PluginStateCodec::resetUserDefaultState()
@@ -193,7 +194,7 @@ void PluginStateCodec::saveStateDump()
     ThreadRole::assertMessageThread();
 
     if (auto state = getStateXml (false))
-        state->writeTo (getStateDumpFile());
+        AtomicFileWrite::replaceWithText (getStateDumpFile(), state->toString());
 }
 
 void PluginStateCodec::restoreStateDump()

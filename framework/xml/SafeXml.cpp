@@ -473,7 +473,7 @@ juce::Result check (const char* utf8, size_t numBytes)
     return NestingScan (text).run();
 }
 
-std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes, juce::Result* refusal)
+std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes, juce::Result* refusal, Extent extent)
 {
     const auto result = check (utf8, numBytes);
     report (refusal, result);
@@ -482,8 +482,9 @@ std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes, juce
         return {};
 
     const auto text = trimText (utf8, numBytes);
-    auto element =
-        juce::parseXML (juce::String::fromUTF8 (reinterpret_cast<const char*> (text.start), (int) text.numBytes));
+    juce::XmlDocument document (
+        juce::String::fromUTF8 (reinterpret_cast<const char*> (text.start), (int) text.numBytes));
+    auto element = document.getDocumentElement (extent == Extent::outerElementOnly);
 
     if (element == nullptr)
         report (refusal, juce::Result::fail ("not well-formed XML"));
@@ -491,7 +492,7 @@ std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes, juce
     return element;
 }
 
-std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::Result* refusal)
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::Result* refusal, Extent extent)
 {
     if (! file.existsAsFile())
     {
@@ -513,7 +514,7 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::Resul
         return {};
     }
 
-    return parse (static_cast<const char*> (bytes.getData()), bytes.getSize(), refusal);
+    return parse (static_cast<const char*> (bytes.getData()), bytes.getSize(), refusal, extent);
 }
 
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t numBytes, juce::Result* refusal)

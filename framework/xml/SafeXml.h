@@ -42,13 +42,26 @@ constexpr int maximumDepth = 32;
 /** Ok, or why the text may not be given to the parser. */
 juce::Result check (const char* utf8, size_t numBytes);
 
+/** How much of an accepted document the parser builds. The whole text is
+    checked either way, so a truncated or damaged document is refused even
+    when only its outer element is wanted. */
+enum class Extent
+{
+    wholeDocument,
+    /** The document element with its attributes and no children: listing
+        many files reads only what a list shows. */
+    outerElementOnly
+};
+
 /** The document element of the text; null when check() refuses it or the
     parser finds no element. The reason goes to refusal when one is given. */
-std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes, juce::Result* refusal = nullptr);
+std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes, juce::Result* refusal = nullptr,
+                                         Extent extent = Extent::wholeDocument);
 
 /** The file's bytes, parsed as above; null for a file that is missing,
     unreadable or larger than maximumFileBytes. */
-std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::Result* refusal = nullptr);
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::Result* refusal = nullptr,
+                                             Extent extent = Extent::wholeDocument);
 
 /** The block written by juce::AudioProcessor::copyXmlToBinary (a magic
     number, the text's length, the text), parsed as above; null for anything

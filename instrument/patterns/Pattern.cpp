@@ -6,8 +6,16 @@
 #include <cmath>
 #include <cstdlib>
 
+static_assert (Pattern::minLength >= 1 && Pattern::maxLength <= Pattern::maxSteps);
+
 namespace
 {
+// Shuffle and step length are whole percents, the ranges of their parameters.
+constexpr auto& percentRange = ParamTable::of (ParamId::patternShuffle);
+static_assert (percentRange.minimum == 0.0 && percentRange.maximum == 100.0
+               && ParamTable::of (ParamId::patternStepLength).minimum == percentRange.minimum
+               && ParamTable::of (ParamId::patternStepLength).maximum == percentRange.maximum);
+
 bool exchangeChanged (std::atomic<std::int32_t>& field, std::int32_t value) noexcept
 {
     return field.exchange (value) != value;
@@ -20,7 +28,8 @@ bool storePercent (std::atomic<std::int32_t>& field, float normalised) noexcept
 
     const auto limited = std::min (std::max (static_cast<double> (normalised), 0.0), 1.0);
     const auto percent = static_cast<std::int32_t> (std::floor (limited * 100.0 + 0.5));
-    return exchangeChanged (field, std::clamp (percent, 0, 100));
+    return exchangeChanged (
+        field, std::clamp (percent, (std::int32_t) percentRange.minimum, (std::int32_t) percentRange.maximum));
 }
 } // namespace
 
@@ -86,7 +95,7 @@ bool Pattern::setModifier (int newModifier) noexcept
 
 bool Pattern::setLength (int newLength) noexcept
 {
-    return exchangeChanged (length, std::clamp (newLength, 1, maxLength));
+    return exchangeChanged (length, std::clamp (newLength, minLength, maxLength));
 }
 
 bool Pattern::setShuffle (float normalised) noexcept

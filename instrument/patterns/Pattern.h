@@ -4,6 +4,7 @@
 #include "instrument/patterns/StepWord.h"
 #include "instrument/sequencer/NoteDivision.h"
 
+#include <VelmoraParameterIds.h>
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -27,8 +28,10 @@ class Pattern
 {
 public:
     static constexpr int maxSteps = 64;
-    static constexpr int maxLength = maxSteps;
-    static constexpr int defaultRateCode = 2; // "1/16"
+    // The lengths "Pattern Length" allows and the rate "Pattern Note Rate" starts at.
+    static constexpr int minLength = (int) ParamTable::of (ParamId::patternLength).minimum;
+    static constexpr int maxLength = (int) ParamTable::of (ParamId::patternLength).maximum;
+    static constexpr int defaultRateCode = (int) ParamTable::of (ParamId::patternNoteRate).defaultValue; // "1/16"
     static constexpr int defaultLength = 16;
     static constexpr int defaultStepLengthPercent = 50;
     static constexpr const char* defaultName = "- Empty -";
@@ -70,7 +73,7 @@ public:
     int getModifier() const noexcept { return modifier.load(); }
     bool setModifier (int newModifier) noexcept;
 
-    /** The number of steps that play, 1..64; clamped. */
+    /** The number of steps that play, minLength..maxLength; clamped. */
     int getLength() const noexcept { return length.load(); }
     bool setLength (int newLength) noexcept;
 

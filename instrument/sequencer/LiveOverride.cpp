@@ -8,7 +8,7 @@ LiveOverride::LiveOverride (ParameterManager& manager)
 
     for (int i = 0; i < numSwitches; ++i)
     {
-        auto* parameter = manager.getParameter (LiveOverrideParameterIds::first + i);
+        auto* parameter = manager.getParameter (firstSwitch + i);
         switches[(size_t) i] = parameter;
 
         if (parameter != nullptr)
@@ -28,7 +28,7 @@ void LiveOverride::parameterChanged (Parameter* parameter)
     if (parameter == nullptr)
         return;
 
-    const auto position = parameter->getIndex() - LiveOverrideParameterIds::first;
+    const auto position = parameter->getIndex() - firstSwitch;
 
     if (position < 0 || position >= numSwitches)
         return;

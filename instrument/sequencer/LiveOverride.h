@@ -2,24 +2,10 @@
 
 #include "framework/parameters/ParameterManager.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <array>
 #include <atomic>
-
-/** The definition table's indices of the live override switches: four pairs,
-    each a "Set" switch followed by its "Clear" partner. */
-namespace LiveOverrideParameterIds
-{
-constexpr int noteSet = 177;
-constexpr int noteClear = 178;
-constexpr int accentSet = 179;
-constexpr int accentClear = 180;
-constexpr int slideSet = 181;
-constexpr int slideClear = 182;
-constexpr int vibratoSet = 183;
-constexpr int vibratoClear = 184;
-constexpr int first = noteSet;
-constexpr int last = vibratoClear;
-} // namespace LiveOverrideParameterIds
 
 /** Forces notes, accents, slides or vibrato on or off for every step while a
     pattern plays. Each of the four lanes has a "Set" and a "Clear" switch;
@@ -59,7 +45,14 @@ public:
     int getValue (Lane lane) const noexcept { return values[(size_t) lane].load (std::memory_order_relaxed); }
 
 private:
-    static constexpr int numSwitches = LiveOverrideParameterIds::last - LiveOverrideParameterIds::first + 1;
+    // The switches follow one another in the definition table, lane by lane,
+    // each "Set" switch before its "Clear" partner.
+    static constexpr int firstSwitch = ParamId::liveNoteSet;
+    static constexpr int numSwitches = ParamId::liveVibratoClear - firstSwitch + 1;
+    static_assert (numSwitches == 2 * numLanes && ParamId::liveNoteClear == firstSwitch + 2 * note + 1
+                   && ParamId::liveAccentSet == firstSwitch + 2 * accent
+                   && ParamId::liveSlideSet == firstSwitch + 2 * slide
+                   && ParamId::liveVibratoSet == firstSwitch + 2 * vibrato);
 
     std::array<Parameter*, numSwitches> switches {};
     std::array<std::atomic<int>, numLanes> values {};

@@ -6,6 +6,7 @@
 #include "instrument/sequencer/LiveOverride.h"
 #include "instrument/sequencer/ShortMidiMessage.h"
 
+#include <VelmoraParameterIds.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -75,7 +76,8 @@ public:
     /** Host sequencer mode: notes 24..71 start patterns 0..47. */
     static constexpr int firstTriggerNote = 24;
     static constexpr int defaultAccentedVelocity = 64;
-    static constexpr int defaultNonAccentedVelocity = 32;
+    static constexpr int defaultNonAccentedVelocity =
+        (int) ParamTable::of (ParamId::nonAccentedNoteVelocity).defaultValue;
 
     /** The override must outlive the sequencer. */
     explicit Sequencer (LiveOverride& liveOverride);

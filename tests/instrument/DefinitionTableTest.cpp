@@ -3,12 +3,16 @@
 // wrongly built parameter somewhere else.
 
 #include "framework/parameters/ParameterDisplayText.h"
+#include "instrument/LoadedVelmoraManager.h"
+
+#include <VelmoraParameterIds.h>
 #include <VelmoraResources.h>
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -491,6 +495,195 @@ TEST_F (DefinitionTable, SpotCheckedRows)
 
         EXPECT_EQ (e->hasAttribute ("auto"), row.automatable);
         EXPECT_EQ (e->hasAttribute ("meta"), row.meta);
+    }
+}
+
+//==============================================================================
+// The generated identities (ParamId, ParamTable) against the table they were
+// generated from, read here by JUCE's parser and by the parameter manager,
+// so that the generator's own reading cannot drift from either.
+
+ParamKind kindOfType (const std::string& type)
+{
+    if (type == "int")
+        return ParamKind::integer;
+    if (type == "enum")
+        return ParamKind::enumeration;
+    if (type == "state")
+        return ParamKind::state;
+    if (type == "bool")
+        return ParamKind::boolean;
+    if (type == "string")
+        return ParamKind::string;
+    return ParamKind::floating;
+}
+
+TEST_F (DefinitionTable, GeneratedTableAgreesWithEveryRow)
+{
+    ASSERT_EQ ((size_t) ParamTable::count, params.size());
+
+    for (auto& entry : params)
+    {
+        const auto& e = *entry.element;
+        const int index = indexOf (e);
+        SCOPED_TRACE ("index " + std::to_string (index));
+
+        const auto* row = ParamTable::find (index);
+        ASSERT_NE (row, nullptr);
+        EXPECT_EQ (row->index, index);
+        EXPECT_EQ (std::string (row->name), attr (e, "name"));
+        EXPECT_EQ (row->kind, kindOfType (attr (e, "type")));
+        EXPECT_EQ (std::string (row->defaultText), attr (e, "value"));
+
+        const auto valueText = e.getStringAttribute ("value");
+
+        switch (row->kind)
+        {
+            case ParamKind::floating:
+            {
+                const auto writtenMinimum = e.getDoubleAttribute ("min", 0.0);
+                const auto writtenMaximum = e.getDoubleAttribute ("max", 1.0);
+                EXPECT_EQ (row->minimum, std::min (writtenMinimum, writtenMaximum));
+                EXPECT_EQ (row->maximum, std::max (writtenMinimum, writtenMaximum));
+                EXPECT_EQ (row->descending, writtenMinimum > writtenMaximum);
+                EXPECT_EQ (row->defaultValue, juce::jlimit (row->minimum, row->maximum, valueText.getDoubleValue()));
+                EXPECT_EQ (row->choiceCount, 0);
+                break;
+            }
+
+            case ParamKind::integer:
+            {
+                EXPECT_EQ (row->minimum, (double) e.getIntAttribute ("min", std::numeric_limits<int>::min()));
+                EXPECT_EQ (row->maximum, (double) e.getIntAttribute ("max", std::numeric_limits<int>::max()));
+                EXPECT_EQ (row->randomDefault, valueText.equalsIgnoreCase ("random"));
+
+                if (! row->randomDefault)
+                    EXPECT_EQ (row->defaultValue,
+                               (double) juce::jlimit ((int) row->minimum, (int) row->maximum, valueText.getIntValue()));
+                break;
+            }
+
+            case ParamKind::enumeration:
+            {
+                const auto choices = juce::StringArray::fromTokens (e.getStringAttribute ("enum"), ";", "");
+                EXPECT_EQ (row->choiceCount, choices.size());
+                EXPECT_EQ (row->minimum, 0.0);
+                EXPECT_EQ (row->maximum, (double) choices.size() - 1);
+                EXPECT_EQ (row->defaultValue, (double) choices.indexOf (valueText));
+                break;
+            }
+
+            case ParamKind::state:
+            case ParamKind::boolean:
+                EXPECT_EQ (row->minimum, 0.0);
+                EXPECT_EQ (row->maximum, 1.0);
+                EXPECT_EQ (row->defaultValue, valueText.equalsIgnoreCase ("on") ? 1.0 : 0.0);
+                break;
+
+            case ParamKind::string:
+                EXPECT_EQ (row->minimum, 0.0);
+                EXPECT_EQ (row->maximum, 0.0);
+                break;
+        }
+    }
+}
+
+TEST_F (DefinitionTable, GeneratedNamesAreUniqueIdentifiersOfTheirIndices)
+{
+    std::set<std::string> names, identifiers;
+
+    for (const auto& row : ParamTable::rows)
+    {
+        EXPECT_TRUE (names.insert (row.name).second) << row.name;
+        EXPECT_TRUE (identifiers.insert (row.identifier).second) << row.identifier;
+        EXPECT_EQ (&ParamTable::of (row.index), &row);
+
+        const juce::String identifier (row.identifier);
+        EXPECT_TRUE (identifier.isNotEmpty() && juce::CharacterFunctions::isLetter (identifier[0])
+                     && juce::CharacterFunctions::isLowerCase (identifier[0]))
+            << row.identifier;
+        EXPECT_TRUE (identifier.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"))
+            << row.identifier;
+    }
+
+    EXPECT_EQ (ParamTable::find (-1), nullptr);
+    EXPECT_EQ (ParamTable::find (ParamTable::count), nullptr);
+
+    // A few names the layers above rely on, as the naming rule gives them.
+    static_assert (ParamId::waveform == 0 && ParamId::resonanceSweepCouple == 11 && ParamId::tm3CutoffTuning == 20
+                   && ParamId::c21C22DcFilter == 21 && ParamId::distortionActive == 29
+                   && ParamId::delayLRateNominator == 59 && ParamId::processingQuality == 102
+                   && ParamId::patternToggleVibrato == 169 && ParamId::distortionVolume == 202);
+}
+
+TEST (GeneratedParameterTable, AgreesWithTheParametersTheManagerBuilds)
+{
+    const auto manager = makeLoadedVelmoraManager();
+    int productParameters = 0;
+
+    for (int position = 0; position < manager->getNumParameters(); ++position)
+        if (manager->getParameterAt (position)->getIndex() < ParameterManager::presetNameIndex)
+            ++productParameters;
+
+    EXPECT_EQ (productParameters, ParamTable::count);
+
+    for (const auto& row : ParamTable::rows)
+    {
+        SCOPED_TRACE (std::string ("index ") + std::to_string (row.index) + " " + row.name);
+        auto* parameter = manager->getParameter (row.index);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (parameter->getName(), juce::String (row.name));
+
+        switch (row.kind)
+        {
+            case ParamKind::floating:
+            {
+                auto* floating = dynamic_cast<FloatParameter*> (parameter);
+                ASSERT_NE (floating, nullptr);
+                EXPECT_EQ (floating->getMinimum(), (float) row.minimum);
+                EXPECT_EQ (floating->getMaximum(), (float) row.maximum);
+                EXPECT_EQ (floating->getValue(), (float) row.defaultValue);
+                break;
+            }
+
+            case ParamKind::integer:
+            {
+                auto* integer = dynamic_cast<IntParameter*> (parameter);
+                ASSERT_NE (integer, nullptr);
+                EXPECT_EQ (dynamic_cast<EnumParameter*> (parameter), nullptr);
+                EXPECT_EQ (integer->getMinimum(), (int) row.minimum);
+                EXPECT_EQ (integer->getMaximum(), (int) row.maximum);
+                if (! row.randomDefault)
+                    EXPECT_EQ (integer->getIntValue(), (int) row.defaultValue);
+                break;
+            }
+
+            case ParamKind::enumeration:
+            {
+                auto* enumeration = dynamic_cast<EnumParameter*> (parameter);
+                ASSERT_NE (enumeration, nullptr);
+                EXPECT_EQ (enumeration->getChoices().size(), row.choiceCount);
+                EXPECT_EQ (enumeration->getMinimum(), (int) row.minimum);
+                EXPECT_EQ (enumeration->getMaximum(), (int) row.maximum);
+                EXPECT_EQ (enumeration->getIntValue(), (int) row.defaultValue);
+                break;
+            }
+
+            case ParamKind::state:
+            case ParamKind::boolean:
+                EXPECT_NE (dynamic_cast<BoolParameter*> (parameter), nullptr);
+                EXPECT_EQ (dynamic_cast<StateParameter*> (parameter) != nullptr, row.kind == ParamKind::state);
+                EXPECT_EQ (parameter->getBoolValue(), row.defaultValue == 1.0);
+                break;
+
+            case ParamKind::string:
+            {
+                auto* text = dynamic_cast<StringParameter*> (parameter);
+                ASSERT_NE (text, nullptr);
+                EXPECT_EQ (text->getText(), juce::String (row.defaultText));
+                break;
+            }
+        }
     }
 }
 

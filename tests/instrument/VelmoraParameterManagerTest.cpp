@@ -7,6 +7,8 @@
 #include "instrument/Velmora.h"
 #include "instrument/parameters/LimiterCurveParameters.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,9 +25,9 @@ namespace
 {
 using Manager = VelmoraParameterManager;
 
-constexpr int accented = Manager::accentedVelocityIndex;
-constexpr int nonAccented = Manager::nonAccentedVelocityIndex;
-constexpr int fxChainOrder = Manager::fxChainOrderIndex;
+constexpr int accented = ParamId::accentedNoteVelocity;
+constexpr int nonAccented = ParamId::nonAccentedNoteVelocity;
+constexpr int fxChainOrder = ParamId::fxChainOrder;
 
 Parameter& parameterNamed (const ParameterManager& manager, const char* name)
 {
@@ -111,9 +113,9 @@ TEST (VelmoraParameterManager, ExtendedTuningSplitsTheTuning)
         auto& tuning = parameterNamed (*manager, "Tuning");
         tuning.setValue (entry.tuning, true);
 
-        manager->setBoolValue (Manager::tuningExtendedIndex, true);
+        manager->setBoolValue (ParamId::tuningExtended, true);
 
-        EXPECT_EQ (manager->getIntValue (Manager::tuningCoarseIndex), entry.coarse);
+        EXPECT_EQ (manager->getIntValue (ParamId::tuningCoarse), entry.coarse);
         EXPECT_FLOAT_EQ (parameterNamed (*manager, "Tuning Fine").getValue(), entry.fine);
         EXPECT_EQ (tuning.getValue(), entry.tuning);
         EXPECT_FLOAT_EQ (manager->getTuningSemitones(), entry.tuning);
@@ -140,15 +142,15 @@ TEST (VelmoraParameterManager, LeavingExtendedTuningJoinsTheParts)
     {
         SCOPED_TRACE (::testing::Message() << entry.coarse << " + " << entry.fine << " cents");
         auto manager = makeLoadedVelmoraManager();
-        manager->setBoolValue (Manager::tuningExtendedIndex, true);
-        manager->setIntValue (Manager::tuningCoarseIndex, entry.coarse);
+        manager->setBoolValue (ParamId::tuningExtended, true);
+        manager->setIntValue (ParamId::tuningCoarse, entry.coarse);
         parameterNamed (*manager, "Tuning Fine").setValue (entry.fine, true);
 
         // While extended, the parts are the tuning; "Tuning" is left alone.
         EXPECT_FLOAT_EQ (manager->getTuningSemitones(), entry.tuning);
         EXPECT_EQ (parameterNamed (*manager, "Tuning").getValue(), 0.0f);
 
-        manager->setBoolValue (Manager::tuningExtendedIndex, false);
+        manager->setBoolValue (ParamId::tuningExtended, false);
 
         EXPECT_FLOAT_EQ (parameterNamed (*manager, "Tuning").getValue(), entry.tuning);
         EXPECT_FLOAT_EQ (manager->getTuningSemitones(), entry.tuning);
@@ -158,7 +160,7 @@ TEST (VelmoraParameterManager, LeavingExtendedTuningJoinsTheParts)
 TEST (VelmoraParameterManager, TuningIgnoresThePartsWhileNotExtended)
 {
     auto manager = makeLoadedVelmoraManager();
-    manager->setIntValue (Manager::tuningCoarseIndex, 5);
+    manager->setIntValue (ParamId::tuningCoarse, 5);
     parameterNamed (*manager, "Tuning").setValue (-1.75f, true);
 
     EXPECT_EQ (manager->getTuningSemitones(), -1.75f);
@@ -179,18 +181,18 @@ TEST (VelmoraParameterManager, MidiLearnExclusions)
         { "Sequencer Mode", false, false },
         { "Pattern Follow", false, false },
         { "Step Auto Increment", false, false },
-        { "Pattern Toggle Note C", false, false }, // 150
-        { "Pattern Toggle Vibrato", false, false }, // 169
+        { "Pattern Toggle Note C", false, false },
+        { "Pattern Toggle Vibrato", false, false },
         { "Preset Save", false, false }, // the framework's rule
-        { "Select Pattern 1", false, true }, // 125, live
-        { "Select Bank D", false, true }, // 140, live
+        { "Select Pattern 1", false, true }, // live
+        { "Select Bank D", false, true }, // live
         { "Select Pattern 1", true, false }, // host mode
         { "Select Pattern 12", true, false },
         { "Select Bank D", true, false },
-        { "Sequencer Start/Stop", true, true }, // 124, just outside
-        { "Pattern Prev Step", true, true }, // 141, just outside
-        { "Pattern Paste", false, true }, // 149
-        { "Randomizer Preset", false, true }, // 170
+        { "Sequencer Start/Stop", true, true }, // just outside
+        { "Pattern Prev Step", true, true }, // just outside
+        { "Pattern Paste", false, true },
+        { "Randomizer Preset", false, true },
         { "Tuning", false, true },
         { "FX Chain Order", false, true },
         { "Preset Next", false, true },
@@ -201,7 +203,7 @@ TEST (VelmoraParameterManager, MidiLearnExclusions)
     for (const auto& entry : cases)
     {
         SCOPED_TRACE (::testing::Message() << entry.name << (entry.hostSequencer ? " (host)" : " (live)"));
-        manager->setValueFromText (Manager::sequencerModeIndex, entry.hostSequencer ? "Host" : "Live");
+        manager->setValueFromText (ParamId::sequencerMode, entry.hostSequencer ? "Host" : "Live");
         EXPECT_EQ (manager->isMidiAssignable (parameterNamed (*manager, entry.name)), entry.expected);
     }
 }
@@ -213,20 +215,20 @@ TEST (VelmoraParameterManager, ValueLabelExclusions)
         { "Accented Note Velocity", false },
         { "Non-accented Note Velocity", false },
         { "Accent Velocity Threshold", false },
-        { "Sequencer Start/Stop", false }, // 124
+        { "Sequencer Start/Stop", false },
         { "Select Bank A", false },
-        { "Pattern Toggle Vibrato", false }, // 169
-        { "Randomizer Draw", false }, // 171
-        { "Live Note Set", false }, // 177
-        { "Live Vibrato Clear", false }, // 184
+        { "Pattern Toggle Vibrato", false },
+        { "Randomizer Draw", false },
+        { "Live Note Set", false },
+        { "Live Vibrato Clear", false },
         { "Preset Previous", false }, // the framework's rules
         { "Preset Next", false },
         { "Preset Save", false },
-        { "Pattern Step Length", true }, // 123, just outside
-        { "Randomizer Preset", true }, // 170
-        { "Randomizer Note Amount", true }, // 172
-        { "Randomizer Seed", true }, // 176
-        { "Distortion Tilt Active", true }, // 185
+        { "Pattern Step Length", true }, // just outside
+        { "Randomizer Preset", true },
+        { "Randomizer Note Amount", true },
+        { "Randomizer Seed", true },
+        { "Distortion Tilt Active", true },
         { "FX Chain Order", true },
         { "Enable Midi Out", true },
         { "Output Volume", true },
@@ -266,7 +268,7 @@ TEST (VelmoraParameterManager, DelayFlagsAreOffWithoutACore)
     ASSERT_NE (productManager, nullptr);
     EXPECT_FALSE (productManager->isLeftDelayBufferExceeded());
     EXPECT_FALSE (productManager->isRightDelayBufferExceeded());
-    EXPECT_EQ (std::type_index (typeid (*productManager->getParameter (99))),
+    EXPECT_EQ (std::type_index (typeid (*productManager->getParameter (ParamId::outputVolume))),
                std::type_index (typeid (Manager::LimiterVolumeParameter)));
 }
 
@@ -370,8 +372,8 @@ TEST (VelmoraParameterManager, ActiveSwitchesFollowTheOrder)
     EXPECT_TRUE (manager->isEffectAtPositionActive (0));
     EXPECT_TRUE (manager->isEffectAtPositionActive (2));
     EXPECT_FALSE (manager->isEffectAtPositionActive (1));
-    EXPECT_TRUE (manager->getBoolValue (Manager::limiterActiveIndex));
-    EXPECT_TRUE (manager->getBoolValue (Manager::delayActiveIndex));
+    EXPECT_TRUE (manager->getBoolValue (ParamId::limiterActive));
+    EXPECT_TRUE (manager->getBoolValue (ParamId::delayActive));
     EXPECT_EQ (limiterLog.calls, (std::vector<std::string> { "begin", "changed", "end" }));
     EXPECT_EQ (delayLog.calls, (std::vector<std::string> { "changed" }));
 
@@ -431,7 +433,8 @@ TEST (VelmoraParameterManager, InvalidEffectOrdersAreRepairedOnEveryPath)
           {
               juce::OwnedArray<ParameterValue> values;
               values.add (new ParameterValue (fxChainOrder, "01334"));
-              m.applyPresetValues (values, ParameterIndexRanges { juce::Range<int> (0, 101) });
+              m.applyPresetValues (
+                  values, ParameterIndexRanges { juce::Range<int> (ParamId::waveform, ParamId::synthesisPreset) });
           },
           1342 },
         { "state text", [] (Manager& m) { m.setValueFromText (fxChainOrder, "11111"); }, 10432 },

@@ -1,6 +1,8 @@
 #include "instrument/Velmora.h"
 #include "support/TestPlugin.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <gtest/gtest.h>
 
 // The whole instrument with every distortion and effect parameter at both ends
@@ -15,8 +17,9 @@ struct Instrument
         : processor (Velmora::getBusesProperties(), std::make_unique<Velmora>(), &folders.roots)
     {
         processor.prepareToPlay (rateHz, blockSize);
-        for (const int active : { 29, 35, 49, 65, 78, 88 })
-            if (active != 88)
+        for (const int active : { ParamId::distortionActive, ParamId::eqActive, ParamId::delayActive,
+                                  ParamId::reverbActive, ParamId::chorusActive, ParamId::limiterActive })
+            if (active != ParamId::limiterActive)
                 manager().getParameter (active)->setNormalisedValue (1.0f, true);
     }
 
@@ -55,8 +58,12 @@ struct Instrument
     PluginAudioProcessor processor;
 };
 
-const std::vector<juce::Range<int>> effectGroups { { 29, 35 }, { 35, 49 }, { 49, 65 },  { 65, 78 },
-                                                   { 78, 88 }, { 88, 97 }, { 185, 203 } };
+const std::vector<juce::Range<int>> effectGroups {
+    { ParamId::distortionActive, ParamId::eqActive },     { ParamId::eqActive, ParamId::delayActive },
+    { ParamId::delayActive, ParamId::reverbActive },      { ParamId::reverbActive, ParamId::chorusActive },
+    { ParamId::chorusActive, ParamId::limiterActive },    { ParamId::limiterActive, ParamId::pitchBendRange },
+    { ParamId::distortionTiltActive, ParamTable::count },
+};
 } // namespace
 
 TEST (VelmoraRobustness, EveryEffectParameterAtBothEndsStaysFiniteAndBounded)
@@ -97,7 +104,7 @@ TEST (VelmoraRobustness, AllParametersAtOneEndTogether)
         Instrument instrument (48000.0);
         for (int index = 0; index < Velmora::numProductParameters; ++index)
             if (auto* parameter = instrument.manager().getParameter (index))
-                if (dynamic_cast<StringParameter*> (parameter) == nullptr && index != 107)
+                if (dynamic_cast<StringParameter*> (parameter) == nullptr && index != ParamId::playMode)
                     parameter->setNormalisedValue (end, true);
 
         EXPECT_LT (instrument.renderPeak (40), 1000.0f) << end;

@@ -2,6 +2,8 @@
 #include "engine/core/VelmoraCore.h"
 #include "support/FlushDenormals.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <benchmark/benchmark.h>
 
 // The whole core rendering one second of a busy bass line (a sixteenth note
@@ -18,9 +20,9 @@ void renderBusyBassLine (benchmark::State& state)
     constexpr int blockSize = 512;
 
     VelmoraCore core;
-    core.setParameter (99, EngineParameterValue::fromPlain (0.0, 0.5));
-    core.setParameter (5, EngineParameterValue::fromPlain (40.0, 0.4));
-    core.setParameter (7, EngineParameterValue::fromPlain (60.0, 0.6));
+    core.setParameter (ParamId::outputVolume, EngineParameterValue::fromPlain (0.0, 0.5));
+    core.setParameter (ParamId::cutoff, EngineParameterValue::fromPlain (40.0, 0.4));
+    core.setParameter (ParamId::envmod, EngineParameterValue::fromPlain (60.0, 0.6));
     core.prepare (hostRate, blockSize, true, true);
 
     BusyBassLine bassLine (hostRate, blockSize);

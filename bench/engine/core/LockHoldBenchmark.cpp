@@ -2,6 +2,8 @@
 #include "engine/core/VelmoraCore.h"
 #include "support/FlushDenormals.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -37,14 +39,14 @@ void setPlain (VelmoraCore& core, int index, double plain, double normalised)
     use, not freshly mapped), with the delay and reverb switched off. */
 void prepareUsedCore (VelmoraCore& core)
 {
-    setPlain (core, 99, 0.0, 0.5);
-    setPlain (core, 49, 1, 1.0);
-    setPlain (core, 65, 1, 1.0);
+    setPlain (core, ParamId::outputVolume, 0.0, 0.5);
+    setPlain (core, ParamId::delayActive, 1, 1.0);
+    setPlain (core, ParamId::reverbActive, 1, 1.0);
     core.prepare (44100.0, 512, true, true);
     BusyBassLine bassLine (44100.0, 512);
     bassLine.renderOneSecond (core);
-    setPlain (core, 49, 0, 0.0);
-    setPlain (core, 65, 0, 0.0);
+    setPlain (core, ParamId::delayActive, 0, 0.0);
+    setPlain (core, ParamId::reverbActive, 0, 0.0);
 }
 
 void switchDelayOn (benchmark::State& state)
@@ -56,8 +58,8 @@ void switchDelayOn (benchmark::State& state)
     for (auto _ : state)
     {
         evictCaches (state);
-        setPlain (core, 49, 1, 1.0);
-        setPlain (core, 49, 0, 0.0); // only arms the fade-out
+        setPlain (core, ParamId::delayActive, 1, 1.0);
+        setPlain (core, ParamId::delayActive, 0, 0.0); // only arms the fade-out
     }
 }
 
@@ -70,8 +72,8 @@ void switchReverbOn (benchmark::State& state)
     for (auto _ : state)
     {
         evictCaches (state);
-        setPlain (core, 65, 1, 1.0);
-        setPlain (core, 65, 0, 0.0);
+        setPlain (core, ParamId::reverbActive, 1, 1.0);
+        setPlain (core, ParamId::reverbActive, 0, 0.0);
     }
 }
 
@@ -102,8 +104,8 @@ void renderAfterSwitchingOn (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        setPlain (core, 49, 1, 1.0);
-        setPlain (core, 65, 1, 1.0);
+        setPlain (core, ParamId::delayActive, 1, 1.0);
+        setPlain (core, ParamId::reverbActive, 1, 1.0);
         std::fill (left.begin(), left.end(), 0.0f);
         std::fill (right.begin(), right.end(), 0.0f);
         state.ResumeTiming();
@@ -112,8 +114,8 @@ void renderAfterSwitchingOn (benchmark::State& state)
         core.render (left.data(), right.data(), blockSize, false);
 
         state.PauseTiming();
-        setPlain (core, 49, 0, 0.0);
-        setPlain (core, 65, 0, 0.0);
+        setPlain (core, ParamId::delayActive, 0, 0.0);
+        setPlain (core, ParamId::reverbActive, 0, 0.0);
         state.ResumeTiming();
     }
 }

@@ -2,6 +2,8 @@
 #include "engine/core/VelmoraCore.h"
 #include "support/FlushDenormals.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <benchmark/benchmark.h>
 
 // Everything on: the voice, the distortion at a processing quality and all
@@ -24,14 +26,15 @@ void renderWholeChain (benchmark::State& state)
     constexpr int blockSize = 512;
 
     VelmoraCore core;
-    setPlain (core, 99, 0.0, 0.5);
-    setPlain (core, 102, quality, quality / 3.0);
-    setPlain (core, 29, 1, 1.0); // distortion
-    setPlain (core, 33, 60, 0.6);
-    for (const int active : { 35, 49, 65, 78, 88 })
+    setPlain (core, ParamId::outputVolume, 0.0, 0.5);
+    setPlain (core, ParamId::processingQuality, quality, quality / 3.0);
+    setPlain (core, ParamId::distortionActive, 1, 1.0); // distortion
+    setPlain (core, ParamId::distortionDrive, 60, 0.6);
+    for (const int active : { ParamId::eqActive, ParamId::delayActive, ParamId::reverbActive, ParamId::chorusActive,
+                              ParamId::limiterActive })
         setPlain (core, active, 1, 1.0);
-    setPlain (core, 37, 6.0, 0.625); // equalizer low band +6 dB
-    setPlain (core, 96, 1, 1.0); // soft clipper after the limiter
+    setPlain (core, ParamId::eqLowGain, 6.0, 0.625); // equalizer low band +6 dB
+    setPlain (core, ParamId::limiterSoftClip, 1, 1.0); // soft clipper after the limiter
     core.prepare (hostRate, blockSize, true, true);
 
     BusyBassLine bassLine (hostRate, blockSize);

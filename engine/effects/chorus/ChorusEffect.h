@@ -7,6 +7,8 @@
 #include "engine/effects/chorus/WindowedSincInterpolator.h"
 #include "rates/SampleRateCoefficients.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -17,18 +19,13 @@
     voice ("fatness"), an output gain and a dry/wet crossfade. One stereo
     sample per call, in single precision at the edges and double inside.
 
-    How the core drives it (n = the parameter's normalised value 0..1,
-    v = its plain value; 0.6666f is the single-precision constant, not 2/3):
-      78 "Chorus Active"           on: reset() (the core's ramp does the rest)
-      80 "Chorus Offset"           setOffsetA (voiceAScale x n), setOffsetB (n)
-      81 "Chorus Modulation Depth" setDepthA (voiceAScale x n), setDepthB (n)
-      82 "Chorus Modulation Rate"  setRateA (rateAScale x n), setRateB (n)
-      83 "Chorus Stereo Spatial"   when n == 0 first syncPhases(); then
-                                   setStereoSpatial (n)
-      84 "Chorus Fatness"          setFatness (n)
-      85 "Chorus HP Cutoff"        setHighPass (n)
-      86 "Chorus Output Volume"    setOutputGain (v), v in dB
-      87 "Chorus FX"               setMix (n)
+    How the core drives it: the offset, depth and rate of voices A and C
+    are voiceAScale (0.6666f, the single-precision constant, not 2/3) or
+    rateAScale times those of voices B and D, all set from one knob
+    position 0..1 each; a stereo spatial of 0 first syncs the LFO phases
+    (syncPhases); fatness, high-pass and mix take knob positions, the
+    output gain decibels. Switching the chorus on resets it (the core's
+    ramp does the rest).
     prepare() when the core's rate set changes (the core's prepare, step 1),
     then reset() with the other inserts (its prepare, step 5); reset() also
     on "Chorus Active" turning on and on resume of content types 0, 1 and 7.
@@ -66,8 +63,8 @@ public:
     static constexpr float voiceAScale = 0.6666f;
     static constexpr double rateAScale = 0.9;
     static constexpr int bufferLength = 6000;
-    static constexpr double minimumOutputGainDb = -320.0;
-    static constexpr double maximumOutputGainDb = 12.0;
+    static constexpr double minimumOutputGainDb = ParamTable::of (ParamId::chorusOutputVolume).minimum;
+    static constexpr double maximumOutputGainDb = ParamTable::of (ParamId::chorusOutputVolume).maximum;
 
     // Smoothed values, by index.
     enum Value : int

@@ -1,9 +1,12 @@
 #include "engine/effects/delay/DelayEffect.h"
 #include "engine/blocks/SampleGuards.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -23,6 +26,16 @@ inline float toSamples (double samples) noexcept
 }
 
 constexpr double scales[] = { 1.0, 2.0 / 3.0, 1.5 }; // Full, Dotted, Triplet
+
+// The choices and the smallest note fraction, as the definition table gives them.
+constexpr int numFilterTypes = ParamTable::of (ParamId::delayFbFilterType).choiceCount;
+constexpr int numScales = ParamTable::of (ParamId::delayLScale).choiceCount;
+constexpr int smallestFractionTerm = (int) ParamTable::of (ParamId::delayLRateNominator).minimum;
+
+static_assert (numScales == (int) std::size (scales) && numScales == ParamTable::of (ParamId::delayRScale).choiceCount);
+static_assert (ParamTable::of (ParamId::delayLRateDenominator).minimum == smallestFractionTerm
+               && ParamTable::of (ParamId::delayRRateNominator).minimum == smallestFractionTerm
+               && ParamTable::of (ParamId::delayRRateDenominator).minimum == smallestFractionTerm);
 } // namespace
 
 DelayEffect::DelayEffect (const SampleRateCoefficients& rateSet)
@@ -247,7 +260,7 @@ void DelayEffect::setFeedbackResonance (double normalised) noexcept
 
 void DelayEffect::setFeedbackFilterType (int type) noexcept
 {
-    if (type < 0 || type > 3)
+    if (type < 0 || type >= numFilterTypes)
         return;
     if (type != filterType)
     {
@@ -277,41 +290,41 @@ void DelayEffect::setSync (bool shouldSync) noexcept
 
 void DelayEffect::setLeftScale (int choice) noexcept
 {
-    if (choice >= 0 && choice <= 2)
+    if (choice >= 0 && choice < numScales)
         leftScale = scales[choice];
     updateDelayTimes();
 }
 
 void DelayEffect::setRightScale (int choice) noexcept
 {
-    if (choice >= 0 && choice <= 2)
+    if (choice >= 0 && choice < numScales)
         rightScale = scales[choice];
     updateDelayTimes();
 }
 
 // A nominator of 0 would divide by zero; a denominator of 0 would ask for an
-// infinite delay. The definition table's range starts at 1.
+// infinite delay. The definition table's ranges start at 1.
 void DelayEffect::setLeftNominator (int value) noexcept
 {
-    leftNominator = std::max (1, value);
+    leftNominator = std::max (smallestFractionTerm, value);
     updateDelayTimes();
 }
 
 void DelayEffect::setRightNominator (int value) noexcept
 {
-    rightNominator = std::max (1, value);
+    rightNominator = std::max (smallestFractionTerm, value);
     updateDelayTimes();
 }
 
 void DelayEffect::setLeftDenominator (int value) noexcept
 {
-    leftDenominator = std::max (1, value);
+    leftDenominator = std::max (smallestFractionTerm, value);
     updateDelayTimes();
 }
 
 void DelayEffect::setRightDenominator (int value) noexcept
 {
-    rightDenominator = std::max (1, value);
+    rightDenominator = std::max (smallestFractionTerm, value);
     updateDelayTimes();
 }
 

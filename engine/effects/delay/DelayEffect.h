@@ -22,23 +22,12 @@
     How the core drives it
     ----------------------
     Construction (message thread): DelayEffect (core's rate set), then
-    setTempo (120). Parameter router, with n the normalised value, i the
-    integer value, b the boolean value:
-        49 Delay Active           core only: on -> clearBuffers() and the
-                                  insert's ramp fades in after its hold;
-                                  off -> the ramp fades out
-        50 Delay Preset           nothing
-        51 Delay Feedback         setFeedback (n)
-        52 Delay FB Filter Cutoff setFeedbackCutoff (n)
-        53 Delay FB Filter Reso   setFeedbackResonance (n)
-        54 Delay FB Filter Type   setFeedbackFilterType (i)
-        55 Delay Stereo Spread    setSpread (2n - 1)
-        56 Delay Time             setTime (n)
-        57 Delay Sync             setSync (b)
-        58 / 61 L / R Scale       setLeftScale (i) / setRightScale (i)
-        59 / 62 L / R Nominator   setLeftNominator (i) / setRightNominator (i)
-        60 / 63 L / R Denominator setLeftDenominator (i) / setRightDenominator (i)
-        64 Delay FX               setMix (n)
+    setTempo (120). Switching the delay on clears its buffers (clearBuffers)
+    and lets the insert's ramp fade in after its hold; switching it off fades
+    the ramp out. The setters take knob positions 0..1 (feedback, filter
+    cutoff and resonance, time, mix), the spread as -1..1, the filter type and
+    the scales as their choice positions, and the note fractions of the
+    synchronised times as whole numbers.
     Host tempo: setTempo (bpm) whenever the core's tempo changes.
     Core prepare: prepare() when the rate changed (the core's own rate set
     never changes, so in practice only once), then reset().

@@ -1,6 +1,8 @@
 #include "engine/effects/distortion/ExtendedDistortion.h"
 #include "engine/blocks/SampleGuards.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +19,22 @@ double limited (double v, double low, double high) noexcept
 int limitedChoice (int i, int last) noexcept
 {
     return std::clamp (i, 0, last);
+}
+
+// A plain value held within its parameter's range in the definition table.
+template<int parameter>
+double limitedToRange (double v) noexcept
+{
+    constexpr auto& definition = ParamTable::of (parameter);
+    return limited (v, definition.minimum, definition.maximum);
+}
+
+// A choice held among its parameter's choices.
+template<int parameter>
+int limitedToChoices (int i) noexcept
+{
+    constexpr auto& definition = ParamTable::of (parameter);
+    return limitedChoice (i, definition.choiceCount - 1);
 }
 
 constexpr double declickDecay = 1.0 - 0.001;
@@ -264,29 +282,29 @@ bool ExtendedDistortion::setParameter (int index, double normalised, double plai
 
     switch (index)
     {
-        case 31: setDynamics (normalised); break;
-        case 32: setDynamicsOrder (choice); break;
-        case 33: setDrive (normalised); break;
-        case 34: setColour (normalised); break;
-        case 102: setQuality (choice); break;
-        case 185: setTiltActive (on); break;
-        case 186: setTiltAmount (normalised); break;
-        case 187: setTiltFrequency (plainValue); break;
-        case 188: setClipperMode (choice); break;
-        case 189: setColourFrequency (plainValue); break;
-        case 190: setColourResonance (normalised); break;
-        case 191: setColourRange (normalised); break;
-        case 192: setOverdriveKnee (normalised); break;
-        case 193: setBias (plainValue); break;
-        case 194: setPreampMin (normalised); break;
-        case 195: setPreampMax (normalised); break;
-        case 196: setPreHighPassFrequency (plainValue); break;
-        case 197: setPreEqActive (on); break;
-        case 198: setPreEqGain (plainValue); break;
-        case 199: setPreEqFrequency (plainValue); break;
-        case 200: setPreEqWidth (plainValue); break;
-        case 201: setPostHighPassFrequency (plainValue); break;
-        case 202: setVolume (plainValue); break;
+        case ParamId::distortionDynamics: setDynamics (normalised); break;
+        case ParamId::distortionDynamicsOrd: setDynamicsOrder (choice); break;
+        case ParamId::distortionDrive: setDrive (normalised); break;
+        case ParamId::distortionColor: setColour (normalised); break;
+        case ParamId::processingQuality: setQuality (choice); break;
+        case ParamId::distortionTiltActive: setTiltActive (on); break;
+        case ParamId::distortionTiltAmount: setTiltAmount (normalised); break;
+        case ParamId::distortionTiltFreq: setTiltFrequency (plainValue); break;
+        case ParamId::distortionClipperMode: setClipperMode (choice); break;
+        case ParamId::distortionColorFreq: setColourFrequency (plainValue); break;
+        case ParamId::distortionColorReso: setColourResonance (normalised); break;
+        case ParamId::distortionColorRange: setColourRange (normalised); break;
+        case ParamId::distortionOverdrvKnee: setOverdriveKnee (normalised); break;
+        case ParamId::distortionBias: setBias (plainValue); break;
+        case ParamId::distortionPreampMin: setPreampMin (normalised); break;
+        case ParamId::distortionPreampMax: setPreampMax (normalised); break;
+        case ParamId::distortionPreHpFreq: setPreHighPassFrequency (plainValue); break;
+        case ParamId::distortionPreEqActive: setPreEqActive (on); break;
+        case ParamId::distortionPreEqGain: setPreEqGain (plainValue); break;
+        case ParamId::distortionPreEqFreq: setPreEqFrequency (plainValue); break;
+        case ParamId::distortionPreEqWidth: setPreEqWidth (plainValue); break;
+        case ParamId::distortionPostHpFreq: setPostHighPassFrequency (plainValue); break;
+        case ParamId::distortionVolume: setVolume (plainValue); break;
         default: return false;
     }
     return true;
@@ -299,7 +317,7 @@ void ExtendedDistortion::setDynamics (double normalised) noexcept
 
 void ExtendedDistortion::setDynamicsOrder (int order) noexcept
 {
-    dynamicsPost = limitedChoice (order, 1);
+    dynamicsPost = limitedToChoices<ParamId::distortionDynamicsOrd> (order);
 }
 
 void ExtendedDistortion::setDrive (double normalised) noexcept
@@ -315,7 +333,7 @@ void ExtendedDistortion::setColour (double normalised) noexcept
 
 void ExtendedDistortion::setQuality (int newQuality) noexcept
 {
-    quality = limitedChoice (newQuality, 3);
+    quality = limitedToChoices<ParamId::processingQuality> (newQuality);
     rat.setQuality (quality);
     overload.setQuality (quality);
 }
@@ -334,14 +352,14 @@ void ExtendedDistortion::setTiltAmount (double normalised) noexcept
 
 void ExtendedDistortion::setTiltFrequency (double hz) noexcept
 {
-    tiltFreq = limited (hz, 100.0, 10000.0);
+    tiltFreq = limitedToRange<ParamId::distortionTiltFreq> (hz);
     tiltWarpAmountDb = tiltAmountDb;
     setTiltCorners();
 }
 
 void ExtendedDistortion::setClipperMode (int newMode) noexcept
 {
-    mode = limitedChoice (newMode, 2);
+    mode = limitedToChoices<ParamId::distortionClipperMode> (newMode);
     smoother.jumpToTargets();
     rat.prepare (*rates);
     overload.prepare (*rates);
@@ -349,7 +367,7 @@ void ExtendedDistortion::setClipperMode (int newMode) noexcept
 
 void ExtendedDistortion::setColourFrequency (double hz) noexcept
 {
-    colourFreq = limited (hz, 20.0, 20000.0);
+    colourFreq = limitedToRange<ParamId::distortionColorFreq> (hz);
     colour.setFrequency (colourFreq, colourReso);
 }
 
@@ -371,7 +389,7 @@ void ExtendedDistortion::setOverdriveKnee (double normalised) noexcept
 
 void ExtendedDistortion::setBias (double percent) noexcept
 {
-    bias = 0.005 * limited (percent, -100.0, 100.0);
+    bias = 0.005 * limitedToRange<ParamId::distortionBias> (percent);
     updateDrive();
 }
 
@@ -389,7 +407,7 @@ void ExtendedDistortion::setPreampMax (double normalised) noexcept
 
 void ExtendedDistortion::setPreHighPassFrequency (double hz) noexcept
 {
-    const double v = limited (hz, 0.0, 1000.0);
+    const double v = limitedToRange<ParamId::distortionPreHpFreq> (hz);
     preHp.setCutoff (v);
     preHpActive = v >= highPassOnHz;
 }
@@ -401,30 +419,30 @@ void ExtendedDistortion::setPreEqActive (bool active) noexcept
 
 void ExtendedDistortion::setPreEqGain (double decibels) noexcept
 {
-    preEqGainDb = limited (decibels, -24.0, 24.0);
+    preEqGainDb = limitedToRange<ParamId::distortionPreEqGain> (decibels);
     setPreEq();
 }
 
 void ExtendedDistortion::setPreEqFrequency (double hz) noexcept
 {
-    preEqFreq = limited (hz, 20.0, 1000.0);
+    preEqFreq = limitedToRange<ParamId::distortionPreEqFreq> (hz);
     setPreEq();
 }
 
 void ExtendedDistortion::setPreEqWidth (double octaves) noexcept
 {
-    preEqWidth = (4.5 - limited (octaves, 0.5, 4.0)) * 2.0;
+    preEqWidth = (4.5 - limitedToRange<ParamId::distortionPreEqWidth> (octaves)) * 2.0;
     setPreEq();
 }
 
 void ExtendedDistortion::setPostHighPassFrequency (double hz) noexcept
 {
-    const double v = limited (hz, 0.0, 1000.0);
+    const double v = limitedToRange<ParamId::distortionPostHpFreq> (hz);
     postHp.setCutoff (v);
     postHpActive = v >= highPassOnHz;
 }
 
 void ExtendedDistortion::setVolume (double decibels) noexcept
 {
-    outputGain = std::pow (10.0, limited (decibels, -320.0, 24.0) / 20.0);
+    outputGain = std::pow (10.0, limitedToRange<ParamId::distortionVolume> (decibels) / 20.0);
 }

@@ -11,6 +11,8 @@
 #include "engine/effects/distortion/OversampledTanh.h"
 #include "engine/effects/distortion/RATDistortion.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <array>
 #include <limits>
 
@@ -32,34 +34,12 @@
     How the core drives it
     ----------------------
     The voice owns the unit as a concrete member (in place of the pass-through
-    VoiceDistortionInsert) and the core forwards the distortion parameters to
-    it (n normalised 0..1, v plain value, i integer, b boolean = n >= 0.5):
-         31 Distortion Dynamics       setDynamics (n)
-         32 Distortion Dynamics Ord   setDynamicsOrder (i)          0 Pre, 1 Post
-         33 Distortion Drive          setDrive (n)
-         34 Distortion Color          setColour (n)
-        102 Processing Quality        setQuality (i)                0 none, 1 4x, 2 8x, 3 16x
-        185 Distortion Tilt Active    setTiltActive (b)
-        186 Distortion Tilt Amount    setTiltAmount (n)             24 n dB
-        187 Distortion Tilt Freq      setTiltFrequency (v)          Hz
-        188 Distortion Clipper Mode   setClipperMode (i)            0 Diode, 1 RAT, 2 Overdrive
-        189 Distortion Color Freq     setColourFrequency (v)        Hz
-        190 Distortion Color Reso     setColourResonance (n)
-        191 Distortion Color Range    setColourRange (n)
-        192 Distortion Overdrv Knee   setOverdriveKnee (n)
-        193 Distortion Bias           setBias (v)                   -100..100 %
-        194 Distortion Preamp Min     setPreampMin (n)
-        195 Distortion Preamp Max     setPreampMax (n)
-        196 Distortion Pre HP Freq    setPreHighPassFrequency (v)   Hz, off below 1 Hz
-        197 Distortion Pre EQ Active  setPreEqActive (b)
-        198 Distortion Pre EQ Gain    setPreEqGain (v)              dB
-        199 Distortion Pre EQ Freq    setPreEqFrequency (v)         Hz
-        200 Distortion Pre EQ Width   setPreEqWidth (v)             octaves 0.5..4
-        201 Distortion Post HP Freq   setPostHighPassFrequency (v)  Hz, off below 1 Hz
-        202 Distortion Volume         setVolume (v)                 dB
-    setParameter (index, n, v) does the same dispatch in one call. 29
-    (Distortion Active) stays with the voice: it switches its 20 ms crossfade
-    and resets the unit when switched on.
+    VoiceDistortionInsert) and the core forwards the distortion's parameters
+    and the processing quality to it through setParameter, which hands each
+    to its setter below: a knob position 0..1 where the setter's argument is
+    named normalised, else the plain value in the setter's unit (a choice as
+    its position). Switching the distortion on and off stays with the voice:
+    it switches its 20 ms crossfade and resets the unit when switched on.
       - prepare (rates): at construction of the owner and in the core's
         prepare, with the core's 44100 Hz rate set (allocates nothing).
       - reset(): when "Distortion Active" switches on, on resume of content
@@ -81,10 +61,8 @@
 
     Construction gives the unit's own initial values (tilt and pre EQ off,
     tilt corner 100 Hz, volume 0 dB, preamp 0..1, Diode) and elsewhere the
-    definition table's defaults (drive 10 %, colour 0 %, colour 2000 Hz with
-    resonance 20 % and range 100 %, knee 100 %, pre and post high-pass
-    100 Hz, pre EQ 0 dB at 100 Hz over 2 octaves, quality Normal = 4x), the
-    smoothed values at their targets, and the dynamics at -40 dB. */
+    definition table's defaults, the smoothed values at their targets, and
+    the dynamics at -40 dB. */
 class ExtendedDistortion
 {
 public:
@@ -135,34 +113,35 @@ public:
     bool isStateFinite() const noexcept;
 
     //==============================================================================
-    /** The dispatch of the table above: index, the parameter's normalised value
-        and its plain value (for switches and choices the choice index).
-        Returns false for an index the unit does not handle. */
+    /** The dispatch to the setters below, by definition-table index (ParamId):
+        the parameter's normalised value and its plain value (for switches and
+        choices the choice index). Returns false for an index the unit does
+        not handle. */
     bool setParameter (int index, double normalised, double plainValue) noexcept;
 
-    void setDynamics (double normalised) noexcept; // 31: threshold -40 n dB
-    void setDynamicsOrder (int order) noexcept; // 32: 0 Pre, 1 Post
-    void setDrive (double normalised) noexcept; // 33
-    void setColour (double normalised) noexcept; // 34: 0.5 is neutral
-    void setQuality (int newQuality) noexcept; // 102: 0..3
-    void setTiltActive (bool active) noexcept; // 185
-    void setTiltAmount (double normalised) noexcept; // 186: 24 n dB
-    void setTiltFrequency (double hz) noexcept; // 187: 100..10000 Hz
-    void setClipperMode (int newMode) noexcept; // 188: 0..2
-    void setColourFrequency (double hz) noexcept; // 189: 20..20000 Hz
-    void setColourResonance (double normalised) noexcept; // 190: q 4 n
-    void setColourRange (double normalised) noexcept; // 191
-    void setOverdriveKnee (double normalised) noexcept; // 192: threshold -60 (1 - n) dB
-    void setBias (double percent) noexcept; // 193: -100..100
-    void setPreampMin (double normalised) noexcept; // 194
-    void setPreampMax (double normalised) noexcept; // 195
-    void setPreHighPassFrequency (double hz) noexcept; // 196: 0..1000 Hz
-    void setPreEqActive (bool active) noexcept; // 197
-    void setPreEqGain (double decibels) noexcept; // 198: -24..24 dB
-    void setPreEqFrequency (double hz) noexcept; // 199: 20..1000 Hz
-    void setPreEqWidth (double octaves) noexcept; // 200: 0.5..4
-    void setPostHighPassFrequency (double hz) noexcept; // 201: 0..1000 Hz
-    void setVolume (double decibels) noexcept; // 202: -320..24 dB
+    void setDynamics (double normalised) noexcept; // threshold -40 n dB
+    void setDynamicsOrder (int order) noexcept; // 0 before the model, 1 after it
+    void setDrive (double normalised) noexcept;
+    void setColour (double normalised) noexcept; // 0.5 is neutral
+    void setQuality (int newQuality) noexcept; // oversampling: 0 none, 1 4x, 2 8x, 3 16x
+    void setTiltActive (bool active) noexcept;
+    void setTiltAmount (double normalised) noexcept; // 24 n dB
+    void setTiltFrequency (double hz) noexcept;
+    void setClipperMode (int newMode) noexcept; // a Mode
+    void setColourFrequency (double hz) noexcept;
+    void setColourResonance (double normalised) noexcept; // q 4 n
+    void setColourRange (double normalised) noexcept;
+    void setOverdriveKnee (double normalised) noexcept; // threshold -60 (1 - n) dB
+    void setBias (double percent) noexcept;
+    void setPreampMin (double normalised) noexcept;
+    void setPreampMax (double normalised) noexcept;
+    void setPreHighPassFrequency (double hz) noexcept; // off below 1 Hz
+    void setPreEqActive (bool active) noexcept;
+    void setPreEqGain (double decibels) noexcept;
+    void setPreEqFrequency (double hz) noexcept;
+    void setPreEqWidth (double octaves) noexcept;
+    void setPostHighPassFrequency (double hz) noexcept; // off below 1 Hz
+    void setVolume (double decibels) noexcept;
 
     //==============================================================================
     // Read-only views for displays and tests.
@@ -208,7 +187,8 @@ private:
     int dynamicsPost = 0;
     bool tiltActive = false, preEqActive = false;
     double oversampling = 2.0;
-    double colourFreq = 2000.0, colourReso = 0.8, colourRange = 1.0;
+    double colourFreq = ParamTable::of (ParamId::distortionColorFreq).defaultValue;
+    double colourReso = 0.8, colourRange = 1.0;
     double drive = 0.1;
     double drivePercent = 0.0, driveCompDb = 0.0;
     double outputGain = 1.0;
@@ -222,8 +202,9 @@ private:
     bool postHpActive = true;
     OnePoleFilter postHp;
     BiquadFilter colour;
-    double preEqFreq = 100.0, preEqGainDb = 0.0, preEqWidth = 5.0;
-    int quality = 1;
+    double preEqFreq = ParamTable::of (ParamId::distortionPreEqFreq).defaultValue;
+    double preEqGainDb = 0.0, preEqWidth = 5.0;
+    int quality = (int) ParamTable::of (ParamId::processingQuality).defaultValue;
     Overdrive4x over4;
     Overdrive8x over8;
     Overdrive16x over16;

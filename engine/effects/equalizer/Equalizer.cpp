@@ -10,8 +10,12 @@ namespace
 constexpr int numSmoothedValues = 12;
 constexpr int gainSlot = 0, frequencySlot = 4, widthSlot = 8;
 
-constexpr float defaultFrequenciesHz[] = { 100.0f, 1000.0f, 5000.0f, 10000.0f };
-constexpr float defaultWidthOctaves = 2.0f;
+// The bands start where their parameters do.
+constexpr float defaultFrequenciesHz[] = { (float) ParamTable::of (ParamId::eqLowFreq).defaultValue,
+                                           (float) ParamTable::of (ParamId::eqMidLowFreq).defaultValue,
+                                           (float) ParamTable::of (ParamId::eqMidHighFreq).defaultValue,
+                                           (float) ParamTable::of (ParamId::eqHighFreq).defaultValue };
+constexpr float defaultWidthOctaves = (float) ParamTable::of (ParamId::eqLowWidth).defaultValue;
 constexpr float declickDecay = 0.999f;
 
 // A smoothed gain heading for 0 dB ends within rounding of it (without

@@ -5,6 +5,8 @@
 #include "engine/blocks/StereoBiquadFilter.h"
 #include "rates/SampleRateCoefficients.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <array>
 
 /** Four-band stereo equalizer of the insert chain: four bell sections (low,
@@ -28,11 +30,10 @@
     the samples untouched and neither smooths nor filters, so a parameter
     change made meanwhile takes effect smoothly at the next loud sample.
 
-    How the core drives it (indices of the definition table, v = plain value):
-      37, 40, 43, 46  "EQ ... Gain"  -> setBandGainDb (band 0..3, v dB)
-      38, 41, 44, 47  "EQ ... Freq"  -> setBandFrequencyHz (band 0..3, v Hz)
-      39, 42, 45, 48  "EQ ... Width" -> setBandWidthOctaves (band 0..3, v octaves)
-      (band = (index - 37) / 3; 35 "EQ Active" switched on -> reset())
+    How the core drives it:
+      setBandGainDb, setBandFrequencyHz, setBandWidthOctaves: each band's
+               gain (dB), centre frequency (Hz) and width (octaves), band 0
+               the lowest, whenever the owner changes one.
       prepare(): after the core's rate set changes (from the core's prepare).
       reset(): from the core's prepare, on "EQ Active" on, and on resume of
                the scene, synthesis and equalizer content types.
@@ -59,8 +60,9 @@ public:
     };
 
     static constexpr int gainTableSize = 2048;
-    static constexpr float minimumGainDb = -24.0f;
-    static constexpr float maximumGainDb = 24.0f;
+    // The bands' gain range, the range of their gain parameters.
+    static constexpr float minimumGainDb = (float) ParamTable::of (ParamId::eqLowGain).minimum;
+    static constexpr float maximumGainDb = (float) ParamTable::of (ParamId::eqLowGain).maximum;
     // Magnitude above which a sample counts as signal (about 2^-16).
     static constexpr double wakeThreshold = 1.5258699932019226e-05;
 

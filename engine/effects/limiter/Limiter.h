@@ -24,14 +24,12 @@
     without leaving the envelope infinite; output samples smaller than the
     smallest normal float leave as 0.
 
-    How the core drives it (n = normalised 0..1, v = plain value):
-      90 "Limiter Knee"      -> setKnee (n)          kneeWidth 10 n + 0.5
-      91 "Limiter Ratio"     -> setRatio (v)         2..40 (40 = full limiting)
-      92 "Limiter Attack"    -> setAttackMs (v)      0.1..100 ms
-      93 "Limiter Release"   -> setReleaseMs (v)     25..500 ms
-      94 "Limiter Threshold" -> setThresholdDb (v)   -48..0 dB (smoothed)
-      (88 "Limiter Active" only arms the core's crossfade, no reset; 95
-      "Limiter Gain" and 96 "Limiter Soft Clip" act after process, in the core.)
+    How the core drives it:
+      setKnee (knob position n 0..1): kneeWidth 10 n + 0.5.
+      setRatio (ratio), setAttackMs, setReleaseMs, setThresholdDb (smoothed):
+               in their own units; a ratio of 40 or more limits fully.
+      (Switching the limiter on only arms the core's crossfade, no reset; the
+      make-up gain and the soft clipper act after process, in the core.)
       setBlockSize (host block size): from the core's prepare when the block
                size changed; grows the delay rings when needed, then resets.
       process (left, right): once per 44100 Hz sample in the chain slot of

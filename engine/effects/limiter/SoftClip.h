@@ -3,6 +3,8 @@
 #include "engine/blocks/LookupTable.h"
 #include "engine/effects/distortion/OversampleIIR.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <cfloat>
 #include <cmath>
 
@@ -22,12 +24,12 @@
     would lift a clipped output above 1 (up to about 1.3 on loud material), so
     the decimated result is limited to -1..1: at every quality the output
     never exceeds 1 in magnitude. Subnormal results leave as 0. The quality
-    starts at 1 (4x), the default of "Processing Quality".
+    starts at the default of "Processing Quality".
 
     How the core drives it:
-      102 "Processing Quality" -> setQuality (i), i = 0 Draft .. 3 Ultra
-      (96 "Limiter Soft Clip" is the core's own switch: while it is on, the
-      core calls process after the limiter and the make-up gain of 95.)
+      setQuality (i), i = 0 Draft .. 3 Ultra, the processing quality.
+      (The core switches the clipper itself: while it is on, the core calls
+      process after the limiter and its make-up gain.)
       process (left, right): once per 44100 Hz sample in the limiter's slot.
       reset(): clears the oversamplers' stages; the core never needs it (the
       curve has no state), but it makes a fresh start possible.
@@ -154,7 +156,7 @@ private:
     static T limitToFullScale (T x) noexcept { return x > (T) 1 ? (T) 1 : (x < (T) -1 ? (T) -1 : x); }
 
     BasicLookupTable<T> tanhTable;
-    int quality = 1;
+    int quality = (int) ParamTable::of (ParamId::processingQuality).defaultValue;
     OverdriveStereo4x overdrive4x;
     OverdriveStereo8x overdrive8x;
     OverdriveStereo16x overdrive16x;

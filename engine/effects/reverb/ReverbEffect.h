@@ -29,17 +29,14 @@
     - prepare(): after the core's rate change; re-reads the rate set and
       clears the lines, resizing them (an allocation) when the rate changes
       their size.
-    - reset(): in the core's prepare, and when parameter 65 "Reverb Active"
-      turns on. Clears all state, no allocation; the lines read as zeros at
-      once and are zeroed by clearSlice, which the core's render calls with
-      its share of each call's budget.
+    - reset(): in the core's prepare, and when "Reverb Active" turns on. Clears all state, no allocation; the lines read
+   as zeros at once and are zeroed by clearSlice, which the core's render calls with its share of each call's budget.
     - updateLengths(): the core's resume for scene (0), synthesis (1) and
       reverb (6) content: reset, then every length set at once.
-    - parameters, each with its normalised value n (0..1): 67 setPreDelay,
-      68 setEarlySize, 69 setEarlyDiffusion, 70 setLateSize,
-      71 setLateDiffusion, 72 setLateFeedback, 73 setEarlyLateMix,
-      74 setTailModulation, 75 setEarlyBrightness, 76 setLateBrightness,
-      77 setFx. 65 (see reset) and 66 (the preset name) reach no setter.
+    - the setters, each with a knob position n (0..1): setPreDelay,
+      setEarlySize, setEarlyDiffusion, setLateSize, setLateDiffusion,
+      setLateFeedback, setEarlyLateMix, setTailModulation,
+      setEarlyBrightness, setLateBrightness, setFx.
     - process(left, right): once per engine sample, in place, when the chain
       reaches digit 2 and the reverb's ramp is not holding it dry. Audio
       thread, noexcept, no allocation.

@@ -1,5 +1,7 @@
 #include "engine/core/CoreTestSupport.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,7 +30,8 @@ void renderBlock (VelmoraCore& core, int numSamples)
 /** A core with every insert on that has played for a second. */
 void preparePlayedCore (VelmoraCore& core)
 {
-    for (const int active : { 29, 35, 49, 65, 78, 88 })
+    for (const int active : { ParamId::distortionActive, ParamId::eqActive, ParamId::delayActive, ParamId::reverbActive,
+                              ParamId::chorusActive, ParamId::limiterActive })
         setPlain (core, active, 1, 1.0);
     prepareCore (core, 44100.0);
     core.queueNoteOn (36, 120);
@@ -44,7 +47,8 @@ struct Call
 std::vector<Call> lockedCalls()
 {
     std::vector<Call> calls;
-    for (const int index : { 49, 65, 78, 35, 29 })
+    for (const int index : { ParamId::delayActive, ParamId::reverbActive, ParamId::chorusActive, ParamId::eqActive,
+                             ParamId::distortionActive })
     {
         calls.push_back ({ "switch " + std::to_string (index) + " off",
                            [index] (VelmoraCore& core) { setPlain (core, index, 0, 0.0); } });
@@ -94,14 +98,14 @@ TEST (VelmoraCoreClearing, RenderingFinishesTheClearing)
     {
         VelmoraCore core;
         preparePlayedCore (core);
-        setPlain (core, 49, 0, 0.0);
-        setPlain (core, 65, 0, 0.0);
+        setPlain (core, ParamId::delayActive, 0, 0.0);
+        setPlain (core, ParamId::reverbActive, 0, 0.0);
         if (! playing)
             core.allNotesOff();
         renderCore (core, 44100);
 
-        setPlain (core, 49, 1, 1.0);
-        setPlain (core, 65, 1, 1.0);
+        setPlain (core, ParamId::delayActive, 1, 1.0);
+        setPlain (core, ParamId::reverbActive, 1, 1.0);
         EXPECT_TRUE (core.getDelay().isClearing());
         EXPECT_TRUE (core.getReverb().isClearing());
 

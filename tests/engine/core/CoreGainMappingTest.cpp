@@ -1,5 +1,7 @@
 #include "engine/core/CoreTestSupport.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,7 +36,7 @@ TEST (VelmoraCoreGains, OutputVolumeIsFourTimesThePositionSquared)
     for (const double n : { 0.0, 0.1, 0.25, 0.5, 0.7071, 0.9, 1.0 })
     {
         VelmoraCore core;
-        setPlain (core, 99, 0.0, n);
+        setPlain (core, ParamId::outputVolume, 0.0, n);
         core.prepare (44100.0, 512, true, true); // the gain stands at its target
         const auto out = renderConstant (core, input, 1000);
 
@@ -45,7 +47,7 @@ TEST (VelmoraCoreGains, OutputVolumeIsFourTimesThePositionSquared)
 
     // The 0 dB and +12 dB points.
     VelmoraCore core;
-    setPlain (core, 99, 0.0, 0.5);
+    setPlain (core, ParamId::outputVolume, 0.0, 0.5);
     core.prepare (44100.0, 512, true, true);
     EXPECT_EQ (renderConstant (core, input, 10).back(), input);
 }
@@ -55,9 +57,9 @@ TEST (VelmoraCoreGains, OutputVolumeGlidesByTheSmoothingLaw)
     // From 0 dB (n = 0.5) to +12 dB (n = 1): after k samples the gain is
     // 4 - 3 x 0.998^k, the law current -= (current - target) x 0.002.
     VelmoraCore core;
-    setPlain (core, 99, 0.0, 0.5);
+    setPlain (core, ParamId::outputVolume, 0.0, 0.5);
     core.prepare (44100.0, 512, true, true);
-    setPlain (core, 99, 12.0, 1.0);
+    setPlain (core, ParamId::outputVolume, 12.0, 1.0);
     const auto out = renderConstant (core, input, 5000);
 
     for (int k = 0; k < 5000; k += 7)
@@ -72,10 +74,10 @@ TEST (VelmoraCoreGains, LimiterGainIsLinearInThePositionFromZeroToTwentyFourDeci
     for (const double n : { 0.0, 0.2, 0.5, 0.8, 1.0 })
     {
         VelmoraCore core;
-        setPlain (core, 99, 0.0, 0.5); // output at 0 dB
-        setPlain (core, 88, 1, 1.0); // limiter on
-        setPlain (core, 94, 0.0, 1.0); // threshold 0 dB: a -52 dB input is not reduced
-        setPlain (core, 95, 24.0 * n, n);
+        setPlain (core, ParamId::outputVolume, 0.0, 0.5); // output at 0 dB
+        setPlain (core, ParamId::limiterActive, 1, 1.0); // limiter on
+        setPlain (core, ParamId::limiterThreshold, 0.0, 1.0); // threshold 0 dB: a -52 dB input is not reduced
+        setPlain (core, ParamId::limiterGain, 24.0 * n, n);
         core.prepare (44100.0, 512, true, true);
         constexpr float quiet = 0.0025f;
         const auto out = renderConstant (core, quiet, 2000);

@@ -1,6 +1,8 @@
 #include "engine/core/CoreTestSupport.h"
 #include "engine/voice/VoiceDistortionInsert.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,7 +34,8 @@ enum Effect
 };
 
 const char* const effectNames[] = { "distortion", "equalizer", "delay", "reverb", "chorus" };
-constexpr int activeIndex[] = { 29, 35, 49, 65, 78 };
+constexpr int activeIndex[] = { ParamId::distortionActive, ParamId::eqActive, ParamId::delayActive,
+                                ParamId::reverbActive, ParamId::chorusActive };
 
 struct ResumeCase
 {
@@ -91,12 +94,12 @@ TEST (VelmoraCoreResume, EachContentTypeResetsWhatItCoversAndArmsTheMasterRamp)
             renderCore (core, 4410);
 
             core.suspend();
-            setPlain (core, 34, 100.0, 1.0); // distortion colour
-            setPlain (core, 37, 12.0, 0.75); // equalizer low band gain
-            setPlain (core, 64, 87.5, 0.875); // delay FX
-            setPlain (core, 77, 87.5, 0.875); // reverb FX
-            setPlain (core, 87, 87.5, 0.875); // chorus FX
-            setPlain (core, 70, 51.1, 1.0); // reverb late size: new lengths
+            setPlain (core, ParamId::distortionColor, 100.0, 1.0);
+            setPlain (core, ParamId::eqLowGain, 12.0, 0.75);
+            setPlain (core, ParamId::delayFx, 87.5, 0.875);
+            setPlain (core, ParamId::reverbFx, 87.5, 0.875);
+            setPlain (core, ParamId::chorusFx, 87.5, 0.875);
+            setPlain (core, ParamId::reverbLateSize, 51.1, 1.0); // new lengths
             ASSERT_EQ (effectsAtNewValues (core), (std::array<bool, numEffects> {})) << where;
             ASSERT_FALSE (reverbLengthsSet (core)) << where;
 

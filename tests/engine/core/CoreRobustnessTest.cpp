@@ -2,6 +2,8 @@
 #include "engine/core/EngineParameterTable.h"
 #include "engine/voice/VoiceDistortionInsert.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,7 +68,7 @@ TEST (VelmoraCoreRobustness, RandomAutomationOfEveryParameterStaysFiniteAndBound
 
         const auto setRandom = [&] (const engine_parameters::Definition& d)
         {
-            if (d.index >= 1 && d.index <= 4)
+            if (d.index >= ParamId::tuningExtended && d.index <= ParamId::tuningFine)
                 core.setTuningSemitones (24.0 * unit (random) - 12.0);
             else
                 core.setParameter (d.index, engine_parameters::randomValue (d, random));
@@ -121,12 +123,13 @@ namespace
 /** A core with the distortion and every insert on, their states in use. */
 void prepareEverythingOn (VelmoraCore& core, double hostRateHz)
 {
-    for (const int active : { 29, 35, 49, 65, 78, 88, 96 })
+    for (const int active : { ParamId::distortionActive, ParamId::eqActive, ParamId::delayActive, ParamId::reverbActive,
+                              ParamId::chorusActive, ParamId::limiterActive, ParamId::limiterSoftClip })
         setPlain (core, active, 1, 1.0);
-    setPlain (core, 51, 80.0, 0.8); // delay feedback
-    setPlain (core, 54, 1, 1.0 / 3.0); // through the low-pass
-    setPlain (core, 72, 90.0, 0.9); // reverb feedback
-    setPlain (core, 37, 12.0, 0.75); // equalizer low band
+    setPlain (core, ParamId::delayFeedback, 80.0, 0.8); // delay feedback
+    setPlain (core, ParamId::delayFbFilterType, 1, 1.0 / 3.0); // through the low-pass
+    setPlain (core, ParamId::reverbLateFeedback, 90.0, 0.9); // reverb feedback
+    setPlain (core, ParamId::eqLowGain, 12.0, 0.75); // equalizer low band
     prepareCore (core, hostRateHz);
 }
 
@@ -205,7 +208,7 @@ TEST (VelmoraCoreRobustness, ABrokenDistortionStateIsResetBeforeTheNextBlock)
     {
         VelmoraCore core;
         prepareEverythingOn (core, 44100.0);
-        setPlain (core, 188, mode, mode / 2.0);
+        setPlain (core, ParamId::distortionClipperMode, mode, mode / 2.0);
         core.queueNoteOn (40, 100);
         ASSERT_FALSE (renderBlocks (core, 20, "before"));
 

@@ -1,5 +1,7 @@
 #include "engine/core/CoreTestSupport.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,11 +29,11 @@ struct BiasCase
     the case, its post high-pass at postHighPassHz. */
 void prepareBiasedCore (VelmoraCore& core, const BiasCase& c, double postHighPassHz)
 {
-    setPlain (core, 29, 1, 1.0); // Distortion Active
-    setPlain (core, 33, 100.0, 1.0); // drive
-    setPlain (core, 188, c.mode, c.mode / 2.0);
-    setPlain (core, 193, c.biasPercent, (c.biasPercent + 100.0) / 200.0);
-    setPlain (core, 201, postHighPassHz, postHighPassHz / 1000.0);
+    setPlain (core, ParamId::distortionActive, 1, 1.0);
+    setPlain (core, ParamId::distortionDrive, 100.0, 1.0);
+    setPlain (core, ParamId::distortionClipperMode, c.mode, c.mode / 2.0);
+    setPlain (core, ParamId::distortionBias, c.biasPercent, (c.biasPercent + 100.0) / 200.0);
+    setPlain (core, ParamId::distortionPostHpFreq, postHighPassHz, postHighPassHz / 1000.0);
     prepareCore (core, 44100.0);
 }
 

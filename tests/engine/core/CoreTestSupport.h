@@ -3,6 +3,8 @@
 #include "engine/core/VelmoraCore.h"
 #include "support/SignalAnalysis.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <cmath>
 #include <vector>
 
@@ -10,7 +12,7 @@
     given host rate. */
 inline void prepareCore (VelmoraCore& core, double hostRateHz, int blockSize = 512)
 {
-    core.setParameter (99, EngineParameterValue::fromPlain (0.0, 0.5)); // 4 n^2 = 1 at the middle
+    core.setParameter (ParamId::outputVolume, EngineParameterValue::fromPlain (0.0, 0.5)); // 4 n^2 = 1 at the middle
     core.prepare (hostRateHz, blockSize, true, true);
 }
 

@@ -2,66 +2,75 @@
 
 #include "engine/core/EngineParameterValue.h"
 
-#include <VelmoraResources.h>
+#include <VelmoraParameterIds.h>
 #include <juce_core/juce_core.h>
 
 #include <cmath>
-#include <functional>
 #include <random>
 #include <vector>
 
-/** The parameters the engine receives, read from the embedded definition
+/** The parameters the engine receives, read from the generated definition
     table (index, kind, range, number of choices), and random values for
     them as the core's owner would pass them: the plain value within the
     range (a whole number for choices, switches and integers) and the
     normalised position that goes with it (linear in the range). Text
-    parameters reach no engine setter and are left out; the tuning (1..4)
-    reaches the engine combined, as semitones. */
+    parameters reach no engine setter and are left out; the tuning parameters
+    reach the engine combined, as semitones. */
 namespace engine_parameters
 {
 struct Definition
 {
     int index = 0;
     juce::String type; // float, int, enum, state, bool
-    double minimum = 0.0, maximum = 1.0;
+    double minimum = 0.0, maximum = 1.0; // as the table writes them (the capacitors from high to low)
     int choices = 0;
 };
 
 inline bool reachesTheEngine (int index)
 {
-    return (index >= 0 && index <= 100) || index == 102 || (index >= 185 && index <= 202);
+    return (index >= ParamId::waveform && index <= ParamId::bypassFx) || index == ParamId::processingQuality
+           || (index >= ParamId::distortionTiltActive && index <= ParamId::distortionVolume);
+}
+
+inline const char* typeOf (ParamKind kind)
+{
+    switch (kind)
+    {
+        case ParamKind::integer: return "int";
+        case ParamKind::enumeration: return "enum";
+        case ParamKind::state: return "state";
+        case ParamKind::boolean: return "bool";
+        case ParamKind::string: return "string";
+        case ParamKind::floating: break;
+    }
+
+    return "float";
 }
 
 inline std::vector<Definition> loadDefinitions()
 {
     std::vector<Definition> definitions;
-    const auto xml = juce::parseXML (
-        juce::String::fromUTF8 (VelmoraResources::PluginParameters_xml, VelmoraResources::PluginParameters_xmlSize));
-    if (xml == nullptr)
-        return definitions;
 
-    std::function<void (const juce::XmlElement&)> walk = [&] (const juce::XmlElement& element)
+    for (const auto& row : ParamTable::rows)
     {
-        for (const auto* child : element.getChildIterator())
-        {
-            if (! child->hasTagName ("param"))
-            {
-                walk (*child);
-                continue;
-            }
+        if (! reachesTheEngine (row.index) || row.kind == ParamKind::string)
+            continue;
 
-            Definition d;
-            d.index = child->getIntAttribute ("index");
-            d.type = child->getStringAttribute ("type");
-            if (! reachesTheEngine (d.index) || d.type == "string")
-                continue;
-            d.minimum = child->getDoubleAttribute ("min", 0.0);
-            d.maximum = child->getDoubleAttribute ("max", 1.0);
-            d.choices = juce::StringArray::fromTokens (child->getStringAttribute ("enum"), ";", "").size();
-            definitions.push_back (d);
+        Definition d;
+        d.index = row.index;
+        d.type = typeOf (row.kind);
+
+        // The switches and choices leave their range to the kind, as the table does.
+        if (row.kind == ParamKind::floating || row.kind == ParamKind::integer)
+        {
+            d.minimum = row.descending ? row.maximum : row.minimum;
+            d.maximum = row.descending ? row.minimum : row.maximum;
         }
-    };
-    walk (*xml);
+
+        d.choices = row.choiceCount;
+        definitions.push_back (d);
+    }
+
     return definitions;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/core/CoreTestSupport.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,12 +21,13 @@ const auto on = EngineParameterValue::fromPlain (1.0, 1.0);
 // feedback, the dry signal and the echo both at full level.
 void switchOnWholeNoteEcho (VelmoraCore& core)
 {
-    core.setParameter (49, on); // Delay Active
-    core.setParameter (51, EngineParameterValue::fromPlain (0.0, 0.0)); // Feedback
-    core.setParameter (57, on); // Sync
-    for (const int index : { 59, 60, 62, 63 }) // left and right nominator and denominator
+    core.setParameter (ParamId::delayActive, on);
+    core.setParameter (ParamId::delayFeedback, EngineParameterValue::fromPlain (0.0, 0.0));
+    core.setParameter (ParamId::delaySync, on);
+    for (const int index : { ParamId::delayLRateNominator, ParamId::delayLRateDenominator, ParamId::delayRRateNominator,
+                             ParamId::delayRRateDenominator })
         core.setParameter (index, EngineParameterValue::fromPlain (1.0, 0.0));
-    core.setParameter (64, EngineParameterValue::fromPlain (0.5, 0.5)); // FX: dry and wet at 1
+    core.setParameter (ParamId::delayFx, EngineParameterValue::fromPlain (0.5, 0.5)); // dry and wet at 1
 }
 
 constexpr double echoSeconds = 2.0;

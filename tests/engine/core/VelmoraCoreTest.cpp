@@ -1,5 +1,7 @@
 #include "engine/core/CoreTestSupport.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -117,7 +119,7 @@ TEST (VelmoraCore, OrderChangeFadesOutSwapsHoldsAndFadesBackIn)
     core.queueNoteOn (45, 100);
     renderCore (core, 22050);
 
-    core.setParameter (98, EngineParameterValue::fromPlain (43210, 1.0));
+    core.setParameter (ParamId::fxChainOrder, EngineParameterValue::fromPlain (43210, 1.0));
     const auto out = renderCore (core, 4000, 4000);
 
     // 10 ms fade (441 samples), 10 ms hold (442), 10 ms fade in (441).
@@ -149,13 +151,14 @@ TEST (VelmoraCore, TheChainRunsItsInsertsInTheUsersOrder)
     auto peakWithOrder = [] (int order)
     {
         VelmoraCore core;
-        core.setParameter (37, EngineParameterValue::fromPlain (24.0, 1.0)); // low band gain
-        core.setParameter (38, EngineParameterValue::fromPlain (100.0, 0.2)); // at 100 Hz
-        core.setParameter (94, EngineParameterValue::fromPlain (-30.0, 0.375)); // limiter threshold
-        core.setParameter (91, EngineParameterValue::fromPlain (40.0, 1.0)); // ratio
-        core.setParameter (35, EngineParameterValue::fromPlain (1.0, 1.0));
-        core.setParameter (88, EngineParameterValue::fromPlain (1.0, 1.0));
-        core.setParameter (98, EngineParameterValue::fromPlain (order, 1.0));
+        core.setParameter (ParamId::eqLowGain, EngineParameterValue::fromPlain (24.0, 1.0)); // low band gain
+        core.setParameter (ParamId::eqLowFreq, EngineParameterValue::fromPlain (100.0, 0.2)); // at 100 Hz
+        core.setParameter (ParamId::limiterThreshold,
+                           EngineParameterValue::fromPlain (-30.0, 0.375)); // limiter threshold
+        core.setParameter (ParamId::limiterRatio, EngineParameterValue::fromPlain (40.0, 1.0)); // ratio
+        core.setParameter (ParamId::eqActive, EngineParameterValue::fromPlain (1.0, 1.0));
+        core.setParameter (ParamId::limiterActive, EngineParameterValue::fromPlain (1.0, 1.0));
+        core.setParameter (ParamId::fxChainOrder, EngineParameterValue::fromPlain (order, 1.0));
         prepareCore (core, 44100.0);
         core.queueNoteOn (33, 100);
         const auto out = renderCore (core, 44100);

@@ -1,5 +1,7 @@
 #include "engine/voice/VoiceTestRig.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -89,7 +91,7 @@ TEST_P (VoiceParameterEnds, FiniteBoundedAndNoSubnormalOutput)
 {
     const auto p = GetParam();
     Rig rig;
-    if (p.index >= 1 && p.index <= 4)
+    if (p.index >= ParamId::tuningExtended && p.index <= ParamId::tuningFine)
         rig.voice->setTuningSemitones (p.plain); // the core passes the combined tuning
     else
         ASSERT_TRUE (rig.voice->setParameter (p.index, p.normalised, p.plain)) << describe (p);
@@ -99,42 +101,48 @@ TEST_P (VoiceParameterEnds, FiniteBoundedAndNoSubnormalOutput)
 
 INSTANTIATE_TEST_SUITE_P (
     BothEnds, VoiceParameterEnds,
-    ::testing::Values (ParameterEnd { 0, 0, 0 }, ParameterEnd { 0, 1, 1 }, // Waveform
-                       ParameterEnd { 2, 0, -12 }, ParameterEnd { 2, 1, 12 }, // Tuning
-                       ParameterEnd { 5, 0, 0 }, ParameterEnd { 5, 1, 100 }, // Cutoff
-                       ParameterEnd { 6, 0, 0 }, ParameterEnd { 6, 1, 100 }, // Resonance
-                       ParameterEnd { 7, 0, 0 }, ParameterEnd { 7, 1, 100 }, // Envmod
-                       ParameterEnd { 8, 0, 0 }, ParameterEnd { 8, 1, 100 }, // Decay
-                       ParameterEnd { 9, 0, 0 }, ParameterEnd { 9, 1, 100 }, // Accent
-                       ParameterEnd { 10, 0, 0 }, ParameterEnd { 10, 1, 100 }, // Slide Time
-                       ParameterEnd { 11, 0, 0 }, ParameterEnd { 11, 1, 1 }, // Res/Sweep Couple
-                       ParameterEnd { 12, 0, 0 }, ParameterEnd { 12, 1, 100 }, // Sweep Amount
-                       ParameterEnd { 13, 0, 0 }, ParameterEnd { 13, 1, 100 }, // Envmod Attack
-                       ParameterEnd { 14, 0, 0 }, ParameterEnd { 14, 1, 100 }, // Accent Decay
-                       ParameterEnd { 15, 0, 0 }, ParameterEnd { 15, 1, 1 }, // EnvAcc Couple
-                       ParameterEnd { 16, 0, 0 }, ParameterEnd { 16, 1, 100 }, // Accent Volume
-                       ParameterEnd { 17, 0, 0 }, ParameterEnd { 17, 1, 100 }, // Vibrato Speed
-                       ParameterEnd { 18, 0, 0 }, ParameterEnd { 18, 1, 100 }, // Vibrato Depth
-                       ParameterEnd { 20, 0, -500 }, ParameterEnd { 20, 1, 500 }, // TM3
-                       ParameterEnd { 21, 0, 31.8e-6 }, ParameterEnd { 21, 1, 7.9e-9 }, // C21/C22
-                       ParameterEnd { 22, 0, 0 }, ParameterEnd { 22, 1, 4000 }, // Accent Filter Env
-                       ParameterEnd { 23, 0, 0 }, ParameterEnd { 23, 1, 3.5 }, // Accent Amp Env
-                       ParameterEnd { 24, 0, 1.64e-3 }, ParameterEnd { 24, 1, 458e-9 }, // C13
-                       ParameterEnd { 25, 0, 0.9 }, ParameterEnd { 25, 1, 1.1 }, // TM5
-                       ParameterEnd { 26, 0, -100 }, ParameterEnd { 26, 1, 100 }, // Square PW Shift
-                       ParameterEnd { 27, 0, 0 }, ParameterEnd { 27, 1, 1 }, // BA662 Clicks
-                       ParameterEnd { 28, 0, 0 }, ParameterEnd { 28, 1, 100 }, // BA662 Noise
-                       ParameterEnd { 97, 0, 0 }, ParameterEnd { 97, 1, 12 }, // Pitch Bend Range
-                       // beyond the ends: a zero capacitance (a division by zero), NaN and
-                       // out-of-range values take the behaviour of the nearest end
-                       ParameterEnd { 21, 1, 0.0 }, ParameterEnd { 5, NAN, NAN }, ParameterEnd { 6, 7.0, 700 },
-                       ParameterEnd { 25, 1, 50.0 }, ParameterEnd { 22, 1, 1e12 }, ParameterEnd { 97, 1, 1e6 },
-                       ParameterEnd { 10, -3.0, -300 }));
+    ::testing::Values (
+        ParameterEnd { ParamId::waveform, 0, 0 }, ParameterEnd { ParamId::waveform, 1, 1 },
+        ParameterEnd { ParamId::tuning, 0, -12 }, ParameterEnd { ParamId::tuning, 1, 12 },
+        ParameterEnd { ParamId::cutoff, 0, 0 }, ParameterEnd { ParamId::cutoff, 1, 100 },
+        ParameterEnd { ParamId::resonance, 0, 0 }, ParameterEnd { ParamId::resonance, 1, 100 },
+        ParameterEnd { ParamId::envmod, 0, 0 }, ParameterEnd { ParamId::envmod, 1, 100 },
+        ParameterEnd { ParamId::decay, 0, 0 }, ParameterEnd { ParamId::decay, 1, 100 },
+        ParameterEnd { ParamId::accent, 0, 0 }, ParameterEnd { ParamId::accent, 1, 100 },
+        ParameterEnd { ParamId::slideTime, 0, 0 }, ParameterEnd { ParamId::slideTime, 1, 100 },
+        ParameterEnd { ParamId::resonanceSweepCouple, 0, 0 },
+        ParameterEnd { ParamId::resonanceSweepCouple, 1, 1 }, // Res/Sweep Couple
+        ParameterEnd { ParamId::sweepAmount, 0, 0 }, ParameterEnd { ParamId::sweepAmount, 1, 100 },
+        ParameterEnd { ParamId::envmodAttack, 0, 0 }, ParameterEnd { ParamId::envmodAttack, 1, 100 },
+        ParameterEnd { ParamId::accentDecay, 0, 0 }, ParameterEnd { ParamId::accentDecay, 1, 100 },
+        ParameterEnd { ParamId::envAccAccVolumeCouple, 0, 0 }, ParameterEnd { ParamId::envAccAccVolumeCouple, 1, 1 },
+        ParameterEnd { ParamId::accentVolume, 0, 0 }, ParameterEnd { ParamId::accentVolume, 1, 100 },
+        ParameterEnd { ParamId::vibratoSpeed, 0, 0 }, ParameterEnd { ParamId::vibratoSpeed, 1, 100 },
+        ParameterEnd { ParamId::vibratoDepth, 0, 0 }, ParameterEnd { ParamId::vibratoDepth, 1, 100 },
+        ParameterEnd { ParamId::tm3CutoffTuning, 0, -500 }, ParameterEnd { ParamId::tm3CutoffTuning, 1, 500 },
+        ParameterEnd { ParamId::c21C22DcFilter, 0, 31.8e-6 },
+        ParameterEnd { ParamId::c21C22DcFilter, 1, 7.9e-9 }, // C21/C22
+        ParameterEnd { ParamId::accentFilterEnv, 0, 0 }, ParameterEnd { ParamId::accentFilterEnv, 1, 4000 },
+        ParameterEnd { ParamId::accentAmpEnv, 0, 0 }, ParameterEnd { ParamId::accentAmpEnv, 1, 3.5 },
+        ParameterEnd { ParamId::c13AccentCapacitor, 0, 1.64e-3 },
+        ParameterEnd { ParamId::c13AccentCapacitor, 1, 458e-9 }, ParameterEnd { ParamId::tm5OctaveWidth, 0, 0.9 },
+        ParameterEnd { ParamId::tm5OctaveWidth, 1, 1.1 }, ParameterEnd { ParamId::squarePwShift, 0, -100 },
+        ParameterEnd { ParamId::squarePwShift, 1, 100 }, ParameterEnd { ParamId::ba662Clicks, 0, 0 },
+        ParameterEnd { ParamId::ba662Clicks, 1, 1 }, ParameterEnd { ParamId::ba662Noise, 0, 0 },
+        ParameterEnd { ParamId::ba662Noise, 1, 100 }, ParameterEnd { ParamId::pitchBendRange, 0, 0 },
+        ParameterEnd { ParamId::pitchBendRange, 1, 12 },
+        // beyond the ends: a zero capacitance (a division by zero), NaN and
+        // out-of-range values take the behaviour of the nearest end
+        ParameterEnd { ParamId::c21C22DcFilter, 1, 0.0 }, ParameterEnd { ParamId::cutoff, NAN, NAN },
+        ParameterEnd { ParamId::resonance, 7.0, 700 }, ParameterEnd { ParamId::tm5OctaveWidth, 1, 50.0 },
+        ParameterEnd { ParamId::accentFilterEnv, 1, 1e12 }, ParameterEnd { ParamId::pitchBendRange, 1, 1e6 },
+        ParameterEnd { ParamId::slideTime, -3.0, -300 }));
 
 TEST (VoiceParameters, IndicesOutsideTheVoiceAreNotHandled)
 {
     Voice voice;
-    for (const int index : { -1, 1, 4, 19, 29, 96, 98, 1000 })
+    for (const int index : { -1, ParamId::tuningExtended, ParamId::tuningFine, ParamId::calibrationPreset,
+                             ParamId::distortionActive, ParamId::limiterSoftClip, ParamId::fxChainOrder, 1000 })
         EXPECT_FALSE (voice.setParameter (index, 0.5, 0.5)) << index;
 }
 
@@ -161,22 +169,22 @@ namespace
 void applyRandomSettings (Voice& voice, std::mt19937& random)
 {
     std::uniform_real_distribution<double> unit (0.0, 1.0);
-    for (int index = 0; index <= 28; ++index)
+    for (int index = ParamId::waveform; index <= ParamId::ba662Noise; ++index)
     {
         const double n = unit (random);
         double plain = n;
         switch (index)
         {
-            case 0:
-            case 11:
-            case 15:
-            case 27: plain = n < 0.5 ? 0.0 : 1.0; break;
-            case 21: plain = (1.0 - std::pow (n, 1.0 / 2750.0)) * 3.17921e-5 + 7.9e-9; break;
-            case 22: plain = 4000.0 * n; break;
-            case 25: plain = 1.0 + 0.1 * (2.0 * n - 1.0) * std::abs (2.0 * n - 1.0); break;
+            case ParamId::waveform:
+            case ParamId::resonanceSweepCouple:
+            case ParamId::envAccAccVolumeCouple:
+            case ParamId::ba662Clicks: plain = n < 0.5 ? 0.0 : 1.0; break;
+            case ParamId::c21C22DcFilter: plain = (1.0 - std::pow (n, 1.0 / 2750.0)) * 3.17921e-5 + 7.9e-9; break;
+            case ParamId::accentFilterEnv: plain = 4000.0 * n; break;
+            case ParamId::tm5OctaveWidth: plain = 1.0 + 0.1 * (2.0 * n - 1.0) * std::abs (2.0 * n - 1.0); break;
             default: break;
         }
-        if (index >= 1 && index <= 4)
+        if (index >= ParamId::tuningExtended && index <= ParamId::tuningFine)
             voice.setTuningSemitones (24.0 * n - 12.0);
         else
             voice.setParameter (index, n, plain);

@@ -248,14 +248,14 @@ TEST_F (PresetXml, WrongElementClearsOnlyTheValues)
     preset.addValue (5, "1");
 
     juce::XmlElement other ("Pattern");
-    preset.readXml (&other, manager, false);
+    EXPECT_FALSE (preset.readXml (&other, manager, false));
     EXPECT_TRUE (preset.getValues().isEmpty());
     EXPECT_TRUE (preset.getCoveredIndices().isEmpty());
     EXPECT_EQ (preset.getName(), juce::String ("Keep"));
     EXPECT_EQ (preset.parametersReadCalls, 0);
 
     preset.addValue (5, "1");
-    preset.readXml (nullptr, manager, false);
+    EXPECT_FALSE (preset.readXml (nullptr, manager, false));
     EXPECT_TRUE (preset.getValues().isEmpty());
 }
 

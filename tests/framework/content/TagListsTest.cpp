@@ -32,6 +32,26 @@ TEST (TagLists, ParseTagListReadsPlainAndGroupedForms)
         EXPECT_EQ (parseTagList (c.text), c.expected) << c.text;
 }
 
+TEST (TagLists, ParseTagListKeepsTheFirstTagsOfAnOverlongText)
+{
+    const auto many = juce::String::repeatedString ("t|", 100000);
+    const auto plain = parseTagList (many);
+    ASSERT_EQ (plain.size(), maximumTagCount);
+    EXPECT_EQ (plain[0], "t");
+    EXPECT_EQ (plain[maximumTagCount - 1], "t");
+
+    const auto grouped = parseTagList ("g:" + many + ";h:last");
+    EXPECT_EQ (grouped.size(), maximumTagCount);
+    EXPECT_FALSE (grouped.contains ("last"));
+
+    const auto manyGroups = parseTagList (juce::String::repeatedString ("g:a;", 100000));
+    EXPECT_EQ (manyGroups.size(), maximumTagCount);
+
+    const auto exactly = juce::String::repeatedString ("t|", maximumTagCount - 1) + "end";
+    EXPECT_EQ (parseTagList (exactly).size(), maximumTagCount);
+    EXPECT_EQ (parseTagList (exactly)[maximumTagCount - 1], "end");
+}
+
 TEST (TagLists, ContainsAnyTagComparesExactly)
 {
     const juce::StringArray tags { "Bass", "Dark", "" };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 const char* definitions = R"(<PluginParameters application="TestProduct">
@@ -34,6 +36,7 @@ struct SectionPlugin : TestPlugin
         juce::SparseSet<int> synthesis;
         synthesis.addRange ({ 0, 2 });
         defineContentType (synthesis, 2, 0, "3.1");
+        detector = std::make_unique<PresetChangeDetector> (getContentTypeInfo (0), getParameterManager());
         getParameterManager().getParameter (0)->addListener (&core);
     }
 
@@ -41,13 +44,34 @@ struct SectionPlugin : TestPlugin
 
     BasePluginCore* getCore() override { return &core; }
     Preset* getPresetObject (int type) override { return type == 0 ? &reference : nullptr; }
+    PresetChangeDetector* getPresetChangeDetector (int type) override { return type == 0 ? detector.get() : nullptr; }
     int getContentTypeOfParameter (int index) const override { return (index == 0 || index == 1) ? 0 : -1; }
 
     ParameterManager& manager() { return getParameterManager(); }
 
     LoadRecordingCore core;
     Preset reference;
+    std::unique_ptr<PresetChangeDetector> detector;
 };
+
+ContentItemDetails makeDetails (juce::StringArray tags, const juce::String& author, const juce::String& description)
+{
+    ContentItemDetails details;
+    details.tags = std::move (tags);
+    details.author = author;
+    details.description = description;
+    return details;
+}
+
+std::unique_ptr<juce::XmlElement> presetXml (const juce::String& name, const ContentItemDetails& details,
+                                             const juce::String& cutoffText, const ParameterManager& manager)
+{
+    Preset preset;
+    preset.setName (name);
+    preset.setDetails (details);
+    preset.addValue (0, cutoffText);
+    return preset.createXml (manager, true);
+}
 } // namespace
 
 TEST (ContentTypes, ASectionPresetCarriesTheTypesValuesNameAndVersionAndLoadsWithTheCoreSuspended)
@@ -102,4 +126,158 @@ TEST (ContentTypes, OnlySixteenTypesExist)
         EXPECT_EQ (plugin.getCurrentItemName (type), "") << type;
     }
     EXPECT_EQ (plugin.getContentTypeInfo (0).version, "3.1");
+}
+
+TEST (ContentTypes, TheCurrentItemsDetailsGoIntoItsSectionPreset)
+{
+    SectionPlugin plugin;
+    const auto details = makeDetails ({ "Bass", "Dark" }, "Someone", "Deep and dark");
+    plugin.setCurrentItemDetails (details, 0);
+
+    const auto section = plugin.getSectionPresetXml (0);
+    EXPECT_EQ (section->getStringAttribute ("tags"), "Bass|Dark");
+    EXPECT_EQ (section->getStringAttribute ("author"), "Someone");
+    EXPECT_EQ (section->getStringAttribute ("desc"), "Deep and dark");
+
+    EXPECT_EQ (plugin.getCurrentItemDetails (16), ContentItemDetails()) << "no seventeenth type";
+    plugin.setCurrentItemDetails (details, -1);
+    EXPECT_EQ (plugin.getCurrentItemDetails (-1), ContentItemDetails());
+}
+
+// Applying a preset with notify commits the type, storing its reference.
+// That reference must already carry the applied item's details: reverting
+// then brings back this item's tags, author and description, not those of
+// the item loaded before it.
+TEST (ContentTypes, AnAppliedPresetsReferenceCarriesItsOwnDetails)
+{
+    SectionPlugin plugin;
+    const auto before = makeDetails ({ "Old" }, "Earlier", "The item before");
+    const auto acid = makeDetails ({ "Acid", "Lead" }, "Someone", "Squelchy");
+    plugin.loadPresetXml (presetXml ("Deep", before, "30", plugin.manager()).get(), 0);
+    plugin.loadPresetXml (presetXml ("Acid", acid, "60", plugin.manager()).get(), 0);
+
+    EXPECT_EQ (plugin.getCurrentItemDetails (0), acid);
+    EXPECT_EQ (plugin.reference.getDetails(), acid);
+
+    plugin.setCurrentItemDetails (makeDetails ({ "Edited" }, "", ""), 0);
+    plugin.manager().setValueFromText (0, "99");
+    plugin.revertContent (0);
+    EXPECT_EQ (plugin.getCurrentItemDetails (0), acid);
+    EXPECT_EQ (plugin.manager().getValueText (0), "60");
+}
+
+// A source that rewrote an item's file reports the new details; they replace
+// the current item's only when that item is the current one.
+TEST (ContentTypes, NewDetailsOfAnotherItemLeaveTheCurrentItemsDetails)
+{
+    struct Case
+    {
+        const char* currentName;
+        const char* itemName;
+        int type;
+        bool follows;
+    };
+
+    const Case cases[] = {
+        { "Bass", "Lead", 0, false }, { "Bass", "Bass 2", 0, false }, { "Bass", "", 0, false },
+        { "", "", 0, false },         { "Bass", "Bass", 0, true },    { "Bass", "bass", 0, true },
+        { "*Bass", "Bass", 0, true }, { "*Bass", "BASS", 0, true },   { "**Bass", "Bass", 0, false },
+        { "Bass", "Bass", 1, false }, // a type without a name parameter has no current item
+    };
+
+    for (const auto& c : cases)
+    {
+        SectionPlugin plugin;
+        const auto current = makeDetails ({ "Mine" }, "Me", "Current item");
+        const auto edited = makeDetails ({ "Other" }, "Them", "Edited item");
+        plugin.setCurrentItemName (c.currentName, 0);
+        plugin.setCurrentItemDetails (current, 0);
+        plugin.setCurrentItemDetails (current, 1);
+
+        const auto where = juce::String (c.currentName) + " / " + c.itemName + " / type " + juce::String (c.type);
+        EXPECT_EQ (plugin.itemDetailsChanged (c.itemName, edited, c.type), c.follows) << where;
+        EXPECT_EQ (plugin.getCurrentItemDetails (c.type), c.follows ? edited : current) << where;
+        EXPECT_EQ (plugin.getCurrentItemDetails (c.type == 0 ? 1 : 0), current) << where;
+    }
+}
+
+TEST (ContentTypes, AppliedValuesLeaveTheItemCleanAndTheNextEditMarksIt)
+{
+    SectionPlugin plugin;
+    plugin.loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
+    pumpMessages();
+    EXPECT_EQ (plugin.getCurrentItemName (0), "Deep");
+
+    plugin.manager().setValueFromText (1, "77");
+    pumpMessages();
+    EXPECT_EQ (plugin.getCurrentItemName (0), "*Deep");
+
+    plugin.loadPresetXml (presetXml ("Acid", {}, "60", plugin.manager()).get(), 0);
+    pumpMessages();
+    EXPECT_EQ (plugin.getCurrentItemName (0), "Acid");
+    EXPECT_FALSE (plugin.detector->isChanged());
+    EXPECT_FALSE (plugin.detector->isSuspended());
+
+    plugin.markContentChanged (0);
+    pumpMessages();
+    EXPECT_EQ (plugin.getCurrentItemName (0), "*Acid");
+
+    plugin.resetContentChanged (0);
+    plugin.setCurrentItemName ("Acid", 0);
+    plugin.suspendChangeDetection (0);
+    plugin.manager().setValueFromText (0, "5");
+    pumpMessages();
+    EXPECT_EQ (plugin.getCurrentItemName (0), "Acid") << "suspended until the next reset";
+}
+
+TEST (ContentTypes, AutomationMarksTheItemThroughTheTimerSweep)
+{
+    SectionPlugin plugin;
+    plugin.loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
+
+    std::thread automation ([&plugin] { plugin.manager().getParameter (0)->setNormalisedValue (0.9f, true); });
+    automation.join();
+    pumpMessages();
+    EXPECT_EQ (plugin.getCurrentItemName (0), "Deep");
+
+    plugin.dispatchPendingContentChanges();
+    EXPECT_EQ (plugin.getCurrentItemName (0), "*Deep");
+}
+
+namespace
+{
+/** A product without content types of its own: the framework's generic type 0
+    covers its first two parameters. */
+struct GenericPlugin : TestPlugin
+{
+    GenericPlugin() : TestPlugin (definitions) {}
+    bool hasGenericPresets() const override { return true; }
+    int getNumPresetParameters() const override { return 2; }
+};
+} // namespace
+
+TEST (ContentTypes, TheGenericTypeHasItsOwnChangeDetector)
+{
+    ScratchFolders scratch;
+    GenericPlugin plugin;
+    plugin.setFolderRoots (scratch.roots);
+    plugin.initialise();
+
+    auto* detector = plugin.getPresetChangeDetector (0);
+    ASSERT_NE (detector, nullptr);
+    EXPECT_EQ (plugin.getPresetChangeDetector (1), nullptr);
+    ASSERT_NE (detector->getNameParameter(), nullptr);
+    EXPECT_EQ (detector->getNameParameter()->getIndex(), ParameterManager::presetNameIndex);
+
+    plugin.setCurrentItemName ("Init", 0);
+    plugin.getParameterManager().setValueFromText (3, "1");
+    pumpMessages();
+    EXPECT_EQ (plugin.getCurrentItemName (0), "Init") << "Volume is not a preset parameter here";
+
+    plugin.getParameterManager().setValueFromText (1, "1");
+    pumpMessages();
+    EXPECT_EQ (plugin.getCurrentItemName (0), "*Init");
+
+    SectionPlugin withoutGenericType;
+    EXPECT_EQ (withoutGenericType.BasePlugin::getPresetChangeDetector (0), nullptr);
 }

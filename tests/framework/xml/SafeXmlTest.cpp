@@ -241,3 +241,23 @@ TEST (SafeXml, FilesAreReadAsBytes)
     EXPECT_EQ (SafeXml::parseFile (folder), nullptr);
     folder.deleteRecursively();
 }
+
+TEST (SafeXml, OuterElementOnlyStillChecksTheWholeText)
+{
+    const std::string whole =
+        "<Preset name=\"Warm\"><Parameters><param name=\"Cutoff\" value=\"1\"/></Parameters></Preset>";
+    const auto outer = SafeXml::parse (whole.data(), whole.size(), nullptr, SafeXml::Extent::outerElementOnly);
+    ASSERT_NE (outer, nullptr);
+    EXPECT_EQ (outer->getStringAttribute ("name"), "Warm");
+    EXPECT_EQ (outer->getNumChildElements(), 0);
+
+    // The parser alone would give the outer element of these; the check
+    // still reads them through and refuses them.
+    for (const std::string text : { std::string ("<Preset name=\"Warm\"><Parameters><param name=\"Cutoff\""),
+                                    std::string ("<Preset name=\"Warm\"><a><b></b>"),
+                                    std::string ("<Preset name=\"Warm\"><p v=\"\xc3\x28\"/></Preset>") })
+    {
+        EXPECT_EQ (SafeXml::parse (text.data(), text.size(), nullptr, SafeXml::Extent::outerElementOnly), nullptr)
+            << text;
+    }
+}

@@ -9,6 +9,8 @@
 #include "instrument/parameters/EqCurveParameters.h"
 #include "instrument/parameters/LimiterCurveParameters.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -97,13 +99,14 @@ TEST (VelmoraCurveParameters, EachIndexGetsItsCurveWhateverTheSubtype)
     }
 
     // A subtype in the table does not override the index.
+    static_assert (ParamId::limiterRatio == 91, "the table below writes the index of \"Limiter Ratio\"");
     const juce::String table = R"(<PluginParameters application="T">
         <param name="Limiter Ratio" index="91" type="float" min="2" max="40" value="10" subtype="Freq2To22kHz"/>
         <param name="Other" index="500" type="float" min="2" max="22000" value="2000" subtype="Freq2To22kHz"/>
     </PluginParameters>)";
     Manager custom (nullptr, table.toRawUTF8(), (int) table.getNumBytesAsUTF8());
     custom.loadDefinitions();
-    EXPECT_EQ (std::type_index (typeid (*custom.getParameter (91))),
+    EXPECT_EQ (std::type_index (typeid (*custom.getParameter (ParamId::limiterRatio))),
                std::type_index (typeid (Manager::LimiterRatioParameter)));
     EXPECT_EQ (std::type_index (typeid (*custom.getParameter (500))),
                std::type_index (typeid (CommonFloatParameters::Freq2To22kHz)));

@@ -1,6 +1,8 @@
 #include "instrument/sequencer/LiveOverride.h"
 #include "instrument/LoadedVelmoraManager.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -15,14 +17,14 @@ struct Switch
 };
 
 const Switch switches[] = {
-    { "Live Note Set", 177, 178, LiveOverride::note, 1 },
-    { "Live Note Clear", 178, 177, LiveOverride::note, -1 },
-    { "Live Accent Set", 179, 180, LiveOverride::accent, 1 },
-    { "Live Accent Clear", 180, 179, LiveOverride::accent, -1 },
-    { "Live Slide Set", 181, 182, LiveOverride::slide, 1 },
-    { "Live Slide Clear", 182, 181, LiveOverride::slide, -1 },
-    { "Live Vibrato Set", 183, 184, LiveOverride::vibrato, 1 },
-    { "Live Vibrato Clear", 184, 183, LiveOverride::vibrato, -1 },
+    { "Live Note Set", ParamId::liveNoteSet, ParamId::liveNoteClear, LiveOverride::note, 1 },
+    { "Live Note Clear", ParamId::liveNoteClear, ParamId::liveNoteSet, LiveOverride::note, -1 },
+    { "Live Accent Set", ParamId::liveAccentSet, ParamId::liveAccentClear, LiveOverride::accent, 1 },
+    { "Live Accent Clear", ParamId::liveAccentClear, ParamId::liveAccentSet, LiveOverride::accent, -1 },
+    { "Live Slide Set", ParamId::liveSlideSet, ParamId::liveSlideClear, LiveOverride::slide, 1 },
+    { "Live Slide Clear", ParamId::liveSlideClear, ParamId::liveSlideSet, LiveOverride::slide, -1 },
+    { "Live Vibrato Set", ParamId::liveVibratoSet, ParamId::liveVibratoClear, LiveOverride::vibrato, 1 },
+    { "Live Vibrato Clear", ParamId::liveVibratoClear, ParamId::liveVibratoSet, LiveOverride::vibrato, -1 },
 };
 
 TEST (LiveOverride, ASwitchTurnedOnSetsItsLaneAndTurnsItsPartnerOff)
@@ -58,9 +60,10 @@ TEST (LiveOverride, IgnoresEveryOtherParameter)
 {
     auto manager = makeLoadedVelmoraManager();
     LiveOverride liveOverride (*manager);
-    manager->setBoolValue (179, true);
+    manager->setBoolValue (ParamId::liveAccentSet, true);
 
-    for (const auto index : { 176, 185, 124, 106 })
+    for (const auto index : { ParamId::randomizerSeed, ParamId::distortionTiltActive, ParamId::sequencerStartStop,
+                              ParamId::enableMidiOut })
     {
         auto* parameter = manager->getParameter (index);
         ASSERT_NE (parameter, nullptr) << index;

@@ -1,6 +1,8 @@
 #include "instrument/sequencer/SequencerBlockDriver.h"
 #include "instrument/sequencer/SequencerRig.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -181,28 +183,28 @@ TEST (Sequencer, LiveOverridesForceOrSuppressEachLaneOfEveryStep)
           { { -1, 0, false, false }, { 45, p, false, false }, { -1, 0, false, true }, { 47, a, true, true } } },
         // Rests repeat the last pitch, but none was played yet at step 0.
         { "Live Note Set",
-          177,
+          ParamId::liveNoteSet,
           { { -1, 0, false, false }, { 45, p, false, false }, { 45, a, true, true }, { 47, a, true, true } } },
         { "Live Note Clear",
-          178,
+          ParamId::liveNoteClear,
           { { -1, 0, false, false }, { -1, 0, false, false }, { -1, 0, false, true }, { -1, 0, false, true } } },
         { "Live Accent Set",
-          179,
+          ParamId::liveAccentSet,
           { { -1, 0, false, false }, { 45, a, false, false }, { -1, 0, false, true }, { 47, a, true, true } } },
         { "Live Accent Clear",
-          180,
+          ParamId::liveAccentClear,
           { { -1, 0, false, false }, { 45, p, false, false }, { -1, 0, false, true }, { 47, p, true, true } } },
         { "Live Slide Set",
-          181,
+          ParamId::liveSlideSet,
           { { -1, 0, false, false }, { 45, p, true, false }, { -1, 0, false, true }, { 47, a, true, true } } },
         { "Live Slide Clear",
-          182,
+          ParamId::liveSlideClear,
           { { -1, 0, false, false }, { 45, p, false, false }, { -1, 0, false, true }, { 47, a, false, true } } },
         { "Live Vibrato Set",
-          183,
+          ParamId::liveVibratoSet,
           { { -1, 0, false, true }, { 45, p, false, true }, { -1, 0, false, true }, { 47, a, true, true } } },
         { "Live Vibrato Clear",
-          184,
+          ParamId::liveVibratoClear,
           { { -1, 0, false, false }, { 45, p, false, false }, { -1, 0, false, false }, { 47, a, true, false } } },
     };
 
@@ -243,7 +245,7 @@ TEST (Sequencer, LiveOverridesForceOrSuppressEachLaneOfEveryStep)
 TEST (Sequencer, LiveNoteSetPlaysNothingUntilAPitchWasPlayedSinceTheLastStart)
 {
     PlayingRig rig ({ SequencerRig::noteWord (50), SequencerRig::restWord(), SequencerRig::restWord() });
-    rig.setParameter (177, true);
+    rig.setParameter (ParamId::liveNoteSet, true);
     rig.playSteps (2);
     EXPECT_EQ (rig.driver.noteOns().size(), 3u) << "steps 1 and 2 repeat 50";
 

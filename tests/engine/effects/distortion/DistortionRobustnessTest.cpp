@@ -2,6 +2,8 @@
 #include "engine/effects/distortion/DistortionTestSupport.h"
 #include "engine/effects/distortion/ExtendedDistortion.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -35,11 +37,18 @@ struct Setting
 
 // The definition table's defaults, so that every case starts from the same unit.
 const std::array<Setting, 23> defaults { {
-    { 31, 0.0, 0.0 },    { 32, 0.0, 0.0 },    { 33, 0.1, 10.0 },    { 34, 0.5, 0.0 },  { 102, 1.0 / 3.0, 1.0 },
-    { 185, 0.0, 0.0 },   { 186, 0.0, 0.0 },   { 187, 0.5, 1000.0 }, { 188, 0.0, 0.0 }, { 189, 0.5, 2000.0 },
-    { 190, 0.2, 20.0 },  { 191, 1.0, 100.0 }, { 192, 1.0, 100.0 },  { 193, 0.5, 0.0 }, { 194, 0.0, 0.0 },
-    { 195, 1.0, 100.0 }, { 196, 0.3, 100.0 }, { 197, 0.0, 0.0 },    { 198, 0.5, 0.0 }, { 199, 0.3, 100.0 },
-    { 200, 0.43, 2.0 },  { 201, 0.3, 100.0 }, { 202, 0.93, 0.0 },
+    { ParamId::distortionDynamics, 0.0, 0.0 },      { ParamId::distortionDynamicsOrd, 0.0, 0.0 },
+    { ParamId::distortionDrive, 0.1, 10.0 },        { ParamId::distortionColor, 0.5, 0.0 },
+    { ParamId::processingQuality, 1.0 / 3.0, 1.0 }, { ParamId::distortionTiltActive, 0.0, 0.0 },
+    { ParamId::distortionTiltAmount, 0.0, 0.0 },    { ParamId::distortionTiltFreq, 0.5, 1000.0 },
+    { ParamId::distortionClipperMode, 0.0, 0.0 },   { ParamId::distortionColorFreq, 0.5, 2000.0 },
+    { ParamId::distortionColorReso, 0.2, 20.0 },    { ParamId::distortionColorRange, 1.0, 100.0 },
+    { ParamId::distortionOverdrvKnee, 1.0, 100.0 }, { ParamId::distortionBias, 0.5, 0.0 },
+    { ParamId::distortionPreampMin, 0.0, 0.0 },     { ParamId::distortionPreampMax, 1.0, 100.0 },
+    { ParamId::distortionPreHpFreq, 0.3, 100.0 },   { ParamId::distortionPreEqActive, 0.0, 0.0 },
+    { ParamId::distortionPreEqGain, 0.5, 0.0 },     { ParamId::distortionPreEqFreq, 0.3, 100.0 },
+    { ParamId::distortionPreEqWidth, 0.43, 2.0 },   { ParamId::distortionPostHpFreq, 0.3, 100.0 },
+    { ParamId::distortionVolume, 0.93, 0.0 },
 } };
 
 // Plain ranges of the definition table (choices by index).
@@ -50,10 +59,18 @@ struct Range
 };
 
 const std::array<Range, 23> ranges { {
-    { 31, 0, 100 },   { 32, 0, 1 },        { 33, 0, 100 },  { 34, -100, 100 },  { 102, 0, 3 },     { 185, 0, 1 },
-    { 186, 0, 24 },   { 187, 100, 10000 }, { 188, 0, 2 },   { 189, 20, 20000 }, { 190, 0, 100 },   { 191, 0, 100 },
-    { 192, 0, 100 },  { 193, -100, 100 },  { 194, 0, 100 }, { 195, 0, 100 },    { 196, 0, 1000 },  { 197, 0, 1 },
-    { 198, -24, 24 }, { 199, 20, 1000 },   { 200, 0.5, 4 }, { 201, 0, 1000 },   { 202, -320, 24 },
+    { ParamId::distortionDynamics, 0, 100 },    { ParamId::distortionDynamicsOrd, 0, 1 },
+    { ParamId::distortionDrive, 0, 100 },       { ParamId::distortionColor, -100, 100 },
+    { ParamId::processingQuality, 0, 3 },       { ParamId::distortionTiltActive, 0, 1 },
+    { ParamId::distortionTiltAmount, 0, 24 },   { ParamId::distortionTiltFreq, 100, 10000 },
+    { ParamId::distortionClipperMode, 0, 2 },   { ParamId::distortionColorFreq, 20, 20000 },
+    { ParamId::distortionColorReso, 0, 100 },   { ParamId::distortionColorRange, 0, 100 },
+    { ParamId::distortionOverdrvKnee, 0, 100 }, { ParamId::distortionBias, -100, 100 },
+    { ParamId::distortionPreampMin, 0, 100 },   { ParamId::distortionPreampMax, 0, 100 },
+    { ParamId::distortionPreHpFreq, 0, 1000 },  { ParamId::distortionPreEqActive, 0, 1 },
+    { ParamId::distortionPreEqGain, -24, 24 },  { ParamId::distortionPreEqFreq, 20, 1000 },
+    { ParamId::distortionPreEqWidth, 0.5, 4 },  { ParamId::distortionPostHpFreq, 0, 1000 },
+    { ParamId::distortionVolume, -320, 24 },
 } };
 
 const SampleRateCoefficients& rateSet (double hz)
@@ -151,14 +168,17 @@ std::vector<Setting> endSettings()
         settings.push_back ({ r.index, 1.0, r.high });
     }
     // Beyond the ends: NaN and far out-of-range values take the nearest end.
-    for (const int index : { 31, 33, 34, 187, 189, 193, 196, 198, 200, 202 })
+    for (const int index :
+         { ParamId::distortionDynamics, ParamId::distortionDrive, ParamId::distortionColor, ParamId::distortionTiltFreq,
+           ParamId::distortionColorFreq, ParamId::distortionBias, ParamId::distortionPreHpFreq,
+           ParamId::distortionPreEqGain, ParamId::distortionPreEqWidth, ParamId::distortionVolume })
     {
         settings.push_back ({ index, NAN, NAN });
         settings.push_back ({ index, 1.0e9, 1.0e9 });
         settings.push_back ({ index, -1.0e9, -1.0e9 });
     }
-    settings.push_back ({ 102, 1.0, 17.0 });
-    settings.push_back ({ 188, 1.0, -4.0 });
+    settings.push_back ({ ParamId::processingQuality, 1.0, 17.0 });
+    settings.push_back ({ ParamId::distortionClipperMode, 1.0, -4.0 });
     return settings;
 }
 } // namespace
@@ -218,7 +238,9 @@ INSTANTIATE_TEST_SUITE_P (DistortionEnds, DistortionAllAtOneEnd, ::testing::Bool
 TEST (DistortionParameters, IndicesOutsideTheUnitAreNotHandled)
 {
     auto& unit = unitAtRate (44100.0);
-    for (const int index : { -1, 0, 29, 30, 35, 101, 103, 184, 203, 1000 })
+    for (const int index : { -1, ParamId::waveform, ParamId::distortionActive, ParamId::distortionModel,
+                             ParamId::eqActive, ParamId::synthesisPreset, ParamId::accentedNoteVelocity,
+                             ParamId::liveVibratoClear, ParamTable::count, 1000 })
         EXPECT_FALSE (unit.setParameter (index, 0.5, 0.5)) << index;
 }
 
@@ -232,7 +254,7 @@ void applyRandomSettings (ExtendedDistortion& unit, std::mt19937& random)
     {
         const double n = unitValue (random);
         double plain = r.low + n * (r.high - r.low);
-        if (r.high - r.low <= 3.0 && r.index != 200)
+        if (r.high - r.low <= 3.0 && r.index != ParamId::distortionPreEqWidth)
             plain = std::floor (plain + 0.5);
         unit.setParameter (r.index, n, plain);
     }
@@ -267,8 +289,9 @@ TEST (DistortionRobustness, ResetThenRenderEqualsAFreshUnit)
     {
         const double n = unitValue (random);
         settings.push_back ({ r.index, n,
-                              r.high - r.low <= 3.0 && r.index != 200 ? std::floor (n * (r.high - r.low) + 0.5)
-                                                                      : r.low + n * (r.high - r.low) });
+                              r.high - r.low <= 3.0 && r.index != ParamId::distortionPreEqWidth
+                                  ? std::floor (n * (r.high - r.low) + 0.5)
+                                  : r.low + n * (r.high - r.low) });
     }
     const auto input = loudNoise (6000, 12);
 

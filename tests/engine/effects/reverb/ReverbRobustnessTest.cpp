@@ -1,5 +1,7 @@
 #include "ReverbTestSupport.h"
 
+#include <VelmoraParameterIds.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,17 +47,17 @@ struct Parameter
 };
 
 const Parameter parameters[] = {
-    { 67, "Reverb Pre Delay", &ReverbEffect::setPreDelay },
-    { 68, "Reverb Early Size", &ReverbEffect::setEarlySize },
-    { 69, "Reverb Early Diffusion", &ReverbEffect::setEarlyDiffusion },
-    { 70, "Reverb Late Size", &ReverbEffect::setLateSize },
-    { 71, "Reverb Late Diffusion", &ReverbEffect::setLateDiffusion },
-    { 72, "Reverb Late Feedback", &ReverbEffect::setLateFeedback },
-    { 73, "Reverb Early/Late Mix", &ReverbEffect::setEarlyLateMix },
-    { 74, "Reverb Tail Modulation", &ReverbEffect::setTailModulation },
-    { 75, "Reverb Early Brightness", &ReverbEffect::setEarlyBrightness },
-    { 76, "Reverb Late Brightness", &ReverbEffect::setLateBrightness },
-    { 77, "Reverb FX", &ReverbEffect::setFx },
+    { ParamId::reverbPreDelay, "Reverb Pre Delay", &ReverbEffect::setPreDelay },
+    { ParamId::reverbEarlySize, "Reverb Early Size", &ReverbEffect::setEarlySize },
+    { ParamId::reverbEarlyDiffusion, "Reverb Early Diffusion", &ReverbEffect::setEarlyDiffusion },
+    { ParamId::reverbLateSize, "Reverb Late Size", &ReverbEffect::setLateSize },
+    { ParamId::reverbLateDiffusion, "Reverb Late Diffusion", &ReverbEffect::setLateDiffusion },
+    { ParamId::reverbLateFeedback, "Reverb Late Feedback", &ReverbEffect::setLateFeedback },
+    { ParamId::reverbEarlyLateMix, "Reverb Early/Late Mix", &ReverbEffect::setEarlyLateMix },
+    { ParamId::reverbTailModulation, "Reverb Tail Modulation", &ReverbEffect::setTailModulation },
+    { ParamId::reverbEarlyBrightness, "Reverb Early Brightness", &ReverbEffect::setEarlyBrightness },
+    { ParamId::reverbLateBrightness, "Reverb Late Brightness", &ReverbEffect::setLateBrightness },
+    { ParamId::reverbFx, "Reverb FX", &ReverbEffect::setFx },
 };
 
 struct Change
