@@ -334,6 +334,15 @@ void ParameterManager::deliverDeferredNotifications()
     // so the walk needs no lock.
     for (auto* parameter : parameters)
         parameter->deliverDeferredNotifications();
+
+    if (deferredSweep)
+        deferredSweep();
+}
+
+void ParameterManager::setDeferredSweep (std::function<void()> sweep)
+{
+    ThreadRole::assertMessageThread();
+    deferredSweep = std::move (sweep);
 }
 
 //==============================================================================

@@ -5,6 +5,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <functional>
+
 class Preset;
 
 // A named index range of the definition table: [start, end).
@@ -103,6 +105,13 @@ public:
     void deliverDeferredNotifications();
     static constexpr int deferredNotificationIntervalMs = 25;
 
+    // The owner's own flags that other threads raise for the message thread
+    // (the plug-in's content-change renames) ride on the same timer: the
+    // sweep runs after the parameters' deferred notifications. Message
+    // thread, while the owner is built or torn down; an empty function
+    // removes it.
+    void setDeferredSweep (std::function<void()> sweep);
+
     // Listener registration on every parameter, or on the parameters whose
     // indices lie in the given ranges. Message thread (the asynchronous lists
     // require it), while the plug-in is built or torn down.
@@ -189,6 +198,7 @@ private:
     const void* definitionData = nullptr;
     int definitionSize = 0;
     juce::ReadWriteLock lock;
+    std::function<void()> deferredSweep;
     DeferredNotificationTimer deferredNotificationTimer { *this };
 
     JUCE_DECLARE_NON_COPYABLE (ParameterManager)

@@ -1,4 +1,5 @@
 #include "framework/plugin/BasePlugin.h"
+
 #include "framework/threads/ThreadRole.h"
 
 BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
@@ -10,6 +11,11 @@ BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
     ThreadRole::assertMessageThread();
     jassert (parameters != nullptr);
     parameters->loadDefinitions();
+
+    // Automation off the message thread marks an item edited only through a
+    // flag; the manager's timer, which already delivers the parameters'
+    // deferred notifications, hands it to the message thread.
+    parameters->setDeferredSweep ([this] { dispatchPendingContentChanges(); });
 
     // The core reads "Processing Quality"; the user picks it separately for
     // real-time and offline rendering through two copies of it.
@@ -32,7 +38,10 @@ BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
 BasePlugin::~BasePlugin()
 {
     if (parameters != nullptr)
+    {
+        parameters->setDeferredSweep ({});
         parameters->removeListenerFromAll (this);
+    }
 }
 
 //==============================================================================

@@ -280,9 +280,11 @@ public:
     void markContentChanged (int type);
     void resetContentChanged (int type);
     void suspendChangeDetection (int type);
-    /** Message thread, from the plug-in's timer that collects pending
-        parameter notifications: renames the current item of every type whose
-        detector saw an edit off the message thread (host automation). */
+    /** Message thread: renames the current item of every type whose detector
+        saw an edit off the message thread (host automation). The parameter
+        manager's timer, which delivers the parameters' deferred asynchronous
+        notifications, calls it after them every
+        ParameterManager::deferredNotificationIntervalMs. */
     void dispatchPendingContentChanges();
     void revertParameter (int index) { contentTypes.revertParameter (index); }
     ContentTypes& getContentTypes() noexcept { return contentTypes; }
