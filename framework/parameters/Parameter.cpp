@@ -755,12 +755,14 @@ std::unique_ptr<Parameter> EnumParameter::clone (int newIndex, const juce::Strin
 
 juce::String EnumParameter::getValueText() const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (choicesLock);
     return choices[getIntValue()];
 }
 
 void EnumParameter::setValueFromText (const juce::String& text, bool notify)
 {
+    ThreadRole::assertNotAudioThread();
     int position = -1;
 
     {
@@ -800,12 +802,14 @@ void EnumParameter::setChoices (const juce::String& choiceList)
 
 juce::StringArray EnumParameter::getChoices() const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (choicesLock);
     return choices;
 }
 
 juce::String EnumParameter::getChoiceListText() const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (choicesLock);
     return choiceListText;
 }

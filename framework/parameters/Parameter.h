@@ -388,8 +388,9 @@ private:
 };
 
 // A choice among ";"-separated names; the value is the position 0..count-1.
-// The choice list is guarded by its own lock, so the text conversions lock;
-// the numeric ones stay lock-free.
+// The choice list is guarded by its own lock, so the text conversions and the
+// choice getters lock and copy (any thread but the audio thread); the numeric
+// ones stay lock-free.
 class EnumParameter : public IntParameter
 {
 public:
