@@ -48,6 +48,13 @@ Velmora::Velmora()
 
     coreAdapter =
         std::make_unique<VelmoraCoreAdapter> (*this, static_cast<VelmoraParameterManager&> (getParameterManager()));
+
+    auto& manager = getParameterManager();
+    enableMidiOut = dynamic_cast<BoolParameter*> (manager.getParameter (ParamId::enableMidiOut));
+    for (int note = 0; note < (int) patternToggles.size(); ++note)
+        patternToggles[(size_t) note] =
+            dynamic_cast<BoolParameter*> (manager.getParameter (patternToggleForNote (note)));
+
     generatedMidi.ensureSize (4096);
     midiInput.reset();
 }
@@ -103,7 +110,7 @@ void Velmora::processBlock (ProcessContext& context)
     auto& buffer = *context.buffer;
     auto& midi = *context.midi;
     const auto numSamples = buffer.getNumSamples();
-    const bool midiOut = getParameterManager().getBoolValue (ParamId::enableMidiOut);
+    const bool midiOut = enableMidiOut != nullptr && enableMidiOut->getBoolValue();
 
     generatedMidi.clear();
     applyPlayModeRequest (generatedMidi);
@@ -219,9 +226,9 @@ void Velmora::routeMidiInput (const juce::MidiMessage& message) noexcept
     if (appliedPlayMode == externalPlayMode || ! message.isNoteOnOrOff())
         return;
 
-    const auto toggle = patternToggleForNote (message.getNoteNumber());
-    if (toggle >= 0)
-        getParameterManager().setBoolValue (toggle, message.isNoteOn());
+    const auto note = message.getNoteNumber();
+    if (note < (int) patternToggles.size() && patternToggles[(size_t) note] != nullptr)
+        patternToggles[(size_t) note]->setBoolValue (message.isNoteOn(), true);
 }
 
 void Velmora::sendMidiToCore (const juce::MidiMessage& message) noexcept

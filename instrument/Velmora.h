@@ -6,6 +6,8 @@
 
 #include <VelmoraParameterIds.h>
 
+#include <array>
+
 /** The instrument's plug-in class: its identity, host parameter range and bus
     layout on top of the framework's plug-in base; it owns the sound engine,
     routes every parameter change into it and plays it from the host's MIDI. */
@@ -55,8 +57,18 @@ private:
     void routeMidiInput (const juce::MidiMessage& message) noexcept;
     void sendMidiToCore (const juce::MidiMessage& message) noexcept;
 
+    // Incoming notes 0..22 press the pattern-edit parameters.
+    static constexpr int numPatternEditNotes = 23;
+
     std::unique_ptr<VelmoraCoreAdapter> coreAdapter;
     MidiInputQueue midiInput;
+
+    // Found once while the plug-in is built, so that the audio thread reads
+    // and writes them without the manager's lock.
+    BoolParameter* enableMidiOut = nullptr;
+    std::array<BoolParameter*, numPatternEditNotes>
+        patternToggles {}; // by incoming note; null where a note presses nothing
+
     juce::MidiBuffer generatedMidi;
 
     std::atomic<int> requestedPlayMode { (int) ParamTable::of (ParamId::playMode).defaultValue };

@@ -1,5 +1,6 @@
 #include "instrument/VelmoraParameterManager.h"
 
+#include "framework/threads/ThreadRole.h"
 #include "instrument/Velmora.h"
 #include "instrument/parameters/CalibrationCurveParameters.h"
 #include "instrument/parameters/DistortionCurveParameters.h"
@@ -308,12 +309,16 @@ const VelmoraParameterManager::DelayBufferSource* VelmoraParameterManager::findD
 
 bool VelmoraParameterManager::isLeftDelayBufferExceeded() const
 {
+    ThreadRole::assertMessageThread();
+
     auto* source = findDelayBufferSource();
     return source != nullptr && source->isLeftDelayBufferExceeded();
 }
 
 bool VelmoraParameterManager::isRightDelayBufferExceeded() const
 {
+    ThreadRole::assertMessageThread();
+
     auto* source = findDelayBufferSource();
     return source != nullptr && source->isRightDelayBufferExceeded();
 }

@@ -1,8 +1,10 @@
 #include "framework/content/AsyncNotification.h"
 
+#include "framework/threads/ThreadRole.h"
+
 void AsyncNotification::notify()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
     pending.store (1);
     triggerAsyncUpdate();
 }

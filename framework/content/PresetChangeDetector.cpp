@@ -2,6 +2,7 @@
 
 #include "framework/content/ItemNames.h"
 #include "framework/parameters/ParameterManager.h"
+#include "framework/threads/ThreadRole.h"
 
 PresetChangeDetector::PresetChangeDetector (const ContentTypeInfo& type, ParameterManager& parameterManager)
     : manager (parameterManager),
@@ -35,14 +36,15 @@ void PresetChangeDetector::markChanged()
     renamePending.store (1);
 
     // Posting a message allocates and locks, which the audio thread must
-    // never do; other threads leave the flag to the owner's timer.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // never do (an offline render may run on the message thread); other
+    // threads leave the flag to the owner's timer.
+    if (ThreadRole::isMessageThread() && ! ThreadRole::isAudioThread())
         triggerAsyncUpdate();
 }
 
 void PresetChangeDetector::reset()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
     suspended.store (0);
     changed.store (0);
     renamePending.store (0);
@@ -51,7 +53,7 @@ void PresetChangeDetector::reset()
 
 bool PresetChangeDetector::dispatchPendingRename()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
 
     // A reset that raced with the mark leaves changed at 0: nothing to show.
     if (renamePending.exchange (0) == 0 || changed.load() == 0 || nameParameter == nullptr)

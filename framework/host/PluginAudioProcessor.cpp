@@ -2,6 +2,7 @@
 
 #include "framework/host/AudioProcessorEditorWrapper.h"
 #include "framework/parameters/ParameterTextConversion.h"
+#include "framework/threads/ThreadRole.h"
 
 #include <limits>
 
@@ -184,6 +185,8 @@ juce::String PluginAudioProcessor::PluginAudioProcessorParameter::getName (int m
 
 juce::String PluginAudioProcessor::PluginAudioProcessorParameter::getText (float value, int maximumLength) const
 {
+    ThreadRole::assertNotAudioThread();
+
     if (hostIsLogic)
         return juce::String (value, 2);
 
@@ -199,6 +202,8 @@ juce::String PluginAudioProcessor::PluginAudioProcessorParameter::getText (float
 
 float PluginAudioProcessor::PluginAudioProcessorParameter::getValueForText (const juce::String& text) const
 {
+    ThreadRole::assertNotAudioThread();
+
     auto* parameter = plugin.getHostSlotParameter (slot);
     if (parameter == nullptr)
         return juce::jlimit (0.0f, 1.0f, text.getFloatValue());

@@ -28,7 +28,7 @@ public:
     {
     }
 
-    // Message thread; allocates.
+    // Allocates: any thread but the audio thread (see Parameter::clone).
     std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const override
     {
         return std::make_unique<Kind> (static_cast<const Kind&> (*this), newIndex, newName);

@@ -2,6 +2,7 @@
 
 #include "framework/files/AtomicFileWrite.h"
 #include "framework/parameters/ParameterManager.h"
+#include "framework/threads/ThreadRole.h"
 #include "framework/xml/SafeXml.h"
 
 namespace
@@ -23,14 +24,14 @@ MidiControlMap::MidiControlMap (const ParameterManager& parameterManager) : mana
 
 void MidiControlMap::setName (const juce::String& newName)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
     name = newName;
 }
 
 //==============================================================================
 int MidiControlMap::assign (Parameter* parameter, int controllerNumber)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
 
     if (parameter == nullptr)
         return -1;
@@ -78,7 +79,7 @@ Parameter* MidiControlMap::getParameterFor (int controllerNumber) const noexcept
 //==============================================================================
 void MidiControlMap::startLearning (Parameter* parameter)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
 
     if (parameter == nullptr)
         return;
@@ -100,7 +101,7 @@ void MidiControlMap::startLearning (Parameter* parameter)
 
 void MidiControlMap::stopLearning (bool keep)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
 
     if (learnTarget.exchange (nullptr) == nullptr)
         return;
@@ -216,12 +217,14 @@ bool MidiControlMap::acceptsXml (const juce::XmlElement* element) const
 
 bool MidiControlMap::loadFromXml (const juce::XmlElement* element)
 {
+    ThreadRole::assertMessageThread();
+
     return loadEntries (element, false);
 }
 
 bool MidiControlMap::loadEntries (const juce::XmlElement* element, bool keepMapWhenNothingIsValid)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
 
     if (! acceptsXml (element))
         return false;
@@ -267,6 +270,8 @@ bool MidiControlMap::loadEntries (const juce::XmlElement* element, bool keepMapW
 
 std::unique_ptr<juce::XmlElement> MidiControlMap::createXml() const
 {
+    ThreadRole::assertMessageThread();
+
     auto element = std::make_unique<juce::XmlElement> (mapTag);
     element->setAttribute (nameAttribute, name);
 
@@ -285,7 +290,7 @@ std::unique_ptr<juce::XmlElement> MidiControlMap::createXml() const
 
 bool MidiControlMap::loadFromFile (const juce::File& file)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
 
     // SafeXml refuses document type declarations, so the parser never opens
     // other files that one might name.
@@ -295,19 +300,19 @@ bool MidiControlMap::loadFromFile (const juce::File& file)
 
 bool MidiControlMap::saveToFile (const juce::File& file) const
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
     return AtomicFileWrite::replaceWithText (file, createXml()->toString()).wasOk();
 }
 
 void MidiControlMap::setDefaultFile (const juce::File& file, bool shouldUse)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
     defaultFile = file;
     useDefaultFile = shouldUse;
 }
 
 bool MidiControlMap::loadDefaultFile()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
     return useDefaultFile && loadFromFile (defaultFile);
 }

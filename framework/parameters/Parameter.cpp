@@ -2,6 +2,7 @@
 
 #include "framework/parameters/NoteNames.h"
 #include "framework/parameters/ParameterDisplayText.h"
+#include "framework/threads/ThreadRole.h"
 
 #include <cmath>
 #include <limits>
@@ -45,6 +46,8 @@ Parameter::Parameter (const Parameter& source, int newIndex, const juce::String&
       affectLatency (source.affectLatency),
       format (source.format)
 {
+    // Every clone runs through here.
+    ThreadRole::assertNotAudioThread();
 }
 
 Parameter::~Parameter() = default;
@@ -62,7 +65,7 @@ void Parameter::removeListener (Listener* listener)
 
 void Parameter::addAsyncListener (Listener* listener)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
 
     if (listener != nullptr)
         asyncListeners.addIfNotAlreadyThere (listener);
@@ -70,7 +73,7 @@ void Parameter::addAsyncListener (Listener* listener)
 
 void Parameter::removeAsyncListener (Listener* listener)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
     asyncListeners.removeFirstMatchingValue (listener);
 }
 
@@ -90,7 +93,7 @@ void Parameter::notifyValueChanged()
 {
     callListeners (listeners, &Listener::parameterChanged);
     changePending.store (1);
-    triggerAsyncUpdate();
+    scheduleAsyncPass();
 }
 
 void Parameter::beginGesture()
@@ -100,7 +103,7 @@ void Parameter::beginGesture()
 
     callListeners (listeners, &Listener::parameterGestureBegin);
     gestureBeginPending.store (1);
-    triggerAsyncUpdate();
+    scheduleAsyncPass();
 }
 
 void Parameter::endGesture()
@@ -110,10 +113,34 @@ void Parameter::endGesture()
 
     callListeners (listeners, &Listener::parameterGestureEnd);
     gestureEndPending.store (1);
-    triggerAsyncUpdate();
+    scheduleAsyncPass();
+}
+
+void Parameter::scheduleAsyncPass()
+{
+    // Posting locks JUCE's message queue and may grow it, which the audio
+    // thread must never do; away from the message thread the flag is raised
+    // after the pending flags, so a sweep that takes it finds them set.
+    if (ThreadRole::isMessageThread() && ! ThreadRole::isAudioThread())
+        triggerAsyncUpdate();
+    else
+        deferredPending.store (1);
+}
+
+void Parameter::deliverDeferredNotifications()
+{
+    ThreadRole::assertMessageThread();
+
+    if (deferredPending.load() != 0 && deferredPending.exchange (0) != 0)
+        deliverPendingNotifications();
 }
 
 void Parameter::handleAsyncUpdate()
+{
+    deliverPendingNotifications();
+}
+
+void Parameter::deliverPendingNotifications()
 {
     if (changePending.exchange (0) == 1)
         callListeners (asyncListeners, &Listener::parameterChanged);
@@ -391,6 +418,8 @@ void IntParameter::copyValueFrom (const Parameter& source, bool notify)
 
 void IntParameter::setMinimum (int newMinimum)
 {
+    ThreadRole::assertMessageThread();
+
     if (newMinimum > maximum.load() || newMinimum == minimum.load())
         return;
 
@@ -400,6 +429,8 @@ void IntParameter::setMinimum (int newMinimum)
 
 void IntParameter::setMaximum (int newMaximum)
 {
+    ThreadRole::assertMessageThread();
+
     if (newMaximum < minimum.load() || newMaximum == maximum.load())
         return;
 
@@ -613,12 +644,15 @@ std::unique_ptr<Parameter> StringParameter::clone (int newIndex, const juce::Str
 
 juce::String StringParameter::getText() const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (textLock);
     return text;
 }
 
 void StringParameter::setText (const juce::String& newText, bool notify)
 {
+    ThreadRole::assertNotAudioThread();
+
     {
         const juce::ScopedWriteLock writeLock (textLock);
 
@@ -635,6 +669,7 @@ void StringParameter::setText (const juce::String& newText, bool notify)
 
 float StringParameter::getValue() const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (textLock);
     return text.getFloatValue();
 }
@@ -646,6 +681,7 @@ float StringParameter::getNormalisedValue() const
 
 int StringParameter::getIntValue() const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (textLock);
     return text.getIntValue();
 }
@@ -719,12 +755,14 @@ std::unique_ptr<Parameter> EnumParameter::clone (int newIndex, const juce::Strin
 
 juce::String EnumParameter::getValueText() const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (choicesLock);
     return choices[getIntValue()];
 }
 
 void EnumParameter::setValueFromText (const juce::String& text, bool notify)
 {
+    ThreadRole::assertNotAudioThread();
     int position = -1;
 
     {
@@ -740,6 +778,8 @@ void EnumParameter::setValueFromText (const juce::String& text, bool notify)
 
 void EnumParameter::setChoices (const juce::String& choiceList)
 {
+    ThreadRole::assertMessageThread();
+
     int count = 0;
 
     {
@@ -762,12 +802,14 @@ void EnumParameter::setChoices (const juce::String& choiceList)
 
 juce::StringArray EnumParameter::getChoices() const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (choicesLock);
     return choices;
 }
 
 juce::String EnumParameter::getChoiceListText() const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (choicesLock);
     return choiceListText;
 }

@@ -38,7 +38,11 @@ struct ParameterValue
 // stored value and is asked to notify calls notifyValueChanged(): the
 // synchronous listeners run at once on the writer's thread (possibly the
 // audio thread), the asynchronous ones later on the message thread, with any
-// number of changes between two message-thread turns coalesced into one call.
+// number of changes between two deliveries coalesced into one call. Only the
+// message thread posts to JUCE's message queue for that delivery; any other
+// writer (the audio thread above all, which must neither lock nor allocate)
+// only raises the parameter's deferred flag, which the owning manager's
+// message-thread timer collects (deliverDeferredNotifications).
 //
 // Constructors announce nothing: no listener can be registered yet, and an
 // asynchronous update posted by an object still being built would reach it
@@ -67,7 +71,9 @@ public:
 
     // A new object of the same concrete class under another index and name,
     // with the same range, choices, unit, formatter, flags, format and
-    // current value; no listeners. The caller owns the result. Message thread.
+    // current value; no listeners. The caller owns the result. Allocates: any
+    // thread but the audio thread (the host's text conversions clone a
+    // scratch copy on the host's own thread).
     virtual std::unique_ptr<Parameter> clone (int newIndex, const juce::String& newName) const = 0;
 
     // Value access; any thread. The numeric getters and setters of the
@@ -116,14 +122,25 @@ public:
     void removeAsyncListener (Listener* listener);
 
     // Announces a value change: the synchronous listeners now, last
-    // registered first, then schedules the asynchronous pass. Any thread.
+    // registered first, then schedules the asynchronous pass (a post on the
+    // message thread, the deferred flag elsewhere). Any thread; lock-free and
+    // allocation-free away from the message thread.
     void notifyValueChanged();
 
     // Bracket a continuous user edit. Nested begins and an end without a
-    // begin are ignored. Any thread.
+    // begin are ignored. Any thread, scheduled like notifyValueChanged().
     void beginGesture();
     void endGesture();
     bool isGestureActive() const noexcept { return gestureActive.load() != 0; }
+
+    // True while a change or gesture announced away from the message thread
+    // waits for deliverDeferredNotifications(). Any thread.
+    bool hasDeferredNotifications() const noexcept { return deferredPending.load() != 0; }
+
+    // Delivers what the deferred flag holds, as the posted pass would: the
+    // pending change, gesture begin and gesture end, in this order, to the
+    // asynchronous listeners. Nothing when the flag is down. Message thread.
+    void deliverDeferredNotifications();
 
     // getValueText() followed by the unit. Allocates.
     juce::String getTextWithUnit() const;
@@ -146,6 +163,8 @@ protected:
 private:
     using ListenerCallback = void (Listener::*) (Parameter*);
     void callListeners (juce::Array<Listener*>& list, ListenerCallback callback);
+    void scheduleAsyncPass();
+    void deliverPendingNotifications();
 
     juce::String name;
     juce::String unit;
@@ -161,6 +180,7 @@ private:
     std::atomic<int> changePending { 0 };
     std::atomic<int> gestureBeginPending { 0 };
     std::atomic<int> gestureEndPending { 0 };
+    std::atomic<int> deferredPending { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (Parameter)
 };
@@ -368,8 +388,9 @@ private:
 };
 
 // A choice among ";"-separated names; the value is the position 0..count-1.
-// The choice list is guarded by its own lock, so the text conversions lock;
-// the numeric ones stay lock-free.
+// The choice list is guarded by its own lock, so the text conversions and the
+// choice getters lock and copy (any thread but the audio thread); the numeric
+// ones stay lock-free.
 class EnumParameter : public IntParameter
 {
 public:

@@ -1,6 +1,7 @@
 #include "framework/parameters/ParameterController.h"
 
 #include "framework/parameters/ParameterManager.h"
+#include "framework/threads/ThreadRole.h"
 
 namespace
 {
@@ -17,7 +18,7 @@ bool hasTypeIgnoringCase (const juce::ValueTree& tree, const char* type)
 
 ParameterController::~ParameterController()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
 
     for (auto* parameter : attachedParameters)
         parameter->removeAsyncListener (this);
@@ -49,7 +50,7 @@ void ParameterController::parameterRejected (Parameter*)
 //==============================================================================
 bool ParameterController::attachParameter (Parameter* parameter)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
 
     if (parameter == nullptr || ! acceptsParameter (parameter) || isAttached (parameter))
     {
@@ -103,30 +104,40 @@ Parameter* ParameterController::chooseParameter (Parameter* parameter) const
 
 void ParameterController::setParameterValue (Parameter* parameter, float value)
 {
+    ThreadRole::assertMessageThread();
+
     if (auto* chosen = chooseParameter (parameter))
         chosen->setValue (value, true);
 }
 
 void ParameterController::setParameterIntValue (int value, Parameter* parameter)
 {
+    ThreadRole::assertMessageThread();
+
     if (auto* chosen = chooseParameter (parameter))
         chosen->setIntValue (value, true);
 }
 
 void ParameterController::setParameterBoolValue (bool value, Parameter* parameter)
 {
+    ThreadRole::assertMessageThread();
+
     if (auto* chosen = chooseParameter (parameter))
         chosen->setBoolValue (value, true);
 }
 
 void ParameterController::beginParameterGesture (Parameter* parameter)
 {
+    ThreadRole::assertMessageThread();
+
     if (auto* chosen = chooseParameter (parameter))
         chosen->beginGesture();
 }
 
 void ParameterController::endParameterGesture (Parameter* parameter)
 {
+    ThreadRole::assertMessageThread();
+
     if (auto* chosen = chooseParameter (parameter))
         chosen->endGesture();
 }
@@ -134,17 +145,22 @@ void ParameterController::endParameterGesture (Parameter* parameter)
 //==============================================================================
 void ParameterController::addControllerListener (Listener* listener)
 {
+    ThreadRole::assertMessageThread();
+
     if (listener != nullptr)
         listeners.addIfNotAlreadyThere (listener);
 }
 
 void ParameterController::removeControllerListener (Listener* listener)
 {
+    ThreadRole::assertMessageThread();
     listeners.removeFirstMatchingValue (listener);
 }
 
 void ParameterController::notifyControllerChanged()
 {
+    ThreadRole::assertMessageThread();
+
     // A listener may remove itself or others while being told; re-reading the
     // size after each call keeps the walk inside the list without repeating
     // anyone who remains.

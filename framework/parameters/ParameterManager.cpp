@@ -3,6 +3,7 @@
 #include "framework/content/Preset.h"
 #include "framework/parameters/CommonFloatParameters.h"
 #include "framework/parameters/ParameterDisplayText.h"
+#include "framework/threads/ThreadRole.h"
 #include "framework/xml/SafeXml.h"
 
 #include <algorithm>
@@ -26,10 +27,16 @@ ParameterManager::ParameterManager (const void* data, int size) : definitionData
     byIndex.remapTable (lookupSlots);
     byName.remapTable (lookupSlots);
     addCommonParameters();
+
+    // Without a message manager there is no message thread to deliver to.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        deferredNotificationTimer.startTimer (deferredNotificationIntervalMs);
 }
 
 ParameterManager::~ParameterManager()
 {
+    deferredNotificationTimer.stopTimer();
+
     const juce::ScopedWriteLock writeLock (lock);
     byIndex.clear();
     byName.clear();
@@ -201,6 +208,7 @@ bool ParameterManager::addParameter (Parameter* parameter)
 //==============================================================================
 int ParameterManager::getNumParameters() const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (lock);
     return parameters.size();
 }
@@ -212,18 +220,21 @@ Parameter* ParameterManager::getParameterAt (int position) const
 
 Parameter* ParameterManager::getParameter (int index) const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (lock);
     return byIndex[index];
 }
 
 Parameter* ParameterManager::getParameterByName (const juce::String& name) const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (lock);
     return byName[name];
 }
 
 int ParameterManager::getParameterIndex (const juce::String& name) const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (lock);
     auto* parameter = byName[name];
     return parameter != nullptr ? parameter->getIndex() : -1;
@@ -231,6 +242,7 @@ int ParameterManager::getParameterIndex (const juce::String& name) const
 
 juce::String ParameterManager::getParameterName (int index) const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (lock);
     auto* parameter = byIndex[index];
     return parameter != nullptr ? parameter->getName() : juce::String();
@@ -238,6 +250,7 @@ juce::String ParameterManager::getParameterName (int index) const
 
 int ParameterManager::getIntValue (int index) const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (lock);
     auto* parameter = byIndex[index];
     return parameter != nullptr ? parameter->getIntValue() : 0;
@@ -245,6 +258,7 @@ int ParameterManager::getIntValue (int index) const
 
 bool ParameterManager::getBoolValue (int index) const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (lock);
     auto* parameter = byIndex[index];
     return parameter != nullptr && parameter->getBoolValue();
@@ -252,6 +266,7 @@ bool ParameterManager::getBoolValue (int index) const
 
 juce::String ParameterManager::getValueText (int index) const
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (lock);
     auto* parameter = byIndex[index];
     return parameter != nullptr ? parameter->getValueText() : juce::String();
@@ -259,6 +274,7 @@ juce::String ParameterManager::getValueText (int index) const
 
 void ParameterManager::setIntValue (int index, int value)
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (lock);
 
     if (auto* parameter = byIndex[index])
@@ -267,6 +283,7 @@ void ParameterManager::setIntValue (int index, int value)
 
 void ParameterManager::setBoolValue (int index, bool value)
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (lock);
 
     if (auto* parameter = byIndex[index])
@@ -275,6 +292,7 @@ void ParameterManager::setBoolValue (int index, bool value)
 
 void ParameterManager::setValueFromText (int index, const juce::String& text)
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (lock);
 
     if (auto* parameter = byIndex[index])
@@ -283,6 +301,7 @@ void ParameterManager::setValueFromText (int index, const juce::String& text)
 
 void ParameterManager::incrementIntValue (int index, int delta)
 {
+    ThreadRole::assertNotAudioThread();
     const juce::ScopedReadLock readLock (lock);
 
     if (auto* parameter = byIndex[index])
@@ -307,6 +326,25 @@ ParameterGroup ParameterManager::getGroup (int position) const
     return groups.getReference (position);
 }
 
+void ParameterManager::deliverDeferredNotifications()
+{
+    ThreadRole::assertMessageThread();
+
+    // Parameters are only added while the plug-in is built, on this thread,
+    // so the walk needs no lock.
+    for (auto* parameter : parameters)
+        parameter->deliverDeferredNotifications();
+
+    if (deferredSweep)
+        deferredSweep();
+}
+
+void ParameterManager::setDeferredSweep (std::function<void()> sweep)
+{
+    ThreadRole::assertMessageThread();
+    deferredSweep = std::move (sweep);
+}
+
 //==============================================================================
 template<typename Visitor>
 void ParameterManager::forEachInRange (juce::Range<int> range, Visitor&& visit) const
@@ -328,6 +366,7 @@ void ParameterManager::forEachInRange (juce::Range<int> range, Visitor&& visit) 
 
 void ParameterManager::addListenerToAll (Parameter::Listener* listener)
 {
+    ThreadRole::assertMessageThread();
     const juce::ScopedReadLock readLock (lock);
 
     for (auto* parameter : parameters)
@@ -336,6 +375,7 @@ void ParameterManager::addListenerToAll (Parameter::Listener* listener)
 
 void ParameterManager::removeListenerFromAll (Parameter::Listener* listener)
 {
+    ThreadRole::assertMessageThread();
     const juce::ScopedReadLock readLock (lock);
 
     for (auto* parameter : parameters)
@@ -344,6 +384,7 @@ void ParameterManager::removeListenerFromAll (Parameter::Listener* listener)
 
 void ParameterManager::addAsyncListenerToAll (Parameter::Listener* listener)
 {
+    ThreadRole::assertMessageThread();
     const juce::ScopedReadLock readLock (lock);
 
     for (auto* parameter : parameters)
@@ -352,6 +393,7 @@ void ParameterManager::addAsyncListenerToAll (Parameter::Listener* listener)
 
 void ParameterManager::removeAsyncListenerFromAll (Parameter::Listener* listener)
 {
+    ThreadRole::assertMessageThread();
     const juce::ScopedReadLock readLock (lock);
 
     for (auto* parameter : parameters)
@@ -361,6 +403,7 @@ void ParameterManager::removeAsyncListenerFromAll (Parameter::Listener* listener
 void ParameterManager::addListenerToRanges (const ParameterIndexRanges& ranges, Parameter::Listener* listener,
                                             bool synchronous)
 {
+    ThreadRole::assertMessageThread();
     const juce::ScopedReadLock readLock (lock);
 
     for (const auto& range : ranges)

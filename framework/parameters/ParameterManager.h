@@ -3,6 +3,9 @@
 #include "framework/parameters/Parameter.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <functional>
 
 class Preset;
 
@@ -29,9 +32,15 @@ ParameterIndexRanges makeParameterIndexRanges (const juce::SparseSet<int>& indic
 // Threading: the parameters and groups are added while the plug-in is built
 // (constructor, loadDefinitions, addParameter) and never removed before
 // destruction. Lookups and the value accessors take the read side of the
-// lock, so the audio thread may use them; addParameter takes the write side.
-// The manager's setters keep the read lock while the synchronous listeners
-// run: a listener may read through the manager but must not add parameters.
+// lock, so any thread but the audio thread may use them (a reader may wait
+// there, and JUCE's read lock may allocate); the audio thread keeps typed
+// pointers to the parameters it needs, taken while the plug-in is built.
+// addParameter takes the write side. The manager's setters keep the read lock
+// while the synchronous listeners run: a listener may read through the
+// manager but must not add parameters.
+//
+// The manager's timer delivers, on the message thread, the asynchronous
+// notifications of changes made on other threads (see Parameter).
 //
 // The virtual operations are the product's extension points.
 class ParameterManager
@@ -87,6 +96,21 @@ public:
 
     // The "application" attribute of the definition root.
     const juce::String& getApplication() const noexcept { return application; }
+
+    // Delivers, parameter by parameter in adding order, the asynchronous
+    // notifications that changes made away from the message thread left
+    // pending. The manager's own timer calls it every
+    // deferredNotificationIntervalMs; a caller that cannot wait may call it
+    // too. Message thread.
+    void deliverDeferredNotifications();
+    static constexpr int deferredNotificationIntervalMs = 25;
+
+    // The owner's own flags that other threads raise for the message thread
+    // (the plug-in's content-change renames) ride on the same timer: the
+    // sweep runs after the parameters' deferred notifications. Message
+    // thread, while the owner is built or torn down; an empty function
+    // removes it.
+    void setDeferredSweep (std::function<void()> sweep);
 
     // Listener registration on every parameter, or on the parameters whose
     // indices lie in the given ranges. Message thread (the asynchronous lists
@@ -146,6 +170,17 @@ public:
     static constexpr int presetSaveIndex = 100008;
 
 private:
+    // Lives while the manager does; started by the constructor.
+    class DeferredNotificationTimer : public juce::Timer
+    {
+    public:
+        explicit DeferredNotificationTimer (ParameterManager& manager) : owner (manager) {}
+        void timerCallback() override { owner.deliverDeferredNotifications(); }
+
+    private:
+        ParameterManager& owner;
+    };
+
     void addCommonParameters();
     void addGroup (const ParameterGroup& group);
 
@@ -163,6 +198,8 @@ private:
     const void* definitionData = nullptr;
     int definitionSize = 0;
     juce::ReadWriteLock lock;
+    std::function<void()> deferredSweep;
+    DeferredNotificationTimer deferredNotificationTimer { *this };
 
     JUCE_DECLARE_NON_COPYABLE (ParameterManager)
 };

@@ -2,6 +2,7 @@
 
 #include "framework/content/PresetsDirectoryContent.h"
 #include "framework/content/PresetsPackageContent.h"
+#include "framework/threads/ThreadRole.h"
 
 BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
     : pluginFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile)),
@@ -9,8 +10,14 @@ BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
       midiControlMap (*parameters),
       hostSlots (*parameters)
 {
+    ThreadRole::assertMessageThread();
     jassert (parameters != nullptr);
     parameters->loadDefinitions();
+
+    // Automation off the message thread marks an item edited only through a
+    // flag; the manager's timer, which already delivers the parameters'
+    // deferred notifications, hands it to the message thread.
+    parameters->setDeferredSweep ([this] { dispatchPendingContentChanges(); });
 
     // The core reads "Processing Quality"; the user picks it separately for
     // real-time and offline rendering through two copies of it.
@@ -36,12 +43,17 @@ BasePlugin::~BasePlugin()
     genericUserContent.reset();
 
     if (parameters != nullptr)
+    {
+        parameters->setDeferredSweep ({});
         parameters->removeListenerFromAll (this);
+    }
 }
 
 //==============================================================================
 void BasePlugin::initialise()
 {
+    ThreadRole::assertMessageThread();
+
     folders.setUp (*this);
 
     if (isDeveloperMode())
@@ -65,6 +77,9 @@ void BasePlugin::initialise()
     }
 
     assignHostSlots (getHostParameterRanges());
+    // The host's list is fixed from here on; the audio thread finds slots
+    // without a lock.
+    hostSlots.freeze();
 
     midiControlMap.setName (getProductName());
     midiControlMap.loadDefaultFile();
@@ -72,6 +87,8 @@ void BasePlugin::initialise()
 
 void BasePlugin::startUp()
 {
+    ThreadRole::assertMessageThread();
+
     if (auto* core = getCore())
         core->updateAllParameters();
 
@@ -88,6 +105,8 @@ void BasePlugin::startUp()
 
 void BasePlugin::shutDown()
 {
+    ThreadRole::assertMessageThread();
+
     if (stateCodec.shouldUseStateDump())
         saveStateDump();
 }
@@ -247,6 +266,8 @@ juce::String BasePlugin::getBuildInfoString() const
 //==============================================================================
 void BasePlugin::internalCreateBasePluginEditor()
 {
+    ThreadRole::assertMessageThread();
+
     if (editor != nullptr)
         return;
 
@@ -259,6 +280,8 @@ void BasePlugin::internalCreateBasePluginEditor()
 
 void BasePlugin::deleteEditor()
 {
+    ThreadRole::assertMessageThread();
+
     if (editor == nullptr)
         return;
 

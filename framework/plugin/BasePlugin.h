@@ -43,9 +43,13 @@ class PresetsPackageContent;
 
     Threads: construction, the two start-up steps, state calls and shutdown run
     on the message thread (the adapter holds the message-manager lock where the
-    host calls from its own thread). Host slot writes may come from any thread;
-    handleProcessBlock runs on the audio thread and neither allocates nor takes
-    any lock but the core lock. */
+    host calls from its own thread); debug builds assert it. Host slot writes
+    may come from any thread, the audio thread included: the parameter's
+    synchronous listeners (this plug-in's parameterChanged, and through the
+    product the core) run at once on that thread, its asynchronous ones later
+    on the message thread. handleProcessBlock runs on the audio thread, marks
+    it as such (ThreadRole) for the block, and neither allocates, posts to the
+    message queue nor takes any lock but the core lock. */
 class BasePlugin : public Parameter::Listener, public SoftwareDesignation
 {
 public:
@@ -74,6 +78,7 @@ public:
 
     //==============================================================================
     // Parameter::Listener: host notification, latency and quality selection.
+    // Synchronous, on the thread of the change; takes no lock of its own.
     void parameterChanged (Parameter* parameter) override;
     void parameterGestureBegin (Parameter* parameter) override;
     void parameterGestureEnd (Parameter* parameter) override;
@@ -187,7 +192,9 @@ public:
 
     //==============================================================================
     // Host slots (see HostSlotTable): binding on the message thread while the
-    // plug-in starts, everything else on any thread.
+    // plug-in starts (initialise then freezes the table), everything else on
+    // any thread, the lookups and host writes lock-free, the texts never on
+    // the audio thread.
 
     /** Opens a slot for each parameter flagged auto in the ranges, in
         ascending index order, and binds it; stops at maxHostSlots. */
@@ -294,9 +301,11 @@ public:
     void markContentChanged (int type);
     void resetContentChanged (int type);
     void suspendChangeDetection (int type);
-    /** Message thread, from the plug-in's timer that collects pending
-        parameter notifications: renames the current item of every type whose
-        detector saw an edit off the message thread (host automation). */
+    /** Message thread: renames the current item of every type whose detector
+        saw an edit off the message thread (host automation). The parameter
+        manager's timer, which delivers the parameters' deferred asynchronous
+        notifications, calls it after them every
+        ParameterManager::deferredNotificationIntervalMs. */
     void dispatchPendingContentChanges();
     void revertParameter (int index) { contentTypes.revertParameter (index); }
     ContentTypes& getContentTypes() noexcept { return contentTypes; }

@@ -1,6 +1,7 @@
 #include "framework/plugin/BasePluginEditor.h"
 
 #include "framework/plugin/BasePlugin.h"
+#include "framework/threads/ThreadRole.h"
 
 #include <cmath>
 
@@ -20,11 +21,15 @@ void BasePluginEditor::initialise()
 
 void BasePluginEditor::applyPendingSkin()
 {
+    ThreadRole::assertMessageThread();
+
     pendingSkinApplied = true;
 }
 
 void BasePluginEditor::setDisplayScale (float newScale)
 {
+    ThreadRole::assertMessageThread();
+
     // A scale that is not a number would pass through the limits and make
     // the host's window 0 x 0; infinity is no more a scale than NaN.
     displayScale = std::isfinite (newScale) ? juce::jlimit (1.0f, 4.0f, newScale) : 1.0f;
@@ -44,6 +49,8 @@ bool BasePluginEditor::isStateElement (const juce::XmlElement* element)
 
 std::unique_ptr<juce::XmlElement> BasePluginEditor::createStateXml (bool /*asUserDefault*/) const
 {
+    ThreadRole::assertMessageThread();
+
     auto state = std::make_unique<juce::XmlElement> (getStateTagName());
     state->setAttribute ("systemScale", (double) displayScale);
 
@@ -60,6 +67,8 @@ std::unique_ptr<juce::XmlElement> BasePluginEditor::createStateXml (bool /*asUse
 
 void BasePluginEditor::restoreStateXml (const juce::XmlElement* element)
 {
+    ThreadRole::assertMessageThread();
+
     if (! isStateElement (element))
         return;
 

@@ -1,11 +1,15 @@
 #include "framework/plugin/BasePlugin.h"
 
+#include "framework/threads/ThreadRole.h"
+
 // The host-facing side of the plug-in: binding parameters to host slots, the
 // host notification of parameter changes, the audio entry points and the
 // choice of processing quality. The slot table itself is HostSlotTable.
 
 void BasePlugin::assignHostSlots (const juce::SparseSet<int>& ranges)
 {
+    ThreadRole::assertMessageThread();
+
     for (int r = 0; r < ranges.getNumRanges(); ++r)
     {
         const auto range = ranges.getRange (r);
@@ -27,6 +31,8 @@ void BasePlugin::assignHostSlots (const juce::SparseSet<int>& ranges)
 
 void BasePlugin::bindHostSlot (int slot, Parameter* parameter, bool notify)
 {
+    ThreadRole::assertMessageThread();
+
     if (parameter == nullptr)
     {
         unbindHostSlot (slot);
@@ -118,6 +124,8 @@ void BasePlugin::handlePrepareToPlay (double sampleRate, int blockSize)
 
 void BasePlugin::handleProcessBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed) noexcept
 {
+    const ThreadRole::ScopedAudioThread audioThread;
+
     if (! bypassed && adapter != nullptr)
     {
         const int nowOffline = adapter->isNonRealtime() ? 1 : 0;

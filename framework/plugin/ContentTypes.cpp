@@ -2,6 +2,7 @@
 
 #include "framework/content/ItemNames.h"
 #include "framework/plugin/BasePlugin.h"
+#include "framework/threads/ThreadRole.h"
 
 ContentTypes::ContentTypes (BasePlugin& owner) : plugin (owner)
 {
@@ -10,6 +11,8 @@ ContentTypes::ContentTypes (BasePlugin& owner) : plugin (owner)
 void ContentTypes::define (const juce::SparseSet<int>& ranges, int nameParameterIndex, int type,
                            const juce::String& version)
 {
+    ThreadRole::assertMessageThread();
+
     if (type < 0 || type >= numTypes)
         return;
 
@@ -27,6 +30,8 @@ const ContentTypeInfo& ContentTypes::getInfo (int type) const
 
 void ContentTypes::storeStateToPreset (Preset* preset, int type)
 {
+    ThreadRole::assertMessageThread();
+
     if (preset == nullptr)
         return;
 
@@ -42,6 +47,8 @@ void ContentTypes::storeStateToPreset (Preset* preset, int type)
 
 void ContentTypes::applyPreset (const Preset* preset, int type, bool notify)
 {
+    ThreadRole::assertMessageThread();
+
     if (preset == nullptr)
         return;
 
@@ -67,6 +74,8 @@ void ContentTypes::applyPreset (const Preset* preset, int type, bool notify)
 
 void ContentTypes::loadPreset (const Preset* preset, int type, bool notify)
 {
+    ThreadRole::assertMessageThread();
+
     if (preset == nullptr)
         return;
 
@@ -79,6 +88,8 @@ void ContentTypes::loadPreset (const Preset* preset, int type, bool notify)
 
 void ContentTypes::loadPresetXml (const juce::XmlElement* element, int type)
 {
+    ThreadRole::assertMessageThread();
+
     if (element == nullptr)
         return;
 
@@ -89,6 +100,8 @@ void ContentTypes::loadPresetXml (const juce::XmlElement* element, int type)
 
 std::unique_ptr<juce::XmlElement> ContentTypes::getSectionPresetXml (int type)
 {
+    ThreadRole::assertMessageThread();
+
     Preset preset;
     plugin.storeStateToPreset (&preset, type);
     return preset.createXml (plugin.getParameterManager(), true);
@@ -96,6 +109,8 @@ std::unique_ptr<juce::XmlElement> ContentTypes::getSectionPresetXml (int type)
 
 void ContentTypes::beginContentLoad (int type)
 {
+    ThreadRole::assertMessageThread();
+
     const juce::ScopedLock lock (plugin.getCoreLock());
     if (auto* core = plugin.getCore())
         core->suspend (type);
@@ -103,6 +118,8 @@ void ContentTypes::beginContentLoad (int type)
 
 void ContentTypes::endContentLoad (int type)
 {
+    ThreadRole::assertMessageThread();
+
     const juce::ScopedLock lock (plugin.getCoreLock());
     if (auto* core = plugin.getCore())
         core->resume (type);
@@ -110,6 +127,8 @@ void ContentTypes::endContentLoad (int type)
 
 void ContentTypes::setCurrentItemName (const juce::String& name, int type)
 {
+    ThreadRole::assertMessageThread();
+
     const auto index = getInfo (type).nameParameterIndex;
     if (index >= 0)
         plugin.getParameterManager().setValueFromText (index, name);
@@ -149,6 +168,8 @@ bool ContentTypes::itemDetailsChanged (const juce::String& itemName, const Conte
 
 void ContentTypes::revertParameter (int index)
 {
+    ThreadRole::assertMessageThread();
+
     auto& parameters = plugin.getParameterManager();
     if (parameters.isExcludedFromPreset (index))
         return;

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
+#include <vector>
 
 class ParameterManager;
 
@@ -18,15 +20,21 @@ class ParameterManager;
     sits in at most one slot, only parameters flagged auto are bound, and the
     parameter-to-slot map holds exactly the bound pairs.
 
-    Slots are opened and bound once while the plug-in starts; nothing in this
-    system rebinds them later, so the host's list stays fixed for the plug-in's
-    life. The bound parameters and the parameter-to-slot map each have their
-    own lock, taken for single accesses only, never while another lock of the
-    table is held; the host values and host-write flags are atomics.
+    Slots are opened and bound while the plug-in starts, which then freezes the
+    table: from there on the set of parameters that may hold a slot is fixed,
+    and every read is a plain atomic load, never a lock, so the audio thread may
+    look slots up. Nothing in this system rebinds a slot later, so the host's
+    list stays fixed for the plug-in's life; a later bind or unbind stays safe
+    all the same (the bound parameter of each slot and the slot of each
+    bindable parameter are atomics), and the bound parameters and the
+    parameter-to-slot map keep their own locks, which only bind and unbind
+    take, one at a time, to keep writers in order. The host values and
+    host-write flags are atomics.
 
-    Threads: addSlot, bind and unbind on the message thread, while the plug-in
-    starts; every read, and setValue, on any thread. Nothing allocates after
-    construction but the change messages and the texts. */
+    Threads: addSlot, bind, unbind and freeze on the message thread; every
+    read, and setValue, on any thread, lock-free once frozen (before that,
+    findSlot takes the map's lock). Nothing allocates after freeze but the
+    change messages and the texts. */
 class HostSlotTable
 {
 public:
@@ -37,22 +45,30 @@ public:
 
     /** Opens the next slot and returns it; -1 once all maxSlots are open. */
     int addSlot() noexcept;
-    int getCount() const noexcept { return count; }
+    int getCount() const noexcept { return count.load (std::memory_order_acquire); }
 
     /** Binds the parameter to the slot, first unbinding it from any other slot
         it holds. Refused (false, nothing more changes) for a parameter not
-        flagged auto or a slot that is not open; false too when the slot holds
-        the parameter already. True when the binding changed; the caller tells
-        the host and the listeners then. */
+        flagged auto, a slot that is not open and, once frozen, a parameter the
+        manager did not hold when the table froze; false too when the slot
+        holds the parameter already. True when the binding changed; the caller
+        tells the host and the listeners then. */
     bool bind (int slot, Parameter& parameter);
 
     /** Empties an open slot that holds a parameter and sends a change message;
         nothing otherwise. */
     void unbind (int slot);
 
-    /** The bound parameter; null when none or out of range. */
-    Parameter* getParameter (int slot) const;
-    /** The slot of the parameter with this index; -1 when it has none. */
+    /** Ends start-up: remembers every parameter of the manager flagged auto,
+        in index order, with its slot, so that findSlot reads without a lock
+        from here on. Later calls change nothing. */
+    void freeze();
+    bool isFrozen() const noexcept { return frozen.load (std::memory_order_acquire); }
+
+    /** The bound parameter; null when none or out of range. Lock-free. */
+    Parameter* getParameter (int slot) const noexcept;
+    /** The slot of the parameter with this index; -1 when it has none.
+        Lock-free once frozen. */
     int findSlot (int parameterIndex) const;
 
     /** The host's write: a finite value is limited to 0..1 and stored; a bound
@@ -71,7 +87,8 @@ public:
         parameter had when the start-up values were remembered. */
     float getDefaultValue (int slot) const;
     /** Empty for a slot that is not open; the bound parameter's name;
-        "Parameter " and slot + 1 when unbound. */
+        "Parameter " and slot + 1 when unbound. Allocates: never on the audio
+        thread, nor is getText. */
     juce::String getName (int slot) const;
     /** Empty for a slot that is not open; the bound parameter's display text;
         the last host value with 8 decimals when unbound. */
@@ -83,15 +100,28 @@ public:
     juce::ChangeBroadcaster& getChangeBroadcaster() noexcept { return changeBroadcaster; }
 
 private:
-    bool isOpen (int slot) const noexcept { return slot >= 0 && slot < count; }
+    bool isOpen (int slot) const noexcept { return slot >= 0 && slot < getCount(); }
+    /** The position of a bindable parameter in the frozen lists; -1 when the
+        index is not among them. */
+    int findFrozenPosition (int parameterIndex) const noexcept;
+    void setSlotOfParameter (int parameterIndex, int slot);
+    void removeSlotOfParameter (int parameterIndex);
 
     ParameterManager& parameters;
     juce::CriticalSection slotLock, mapLock;
-    std::array<Parameter*, maxSlots> slots {};
-    juce::HashMap<int, int> slotOfParameter { 101 };
+    std::array<std::atomic<Parameter*>, maxSlots> slots {};
     std::array<std::atomic<float>, maxSlots> hostValues {};
     std::array<std::atomic<int>, maxSlots> hostSetFlags {};
-    int count = 0;
+    std::atomic<int> count { 0 };
+
+    // The parameter-to-slot map: a hash map under the map's lock until the
+    // table freezes, then the sorted indices of every bindable parameter,
+    // fixed from then on, each with its slot (-1 for none) in an atomic.
+    juce::HashMap<int, int> slotOfParameter { 101 };
+    std::vector<int> frozenIndices;
+    std::unique_ptr<std::atomic<int>[]> frozenSlots;
+    std::atomic<bool> frozen { false };
+
     juce::ChangeBroadcaster changeBroadcaster;
 
     JUCE_DECLARE_NON_COPYABLE (HostSlotTable)

@@ -2,6 +2,7 @@
 
 #include "framework/plugin/PrivateFolder.h"
 #include "framework/plugin/SoftwareDesignation.h"
+#include "framework/threads/ThreadRole.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -18,12 +19,16 @@ PluginFolders::~PluginFolders()
 
 void PluginFolders::setRoots (PluginFolderRoots newRoots)
 {
+    ThreadRole::assertMessageThread();
+
     roots = std::move (newRoots);
     rootsGiven = true;
 }
 
 void PluginFolders::setUp (const SoftwareDesignation& identity)
 {
+    ThreadRole::assertMessageThread();
+
     const auto maker = identity.getMakerName();
     const auto product = identity.getProductName();
 
@@ -54,6 +59,8 @@ void PluginFolders::setUp (const SoftwareDesignation& identity)
 
 bool PluginFolders::registerFolder (const juce::String& name, const juce::File& folder, bool create)
 {
+    ThreadRole::assertMessageThread();
+
     if (folders.contains (name))
         return false;
 
@@ -103,6 +110,8 @@ bool PluginFolders::isDeveloperMode (const juce::String& branch, const juce::Str
 
 void PluginFolders::openDeveloperLog (const SoftwareDesignation& identity)
 {
+    ThreadRole::assertMessageThread();
+
     const auto product = identity.getProductName();
     const auto branch = identity.getBranch();
     const auto versionText = identity.getVersionString();

@@ -2,6 +2,7 @@
 
 #include "framework/files/AtomicFileWrite.h"
 #include "framework/plugin/BasePlugin.h"
+#include "framework/threads/ThreadRole.h"
 #include "framework/xml/SafeXml.h"
 
 PluginStateCodec::PluginStateCodec (BasePlugin& owner) : plugin (owner)
@@ -34,6 +35,8 @@ std::unique_ptr<juce::XmlElement> PluginStateCodec::createStateElement (const ju
 
 std::unique_ptr<juce::XmlElement> PluginStateCodec::getStateXml (bool asUserDefault)
 {
+    ThreadRole::assertMessageThread();
+
     auto& parameters = plugin.getParameterManager();
     auto state = createStateElement ("PluginState");
 
@@ -64,6 +67,8 @@ std::unique_ptr<juce::XmlElement> PluginStateCodec::getStateXml (bool asUserDefa
 
 void PluginStateCodec::setStateXml (const juce::XmlElement* element)
 {
+    ThreadRole::assertMessageThread();
+
     if (! isValidStateElement (element, "PluginState"))
         return;
 
@@ -102,6 +107,8 @@ void PluginStateCodec::setStateXml (const juce::XmlElement* element)
 //==============================================================================
 void PluginStateCodec::getStateInformation (juce::MemoryBlock& block)
 {
+    ThreadRole::assertMessageThread();
+
     const auto* adapter = plugin.getAdapter();
     if (adapter != nullptr && adapter->wrapperType == juce::AudioProcessor::wrapperType_AAX && setStateCount == 0)
     {
@@ -116,6 +123,8 @@ void PluginStateCodec::getStateInformation (juce::MemoryBlock& block)
 
 void PluginStateCodec::setStateInformation (const void* data, int size)
 {
+    ThreadRole::assertMessageThread();
+
     // Anything that is not a state of this product (empty, truncated, not XML,
     // another product's, text the parser must not see) is ignored and the
     // current state stays.
@@ -153,6 +162,8 @@ void PluginStateCodec::applyEmbeddedDefaultState()
 
 void PluginStateCodec::applyDefaultStates()
 {
+    ThreadRole::assertMessageThread();
+
     applyEmbeddedDefaultState();
 
     if (auto state = SafeXml::parseFile (getUserDefaultStateFile()))
@@ -164,24 +175,32 @@ void PluginStateCodec::applyDefaultStates()
 
 void PluginStateCodec::saveUserDefaultState()
 {
+    ThreadRole::assertMessageThread();
+
     if (auto state = getStateXml (true))
         AtomicFileWrite::replaceWithText (getUserDefaultStateFile(), state->toString());
 }
 
 void PluginStateCodec::resetUserDefaultState()
 {
+    ThreadRole::assertMessageThread();
+
     getUserDefaultStateFile().deleteFile();
     applyEmbeddedDefaultState();
 }
 
 void PluginStateCodec::saveStateDump()
 {
+    ThreadRole::assertMessageThread();
+
     if (auto state = getStateXml (false))
         AtomicFileWrite::replaceWithText (getStateDumpFile(), state->toString());
 }
 
 void PluginStateCodec::restoreStateDump()
 {
+    ThreadRole::assertMessageThread();
+
     if (auto state = SafeXml::parseFile (getStateDumpFile()))
         setStateXml (state.get());
 }

@@ -1,5 +1,7 @@
 #include "instrument/patterns/Pattern.h"
 
+#include "framework/threads/ThreadRole.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -72,7 +74,7 @@ Pattern& Pattern::operator= (const Pattern& other)
 
 void Pattern::markModified()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
 
     if (! name.startsWithChar ('*'))
         name = "*" + name;

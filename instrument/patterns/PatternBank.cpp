@@ -1,5 +1,6 @@
 #include "instrument/patterns/PatternBank.h"
 
+#include "framework/threads/ThreadRole.h"
 #include "instrument/patterns/PatternText.h"
 
 #include <algorithm>
@@ -42,6 +43,8 @@ int PatternBank::indexOf (const Pattern* pattern) const noexcept
 
 void PatternBank::copyPatternsFrom (const PatternBank& other)
 {
+    ThreadRole::assertMessageThread();
+
     for (int i = 0; i < numPatterns; ++i)
         patterns[(size_t) i] = other.patterns[(size_t) i];
 }

@@ -1,7 +1,11 @@
 #include "instrument/sequencer/LiveOverride.h"
 
+#include "framework/threads/ThreadRole.h"
+
 LiveOverride::LiveOverride (ParameterManager& manager)
 {
+    ThreadRole::assertMessageThread();
+
     for (int i = 0; i < numSwitches; ++i)
     {
         auto* parameter = manager.getParameter (firstSwitch + i);

@@ -1,5 +1,7 @@
 #include "instrument/sequencer/Sequencer.h"
 
+#include "framework/threads/ThreadRole.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -386,7 +388,7 @@ double Sequencer::getPlayPosition() const noexcept
 //==============================================================================
 void Sequencer::addListener (Listener* listener)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
 
     if (listener != nullptr)
         listeners.addIfNotAlreadyThere (listener);
@@ -394,13 +396,13 @@ void Sequencer::addListener (Listener* listener)
 
 void Sequencer::removeListener (Listener* listener)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
     listeners.removeFirstMatchingValue (listener);
 }
 
 void Sequencer::dispatchPendingNotifications()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    ThreadRole::assertMessageThread();
 
     if (stepChangedPending.exchange (0) != 0)
         callListeners (&Listener::sequencerStepChanged);

@@ -1,9 +1,11 @@
 #include "framework/parameters/Parameter.h"
+#include "framework/threads/ThreadRole.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -145,6 +147,61 @@ TEST (ParameterListeners, AsyncPassDeliversChangeBeforeGestures)
 
     EXPECT_EQ (log, (EventLog { "async:changed", "async:begin", "async:end" }));
     parameter.removeAsyncListener (&asynchronous);
+}
+
+TEST (ParameterListeners, AwayFromTheMessageThreadTheAsyncPassWaitsForTheDeferredDelivery)
+{
+    struct Case
+    {
+        const char* description;
+        std::function<void (std::function<void()>)> runWrites;
+    };
+
+    const Case cases[] = {
+        { "another thread", [] (std::function<void()> writes) { std::thread (writes).join(); } },
+        { "the audio callback on the message thread",
+          [] (std::function<void()> writes)
+          {
+              const ThreadRole::ScopedAudioThread audio;
+              writes();
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        EventLog log;
+        RecordingListener synchronous (log, "sync"), asynchronous (log, "async");
+        BoolParameter parameter (1, "b", 0);
+        parameter.addListener (&synchronous);
+        parameter.addAsyncListener (&asynchronous);
+
+        c.runWrites (
+            [&parameter]
+            {
+                parameter.beginGesture();
+                parameter.setBoolValue (true, true);
+                parameter.setBoolValue (false, true);
+                parameter.endGesture();
+            });
+        EXPECT_EQ (log, (EventLog { "sync:begin", "sync:changed", "sync:changed", "sync:end" })) << c.description;
+
+        log.clear();
+        pumpMessages();
+        EXPECT_TRUE (log.empty()) << c.description << ": nothing was posted";
+        EXPECT_TRUE (parameter.hasDeferredNotifications()) << c.description;
+
+        parameter.deliverDeferredNotifications();
+        EXPECT_EQ (log, (EventLog { "async:changed", "async:begin", "async:end" })) << c.description;
+        EXPECT_FALSE (parameter.hasDeferredNotifications()) << c.description;
+
+        log.clear();
+        parameter.deliverDeferredNotifications();
+        pumpMessages();
+        EXPECT_TRUE (log.empty()) << c.description << ": delivered once";
+
+        parameter.removeListener (&synchronous);
+        parameter.removeAsyncListener (&asynchronous);
+    }
 }
 
 TEST (ParameterListeners, GesturesIgnoreNestingAndUnmatchedEnds)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -444,6 +445,39 @@ TEST (ParameterManager, AsyncListenerToAll)
     manager.setIntValue (121, 7);
     pumpMessages();
     EXPECT_EQ (listener.changedIndices.size(), 2);
+}
+
+TEST (ParameterManager, ItsTimerDeliversChangesMadeOnOtherThreadsOncePerBurstInAddingOrder)
+{
+    TestManager manager;
+    manager.loadDefinitions();
+    pumpMessages();
+    RecordingParameterListener listener;
+    manager.addAsyncListenerToAll (&listener);
+
+    // A burst on another thread; the message loop is not turned meanwhile.
+    std::thread writer (
+        [&manager]
+        {
+            for (int value = 2; value < 12; ++value)
+                manager.getParameter (121)->setIntValue (value, true);
+
+            manager.getParameter (2)->setValue (3.0f, true);
+            manager.getParameter (2)->setValue (4.0f, true);
+            manager.getParameter (113)->setValue (5.0f, false);
+        });
+    writer.join();
+
+    EXPECT_TRUE (manager.getParameter (121)->hasDeferredNotifications());
+    EXPECT_FALSE (manager.getParameter (113)->hasDeferredNotifications()) << "a change without notification";
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (3 * ParameterManager::deferredNotificationIntervalMs);
+    EXPECT_EQ (listener.changedIndices, juce::Array<int> ({ 2, 121 }));
+    EXPECT_FALSE (manager.getParameter (121)->hasDeferredNotifications());
+
+    pumpMessages();
+    EXPECT_EQ (listener.changedIndices.size(), 2) << "nothing is delivered twice";
+    manager.removeAsyncListenerFromAll (&listener);
 }
 
 TEST (ParameterManager, ApplyPresetValuesWalksRangesInGivenOrder)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -237,11 +238,60 @@ TEST (ContentTypes, AutomationMarksTheItemThroughTheTimerSweep)
 
     std::thread automation ([&plugin] { plugin.manager().getParameter (0)->setNormalisedValue (0.9f, true); });
     automation.join();
-    pumpMessages();
-    EXPECT_EQ (plugin.getCurrentItemName (0), "Deep");
+    EXPECT_EQ (plugin.getCurrentItemName (0), "Deep") << "the automation's thread renames nothing";
 
     plugin.dispatchPendingContentChanges();
     EXPECT_EQ (plugin.getCurrentItemName (0), "*Deep");
+}
+
+namespace
+{
+/** Counts the calls it hears and whether every one came on the message thread. */
+struct ThreadCheckingListener : Parameter::Listener
+{
+    void parameterChanged (Parameter*) override
+    {
+        ++calls;
+        onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+    }
+
+    std::atomic<int> calls { 0 };
+    std::atomic<bool> onMessageThread { true };
+};
+} // namespace
+
+// Nobody calls the sweep by hand here: the timer that delivers the deferred
+// parameter notifications must hand the rename to the message thread, where
+// the name's listeners, synchronous and asynchronous, hear it once.
+TEST (ContentTypes, AutomationOffTheMessageThreadRenamesTheItemOnTheManagersTimer)
+{
+    constexpr int nameIndex = 2;
+    SectionPlugin plugin;
+    plugin.loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
+    pumpMessages (3 * ParameterManager::deferredNotificationIntervalMs);
+
+    ThreadCheckingListener synchronous, asynchronous;
+    auto* name = plugin.manager().getParameter (nameIndex);
+    name->addListener (&synchronous);
+    name->addAsyncListener (&asynchronous);
+
+    std::thread automation (
+        [&plugin]
+        {
+            for (int change = 1; change <= 10; ++change)
+                plugin.manager().getParameter (change % 2)->setNormalisedValue ((float) change / 10.0f, true);
+        });
+    automation.join();
+    pumpMessages (4 * ParameterManager::deferredNotificationIntervalMs);
+
+    EXPECT_EQ (plugin.getCurrentItemName (0), "*Deep");
+    EXPECT_EQ (synchronous.calls.load(), 1);
+    EXPECT_EQ (asynchronous.calls.load(), 1);
+    EXPECT_TRUE (synchronous.onMessageThread.load());
+    EXPECT_TRUE (asynchronous.onMessageThread.load());
+
+    name->removeListener (&synchronous);
+    name->removeAsyncListener (&asynchronous);
 }
 
 namespace

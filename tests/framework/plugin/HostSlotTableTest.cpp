@@ -1,10 +1,13 @@
 #include "framework/plugin/HostSlotTable.h"
 #include "framework/parameters/ParameterManager.h"
+#include "support/LockCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -128,4 +131,72 @@ TEST (HostSlotTable, AnswersForClosedSlotsAreNeutral)
         EXPECT_FALSE (f.table.isBeingSetByHost (slot)) << slot;
     }
     EXPECT_EQ (f.table.getName (0), "A");
+}
+
+TEST (HostSlotTable, OnceFrozenLookupsAndHostWritesTakeNoLock)
+{
+    Fixture f;
+    f.table.bind (0, f.parameter (0));
+    f.table.bind (2, f.parameter (2));
+    f.table.freeze();
+    ASSERT_TRUE (f.table.isFrozen());
+
+    // On a thread of its own, as the audio thread: a host write there also
+    // leaves its asynchronous notification to the message thread.
+    LockCounter::Figures figures;
+    std::array<int, 4> slots {};
+    Parameter* parameterInSlot2 = nullptr;
+    float valueRead = 0.0f;
+    bool flaggedAfterwards = true;
+
+    std::thread audio (
+        [&]
+        {
+            LockCounter::resetThisThread();
+            slots = { f.table.findSlot (0), f.table.findSlot (1), f.table.findSlot (3), f.table.findSlot (12345) };
+            parameterInSlot2 = f.table.getParameter (2);
+            f.table.setValue (0, 0.75f);
+            valueRead = f.table.getValue (0);
+            flaggedAfterwards = f.table.isBeingSetByHost (0);
+            figures = LockCounter::onThisThread();
+        });
+    audio.join();
+
+    EXPECT_EQ (figures.acquisitions, 0);
+    EXPECT_EQ (slots, (std::array<int, 4> { 0, -1, -1, -1 })) << "bound, unbound, not bindable, absent";
+    EXPECT_EQ (parameterInSlot2, &f.parameter (2));
+    EXPECT_FLOAT_EQ (valueRead, 0.75f);
+    EXPECT_FALSE (flaggedAfterwards);
+}
+
+TEST (HostSlotTable, RebindingAfterTheFreezeKeepsTheLockFreeLookupsTrue)
+{
+    Fixture f;
+    f.table.bind (0, f.parameter (0));
+    f.table.bind (1, f.parameter (1));
+    f.table.freeze();
+    f.table.freeze();
+
+    // Moving a parameter, displacing another, emptying a slot: every lookup
+    // follows, as before the freeze.
+    ASSERT_TRUE (f.table.bind (2, f.parameter (0)));
+    EXPECT_EQ (f.table.findSlot (0), 2);
+    EXPECT_EQ (f.table.getParameter (0), nullptr);
+
+    ASSERT_TRUE (f.table.bind (2, f.parameter (1)));
+    EXPECT_EQ (f.table.findSlot (1), 2);
+    EXPECT_EQ (f.table.findSlot (0), -1);
+    EXPECT_EQ (f.table.getParameter (1), nullptr);
+
+    f.table.unbind (2);
+    EXPECT_EQ (f.table.findSlot (1), -1);
+    EXPECT_EQ (f.table.getParameter (2), nullptr);
+
+    // The set of parameters that may hold a slot was fixed by the freeze.
+    auto* late = new FloatParameter (40, "Late", 0.0f, 1.0f, 0.0f);
+    late->setAuto (true);
+    ASSERT_TRUE (f.manager.addParameter (late));
+    EXPECT_FALSE (f.table.bind (0, *late));
+    EXPECT_EQ (f.table.getParameter (0), nullptr);
+    EXPECT_EQ (f.table.findSlot (40), -1);
 }

@@ -1,0 +1,28 @@
+#include "framework/threads/ThreadRole.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+thread_local bool insideAudioCallback = false;
+}
+
+bool ThreadRole::isMessageThread() noexcept
+{
+    return juce::MessageManager::existsAndIsLockedByCurrentThread();
+}
+
+bool ThreadRole::isAudioThread() noexcept
+{
+    return insideAudioCallback;
+}
+
+ThreadRole::ScopedAudioThread::ScopedAudioThread() noexcept : wasAudioThread (insideAudioCallback)
+{
+    insideAudioCallback = true;
+}
+
+ThreadRole::ScopedAudioThread::~ScopedAudioThread()
+{
+    insideAudioCallback = wasAudioThread;
+}
