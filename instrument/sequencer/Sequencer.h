@@ -2,7 +2,7 @@
 
 #include "instrument/patterns/PatternBank.h"
 #include "instrument/sequencer/Clock.h"
-#include "instrument/sequencer/HeldNotes.h"
+#include "instrument/sequencer/HeldKeys.h"
 #include "instrument/sequencer/LiveOverride.h"
 #include "instrument/sequencer/ShortMidiMessage.h"
 
@@ -138,7 +138,7 @@ public:
 
     Clock& getClock() noexcept { return clock; }
     const Clock& getClock() const noexcept { return clock; }
-    const HeldNotes& getHeldNotes() const noexcept { return heldNotes; }
+    const HeldKeys& getHeldNotes() const noexcept { return heldNotes; }
 
     //==============================================================================
     // Any thread, lock-free.
@@ -239,7 +239,7 @@ private:
     bool retriggerPending = false;
     std::atomic<int> accentedVelocity { defaultAccentedVelocity };
     std::atomic<int> nonAccentedVelocity { defaultNonAccentedVelocity };
-    HeldNotes heldNotes;
+    HeldKeys heldNotes;
     int sequencerModeInUse = liveSequencerMode;
     std::atomic<bool> startStopRequest { false };
     std::array<ShortMidiMessage, maxMessagesPerTick> generated {};

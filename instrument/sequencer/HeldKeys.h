@@ -8,7 +8,7 @@
     never fills and never allocates; notes outside 0..127 are ignored.
 
     Threads: audio thread only. */
-class HeldNotes
+class HeldKeys
 {
 public:
     static constexpr int capacity = 128;

@@ -1,4 +1,4 @@
-#include "instrument/sequencer/HeldNotes.h"
+#include "instrument/sequencer/HeldKeys.h"
 #include "instrument/sequencer/ShortMidiMessage.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 namespace
 {
-std::vector<int> contents (const HeldNotes& notes)
+std::vector<int> contents (const HeldKeys& notes)
 {
     std::vector<int> found;
 
@@ -18,9 +18,9 @@ std::vector<int> contents (const HeldNotes& notes)
     return found;
 }
 
-TEST (HeldNotes, KeepsDistinctMidiNotesInAscendingOrder)
+TEST (HeldKeys, KeepsDistinctMidiNotesInAscendingOrder)
 {
-    HeldNotes notes;
+    HeldKeys notes;
 
     for (const auto note : { 64, 60, 67, 60, 0, 127, -1, 128, 64 })
         notes.add (note);
