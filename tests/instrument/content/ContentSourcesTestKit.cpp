@@ -8,6 +8,11 @@ ContentPlugin::ContentPlugin()
       root (juce::File::createTempFile ("velmora-content"))
 {
     root.createDirectory();
+    // The scene section holds "Play Mode" alone here: enough to show that
+    // values travel with the banks.
+    juce::SparseSet<int> sceneRange;
+    sceneRange.addRange ({ ParamId::playMode, ParamId::playMode + 1 });
+    defineContentType (sceneRange, -1, InstrumentContentTarget::sceneType, "2.0");
 }
 
 ContentPlugin::~ContentPlugin()
@@ -25,6 +30,31 @@ juce::String ContentPlugin::getContentTypeExtension (int type) const
     static const char* const extensions[] = { ".vl2scn", ".vl2snt", ".vl2clb", ".vl2dst", ".vl2eql", ".vl2dly",
                                               ".vl2rvb", ".vl2chr", ".vl2lmt", ".vl2seq", ".vl2arp", ".vl2rnd" };
     return juce::isPositiveAndBelow (type, 12) ? juce::String (extensions[type]) : juce::String();
+}
+
+void ContentPlugin::storeStateToPreset (Preset* preset, int type)
+{
+    BasePlugin::storeStateToPreset (preset, type);
+
+    if (auto* scene = dynamic_cast<ScenePreset*> (preset))
+    {
+        scene->getSequencerBank().copyPatternsFrom (sequencerBank);
+        scene->getArpeggiatorBank().copyPatternsFrom (arpeggiatorBank);
+        scene->getRandomizerPreset() = instrument.preset;
+    }
+}
+
+void ContentPlugin::applyPreset (const Preset* preset, int type, bool notify)
+{
+    BasePlugin::applyPreset (preset, type, notify);
+
+    if (const auto* scene = dynamic_cast<const ScenePreset*> (preset))
+    {
+        sequencerBank.copyPatternsFrom (scene->getSequencerBank());
+        arpeggiatorBank.copyPatternsFrom (scene->getArpeggiatorBank());
+        instrument.preset = scene->getRandomizerPreset();
+        ++scenesApplied;
+    }
 }
 
 Pattern makePattern (const juce::String& name, int seed)

@@ -4,7 +4,7 @@
 #include "framework/plugin/BasePlugin.h"
 #include "instrument/VelmoraParameterManager.h"
 #include "instrument/content/InstrumentContentTarget.h"
-#include "instrument/patterns/PatternBank.h"
+#include "instrument/scenes/ScenePreset.h"
 
 #include <VelmoraResources.h>
 #include <juce_events/juce_events.h>
@@ -15,7 +15,7 @@
 /** The instrument's content sources without the instrument: a plug-in base
     with the product's parameter manager, per-type user folders in a scratch
     folder and the product's extensions, standing in for the instrument's
-    selected patterns and randomizer settings. */
+    selected patterns, randomizer settings and scene banks. */
 namespace ContentSourcesTestKit
 {
 /** The selected pattern of each kind and the randomizer's preset, with a
@@ -55,7 +55,8 @@ public:
 };
 
 /** The plug-in base over the product's definition table, in scratch
-    folders. */
+    folders. Scenes save and load both live banks and the randomizer
+    settings, as the product does. */
 class ContentPlugin : public BasePlugin
 {
 public:
@@ -78,9 +79,14 @@ public:
 
     juce::File getUserContentFolder (int type) const override;
     juce::String getContentTypeExtension (int type) const override;
+    void storeStateToPreset (Preset* preset, int type) override;
+    void applyPreset (const Preset* preset, int type, bool notify) override;
 
     juce::File root;
     FakeInstrument instrument;
+    PatternBank sequencerBank { "Sequencer" };
+    PatternBank arpeggiatorBank { "Arpeggiator" };
+    int scenesApplied = 0;
 };
 
 /** A pattern unlike the default in every field. */
