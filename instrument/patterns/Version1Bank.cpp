@@ -2,6 +2,25 @@
 
 #include "instrument/patterns/PatternText.h"
 
+#include <string>
+
+namespace
+{
+// The records hold numbers and spaces. Other bytes go: decoded as text, a
+// stray byte of a damaged file could become a line end and move every
+// later line of the record.
+juce::String asciiText (std::string_view line)
+{
+    std::string kept;
+
+    for (const auto character : line)
+        if (character > 0 && (unsigned char) character < 0x80)
+            kept.push_back (character);
+
+    return juce::String (kept.c_str());
+}
+} // namespace
+
 namespace Version1Bank
 {
 juce::StringArray splitRecords (std::string_view text)
@@ -20,7 +39,7 @@ juce::StringArray splitRecords (std::string_view text)
             if (i > first)
                 record << "\n";
 
-            record << juce::String::fromUTF8 (lines[i].data(), (int) lines[i].size());
+            record << asciiText (lines[i]);
         }
 
         records.add (record);

@@ -20,7 +20,8 @@ constexpr juce::int64 maximumFileBytes = 1024 * 1024;
 
 /** The 128 records of the bank text, each its lines joined by "\n": a block
     that the text cuts short keeps the lines it has, one that starts past
-    the end is empty. Text beyond the last block is not looked at. */
+    the end is empty. Text beyond the last block is not looked at, and
+    bytes that are no ASCII character are dropped. */
 juce::StringArray splitRecords (std::string_view text);
 
 /** The records of the bank file; 128 empty records when the file is

@@ -99,6 +99,22 @@ TEST (LegacyPresetBankVer1_0, ShortRecordsAndMissingFilesStillList)
     EXPECT_EQ (missing.getNumItems(), 128);
 }
 
+// The bank holds numbers and spaces only; a stray byte of a damaged file is
+// dropped instead of being decoded into a line end that would move the
+// record's lines.
+TEST (LegacyPresetBankVer1_0, AStrayByteMovesNoLine)
+{
+    ContentPlugin plugin;
+    const auto file = plugin.root.getChildFile ("Damaged.vl");
+    const std::string bytes = "2\n\x8a"
+                              "5 0 0 1 0 0\n3 0 0 1 0 0\n";
+    file.replaceWithData (bytes.data(), bytes.size());
+    LegacyPresetBankVer1_0 bank (plugin, plugin.instrument, file);
+
+    ASSERT_TRUE (bank.loadItemByName ("Pattern 1"));
+    EXPECT_EQ (playedWords (plugin.instrument.selected (sequencer)), (Words { 0x358, 0x338 }));
+}
+
 TEST (LegacyPresetBankVer1_6, NamesEveryPatternOnceAndLoadsItsChild)
 {
     ContentPlugin plugin;
