@@ -186,14 +186,15 @@ public:
     /** The ".pat" text: "; ABL2 Meta tag:" or "; ABL3 Meta tag:" followed by
         the length, an optional "; Tune: " line, then one line per step (ABL2:
         note name, gate, slide, accent; ABL3: note, octave down, octave up,
-        accent, slide, gate). Refused: another first line, fewer step lines
-        than the length, or a step line with fewer tokens than its form has. */
+        accent, slide, gate). Steps without a line stay empty. Refused:
+        another first line, or a step line with fewer tokens than its form
+        has. */
     bool readForeignText (std::string_view text, const juce::String& patternName);
 
     /** One pattern of the version-1.0 text bank: its length on the first
         line, then one line per step (note 0..12, octave down, octave up,
-        gate, accent, slide). Refused when truncated: fewer step lines than
-        the length, or a step line with fewer than six tokens. */
+        gate, accent, slide). Steps without a line stay empty. Refused: an
+        empty text, or a step line with fewer than six tokens. */
     bool readVersion1Record (const juce::String& record);
     bool readVersion1RecordBytes (std::string_view record);
 

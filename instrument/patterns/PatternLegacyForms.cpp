@@ -129,14 +129,14 @@ bool Pattern::readForeignText (std::string_view text, const juce::String& patter
     const auto header = lines.size() > 1 && startsWith (lines[1], tuneLine) ? 2 : 1;
     const auto patternLength = PatternText::readClampedInteger (lines[0].substr (abl2Tag.size()), minLength, maxLength);
 
-    if ((int) lines.size() - header < patternLength)
-        return false;
-
+    // Files cut short by the programs that wrote them are still worth
+    // importing: the steps they hold are read, the rest stay empty.
+    const auto stepLines = std::min (patternLength, (int) lines.size() - header);
     Pattern read (patternName);
     read.length.exchange (patternLength);
     auto previousSlide = false;
 
-    for (int i = 0; i < patternLength; ++i)
+    for (int i = 0; i < stepLines; ++i)
     {
         const auto tokens = PatternText::splitWhitespace (lines[(size_t) (header + i)], abl3Tokens);
 
@@ -185,14 +185,14 @@ bool Pattern::readVersion1RecordBytes (std::string_view record)
 
     const auto patternLength = PatternText::readClampedInteger (lines[0], minLength, maxLength);
 
-    if ((int) lines.size() < patternLength + 1)
-        return false;
-
+    // The bank keeps 17 lines per pattern, too few for a length above 16:
+    // the steps there are are read, the rest stay empty.
+    const auto stepLines = std::min (patternLength + 1, (int) lines.size());
     Pattern read (name);
     read.length.exchange (patternLength);
     auto previousSlide = false;
 
-    for (int j = 1; j <= patternLength; ++j)
+    for (int j = 1; j < stepLines; ++j)
     {
         const auto tokens = PatternText::splitWhitespace (lines[(size_t) j], version1Tokens);
 

@@ -26,6 +26,11 @@
 class Randomizer
 {
 public:
+    /** The content sources of randomizer presets, the user's folder and the
+        factory package (instrument/content/RandomizerPresetSources.h). */
+    class UserPresets;
+    class FactoryPresets;
+
     /** The parts of a pattern that randomize() draws. */
     enum Parts
     {

@@ -1,8 +1,8 @@
-# libFuzzer targets for the pattern and randomizer readers: one executable per
-# reader, velmora-fuzz-<reader>. Only the readers and what they call are
-# compiled with coverage and the address and undefined-behaviour sanitizers;
-# JUCE stays as the rest of the build compiles it. Configure a build folder of
-# its own with clang, for example:
+# libFuzzer targets for the pattern, bank, scene and randomizer readers: one
+# executable per reader, velmora-fuzz-<reader>. Only the readers and what they
+# call are compiled with coverage and the address and undefined-behaviour
+# sanitizers; JUCE stays as the rest of the build compiles it. Configure a
+# build folder of its own with clang, for example:
 #   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVELMORA_FUZZ_READERS=ON \
 #       -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=OFF
 #   cmake --build build-fuzz --target velmora_reader_fuzzers
@@ -19,7 +19,8 @@ set(fuzz_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined
 # that reach new code of the readers, not of the XML scanner.
 file(GLOB reader_sources CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/instrument/patterns/*.cpp"
-    "${PROJECT_SOURCE_DIR}/instrument/randomizer/*.cpp")
+    "${PROJECT_SOURCE_DIR}/instrument/randomizer/*.cpp"
+    "${PROJECT_SOURCE_DIR}/instrument/scenes/*.cpp")
 list(APPEND reader_sources "${PROJECT_SOURCE_DIR}/instrument/sequencer/NoteDivision.cpp")
 set(reader_support_sources
     "${PROJECT_SOURCE_DIR}/framework/xml/SafeXml.cpp"
@@ -32,21 +33,26 @@ set(reader_support_sources
 
 add_library(velmora_fuzzed_readers OBJECT ${reader_sources})
 target_include_directories(velmora_fuzzed_readers PUBLIC "${PROJECT_SOURCE_DIR}")
-target_link_libraries(velmora_fuzzed_readers PUBLIC velmora_juce velmora_parameter_ids)
+target_link_libraries(velmora_fuzzed_readers PUBLIC velmora_juce velmora_parameter_ids velmora_resources)
 target_compile_options(velmora_fuzzed_readers PRIVATE -fsanitize=fuzzer-no-link ${fuzz_sanitizers})
 
 add_library(velmora_fuzzed_reader_support OBJECT ${reader_support_sources})
 target_include_directories(velmora_fuzzed_reader_support PUBLIC "${PROJECT_SOURCE_DIR}")
-target_link_libraries(velmora_fuzzed_reader_support PUBLIC velmora_juce velmora_parameter_ids)
+target_link_libraries(velmora_fuzzed_reader_support PUBLIC velmora_juce velmora_parameter_ids velmora_resources)
 target_compile_options(velmora_fuzzed_reader_support PRIVATE ${fuzz_sanitizers})
 
 add_custom_target(velmora_reader_fuzzers)
 
-foreach(reader compact legacy foreign record bank randomizer)
+# The scene reader also needs the preset reader and the product's parameter
+# manager with its definition table: they come from the normal libraries,
+# linked after the objects above so that only what those leave undefined is
+# taken from them.
+foreach(reader compact legacy foreign record bank randomizer scene vlbank vlptrb)
     add_executable(velmora-fuzz-${reader} "${CMAKE_CURRENT_SOURCE_DIR}/readerfuzz/FuzzReader.cpp")
     target_compile_definitions(velmora-fuzz-${reader} PRIVATE VELMORA_FUZZ_READER="${reader}")
     target_compile_options(velmora-fuzz-${reader} PRIVATE -fsanitize=fuzzer ${fuzz_sanitizers})
     target_link_options(velmora-fuzz-${reader} PRIVATE -fsanitize=fuzzer ${fuzz_sanitizers})
-    target_link_libraries(velmora-fuzz-${reader} PRIVATE velmora_fuzzed_readers velmora_fuzzed_reader_support)
+    target_link_libraries(velmora-fuzz-${reader} PRIVATE velmora_fuzzed_readers velmora_fuzzed_reader_support
+        velmora_instrument)
     add_dependencies(velmora_reader_fuzzers velmora-fuzz-${reader})
 endforeach()

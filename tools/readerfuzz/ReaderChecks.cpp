@@ -1,9 +1,14 @@
 #include "ReaderChecks.h"
 
 #include "framework/xml/SafeXml.h"
+#include "instrument/VelmoraParameterManager.h"
 #include "instrument/patterns/PatternBank.h"
+#include "instrument/patterns/Version16Bank.h"
+#include "instrument/patterns/Version1Bank.h"
 #include "instrument/randomizer/Randomizer.h"
+#include "instrument/scenes/ScenePreset.h"
 
+#include <VelmoraResources.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <string_view>
@@ -165,6 +170,23 @@ juce::String checkBank (const std::uint8_t* data, size_t size)
     return {};
 }
 
+juce::String checkPresetValid (const RandomizerPreset& preset)
+{
+    for (const auto* list : { &preset.allowedNotes, &preset.allowedOctaves })
+        if (list->size() > RandomizerPreset::maximumListEntries)
+            return "a list of " + juce::String (list->size()) + " entries";
+
+    for (auto note : preset.allowedNotes)
+        if (! juce::isPositiveAndNotGreaterThan (note, RandomizerPreset::highestNote))
+            return "note " + juce::String (note);
+
+    for (auto octave : preset.allowedOctaves)
+        if (! juce::isPositiveAndNotGreaterThan (octave, RandomizerPreset::highestOctave))
+            return "octave " + juce::String (octave);
+
+    return {};
+}
+
 juce::String checkRandomizer (const std::uint8_t* data, size_t size)
 {
     RandomizerPreset preset;
@@ -177,20 +199,11 @@ juce::String checkRandomizer (const std::uint8_t* data, size_t size)
     if (! preset.loadFromMemory (bytes (data, size), "Input"))
         return preset == before ? juce::String() : juce::String ("a refused preset changed");
 
-    for (const auto* list : { &preset.allowedNotes, &preset.allowedOctaves })
-        if (list->size() > RandomizerPreset::maximumListEntries)
-            return "a list of " + juce::String (list->size()) + " entries";
+    if (auto problem = checkPresetValid (preset); problem.isNotEmpty())
+        return problem;
 
     if (preset.allowedOctaves.isEmpty())
         return "no octaves";
-
-    for (auto note : preset.allowedNotes)
-        if (! juce::isPositiveAndNotGreaterThan (note, RandomizerPreset::highestNote))
-            return "note " + juce::String (note);
-
-    for (auto octave : preset.allowedOctaves)
-        if (! juce::isPositiveAndNotGreaterThan (octave, RandomizerPreset::highestOctave))
-            return "octave " + juce::String (octave);
 
     RandomizerPreset reread;
 
@@ -206,6 +219,123 @@ juce::String checkRandomizer (const std::uint8_t* data, size_t size)
     randomizer.randomize ((int) size, Randomizer::allParts);
     return checkValid (pattern);
 }
+// Everything of a scene's banks and randomizer settings that a reader could
+// change.
+juce::String snapshot (const ScenePreset& scene)
+{
+    return scene.getSequencerBank().toTree (true).toXmlString() + scene.getArpeggiatorBank().toTree (true).toXmlString()
+           + scene.getRandomizerPreset().toTree (true).toXmlString() + juce::String (scene.getPlayMode());
+}
+
+const ParameterManager& productManager()
+{
+    static const auto manager = []
+    {
+        auto made = std::make_unique<VelmoraParameterManager> (nullptr, VelmoraResources::PluginParameters_xml,
+                                                               VelmoraResources::PluginParameters_xmlSize);
+        made->loadDefinitions();
+        return made;
+    }();
+    return *manager;
+}
+
+juce::String checkScene (const std::uint8_t* data, size_t size)
+{
+    const auto& manager = productManager();
+    ScenePreset scene;
+    fillRecognisably (*scene.getSequencerBank().getPattern (7));
+    scene.getRandomizerPreset().name = "Before";
+    const auto before = snapshot (scene);
+    juce::MemoryInputStream entry (data, size, false);
+
+    if (! scene.loadFromZipEntry (entry, manager, false, "Input"))
+        return snapshot (scene) == before ? juce::String() : juce::String ("a refused scene changed its parts");
+
+    if (! juce::isPositiveAndNotGreaterThan (scene.getPlayMode(), 2))
+        return "play mode " + juce::String (scene.getPlayMode());
+
+    for (const auto* bank : { &scene.getSequencerBank(), &scene.getArpeggiatorBank() })
+        for (int i = 0; i < PatternBank::numPatterns; ++i)
+            if (auto problem = checkValid (*bank->getPattern (i)); problem.isNotEmpty())
+                return bank->getName() + " pattern " + juce::String (i) + ": " + problem;
+
+    if (auto problem = checkPresetValid (scene.getRandomizerPreset()); problem.isNotEmpty())
+        return "randomizer: " + problem;
+
+    // What was read writes back into a scene that reads back the same.
+    const auto reread = ScenePreset::createFromText (Preset::toText (scene, manager), manager, false, "Input");
+
+    if (snapshot (*reread) != snapshot (scene) || reread->getValues().size() != scene.getValues().size())
+        return "the scene does not read back the same";
+
+    return {};
+}
+
+juce::String checkVersion1Bank (const std::uint8_t* data, size_t size)
+{
+    const auto records = Version1Bank::splitRecords (bytes (data, size));
+
+    if (records.size() != Version1Bank::numPatterns)
+        return juce::String (records.size()) + " records";
+
+    for (int k = 0; k < records.size(); ++k)
+    {
+        if (juce::StringArray::fromLines (records[k]).size() > Version1Bank::recordLines)
+            return "record " + juce::String (k) + " runs into the next block";
+
+        Pattern pattern (records[k], Version1Bank::itemName (k));
+
+        if (auto problem = checkValid (pattern); problem.isNotEmpty())
+            return "record " + juce::String (k) + ": " + problem;
+
+        if (Version1Bank::recordIndexOf (Version1Bank::itemName (k)) != k)
+            return "item name " + Version1Bank::itemName (k) + " finds no record";
+    }
+
+    return {};
+}
+
+juce::String checkVersion16Bank (const std::uint8_t* data, size_t size)
+{
+    const auto bank = Version16Bank::readBank (bytes (data, size));
+
+    if (! bank.isValid())
+        return {};
+
+    if (bank.getNumChildren() > Version16Bank::maximumPatterns)
+        return juce::String (bank.getNumChildren()) + " patterns";
+
+    juce::StringArray names;
+
+    for (const auto& child : bank)
+    {
+        const auto name = child["name"].toString();
+
+        if (name.isEmpty() || names.contains (name, true))
+            return "the name \"" + name + "\" is empty or taken";
+
+        names.add (name);
+
+        if (Version16Bank::findPattern (bank, name) != child)
+            return "the name \"" + name + "\" finds another pattern";
+
+        Pattern pattern;
+        fillRecognisably (pattern);
+        const auto previous = snapshot (pattern);
+
+        if (! pattern.readLegacyTree (child, true))
+        {
+            if (snapshot (pattern) != previous)
+                return "a refused pattern changed";
+        }
+        else if (auto problem = checkAccepted (pattern); problem.isNotEmpty())
+        {
+            return name + ": " + problem;
+        }
+    }
+
+    return {};
+}
 } // namespace
 
 namespace ReaderChecks
@@ -213,8 +343,9 @@ namespace ReaderChecks
 const std::vector<Reader>& allReaders()
 {
     static const std::vector<Reader> readers {
-        { "compact", checkCompact }, { "legacy", checkLegacy }, { "foreign", checkForeign },
-        { "record", checkRecord },   { "bank", checkBank },     { "randomizer", checkRandomizer },
+        { "compact", checkCompact }, { "legacy", checkLegacy },       { "foreign", checkForeign },
+        { "record", checkRecord },   { "bank", checkBank },           { "randomizer", checkRandomizer },
+        { "scene", checkScene },     { "vlbank", checkVersion1Bank }, { "vlptrb", checkVersion16Bank },
     };
     return readers;
 }

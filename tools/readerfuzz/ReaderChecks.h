@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-/** One input through one of the pattern and randomizer readers, with what
-    must hold whatever the input: a refused input changed nothing; an
-    accepted one left only valid step words and fields, writes back into a
-    form that reads back the same, and exports a MIDI file that reads back.
+/** One input through one of the pattern, bank, scene and randomizer readers,
+    with what must hold whatever the input: a refused input changed nothing;
+    an accepted one left only valid step words and fields, writes back into
+    a form that reads back the same, and exports a MIDI file that reads
+    back.
 
     The same checks run under libFuzzer (FuzzReader.cpp, one executable per
     reader) and over the fixed corpus in the normal test run. Each returns
@@ -26,7 +27,9 @@ struct Reader
     Check check;
 };
 
-/** compact, legacy, foreign, record, bank, randomizer. */
+/** compact, legacy, foreign, record, bank, randomizer; scene (a whole
+    scene preset), vlbank (version 1.0's text bank) and vlptrb (version
+    1.6's XML bank). */
 const std::vector<Reader>& allReaders();
 
 /** The reader of that name; null for another name. */

@@ -76,8 +76,42 @@ TEST (PatternVersion1Record, StepsGatesAndSlides)
 
 TEST (PatternVersion1Record, TruncatedRecordsAreRefused)
 {
-    for (const std::string record : { "", "4\n0 0 0 1 0 0\n", "2\n0 0 0 1\n0 0 0 1 0 0\n" })
+    for (const std::string record : { "", "2\n0 0 0 1\n0 0 0 1 0 0\n" })
         expectRefusedChangesNothing ([&] (Pattern& p) { return p.readVersion1RecordBytes (record); }, record);
+}
+
+// Records and ".pat" files with fewer step lines than their length keep that
+// length: the lines there are fill the first steps, the others stay empty.
+TEST (PatternShortTexts, StepsWithoutLinesStayEmpty)
+{
+    struct Case
+    {
+        std::function<bool (Pattern&)> read;
+        std::string what;
+        Words words;
+    };
+
+    const std::string record = "4\n0 0 0 1 1 0\n";
+    const std::string lengthOnly = "20";
+    const std::string abl3 = "; ABL3 Meta tag:3\n0 0 0 1 0 1\n5 0 0 0 0 1\n";
+    const std::string abl2 = "; ABL2 Meta tag:2\n; Tune: 0\n";
+    const Case cases[] = {
+        { [&] (Pattern& p) { return p.readVersion1RecordBytes (record); }, record, { 0x309, 0x300, 0x300, 0x300 } },
+        { [&] (Pattern& p) { return p.readVersion1RecordBytes (lengthOnly); }, lengthOnly, Words (20, 0x300) },
+        { [&] (Pattern& p) { return p.readForeignText (abl3, "Short"); }, abl3, { 0x309, 0x358, 0x300 } },
+        { [&] (Pattern& p) { return p.readForeignText (abl2, "Short"); }, abl2, { 0x300, 0x300 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Pattern pattern;
+        fillRecognisably (pattern);
+        ASSERT_TRUE (c.read (pattern)) << c.what;
+        EXPECT_EQ (playedWords (pattern), c.words) << c.what;
+        // Nothing of the pattern read before is left beyond the length either.
+        for (int i = pattern.getLength(); i < Pattern::maxSteps; ++i)
+            EXPECT_EQ (pattern.getStep (i).load(), StepBits::emptyStep) << c.what;
+    }
 }
 
 TEST (PatternForeignText, BothVariants)
@@ -116,7 +150,6 @@ TEST (PatternForeignText, DamagedTextsAreRefused)
         "",
         "; ABL4 Meta tag:1\n0 0 0 0 0 1\n",
         "C-3 1 0 0\n",
-        "; ABL3 Meta tag:3\n0 0 0 0 0 1\n0 0 0 0 0 1\n",
         "; ABL3 Meta tag:1\n0 0 0 0 1\n",
         "; ABL2 Meta tag:2\nC-3 1 0 0\nC-3 1 0\n",
     };
