@@ -1,0 +1,30 @@
+#include "gui/skin/ImageWidgetTypes.h"
+
+#include "gui/skin/GuiElementTypes.h"
+#include "gui/skin/WidgetFactory.h"
+#include "gui/widgets/ImgButton.h"
+#include "gui/widgets/ImgKnob.h"
+#include "gui/widgets/ImgSlider.h"
+
+namespace
+{
+template<typename Widget>
+WidgetFactory::ElementCreator elementWidget()
+{
+    return [] (const juce::ValueTree& element, Skin& skin) { return std::make_unique<Widget> (element, skin); };
+}
+
+template<typename Widget>
+WidgetFactory::NamedCreator namedWidget()
+{
+    return [] (const juce::String& name) { return std::make_unique<Widget> (name); };
+}
+} // namespace
+
+void addImageWidgetTypes (WidgetFactory& factory)
+{
+    namespace types = GuiElementTypes;
+    factory.addElementWidget (types::imgKnob, elementWidget<ImgKnob>());
+    factory.addElementWidget (types::imgSlider, elementWidget<ImgSlider>());
+    factory.addElementWidget (types::imgButton, elementWidget<ImgButton>());
+}
