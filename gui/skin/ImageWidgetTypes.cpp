@@ -2,9 +2,12 @@
 
 #include "gui/skin/GuiElementTypes.h"
 #include "gui/skin/WidgetFactory.h"
+#include "gui/widgets/GFXMidiChannelDisplay.h"
 #include "gui/widgets/ImgButton.h"
 #include "gui/widgets/ImgKnob.h"
+#include "gui/widgets/ImgPictureDisplay.h"
 #include "gui/widgets/ImgSlider.h"
+#include "gui/widgets/TextDisplay.h"
 
 namespace
 {
@@ -27,4 +30,7 @@ void addImageWidgetTypes (WidgetFactory& factory)
     factory.addElementWidget (types::imgKnob, elementWidget<ImgKnob>());
     factory.addElementWidget (types::imgSlider, elementWidget<ImgSlider>());
     factory.addElementWidget (types::imgButton, elementWidget<ImgButton>());
+    factory.addElementWidget (types::textDisplay, elementWidget<TextDisplay>());
+    factory.addElementWidget (types::imgPictureDisplay, elementWidget<ImgPictureDisplay>());
+    factory.addNamedWidget (types::midiChannelDisplay, namedWidget<GFXMidiChannelDisplay>());
 }
