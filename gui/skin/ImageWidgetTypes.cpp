@@ -3,6 +3,7 @@
 #include "gui/skin/GuiElementTypes.h"
 #include "gui/skin/WidgetFactory.h"
 #include "gui/widgets/GFXMidiChannelDisplay.h"
+#include "gui/widgets/GFXMultiStateButton.h"
 #include "gui/widgets/ImgButton.h"
 #include "gui/widgets/ImgKnob.h"
 #include "gui/widgets/ImgPictureDisplay.h"
@@ -33,4 +34,5 @@ void addImageWidgetTypes (WidgetFactory& factory)
     factory.addElementWidget (types::textDisplay, elementWidget<TextDisplay>());
     factory.addElementWidget (types::imgPictureDisplay, elementWidget<ImgPictureDisplay>());
     factory.addNamedWidget (types::midiChannelDisplay, namedWidget<GFXMidiChannelDisplay>());
+    factory.addNamedWidget (types::multiStateButton, namedWidget<GFXMultiStateButton>());
 }

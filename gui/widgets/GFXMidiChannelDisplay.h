@@ -14,6 +14,14 @@ class GFXMidiChannelDisplay : public BaseGFXController, public juce::Slider
 {
 public:
     explicit GFXMidiChannelDisplay (const juce::String& name);
+
+    // The controller, animation and slider listener lists, told apart by type.
+    using AnimatedComponent::addListener;
+    using AnimatedComponent::removeListener;
+    using GUIController::addListener;
+    using GUIController::removeListener;
+    using juce::Slider::addListener;
+    using juce::Slider::removeListener;
     ~GFXMidiChannelDisplay() override;
 
     void readFromXml (const juce::XmlElement& element, Skin& skin) override;
