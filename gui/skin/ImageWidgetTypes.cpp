@@ -8,6 +8,7 @@
 #include "gui/widgets/ImgKnob.h"
 #include "gui/widgets/ImgPictureDisplay.h"
 #include "gui/widgets/ImgSlider.h"
+#include "gui/widgets/PatternNumberDisplay.h"
 #include "gui/widgets/TextDisplay.h"
 
 namespace
@@ -35,4 +36,5 @@ void addImageWidgetTypes (WidgetFactory& factory)
     factory.addElementWidget (types::imgPictureDisplay, elementWidget<ImgPictureDisplay>());
     factory.addNamedWidget (types::midiChannelDisplay, namedWidget<GFXMidiChannelDisplay>());
     factory.addNamedWidget (types::multiStateButton, namedWidget<GFXMultiStateButton>());
+    factory.addNamedWidget (types::patternNumberDisplay, namedWidget<PatternNumberDisplay>());
 }
