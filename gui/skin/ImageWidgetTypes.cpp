@@ -8,7 +8,9 @@
 #include "gui/widgets/ImgKnob.h"
 #include "gui/widgets/ImgPictureDisplay.h"
 #include "gui/widgets/ImgSlider.h"
+#include "gui/widgets/ImgSwitch.h"
 #include "gui/widgets/PatternNumberDisplay.h"
+#include "gui/widgets/SpringKnobs.h"
 #include "gui/widgets/TextDisplay.h"
 
 namespace
@@ -37,4 +39,7 @@ void addImageWidgetTypes (WidgetFactory& factory)
     factory.addNamedWidget (types::midiChannelDisplay, namedWidget<GFXMidiChannelDisplay>());
     factory.addNamedWidget (types::multiStateButton, namedWidget<GFXMultiStateButton>());
     factory.addNamedWidget (types::patternNumberDisplay, namedWidget<PatternNumberDisplay>());
+    factory.addElementWidget (types::imgSwitch, elementWidget<ImgSwitch>());
+    factory.addNamedWidget (types::pitchBender, namedWidget<PitchBender>());
+    factory.addNamedWidget (types::modWheel, namedWidget<ModWheel>());
 }
