@@ -6,6 +6,7 @@
 #include "gui/widgets/GFXMultiStateButton.h"
 #include "gui/widgets/ImgButton.h"
 #include "gui/widgets/ImgKnob.h"
+#include "gui/widgets/ImgMixer.h"
 #include "gui/widgets/ImgPictureDisplay.h"
 #include "gui/widgets/ImgSlider.h"
 #include "gui/widgets/ImgSwitch.h"
@@ -42,4 +43,5 @@ void addImageWidgetTypes (WidgetFactory& factory)
     factory.addElementWidget (types::imgSwitch, elementWidget<ImgSwitch>());
     factory.addNamedWidget (types::pitchBender, namedWidget<PitchBender>());
     factory.addNamedWidget (types::modWheel, namedWidget<ModWheel>());
+    factory.addElementWidget (types::imgMixer, elementWidget<ImgMixer>());
 }
