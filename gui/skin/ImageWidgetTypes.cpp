@@ -4,6 +4,7 @@
 #include "gui/skin/WidgetFactory.h"
 #include "gui/widgets/GFXMidiChannelDisplay.h"
 #include "gui/widgets/GFXMultiStateButton.h"
+#include "gui/widgets/GFXRocker.h"
 #include "gui/widgets/ImgButton.h"
 #include "gui/widgets/ImgKnob.h"
 #include "gui/widgets/ImgMixer.h"
@@ -44,4 +45,5 @@ void addImageWidgetTypes (WidgetFactory& factory)
     factory.addNamedWidget (types::pitchBender, namedWidget<PitchBender>());
     factory.addNamedWidget (types::modWheel, namedWidget<ModWheel>());
     factory.addElementWidget (types::imgMixer, elementWidget<ImgMixer>());
+    factory.addNamedWidget (types::rocker, namedWidget<GFXRocker>());
 }
