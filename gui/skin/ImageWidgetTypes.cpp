@@ -2,6 +2,7 @@
 
 #include "gui/skin/GuiElementTypes.h"
 #include "gui/skin/WidgetFactory.h"
+#include "gui/widgets/GFXDisplay.h"
 #include "gui/widgets/GFXMidiChannelDisplay.h"
 #include "gui/widgets/GFXMultiStateButton.h"
 #include "gui/widgets/GFXRocker.h"
@@ -11,6 +12,7 @@
 #include "gui/widgets/ImgPictureDisplay.h"
 #include "gui/widgets/ImgSlider.h"
 #include "gui/widgets/ImgSwitch.h"
+#include "gui/widgets/NoteDisplay.h"
 #include "gui/widgets/PatternNumberDisplay.h"
 #include "gui/widgets/SpringKnobs.h"
 #include "gui/widgets/TextDisplay.h"
@@ -46,4 +48,7 @@ void addImageWidgetTypes (WidgetFactory& factory)
     factory.addNamedWidget (types::modWheel, namedWidget<ModWheel>());
     factory.addElementWidget (types::imgMixer, elementWidget<ImgMixer>());
     factory.addNamedWidget (types::rocker, namedWidget<GFXRocker>());
+    factory.addNamedWidget (types::display, namedWidget<GFXDisplay>());
+    factory.addNamedWidget (types::displayFloat, namedWidget<GFXDisplayFloat>());
+    factory.addNamedWidget (types::noteDisplay, namedWidget<NoteDisplay>());
 }
