@@ -29,6 +29,13 @@ class ImgButton : public juce::Button,
 {
 public:
     ImgButton (const juce::ValueTree& element, Skin& skin);
+
+    // The animation and button listener lists, told apart by type.
+    using AnimatedComponent::addListener;
+    using AnimatedComponent::removeListener;
+    using juce::Button::addListener;
+    using juce::Button::removeListener;
+
     ~ImgButton() override;
 
     /** The base frame of a momentary button; false when unchanged. */

@@ -24,6 +24,13 @@ class ImgKnob : public juce::Slider,
 {
 public:
     explicit ImgKnob (const juce::String& name);
+
+    // The animation and slider listener lists, told apart by type.
+    using AnimatedComponent::addListener;
+    using AnimatedComponent::removeListener;
+    using juce::Slider::addListener;
+    using juce::Slider::removeListener;
+
     ImgKnob (const juce::ValueTree& element, Skin& skin);
     ~ImgKnob() override;
 

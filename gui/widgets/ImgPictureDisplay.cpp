@@ -3,6 +3,7 @@
 #include "gui/skin/Skin.h"
 
 ImgPictureDisplay::ImgPictureDisplay (const juce::ValueTree& element, Skin& skin)
+    : juce::Component (element["name"].toString())
 {
     setTopLeftPosition ((int) element["x"], (int) element["y"]);
     setSize ((int) element["w"], (int) element["h"]);

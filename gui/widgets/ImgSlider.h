@@ -51,6 +51,13 @@ public:
     };
 
     ImgSlider (const juce::ValueTree& element, Skin& skin);
+
+    // The animation and slider listener lists, told apart by type.
+    using AnimatedComponent::addListener;
+    using AnimatedComponent::removeListener;
+    using juce::Slider::addListener;
+    using juce::Slider::removeListener;
+
     ~ImgSlider() override;
 
     /** "Horizontal" gives horizontal; anything else vertical. */

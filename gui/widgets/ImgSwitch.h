@@ -44,6 +44,13 @@ public:
     };
 
     ImgSwitch (const juce::ValueTree& element, Skin& skin);
+
+    // The animation and slider listener lists, told apart by type.
+    using AnimatedComponent::addListener;
+    using AnimatedComponent::removeListener;
+    using juce::Slider::addListener;
+    using juce::Slider::removeListener;
+
     ~ImgSwitch() override;
 
     int getStyle() const noexcept { return style; }
