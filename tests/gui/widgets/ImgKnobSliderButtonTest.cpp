@@ -140,6 +140,16 @@ TEST (ImgSlider, TakesItsSizeFromTrackAndThumbAndFollowsEachParameterKind)
     pumpMessages (20);
     EXPECT_DOUBLE_EQ (floatSlider.getValue(), 0.25);
     EXPECT_FALSE (floatSlider.isIntegerMode());
+
+    // The thumb is drawn centred on the value's place on the track, inset
+    // by the thumb radius (6) at both ends: 0.25 puts its centre at
+    // y = 6 + 0.75 x 38 = 34.5, so it covers rows 28 to 39.
+    const auto image = GuiTestSupport::renderComponent (floatSlider);
+    const auto isRed = [] (juce::Colour c) { return c == juce::Colours::red; };
+    EXPECT_EQ (GuiTestSupport::countPixels (image, image.getBounds(), isRed), 20 * 12);
+    EXPECT_EQ (image.getPixelAt (10, 28), juce::Colours::red);
+    EXPECT_EQ (image.getPixelAt (10, 39), juce::Colours::red);
+    EXPECT_NE (image.getPixelAt (10, 40), juce::Colours::red);
     GuiTestSupport::saveToGallery (GuiTestSupport::renderComponent (slider), "ImgSlider");
 }
 
