@@ -1,4 +1,5 @@
 #include "gui/skin/GuiElementTypes.h"
+#include "gui/skin/ImageWidgetTypes.h"
 #include "gui/skin/Include.h"
 #include "gui/skin/WidgetFactory.h"
 #include "gui/widgets/Panel.h"
@@ -16,6 +17,7 @@ WidgetFactory makeToolkitFactory()
     WidgetFactory factory;
     factory.addElementWidget (GuiElementTypes::panel, elementWidget<Panel>());
     factory.addElementWidget (GuiElementTypes::include, elementWidget<Include>());
+    addImageWidgetTypes (factory);
     return factory;
 }
 } // namespace

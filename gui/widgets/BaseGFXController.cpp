@@ -17,16 +17,26 @@ void BaseGFXController::readFromXml (const juce::XmlElement& element, Skin& skin
     }
 
     if (! getImageStrip().hasImage())
-    {
-        const juce::Point<int> size (element.getIntAttribute ("w"), element.getIntAttribute ("h"));
+        readSizeAndPosition (element);
+    else
+        readPosition (element);
+}
 
-        if (size != skinSize)
-        {
-            skinSize = size;
-            sizeChanged();
-        }
+void BaseGFXController::readSizeAndPosition (const juce::XmlElement& element)
+{
+    const juce::Point<int> size (element.getIntAttribute ("w"), element.getIntAttribute ("h"));
+
+    if (size != skinSize)
+    {
+        skinSize = size;
+        sizeChanged();
     }
 
+    readPosition (element);
+}
+
+void BaseGFXController::readPosition (const juce::XmlElement& element)
+{
     const juce::Point<int> position (element.getIntAttribute ("x"), element.getIntAttribute ("y"));
 
     if (position != skinPosition)

@@ -27,7 +27,14 @@ public:
     juce::Point<int> getSkinSize() const noexcept { return skinSize; }
     juce::Point<int> getSkinPosition() const noexcept { return skinPosition; }
 
+protected:
+    /** "w" and "h" (kept unless they differ, then sizeChanged), then "x"
+        and "y" (likewise positionChanged). */
+    void readSizeAndPosition (const juce::XmlElement& element);
+
 private:
+    void readPosition (const juce::XmlElement& element);
+
     int numFrames = 0;
     juce::Point<int> skinSize;
     juce::Point<int> skinPosition;

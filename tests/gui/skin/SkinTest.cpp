@@ -83,7 +83,7 @@ TEST (Skin, RegistryKeepsTheFirstOfANameDepthFirstAndIsClearedOnLoad)
             <TextButton name="title" text="Second"/>
             <Label text="unnamed"/>
           </controls></Panel>
-          <ImgKnob name="knob"/>
+          <Gadget name="knob"/>
           <label name="lower"/>
           <Label name="last"/>
         </controls></Panel>)"));
@@ -93,8 +93,8 @@ TEST (Skin, RegistryKeepsTheFirstOfANameDepthFirstAndIsClearedOnLoad)
     auto* panel = dynamic_cast<Panel*> (root.get());
     ASSERT_NE (panel, nullptr);
 
-    // Unknown types ("ImgKnob" until its widget registers, "label" in the
-    // wrong case) build nothing and the panel goes on.
+    // Unknown types ("Gadget", "label" in the wrong case) build nothing and
+    // the panel goes on.
     EXPECT_EQ (panel->getNumControls(), 3);
     EXPECT_FALSE (skin.containsComponentNamed ("knob"));
     EXPECT_FALSE (skin.containsComponentNamed ("lower"));
