@@ -1,4 +1,5 @@
 #include "plugin/BundleFixture.h"
+#include "plugin/Vst3Component.h"
 #include "plugin/XErrorHandler.h"
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
@@ -25,18 +26,6 @@ constexpr double sampleRateHz = 48000.0;
 constexpr int blockSize = 64;
 constexpr int warmUpBlocks = 200;
 constexpr int measuredBlocks = 2000;
-
-Steinberg::Vst::IComponent* findComponent (juce::AudioPluginInstance& instance)
-{
-    struct Visitor : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    } visitor;
-
-    instance.getExtensions (visitor);
-    return visitor.component;
-}
 
 /** Makes the lock counter tell the bundle's own locks from the host's. */
 void countLocksOfTheBundle()

@@ -1,4 +1,5 @@
 #include "plugin/BundleFixture.h"
+#include "plugin/Vst3Component.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -33,18 +34,6 @@ ClassId classId (juce::uint32 first, juce::uint32 second, juce::uint32 third, ju
         for (size_t byte = 0; byte < 4; ++byte)
             id[word * 4 + byte] = (unsigned char) (words[word] >> (24 - 8 * byte));
     return id;
-}
-
-Steinberg::Vst::IComponent* findComponent (juce::AudioPluginInstance& instance)
-{
-    struct Visitor : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    } visitor;
-
-    instance.getExtensions (visitor);
-    return visitor.component;
 }
 
 juce::String fromString128 (const Steinberg::Vst::String128 text)

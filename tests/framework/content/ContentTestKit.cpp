@@ -78,26 +78,6 @@ juce::File writePreset (const juce::File& folder, const PresetSpec& spec, const 
     return file;
 }
 
-juce::File writePackage (const juce::File& file, const std::vector<PackageTestKit::Entry>& entries,
-                         const PackageTestKit::Keys& keys)
-{
-    const auto package = PackageTestKit::makeSignedPackage (PackageTestKit::makeArchive (entries), keys);
-    file.getParentDirectory().createDirectory();
-    file.replaceWithData (package.getData(), package.getSize());
-    return file;
-}
-
-juce::StringArray fileNamesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
-        names.add (file.getFileName());
-
-    names.sort (false);
-    return names;
-}
-
 void settle()
 {
     pumpMessages (30);

@@ -62,12 +62,8 @@ juce::String presetText (const PresetSpec& spec, const ParameterManager& manager
 /** Writes the preset file <name><extension> into the folder. */
 juce::File writePreset (const juce::File& folder, const PresetSpec& spec, const ParameterManager& manager);
 
-/** A package of these entries (name, text), signed with the given keys. */
-juce::File writePackage (const juce::File& file, const std::vector<PackageTestKit::Entry>& entries,
-                         const PackageTestKit::Keys& keys = PackageTestKit::ownKeys());
-
-/** The names of the files directly in the folder, sorted. */
-juce::StringArray fileNamesIn (const juce::File& folder);
+using PackageTestKit::fileNamesIn;
+using PackageTestKit::writePackage;
 
 /** Runs the message loop until pending updates arrived. */
 void settle();

@@ -127,6 +127,25 @@ TemporaryFolder::TemporaryFolder()
     folder.createDirectory();
 }
 
+juce::File writePackage (const juce::File& file, const std::vector<Entry>& entries, const Keys& keys)
+{
+    const auto package = makeSignedPackage (makeArchive (entries), keys);
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (package.getData(), package.getSize());
+    return file;
+}
+
+juce::StringArray fileNamesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+        names.add (file.getFileName());
+
+    names.sort (false);
+    return names;
+}
+
 TemporaryFolder::~TemporaryFolder()
 {
     folder.deleteRecursively();

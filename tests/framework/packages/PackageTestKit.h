@@ -42,6 +42,13 @@ juce::String sign (const juce::MemoryBlock& content, const Keys& keys);
 /** A package of the content signed with the keys. */
 juce::MemoryBlock makeSignedPackage (const juce::MemoryBlock& content, const Keys& keys);
 
+/** Writes a package of these entries, signed with the keys, to the file
+    (its folder made when missing). */
+juce::File writePackage (const juce::File& file, const std::vector<Entry>& entries, const Keys& keys = ownKeys());
+
+/** The names of the files directly in the folder, sorted. */
+juce::StringArray fileNamesIn (const juce::File& folder);
+
 /** The archive with the uncompressed size in the directory record of the
     entry `name` set to `declaredBytes` (what juce::ZipFile believes). */
 juce::MemoryBlock withDeclaredSize (const juce::MemoryBlock& archive, const juce::String& name,

@@ -78,23 +78,4 @@ Pattern makePattern (const juce::String& name, int seed)
     return pattern;
 }
 
-juce::File writePackage (const juce::File& file, const std::vector<PackageTestKit::Entry>& entries)
-{
-    const auto package =
-        PackageTestKit::makeSignedPackage (PackageTestKit::makeArchive (entries), PackageTestKit::ownKeys());
-    file.getParentDirectory().createDirectory();
-    file.replaceWithData (package.getData(), package.getSize());
-    return file;
-}
-
-juce::StringArray fileNamesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
-        names.add (file.getFileName());
-
-    names.sort (false);
-    return names;
-}
 } // namespace ContentSourcesTestKit

@@ -92,11 +92,8 @@ public:
 /** A pattern unlike the default in every field. */
 Pattern makePattern (const juce::String& name, int seed);
 
-/** A package of these entries signed with the tests' own keys. */
-juce::File writePackage (const juce::File& file, const std::vector<PackageTestKit::Entry>& entries);
-
-/** The names of the files directly in the folder, sorted. */
-juce::StringArray fileNamesIn (const juce::File& folder);
+using PackageTestKit::fileNamesIn;
+using PackageTestKit::writePackage;
 
 inline void settle()
 {
