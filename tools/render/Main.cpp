@@ -132,8 +132,14 @@ int run (const RenderOptions& options)
             return fail (result.getErrorMessage());
 
     if (options.quality.isNotEmpty())
+    {
         if (const auto result = setProcessingQuality (*plugin, options.quality); result.failed())
             return fail (result.getErrorMessage());
+
+        // The plug-in takes up a quality restored from a state when it is
+        // prepared.
+        plugin->prepare (options.sampleRateHz, maximumBlockSize, options.offline);
+    }
 
     for (const auto& assignment : options.assignments)
     {
