@@ -19,9 +19,11 @@ OutputMeter::OutputMeter() : meterTable (0.0446683592150963, 1.9952623149688795,
 
 void OutputMeter::clear() noexcept
 {
-    for (auto* leds : { &ledLeft, &ledRight })
-        for (auto& led : *leds)
-            led.store (false, std::memory_order_relaxed);
+    for (auto* shown : { &shownLeft, &shownRight })
+    {
+        shown->peak.store (0.0, std::memory_order_relaxed);
+        shown->hold.store (0.0, std::memory_order_relaxed);
+    }
 
     for (auto* channel : { &left, &right })
     {
@@ -41,11 +43,11 @@ bool OutputMeter::resetIfNotFinite() noexcept
 
 void OutputMeter::process (double leftSample, double rightSample) noexcept
 {
-    processChannel (left, ledLeft, leftSample);
-    processChannel (right, ledRight, rightSample);
+    processChannel (left, shownLeft, leftSample);
+    processChannel (right, shownRight, rightSample);
 }
 
-void OutputMeter::processChannel (Channel& channel, LedRow& leds, double sample) noexcept
+void OutputMeter::processChannel (Channel& channel, Shown& shown, double sample) noexcept
 {
     channel.peak = std::max (channel.peak, std::abs (sample));
 
@@ -62,21 +64,18 @@ void OutputMeter::processChannel (Channel& channel, LedRow& leds, double sample)
     if (timerBefore <= 0.0)
         channel.hold *= decayPerSample;
 
-    const auto peakDb = meterTable.lookup (channel.peak) + segmentHeadroomDb;
-    const auto holdDb = meterTable.lookup (channel.hold) + segmentHeadroomDb;
-
-    for (int k = 0; k < numSegments; ++k)
-    {
-        const auto threshold = thresholdsDb[(std::size_t) k];
-        const bool lit = peakDb >= threshold || (holdDb >= threshold && holdDb <= threshold + 3.0);
-        leds[(std::size_t) k].store (lit, std::memory_order_relaxed);
-    }
+    shown.peak.store (channel.peak, std::memory_order_relaxed);
+    shown.hold.store (channel.hold, std::memory_order_relaxed);
 }
 
-float OutputMeter::readLed (const LedRow& leds, int segment) noexcept
+float OutputMeter::readLed (const Shown& shown, int segment) const noexcept
 {
     if (segment < 0 || segment >= numSegments)
         return 0.0f;
 
-    return leds[(std::size_t) segment].load (std::memory_order_relaxed) ? 1.0f : 0.0f;
+    const auto peakDb = meterTable.lookup (shown.peak.load (std::memory_order_relaxed)) + segmentHeadroomDb;
+    const auto holdDb = meterTable.lookup (shown.hold.load (std::memory_order_relaxed)) + segmentHeadroomDb;
+    const auto threshold = thresholdsDb[(std::size_t) segment];
+    const bool lit = peakDb >= threshold || (holdDb >= threshold && holdDb <= threshold + 3.0);
+    return lit ? 1.0f : 0.0f;
 }

@@ -10,9 +10,12 @@
     to -24 dB in 3 dB steps (segment 0 at the top), lit up to the decaying
     peak, with a peak-hold segment that stays one second and then sinks.
 
-    process runs once per 44100 Hz sample on the audio thread; the LED reads
-    come from the editor's refresh without a lock, so they are atomics (a read
-    may mix two frames, which only affects the display). */
+    process runs once per 44100 Hz sample on the audio thread and only follows
+    the peak and the hold, publishing both in atomics; the editor's refresh
+    reads them without a lock and lights the segments itself, so that the
+    decibel lookup and the eleven comparisons cost the display's rate instead
+    of the audio rate (a read may mix two frames, which only affects the
+    display). */
 class OutputMeter
 {
 public:
@@ -30,8 +33,9 @@ public:
     /** Clears both LED rows, both peaks and both hold timers; hold values stay. */
     void clear() noexcept;
 
-    float getLedLeft (int segment) const noexcept { return readLed (ledLeft, segment); }
-    float getLedRight (int segment) const noexcept { return readLed (ledRight, segment); }
+    // any thread, lock-free
+    float getLedLeft (int segment) const noexcept { return readLed (shownLeft, segment); }
+    float getLedRight (int segment) const noexcept { return readLed (shownRight, segment); }
 
 private:
     struct Channel
@@ -39,13 +43,18 @@ private:
         double peak = 0.0, hold = 0.0, holdTimer = 0.0;
     };
 
-    using LedRow = std::array<std::atomic<bool>, numSegments>;
+    // What the segments show: the peak and the hold as they stood after the
+    // last sample (both 0 once cleared, whatever hold the channel keeps).
+    struct Shown
+    {
+        std::atomic<double> peak { 0.0 }, hold { 0.0 };
+    };
 
-    void processChannel (Channel& channel, LedRow& leds, double sample) noexcept;
-    static float readLed (const LedRow& leds, int segment) noexcept;
+    static void processChannel (Channel& channel, Shown& shown, double sample) noexcept;
+    float readLed (const Shown& shown, int segment) const noexcept;
 
     DecibelTable meterTable;
     std::array<double, numSegments> thresholdsDb {};
     Channel left, right;
-    LedRow ledLeft {}, ledRight {};
+    Shown shownLeft, shownRight;
 };
