@@ -29,6 +29,11 @@
 // in double. FloatParameterSmoother (float): coefficient = rateScale2e3Single.
 // The rate set is read in prepare, not kept.
 //
+// A smoother whose every value sits exactly on its target does nothing in
+// step() (one more step would change no bit) until a target is set or the
+// values jump: isMoving() reports which, so that owners can also leave
+// alone what they derive from the values.
+//
 // Values and targets start at zero, the coefficient at 0.002 until prepare.
 // Nothing allocates; every call is noexcept and meant for the rendering
 // thread that owns the smoother. Owners write targets from parameter
@@ -52,7 +57,11 @@ public:
         return std::abs (next - target) < snapDistance ? target : next;
     }
 
-    void setTarget (Slot slot, T value) noexcept { target[(std::size_t) slot] = value; }
+    void setTarget (Slot slot, T value) noexcept
+    {
+        target[(std::size_t) slot] = value;
+        moving = true;
+    }
     T getTarget (Slot slot) const noexcept { return target[(std::size_t) slot]; }
     T getValue (Slot slot) const noexcept { return current[(std::size_t) slot]; }
     // All current values, indexed by slot; valid until the next step().
@@ -60,12 +69,31 @@ public:
 
     void step() noexcept
     {
+        if (! moving)
+            return;
+
+        // Still moving while any value differs from its target; an infinite
+        // or NaN value differs too (its difference is NaN), as the next step
+        // would turn it into NaN or keep it there.
+        bool anyApart = false;
         for (std::size_t i = 0; i < current.size(); ++i)
+        {
             current[i] = nextValue (current[i], target[i], coefficient);
+            anyApart = anyApart || ! (current[i] - target[i] == (T) 0);
+        }
+        moving = anyApart;
     }
 
-    // Current values take their targets at once.
-    void jumpToTargets() noexcept { current = target; }
+    // True until a step leaves every value exactly on its target.
+    bool isMoving() const noexcept { return moving; }
+
+    // Current values take their targets at once (the next step checks
+    // whether they have settled).
+    void jumpToTargets() noexcept
+    {
+        current = target;
+        moving = true;
+    }
 
     bool areValuesFinite() const noexcept { return allFiniteIn (current); }
     T getCoefficient() const noexcept { return coefficient; }
@@ -73,6 +101,7 @@ public:
 private:
     Values current {}, target {};
     T coefficient = (T) 0.002;
+    bool moving = true;
 };
 
 template<typename T, typename Slot, int numSlots>
