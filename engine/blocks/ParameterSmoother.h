@@ -29,10 +29,12 @@
 // in double. FloatParameterSmoother (float): coefficient = rateScale2e3Single.
 // The rate set is read in prepare, not kept.
 //
-// A smoother whose every value sits exactly on its target does nothing in
-// step() (one more step would change no bit) until a target is set or the
-// values jump: isMoving() reports which, so that owners can also leave
-// alone what they derive from the values.
+// A step that changes no value ends the movement: with the same values and
+// targets every later step would change nothing either (a value on its
+// target, or a single-precision value resting one rounding step short of it,
+// where the law's increment rounds away). step() then does nothing until a
+// target is set or the values jump; isMoving() says which, so that owners can
+// also leave alone what they derive from the values.
 //
 // Values and targets start at zero, the coefficient at 0.002 until prepare.
 // Nothing allocates; every call is noexcept and meant for the rendering
@@ -72,19 +74,18 @@ public:
         if (! moving)
             return;
 
-        // Still moving while any value differs from its target; an infinite
-        // or NaN value differs too (its difference is NaN), as the next step
-        // would turn it into NaN or keep it there.
-        bool anyApart = false;
+        // A NaN compares unequal to itself and so keeps the smoother moving.
+        bool anyChanged = false;
         for (std::size_t i = 0; i < current.size(); ++i)
         {
-            current[i] = nextValue (current[i], target[i], coefficient);
-            anyApart = anyApart || ! (current[i] - target[i] == (T) 0);
+            const T next = nextValue (current[i], target[i], coefficient);
+            anyChanged = anyChanged || ! (next == current[i]);
+            current[i] = next;
         }
-        moving = anyApart;
+        moving = anyChanged;
     }
 
-    // True until a step leaves every value exactly on its target.
+    // True until a step changes no value.
     bool isMoving() const noexcept { return moving; }
 
     // Current values take their targets at once (the next step checks

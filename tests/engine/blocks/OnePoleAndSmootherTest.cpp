@@ -282,9 +282,9 @@ TYPED_TEST (ParameterSmootherTest, JumpToTargetsIsImmediate)
     EXPECT_EQ (smoother.getValue (first), 5);
 }
 
-// The smoother skips its steps once every value sits on its target: the
-// values stay those of the plain law applied at every step, and isMoving
-// says whether any of them still differs from its target.
+// The smoother skips its steps once a step changed no value: the values stay
+// those of the plain law applied at every step, and isMoving says whether the
+// last step changed any of them.
 TYPED_TEST (ParameterSmootherTest, SkipsSettledStepsWithoutChangingABit)
 {
     using Value = decltype (TypeParam().getValue (first));
@@ -320,18 +320,20 @@ TYPED_TEST (ParameterSmootherTest, SkipsSettledStepsWithoutChangingABit)
             }
 
         smoother.step();
-        bool apart = false;
+        bool changed = false;
         for (int slot = 0; slot < numTestSlots; ++slot)
         {
             auto& value = plain[(std::size_t) slot];
-            value = TypeParam::nextValue (value, targets[(std::size_t) slot], c);
-            apart = apart || ! (value - targets[(std::size_t) slot] == (Value) 0);
+            const auto next = TypeParam::nextValue (value, targets[(std::size_t) slot], c);
+            changed = changed || ! (next == value);
+            value = next;
             const auto actual = smoother.getValue ((TestSlot) slot);
-            ASSERT_TRUE (actual == value || (std::isnan (actual) && std::isnan (value)))
+            ASSERT_TRUE ((actual == value && std::signbit (actual) == std::signbit (value))
+                         || (std::isnan (actual) && std::isnan (value)))
                 << "slot " << slot << ", step " << n << ": " << actual << " against " << value;
         }
-        ASSERT_EQ (smoother.isMoving(), apart) << "step " << n;
-        settledOnce = settledOnce || ! apart;
+        ASSERT_EQ (smoother.isMoving(), changed) << "step " << n;
+        settledOnce = settledOnce || ! changed;
     }
 
     EXPECT_TRUE (settledOnce);
