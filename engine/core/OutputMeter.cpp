@@ -4,8 +4,6 @@
 
 namespace
 {
-constexpr double holdSamples = 44100.0; // one second at the engine's rate
-constexpr double decayPerSample = 0.9999;
 constexpr double segmentHeadroomDb = 1.5; // a segment lights half a step early
 } // namespace
 
@@ -39,33 +37,6 @@ bool OutputMeter::resetIfNotFinite() noexcept
     clear();
     left.hold = right.hold = 0.0;
     return true;
-}
-
-void OutputMeter::process (double leftSample, double rightSample) noexcept
-{
-    processChannel (left, shownLeft, leftSample);
-    processChannel (right, shownRight, rightSample);
-}
-
-void OutputMeter::processChannel (Channel& channel, Shown& shown, double sample) noexcept
-{
-    channel.peak = std::max (channel.peak, std::abs (sample));
-
-    if (channel.peak > channel.hold)
-    {
-        channel.hold = channel.peak;
-        channel.holdTimer = holdSamples;
-    }
-
-    channel.peak *= decayPerSample;
-
-    const auto timerBefore = channel.holdTimer;
-    channel.holdTimer -= 1.0;
-    if (timerBefore <= 0.0)
-        channel.hold *= decayPerSample;
-
-    shown.peak.store (channel.peak, std::memory_order_relaxed);
-    shown.hold.store (channel.hold, std::memory_order_relaxed);
 }
 
 float OutputMeter::readLed (const Shown& shown, int segment) const noexcept

@@ -2,8 +2,10 @@
 
 #include "engine/blocks/DecibelTable.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 
 /** The stereo output meter: eleven LED segments per channel from +6 dB down
@@ -23,7 +25,12 @@ public:
 
     OutputMeter();
 
-    void process (double left, double right) noexcept;
+    // Inline: it runs for every engine sample.
+    void process (double leftSample, double rightSample) noexcept
+    {
+        processChannel (left, shownLeft, leftSample);
+        processChannel (right, shownRight, rightSample);
+    }
 
     /** Once per render call: a non-finite peak or hold value (an infinite
         sample would light every segment for ever) clears the meter, hold
@@ -50,7 +57,29 @@ private:
         std::atomic<double> peak { 0.0 }, hold { 0.0 };
     };
 
-    static void processChannel (Channel& channel, Shown& shown, double sample) noexcept;
+    static constexpr double holdSamples = 44100.0; // one second at the engine's rate
+    static constexpr double decayPerSample = 0.9999;
+
+    static void processChannel (Channel& channel, Shown& shown, double sample) noexcept
+    {
+        channel.peak = std::max (channel.peak, std::abs (sample));
+
+        if (channel.peak > channel.hold)
+        {
+            channel.hold = channel.peak;
+            channel.holdTimer = holdSamples;
+        }
+
+        channel.peak *= decayPerSample;
+
+        const auto timerBefore = channel.holdTimer;
+        channel.holdTimer -= 1.0;
+        if (timerBefore <= 0.0)
+            channel.hold *= decayPerSample;
+
+        shown.peak.store (channel.peak, std::memory_order_relaxed);
+        shown.hold.store (channel.hold, std::memory_order_relaxed);
+    }
     float readLed (const Shown& shown, int segment) const noexcept;
 
     DecibelTable meterTable;
