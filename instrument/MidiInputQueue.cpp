@@ -68,6 +68,20 @@ void MidiInputQueue::skipUndeliverableHostEvents() noexcept
     }
 }
 
+int MidiInputQueue::nextEventPosition() noexcept
+{
+    if (hostBuffer == nullptr)
+        return std::numeric_limits<int>::max();
+
+    skipUndeliverableHostEvents();
+    auto position = std::numeric_limits<int>::max();
+    if (nextHostEvent != hostBuffer->cend())
+        position = (*nextHostEvent).samplePosition;
+    if (nextCarried < numCarried)
+        position = std::min (position, carried[(size_t) nextCarried].samplePosition);
+    return position;
+}
+
 bool MidiInputQueue::nextEventAt (juce::MidiMessage& message, int sampleIndex) noexcept
 {
     if (hostBuffer == nullptr)

@@ -37,6 +37,11 @@ public:
         ascending i; several events at the same index come one per call. */
     bool nextEventAt (juce::MidiMessage& message, int sampleIndex) noexcept;
 
+    /** The position of the next event nextEventAt would deliver or drop
+        (one before the index asked next is dropped there), or the largest int
+        when none is left; the callback renders up to it without asking. */
+    int nextEventPosition() noexcept;
+
     /** Carries the host's events at or beyond the block's end into the next
         block; every other event not delivered by now is dropped. A block of
         length 0 keeps the carried events as they are, since no time passed. */

@@ -5,6 +5,8 @@
 
 #include <VelmoraResources.h>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int externalPlayMode = 0;
@@ -137,6 +139,13 @@ void Velmora::processBlock (ProcessContext& context)
     juce::MidiMessage message;
     for (int i = 0; i < numSamples; ++i)
     {
+        // The samples before the next event only wait to be rendered.
+        const auto nextEvent = std::min (numSamples, std::max (i, midiInput.nextEventPosition()));
+        pendingSamples += nextEvent - i;
+        i = nextEvent;
+        if (i == numSamples)
+            break;
+
         bool renderedForThisSample = false;
 
         while (midiInput.nextEventAt (message, i))

@@ -9,7 +9,7 @@ packages=(
     libasound2-dev libfreetype6-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
-    fonts-dejavu-core xvfb xauth
+    fonts-dejavu-core xvfb xauth valgrind
     # clang and its runtime (libFuzzer, sanitizers) for the readers' fuzz targets
     clang libclang-rt-14-dev
 )

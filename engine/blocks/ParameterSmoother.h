@@ -29,6 +29,13 @@
 // in double. FloatParameterSmoother (float): coefficient = rateScale2e3Single.
 // The rate set is read in prepare, not kept.
 //
+// A step that changes no value ends the movement: with the same values and
+// targets every later step would change nothing either (a value on its
+// target, or a single-precision value resting one rounding step short of it,
+// where the law's increment rounds away). step() then does nothing until a
+// target is set or the values jump; isMoving() says which, so that owners can
+// also leave alone what they derive from the values.
+//
 // Values and targets start at zero, the coefficient at 0.002 until prepare.
 // Nothing allocates; every call is noexcept and meant for the rendering
 // thread that owns the smoother. Owners write targets from parameter
@@ -52,7 +59,11 @@ public:
         return std::abs (next - target) < snapDistance ? target : next;
     }
 
-    void setTarget (Slot slot, T value) noexcept { target[(std::size_t) slot] = value; }
+    void setTarget (Slot slot, T value) noexcept
+    {
+        target[(std::size_t) slot] = value;
+        moving = true;
+    }
     T getTarget (Slot slot) const noexcept { return target[(std::size_t) slot]; }
     T getValue (Slot slot) const noexcept { return current[(std::size_t) slot]; }
     // All current values, indexed by slot; valid until the next step().
@@ -60,12 +71,30 @@ public:
 
     void step() noexcept
     {
+        if (! moving)
+            return;
+
+        // A NaN compares unequal to itself and so keeps the smoother moving.
+        bool anyChanged = false;
         for (std::size_t i = 0; i < current.size(); ++i)
-            current[i] = nextValue (current[i], target[i], coefficient);
+        {
+            const T next = nextValue (current[i], target[i], coefficient);
+            anyChanged = anyChanged || ! (next == current[i]);
+            current[i] = next;
+        }
+        moving = anyChanged;
     }
 
-    // Current values take their targets at once.
-    void jumpToTargets() noexcept { current = target; }
+    // True until a step changes no value.
+    bool isMoving() const noexcept { return moving; }
+
+    // Current values take their targets at once (the next step checks
+    // whether they have settled).
+    void jumpToTargets() noexcept
+    {
+        current = target;
+        moving = true;
+    }
 
     bool areValuesFinite() const noexcept { return allFiniteIn (current); }
     T getCoefficient() const noexcept { return coefficient; }
@@ -73,6 +102,7 @@ public:
 private:
     Values current {}, target {};
     T coefficient = (T) 0.002;
+    bool moving = true;
 };
 
 template<typename T, typename Slot, int numSlots>

@@ -33,12 +33,15 @@ void InsertChain::setActive (int insert, bool shouldBeActive) noexcept
         ramp.armFadeInAfterHold();
     else
         ramp.armFadeOut();
+
+    updateRestingDry();
 }
 
 void InsertChain::setOrder (int order) noexcept
 {
     pendingOrder = order;
     orderRamp.armFadeOut();
+    updateRestingDry();
 }
 
 void InsertChain::putAtRest() noexcept
@@ -49,6 +52,29 @@ void InsertChain::putAtRest() noexcept
     orderRamp.setAtRest (true);
     currentOrder = pendingOrder;
     currentDigits = digitsOf (currentOrder);
+    updateRestingDry();
+}
+
+void InsertChain::updateRestingDry() noexcept
+{
+    restingDry = false;
+    anySlot = false;
+
+    if (orderRamp.isActive() || orderRamp.getState() == FadeRamp::holding)
+        return;
+
+    for (const auto insert : currentDigits)
+    {
+        if (insert < 0)
+            continue;
+
+        const auto& ramp = ramps[(std::size_t) insert];
+        if (ramp.isActive() || ramp.getState() != FadeRamp::holding || ramp.getValue() != 0.0f)
+            return;
+        anySlot = true;
+    }
+
+    restingDry = true;
 }
 
 std::array<int, 5> InsertChain::digitsOf (int order) noexcept
@@ -81,4 +107,5 @@ void InsertChain::swapOrder() noexcept
     currentOrder = pendingOrder;
     currentDigits = digitsOf (currentOrder);
     orderRamp.armFadeInAfterHold();
+    updateRestingDry();
 }

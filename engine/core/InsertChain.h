@@ -64,6 +64,23 @@ public:
     template<typename ProcessInsert>
     void process (float& left, float& right, ProcessInsert&& processInsert) noexcept
     {
+        if (restingDry)
+        {
+            // What the loop below computes when every slot rests dry (mix
+            // 0): x + (x - x) 0, which turns -0 into +0 and an infinity into
+            // NaN and changes nothing more when repeated, then the resting
+            // order fade.
+            if (anySlot)
+            {
+                left = left + (left - left) * 0.0f;
+                right = right + (right - right) * 0.0f;
+            }
+            const auto fade = orderRamp.getValue();
+            left *= fade;
+            right *= fade;
+            return;
+        }
+
         for (const auto insert : currentDigits)
         {
             if (insert < 0)
@@ -87,14 +104,21 @@ public:
         // Silent: the new order takes over and the chain holds, then fades in.
         if (orderRamp.getState() == FadeRamp::holding)
             swapOrder();
+
+        updateRestingDry();
     }
 
 private:
     void swapOrder() noexcept;
+    // Whether every slot of the order is switched off and rests dry at 0,
+    // and the order fade rests: nothing then moves until an arming call.
+    void updateRestingDry() noexcept;
 
     std::array<FadeRamp, numInserts> ramps;
     std::array<bool, numInserts> active {};
     FadeRamp orderRamp;
     int pendingOrder = defaultOrder, currentOrder = defaultOrder;
     std::array<int, 5> currentDigits = digitsOf (defaultOrder);
+    bool restingDry = false;
+    bool anySlot = true; // the order runs at least one insert
 };

@@ -4,8 +4,6 @@
 
 namespace
 {
-constexpr double holdSamples = 44100.0; // one second at the engine's rate
-constexpr double decayPerSample = 0.9999;
 constexpr double segmentHeadroomDb = 1.5; // a segment lights half a step early
 } // namespace
 
@@ -19,9 +17,11 @@ OutputMeter::OutputMeter() : meterTable (0.0446683592150963, 1.9952623149688795,
 
 void OutputMeter::clear() noexcept
 {
-    for (auto* leds : { &ledLeft, &ledRight })
-        for (auto& led : *leds)
-            led.store (false, std::memory_order_relaxed);
+    for (auto* shown : { &shownLeft, &shownRight })
+    {
+        shown->peak.store (0.0, std::memory_order_relaxed);
+        shown->hold.store (0.0, std::memory_order_relaxed);
+    }
 
     for (auto* channel : { &left, &right })
     {
@@ -39,44 +39,14 @@ bool OutputMeter::resetIfNotFinite() noexcept
     return true;
 }
 
-void OutputMeter::process (double leftSample, double rightSample) noexcept
-{
-    processChannel (left, ledLeft, leftSample);
-    processChannel (right, ledRight, rightSample);
-}
-
-void OutputMeter::processChannel (Channel& channel, LedRow& leds, double sample) noexcept
-{
-    channel.peak = std::max (channel.peak, std::abs (sample));
-
-    if (channel.peak > channel.hold)
-    {
-        channel.hold = channel.peak;
-        channel.holdTimer = holdSamples;
-    }
-
-    channel.peak *= decayPerSample;
-
-    const auto timerBefore = channel.holdTimer;
-    channel.holdTimer -= 1.0;
-    if (timerBefore <= 0.0)
-        channel.hold *= decayPerSample;
-
-    const auto peakDb = meterTable.lookup (channel.peak) + segmentHeadroomDb;
-    const auto holdDb = meterTable.lookup (channel.hold) + segmentHeadroomDb;
-
-    for (int k = 0; k < numSegments; ++k)
-    {
-        const auto threshold = thresholdsDb[(std::size_t) k];
-        const bool lit = peakDb >= threshold || (holdDb >= threshold && holdDb <= threshold + 3.0);
-        leds[(std::size_t) k].store (lit, std::memory_order_relaxed);
-    }
-}
-
-float OutputMeter::readLed (const LedRow& leds, int segment) noexcept
+float OutputMeter::readLed (const Shown& shown, int segment) const noexcept
 {
     if (segment < 0 || segment >= numSegments)
         return 0.0f;
 
-    return leds[(std::size_t) segment].load (std::memory_order_relaxed) ? 1.0f : 0.0f;
+    const auto peakDb = meterTable.lookup (shown.peak.load (std::memory_order_relaxed)) + segmentHeadroomDb;
+    const auto holdDb = meterTable.lookup (shown.hold.load (std::memory_order_relaxed)) + segmentHeadroomDb;
+    const auto threshold = thresholdsDb[(std::size_t) segment];
+    const bool lit = peakDb >= threshold || (holdDb >= threshold && holdDb <= threshold + 3.0);
+    return lit ? 1.0f : 0.0f;
 }

@@ -2,17 +2,22 @@
 
 #include "engine/blocks/DecibelTable.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 
 /** The stereo output meter: eleven LED segments per channel from +6 dB down
     to -24 dB in 3 dB steps (segment 0 at the top), lit up to the decaying
     peak, with a peak-hold segment that stays one second and then sinks.
 
-    process runs once per 44100 Hz sample on the audio thread; the LED reads
-    come from the editor's refresh without a lock, so they are atomics (a read
-    may mix two frames, which only affects the display). */
+    process runs once per 44100 Hz sample on the audio thread and only follows
+    the peak and the hold, publishing both in atomics; the editor's refresh
+    reads them without a lock and lights the segments itself, so that the
+    decibel lookup and the eleven comparisons cost the display's rate instead
+    of the audio rate (a read may mix two frames, which only affects the
+    display). */
 class OutputMeter
 {
 public:
@@ -20,7 +25,12 @@ public:
 
     OutputMeter();
 
-    void process (double left, double right) noexcept;
+    // Inline: it runs for every engine sample.
+    void process (double leftSample, double rightSample) noexcept
+    {
+        processChannel (left, shownLeft, leftSample);
+        processChannel (right, shownRight, rightSample);
+    }
 
     /** Once per render call: a non-finite peak or hold value (an infinite
         sample would light every segment for ever) clears the meter, hold
@@ -30,8 +40,9 @@ public:
     /** Clears both LED rows, both peaks and both hold timers; hold values stay. */
     void clear() noexcept;
 
-    float getLedLeft (int segment) const noexcept { return readLed (ledLeft, segment); }
-    float getLedRight (int segment) const noexcept { return readLed (ledRight, segment); }
+    // any thread, lock-free
+    float getLedLeft (int segment) const noexcept { return readLed (shownLeft, segment); }
+    float getLedRight (int segment) const noexcept { return readLed (shownRight, segment); }
 
 private:
     struct Channel
@@ -39,13 +50,40 @@ private:
         double peak = 0.0, hold = 0.0, holdTimer = 0.0;
     };
 
-    using LedRow = std::array<std::atomic<bool>, numSegments>;
+    // What the segments show: the peak and the hold as they stood after the
+    // last sample (both 0 once cleared, whatever hold the channel keeps).
+    struct Shown
+    {
+        std::atomic<double> peak { 0.0 }, hold { 0.0 };
+    };
 
-    void processChannel (Channel& channel, LedRow& leds, double sample) noexcept;
-    static float readLed (const LedRow& leds, int segment) noexcept;
+    static constexpr double holdSamples = 44100.0; // one second at the engine's rate
+    static constexpr double decayPerSample = 0.9999;
+
+    static void processChannel (Channel& channel, Shown& shown, double sample) noexcept
+    {
+        channel.peak = std::max (channel.peak, std::abs (sample));
+
+        if (channel.peak > channel.hold)
+        {
+            channel.hold = channel.peak;
+            channel.holdTimer = holdSamples;
+        }
+
+        channel.peak *= decayPerSample;
+
+        const auto timerBefore = channel.holdTimer;
+        channel.holdTimer -= 1.0;
+        if (timerBefore <= 0.0)
+            channel.hold *= decayPerSample;
+
+        shown.peak.store (channel.peak, std::memory_order_relaxed);
+        shown.hold.store (channel.hold, std::memory_order_relaxed);
+    }
+    float readLed (const Shown& shown, int segment) const noexcept;
 
     DecibelTable meterTable;
     std::array<double, numSegments> thresholdsDb {};
     Channel left, right;
-    LedRow ledLeft {}, ledRight {};
+    Shown shownLeft, shownRight;
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -155,4 +157,43 @@ TEST (MidiInputQueue, ResetForgetsTheCarriedEvents)
     queue.reset();
     EXPECT_EQ (queue.getNumCarried(), 0);
     EXPECT_TRUE (runBlock (queue, noMidi, 64).empty());
+}
+
+TEST (MidiInputQueue, SkippingToTheNextEventPositionDeliversWhatTheSampleLoopDoes)
+{
+    // The callback jumps from event to event; over two blocks (the second
+    // receiving what the first carried) it must deliver exactly what asking
+    // at every sample delivers.
+    const juce::uint8 clock[] = { 0xf8 };
+    const juce::uint8 loneSysEx[] = { 0xf0 };
+    auto mixed = notesAt ({ { -3, 1 }, { 0, 2 }, { 0, 3 }, { 17, 4 }, { 63, 5 }, { 64, 6 }, { 90, 7 }, { 200, 8 } });
+    mixed.addEvent (loneSysEx, 1, 5);
+    mixed.addEvent (clock, 1, 40);
+
+    for (const auto& [name, first, second] :
+         { std::tuple { "empty", juce::MidiBuffer(), juce::MidiBuffer() },
+           std::tuple { "mixed, then carried only", mixed, juce::MidiBuffer() },
+           std::tuple { "mixed, then more at the carried positions", mixed, notesAt ({ { 0, 9 }, { 26, 10 } }) } })
+    {
+        MidiInputQueue everySample, skipping;
+        for (const auto* midi : { &first, &second })
+        {
+            const auto expected = runBlock (everySample, *midi, 64);
+
+            std::vector<Delivered> delivered;
+            skipping.addBlock (*midi, 64);
+            juce::MidiMessage message;
+            for (int i = 0; i < 64; ++i)
+            {
+                i = std::max (i, skipping.nextEventPosition());
+                if (i >= 64)
+                    break;
+                while (skipping.nextEventAt (message, i))
+                    delivered.push_back (
+                        { i, message.isController() ? message.getControllerValue() : message.getNoteNumber() });
+            }
+            skipping.endBlock();
+            EXPECT_EQ (delivered, expected) << name;
+        }
+    }
 }

@@ -86,10 +86,10 @@ RenderOptionsParseResult parseRenderOptions (const juce::StringArray& arguments)
         if (! option.startsWith ("--"))
             return fail ("unexpected argument '" + option + "'");
 
-        const juce::StringArray optionsWithValue { "--plugin",         "--out",        "--midi",
-                                                   "--load-state",     "--save-state", "--seconds",
-                                                   "--rate",           "--tempo",      "--block",
-                                                   "--time-signature", "--set",        "--set-text" };
+        const juce::StringArray optionsWithValue {
+            "--plugin", "--out",   "--midi",           "--load-state", "--save-state", "--seconds", "--rate",
+            "--tempo",  "--block", "--time-signature", "--set",        "--set-text",   "--quality"
+        };
 
         if (! optionsWithValue.contains (option))
             return fail ("unknown option " + option);
@@ -110,6 +110,8 @@ RenderOptionsParseResult parseRenderOptions (const juce::StringArray& arguments)
             options.loadStateFile = resolvePath (value);
         else if (option == "--save-state")
             options.saveStateFile = resolvePath (value);
+        else if (option == "--quality")
+            options.quality = value;
         else if (option == "--seconds")
         {
             if (! number || *number < 0.0 || *number > 24.0 * 3600.0)
@@ -191,6 +193,7 @@ juce::String getRenderUsage()
            "  --set-text \"Name=text\"  set a parameter from its text\n"
            "  --load-state FILE       restore plug-in state before the settings\n"
            "  --save-state FILE       save plug-in state at the end\n"
+           "  --quality NAME          real-time and offline processing quality (through the state)\n"
            "  --offline               render as non-real-time\n"
            "  --list-parameters       print every parameter\n"
            "  --help                  this text\n";

@@ -40,6 +40,7 @@ struct RenderOptions
     std::vector<ParameterAssignment> assignments; // in command-line order
     juce::File loadStateFile;
     juce::File saveStateFile;
+    juce::String quality; // empty: the plug-in's own choice
     bool offline = false;
     bool listParameters = false;
     WavSampleFormat wavFormat = WavSampleFormat::pcm24;

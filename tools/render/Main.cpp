@@ -4,6 +4,7 @@
 // is JUCE's message thread here.
 
 #include "tools/hostkit/HostedPlugin.h"
+#include "tools/hostkit/ProcessingQualityState.h"
 #include "tools/hostkit/RenderOptions.h"
 #include "tools/hostkit/RenderSession.h"
 #include "tools/hostkit/RenderedAudio.h"
@@ -129,6 +130,16 @@ int run (const RenderOptions& options)
     if (options.loadStateFile != juce::File())
         if (const auto result = plugin->loadStateFromFile (options.loadStateFile); result.failed())
             return fail (result.getErrorMessage());
+
+    if (options.quality.isNotEmpty())
+    {
+        if (const auto result = setProcessingQuality (*plugin, options.quality); result.failed())
+            return fail (result.getErrorMessage());
+
+        // The plug-in takes up a quality restored from a state when it is
+        // prepared.
+        plugin->prepare (options.sampleRateHz, maximumBlockSize, options.offline);
+    }
 
     for (const auto& assignment : options.assignments)
     {

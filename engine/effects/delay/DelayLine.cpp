@@ -59,9 +59,18 @@ void DelayLine::prepare (const SampleRateCoefficients& rates, int)
     ringLength = length + numTaps;
     maximumPosition = (float) (2 * ringLength - numTaps);
 
+    // A new ring starts as zeros; one that nothing wrote since it was last
+    // zeroed still is: either way one pass over megabytes is enough.
     const auto needed = (std::size_t) (2 * ringLength);
     if (buffer.size() < needed)
-        buffer.resize (needed);
+    {
+        buffer = std::vector<float> (needed);
+        holdsSamples = false;
+    }
+    else if (holdsSamples)
+    {
+        clear();
+    }
 
     delayCoefficient = smoothing * rates.rateScaleSingle;
     clearing.setLength (ringLength);
@@ -69,7 +78,6 @@ void DelayLine::prepare (const SampleRateCoefficients& rates, int)
     // A target set for a higher rate may be longer than the new length allows.
     targetDelay = std::min (targetDelay, (float) (length - 1));
     reset();
-    clear();
 }
 
 void DelayLine::reset() noexcept
@@ -84,11 +92,14 @@ void DelayLine::clear() noexcept
     std::fill (buffer.begin(), buffer.end(), 0.0f);
     clearedSamples += buffer.size();
     clearing.finish();
+    holdsSamples = false;
 }
 
 void DelayLine::beginClear() noexcept
 {
-    clearing.begin();
+    // Nothing written since the ring was last all zeros: nothing to clear.
+    if (holdsSamples)
+        clearing.begin();
 }
 
 std::size_t DelayLine::clearSlice (std::size_t maxSamples) noexcept

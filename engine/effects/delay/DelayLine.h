@@ -112,6 +112,7 @@ public:
 
         buffer[(std::size_t) (writePosition + ringLength)] = in;
         buffer[(std::size_t) writePosition] = in;
+        holdsSamples = true;
         if (++writePosition >= ringLength)
             writePosition = 0;
     }
@@ -167,4 +168,5 @@ private:
     float currentDelay = 1.0f;
     float delayCoefficient = smoothing;
     std::size_t clearedSamples = 0;
+    bool holdsSamples = false; // written since the ring was last all zeros
 };

@@ -1,5 +1,7 @@
 #include "engine/effects/distortion/DistortionDynamics.h"
 
+#include "engine/blocks/SharedTables.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,14 +22,9 @@ double snapped (double next, double goal) noexcept
 }
 } // namespace
 
-DistortionDynamics::DistortionDynamics() : dbTable ((std::size_t) tableSize), gainTable ((std::size_t) tableSize)
+DistortionDynamics::DistortionDynamics()
+    : dbTable (SharedTables::compressorDecibels()), gainTable (SharedTables::compressorGains())
 {
-    for (int i = 0; i < tableSize; ++i)
-    {
-        dbTable[(std::size_t) i] = i == 0 ? -320.0 : 20.0 * std::log10 (i / fullScale);
-        gainTable[(std::size_t) i] = std::pow (10.0, -(i / fullScale) * 40.0 / 20.0);
-    }
-
     makeupTarget = makeupForThreshold (targetThreshold);
     prepare (*rates);
 }

@@ -25,12 +25,11 @@
     rate)) of the rate set handed to prepare (the core's 44100 Hz set, so the
     times are those of 44100 Hz samples although the unit runs at 88200 Hz).
 
-    Threads and memory: the constructor builds both tables (allocates; message
-    thread). prepare, reset, setThreshold and process are noexcept and never
-    allocate; they run on the thread that renders the voice, under the core
-    lock. Order of calls: construct, prepare (rates), setThreshold, then
-    process; reset whenever the unit is reset. Construction gives a target
-    threshold of -40 dB with its make-up gain, jumped to. */
+    Threads and memory: both tables are the process's shared ones (the first
+    construction in the process builds them; message thread). prepare, reset, setThreshold and process are noexcept and
+   never allocate; they run on the thread that renders the voice, under the core lock. Order of calls: construct,
+   prepare (rates), setThreshold, then process; reset whenever the unit is reset. Construction gives a target threshold
+   of -40 dB with its make-up gain, jumped to. */
 class DistortionDynamics
 {
 public:
@@ -75,6 +74,6 @@ private:
     double makeup = 1.0;
     double makeupCoef = 0.002;
     bool smoothMakeup = true;
-    std::vector<double> dbTable;
-    std::vector<double> gainTable;
+    const std::vector<double>& dbTable; // shared by every instance
+    const std::vector<double>& gainTable;
 };

@@ -1,5 +1,6 @@
 #include "engine/effects/distortion/ExtendedDistortion.h"
 #include "engine/blocks/SampleGuards.h"
+#include "engine/blocks/SharedTables.h"
 
 #include <VelmoraParameterIds.h>
 
@@ -44,8 +45,8 @@ constexpr double driveCurveResolution = 0.01; // percent
 } // namespace
 
 ExtendedDistortion::ExtendedDistortion()
-    : tanhTable (LookupTable::makeTanh (0.0001)),
-      gainTable (LookupTable::makeDecibelToGain (-320.0, 100.0, 0.001)),
+    : tanhTable (SharedTables::tanh<double>()),
+      gainTable (SharedTables::decibelToGain()),
       driveCurve (drivePercentPoints.data(), driveCompensationPoints.data(), 7, true, 10000, driveCurveResolution),
       over4 (tanhTable),
       over8 (tanhTable),

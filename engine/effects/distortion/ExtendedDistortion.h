@@ -53,8 +53,10 @@
     takes the lower end, so no setting leads to a NaN, an infinity, a division
     by zero or a read outside a table.
 
-    Threads and memory: the constructor builds every table (about 14 MB;
-    message thread, once). Every other member function is noexcept, never
+    Threads and memory: the constructor builds the models' drive curves
+    (allocates; message thread, once); the tanh, dB-to-gain and compressor
+    tables are the process's shared ones (SharedTables), built by the first
+    construction in the process. Every other member function is noexcept, never
     allocates and never locks; they are called under the core lock by the
     audio thread (process, reset) or the setter's thread (setters, prepare).
     Not copyable: the curve tables point into the object.
@@ -176,8 +178,8 @@ private:
     std::array<double, 7> driveCompensationPoints { 0.0, -10.0, -21.0, -25.0, -26.0, -29.0, -30.0 };
 
     const SampleRateCoefficients* rates = &referenceRates();
-    LookupTable tanhTable;
-    LookupTable gainTable;
+    const LookupTable& tanhTable;
+    const LookupTable& gainTable;
     InterpolatedTable driveCurve;
     RATDistortion rat;
     OverloadDistortion overload;

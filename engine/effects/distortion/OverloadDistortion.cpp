@@ -1,5 +1,7 @@
 #include "engine/effects/distortion/OverloadDistortion.h"
 
+#include "engine/blocks/SharedTables.h"
+
 namespace
 {
 constexpr double lowCutHz = 150.0;
@@ -10,8 +12,8 @@ constexpr double decibelResolution = 0.01;
 OverloadDistortion::OverloadDistortion()
     : compensation (compensationDriveDb.data(), compensationGainDb.data(), 7, true, 6000, decibelResolution),
       kneeCompensation (kneeDb.data(), kneeCompensationDb.data(), 6, true, 6000, decibelResolution),
-      tanhTable (LookupTable::makeTanh (0.0001)),
-      gainTable (LookupTable::makeDecibelToGain (-320.0, 100.0, 0.001)),
+      tanhTable (SharedTables::tanh<double>()),
+      gainTable (SharedTables::decibelToGain()),
       over4 (tanhTable),
       over8 (tanhTable),
       over16 (tanhTable)

@@ -25,8 +25,9 @@
     Units: drive 0..1, knee in dB (-60..0), bias linear (the unit passes 0.6 x
     its smoothed bias offset). Filters run at the rate set's rate times 2.
 
-    Threads and memory: the constructor builds the tables (allocates; message
-    thread). Everything else is noexcept and allocation-free, called by the
+    Threads and memory: the constructor builds the drive curves (allocates;
+    message thread); the tanh and dB-to-gain tables are the process's shared
+    ones (SharedTables, built by the first construction). Everything else is noexcept and allocation-free, called by the
     distortion unit on the thread that renders the voice. Order of calls:
     construct, prepare (rates), setters, process; reset clears. Not copyable:
     the curve tables point into the object. */
@@ -87,9 +88,9 @@ private:
     const SampleRateCoefficients* rates = &referenceRates();
     InterpolatedTable compensation;
     InterpolatedTable kneeCompensation;
-    LookupTable tanhTable;
+    const LookupTable& tanhTable;
     ParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
-    LookupTable gainTable;
+    const LookupTable& gainTable;
     double oversampling = 2.0;
     double bias = 0.0;
     OnePoleFilter lowCut, highCut;

@@ -1,5 +1,7 @@
 #include "engine/effects/distortion/RATDistortion.h"
 
+#include "engine/blocks/SharedTables.h"
+
 namespace
 {
 constexpr double dcBlockerHz = 7.2;
@@ -15,8 +17,8 @@ RATDistortion::RATDistortion()
       band2Freq (breakpointDrives.data(), band2FreqPoints.data(), 6, true, 1000, driveResolution),
       blend (breakpointDrives.data(), blendPoints.data(), 6, true, 1000, driveResolution),
       compensation (compensationDriveDb.data(), compensationGainDb.data(), 7, true, 6700, decibelResolution),
-      gainTable (LookupTable::makeDecibelToGain (-320.0, 100.0, 0.001)),
-      tanhTable (LookupTable::makeTanh (0.0001)),
+      gainTable (SharedTables::decibelToGain()),
+      tanhTable (SharedTables::tanh<double>()),
       over4 (tanhTable),
       over8 (tanhTable),
       over16 (tanhTable)

@@ -28,8 +28,9 @@
     Units: drive 0..1, frequencies in Hz, bias linear (the unit passes 0.67 x
     its smoothed bias offset). All filters run at the rate set's rate times 2.
 
-    Threads and memory: the constructor builds the tables (allocates; message
-    thread). Everything else is noexcept and allocation-free, called by the
+    Threads and memory: the constructor builds the drive curves (allocates;
+    message thread); the tanh and dB-to-gain tables are the process's shared
+    ones (SharedTables, built by the first construction). Everything else is noexcept and allocation-free, called by the
     distortion unit on the thread that renders the voice. Order of calls:
     construct, prepare (rates), setters, process; reset clears. Not copyable:
     the curve tables point into the object. */
@@ -94,9 +95,9 @@ private:
 
     InterpolatedTable band1Freq, band1Q, band2Freq, blend;
     InterpolatedTable compensation;
-    LookupTable gainTable;
+    const LookupTable& gainTable;
     const SampleRateCoefficients* rates = &referenceRates();
-    LookupTable tanhTable;
+    const LookupTable& tanhTable;
     ParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     double oversampling = 2.0;
     double bias = 0.0;

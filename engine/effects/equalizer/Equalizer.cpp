@@ -137,14 +137,19 @@ void Equalizer::process (float& left, float& right) noexcept
     if (! silence.isActive())
         return;
 
+    // The coefficients are a function of the smoothed values alone: while
+    // those rest on their targets (a reset or prepare sets them moving
+    // again), the ones last computed still hold.
+    const bool valuesMove = smoother.isMoving();
     smoother.step();
 
-    for (int i = 0; i < numBands; ++i)
-    {
-        auto& band = bands[(std::size_t) i];
-        band.setGainFactor (gainFactorFor (smoother.getValue (gainOf (i))));
-        band.setBandwidth (smoother.getValue (frequencyOf (i)), smoother.getValue (widthOf (i)));
-    }
+    if (valuesMove)
+        for (int i = 0; i < numBands; ++i)
+        {
+            auto& band = bands[(std::size_t) i];
+            band.setGainFactor (gainFactorFor (smoother.getValue (gainOf (i))));
+            band.setBandwidth (smoother.getValue (frequencyOf (i)), smoother.getValue (widthOf (i)));
+        }
 
     for (auto& band : bands)
         band.process (left, right);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/blocks/LookupTable.h"
+#include "engine/blocks/SharedTables.h"
 #include "engine/effects/distortion/OversampleIIR.h"
 
 #include <VelmoraParameterIds.h>
@@ -34,7 +35,8 @@
       reset(): clears the oversamplers' stages; the core never needs it (the
       curve has no state), but it makes a fresh start possible.
 
-    Threads: the constructor allocates the table (message thread); the rest is
+    Threads: the first construction in the process builds the shared tanh
+    table (allocates; message thread); the rest is
     noexcept and allocation-free, under the core lock. Not copyable: the
     oversamplers point at this object's table.
 
@@ -45,13 +47,7 @@ class SoftClip
 public:
     static constexpr int maximumQuality = 3;
 
-    SoftClip()
-        : tanhTable (BasicLookupTable<T>::makeTanh (0.0001)),
-          overdrive4x (*this),
-          overdrive8x (*this),
-          overdrive16x (*this)
-    {
-    }
+    SoftClip() : tanhTable (SharedTables::tanh<T>()), overdrive4x (*this), overdrive8x (*this), overdrive16x (*this) {}
 
     SoftClip (const SoftClip&) = delete;
     SoftClip& operator= (const SoftClip&) = delete;
@@ -140,7 +136,7 @@ private:
     // Written so that a NaN stays NaN for the owner's state check to find.
     static T limitToFullScale (T x) noexcept { return x > (T) 1 ? (T) 1 : (x < (T) -1 ? (T) -1 : x); }
 
-    BasicLookupTable<T> tanhTable;
+    const BasicLookupTable<T>& tanhTable;
     int quality = (int) ParamTable::of (ParamId::processingQuality).defaultValue;
     OverdriveStereo4x overdrive4x;
     OverdriveStereo8x overdrive8x;

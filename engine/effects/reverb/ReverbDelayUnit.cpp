@@ -40,7 +40,13 @@ void ReverbDelayUnit::prepare (float newRateHz)
 
     rateHz = newRateHz;
     capacity = (int) std::max ((float) minimumCapacity, rateHz);
-    buffer.assign (2 * (std::size_t) capacity, 0.0f);
+    // A line of the right size that nothing wrote since it was last zeroed
+    // is all zeros already: the engine's constructor and the host's first
+    // prepare then zero it once, not twice.
+    const auto size = 2 * (std::size_t) capacity;
+    if (buffer.size() != size || holdsSamples)
+        buffer.assign (size, 0.0f);
+    holdsSamples = false;
     clearing.setLength (capacity);
     rateScale = (float) (2.0 * (1.0 - std::exp2 (-44100.0 / (double) rateHz)));
     glide = 0.0001f * rateScale;
@@ -80,11 +86,14 @@ void ReverbDelayUnit::clear() noexcept
     std::fill (buffer.begin(), buffer.end(), 0.0f);
     clearedSamples += buffer.size();
     clearing.finish();
+    holdsSamples = false;
 }
 
 void ReverbDelayUnit::beginClear() noexcept
 {
-    clearing.begin();
+    // Nothing written since the line was last all zeros: nothing to clear.
+    if (holdsSamples)
+        clearing.begin();
 }
 
 std::size_t ReverbDelayUnit::clearSlice (std::size_t maxSamples) noexcept
@@ -112,6 +121,7 @@ void ReverbDelayUnit::restart() noexcept
 //==============================================================================
 void ReverbDelayUnit::processAllpass (float* samples, int numSamples) noexcept
 {
+    holdsSamples = holdsSamples || numSamples > 0;
     if (clearing.isPending())
         runAllpass<true> (samples, numSamples);
     else
@@ -201,6 +211,7 @@ void ReverbDelayUnit::processDelayInPlace (float* samples, int numSamples) noexc
 
 void ReverbDelayUnit::processDelay (const float* input, float* output, int numSamples) noexcept
 {
+    holdsSamples = holdsSamples || numSamples > 0;
     if (clearing.isPending())
         runDelay<true> (input, output, numSamples);
     else

@@ -134,4 +134,5 @@ private:
     std::vector<float> buffer;
     RingClearing clearing;
     std::size_t clearedSamples = 0;
+    bool holdsSamples = false; // written since the line was last all zeros
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -279,6 +280,64 @@ TYPED_TEST (ParameterSmootherTest, JumpToTargetsIsImmediate)
     EXPECT_EQ (smoother.getValue (second), -2);
     smoother.step();
     EXPECT_EQ (smoother.getValue (first), 5);
+}
+
+// The smoother skips its steps once a step changed no value: the values stay
+// those of the plain law applied at every step, and isMoving says whether the
+// last step changed any of them.
+TYPED_TEST (ParameterSmootherTest, SkipsSettledStepsWithoutChangingABit)
+{
+    using Value = decltype (TypeParam().getValue (first));
+    struct Change
+    {
+        int atStep;
+        TestSlot slot;
+        Value target;
+        bool jump;
+    };
+    const Value infinite = std::numeric_limits<Value>::infinity();
+    const Change changes[] = { { 0, first, (Value) 1, false },       { 20000, second, (Value) -2, false },
+                               { 20001, first, (Value) 0.5, false }, { 40000, third, infinite, false },
+                               { 40010, third, (Value) 3, true },    { 40020, fourth, (Value) 1.0e-13, false } };
+
+    auto smoother = TestFixture::prepared (referenceRates());
+    std::array<Value, numTestSlots> plain {}, targets {};
+    const Value c = smoother.getCoefficient();
+    bool settledOnce = false;
+
+    for (int n = 0; n < 60000; ++n)
+    {
+        for (const auto& change : changes)
+            if (change.atStep == n)
+            {
+                smoother.setTarget (change.slot, change.target);
+                targets[(std::size_t) change.slot] = change.target;
+                if (change.jump)
+                {
+                    smoother.jumpToTargets();
+                    plain = targets;
+                }
+            }
+
+        smoother.step();
+        bool changed = false;
+        for (int slot = 0; slot < numTestSlots; ++slot)
+        {
+            auto& value = plain[(std::size_t) slot];
+            const auto next = TypeParam::nextValue (value, targets[(std::size_t) slot], c);
+            changed = changed || ! (next == value);
+            value = next;
+            const auto actual = smoother.getValue ((TestSlot) slot);
+            ASSERT_TRUE ((actual == value && std::signbit (actual) == std::signbit (value))
+                         || (std::isnan (actual) && std::isnan (value)))
+                << "slot " << slot << ", step " << n << ": " << actual << " against " << value;
+        }
+        ASSERT_EQ (smoother.isMoving(), changed) << "step " << n;
+        settledOnce = settledOnce || ! changed;
+    }
+
+    EXPECT_TRUE (settledOnce);
+    EXPECT_FALSE (smoother.isMoving());
 }
 
 // Gliding to a target of 0 the value follows (1 - c)^n while that is far

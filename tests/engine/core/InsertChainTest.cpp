@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -132,4 +135,41 @@ TEST (InsertChain, AnInsertRunsOncePerSampleWhateverTheOrderRepeats)
         for (int insert = 0; insert < InsertChain::numInserts; ++insert)
             EXPECT_LE (runs[(size_t) insert], 1) << "order " << order << ", insert " << insert;
     }
+}
+
+TEST (InsertChain, AChainRestingDryPassesSamplesAsItsSlotsMixThem)
+{
+    // Every slot off and resting: the samples still go through each slot's
+    // mix dry + (processed - dry) x 0, which maps -0 to +0 and an infinity
+    // to NaN; a slot switched on again runs its insert after its hold.
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float samples[] = { 0.5f,  -0.0f,    0.0f,      1.0e-40f,
+                              -3.0f, infinity, -infinity, std::numeric_limits<float>::quiet_NaN() };
+
+    InsertChain chain;
+    chain.putAtRest();
+    int runs = 0;
+    const auto countRuns = [&runs] (int, float&, float&) noexcept { ++runs; };
+
+    for (const float x : samples)
+    {
+        float left = x, right = -x;
+        chain.process (left, right, countRuns);
+        for (const auto& [actual, input] : { std::pair { left, x }, std::pair { right, -x } })
+        {
+            const float expected = input + (input - input) * 0.0f;
+            EXPECT_TRUE ((actual == expected && std::signbit (actual) == std::signbit (expected))
+                         || (std::isnan (actual) && std::isnan (expected)))
+                << input << " gave " << actual;
+        }
+    }
+    EXPECT_EQ (runs, 0);
+
+    chain.setActive (InsertChain::chorus, true);
+    for (int i = 0; i < holdSamples + 1; ++i)
+    {
+        float left = 0.25f, right = 0.25f;
+        chain.process (left, right, countRuns);
+    }
+    EXPECT_EQ (runs, 1) << "the chorus runs from the first sample after its hold";
 }

@@ -3,8 +3,10 @@
 // without either they are skipped.
 
 #include "tools/hostkit/HostedPlugin.h"
+#include "tools/hostkit/ProcessingQualityState.h"
 #include "tools/hostkit/RenderSession.h"
 #include "tools/hostkit/RenderedAudio.h"
+#include "tools/hostkit/Vst3State.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,28 @@ TEST_F (HostedPluginTest, RestoresAParameterFromSavedState)
 
     ASSERT_TRUE (plugin->setState (saved).wasOk());
     EXPECT_NEAR (plugin->findParameter (automatable->name)->getValue(), original, 1.0e-6f);
+}
+
+TEST_F (HostedPluginTest, SetsTheProcessingQualityThroughItsState)
+{
+    ASSERT_TRUE (setProcessingQuality (*plugin, "Ultra").wasOk());
+
+    const auto parts = Vst3State::split (plugin->getState());
+    ASSERT_TRUE (parts.has_value());
+    const auto component = Vst3State::splitJuceTrailer (parts->component);
+    ASSERT_TRUE (component.has_value());
+    const auto xml =
+        juce::AudioProcessor::getXmlFromBinary (component->pluginData.getData(), (int) component->pluginData.getSize());
+    ASSERT_NE (xml, nullptr);
+    const auto* values = xml->getChildByName ("ProcessingQuality");
+    values = values != nullptr ? values->getChildByName ("Preset") : nullptr;
+    values = values != nullptr ? values->getChildByName ("Parameters") : nullptr;
+    ASSERT_NE (values, nullptr);
+
+    juce::StringArray qualities;
+    for (const auto* parameter : values->getChildIterator())
+        qualities.add (parameter->getStringAttribute ("name") + "=" + parameter->getStringAttribute ("value"));
+    EXPECT_EQ (qualities.joinIntoString (", "), "Real-time Processing Quality=Ultra, Offline Processing Quality=Ultra");
 }
 
 TEST_F (HostedPluginTest, RefusesUnknownNamesAndForeignState)

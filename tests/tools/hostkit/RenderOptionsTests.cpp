@@ -59,7 +59,7 @@ TEST (RenderOptions, ReadsEveryOption)
     const auto parsed = parse ("--plugin /b/P.vst3 --out /o/r.wav --seconds 1.5 --rate 44100 --block 64,0,1 "
                                "--tempo 98.5 --time-signature 7/8 --play --midi /m/c.mid --set Cutoff=0.25 "
                                "--set-text Waveform=Saw --load-state /s/in.state --save-state /s/out.state "
-                               "--offline --list-parameters --float");
+                               "--offline --list-parameters --float --quality Ultra");
     ASSERT_TRUE (parsed.options.has_value()) << parsed.error;
     const auto& options = *parsed.options;
 
@@ -76,6 +76,7 @@ TEST (RenderOptions, ReadsEveryOption)
     EXPECT_EQ (options.timeSignatureDenominator, 8);
     EXPECT_TRUE (options.playing);
     EXPECT_TRUE (options.offline);
+    EXPECT_EQ (options.quality, "Ultra");
     EXPECT_TRUE (options.listParameters);
     EXPECT_TRUE (options.shouldRender());
     EXPECT_EQ (options.wavFormat, WavSampleFormat::float32);

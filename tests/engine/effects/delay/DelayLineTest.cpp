@@ -207,3 +207,40 @@ TEST (DelayLine, ClearSilencesTheContentButKeepsTheDelay)
         ASSERT_EQ (x, 0.0f);
     EXPECT_EQ (line.getTargetDelay(), 91.0f);
 }
+
+TEST (DelayLine, PrepareAndResetZeroOnlyARingThatWasWritten)
+{
+    // The engine prepares at construction and again for the host: a ring
+    // nothing wrote since it was zeroed must not be zeroed again, and one
+    // that holds samples must read as silence afterwards at either rate.
+    struct Case
+    {
+        const char* name;
+        bool writeFirst;
+        double secondRateHz;
+    };
+    for (const Case& c : { Case { "untouched, same rate", false, 44100.0 }, Case { "written, same rate", true, 44100.0 },
+                           Case { "written, grown", true, 96000.0 } })
+    {
+        DelayLine line (true, 0.1f);
+        const auto first = ratesAt (44100.0), second = ratesAt (c.secondRateHz);
+        line.prepare (first, 0);
+        line.setDelay (100.0f);
+        if (c.writeFirst)
+            runLine (line, std::vector<float> (300, 1.0f));
+
+        const auto before = line.getClearedSampleCount();
+        line.prepare (second, 0);
+        line.reset();
+        EXPECT_FALSE (line.isClearing()) << c.name;
+        if (! c.writeFirst)
+            EXPECT_EQ (line.getClearedSampleCount(), before) << c.name;
+
+        for (const auto x : runLine (line, std::vector<float> (300, 0.0f)))
+            ASSERT_EQ (x, 0.0f) << c.name;
+
+        runLine (line, std::vector<float> (1, 1.0f));
+        line.reset();
+        EXPECT_TRUE (line.isClearing()) << c.name << ": a written ring is cleared after a reset";
+    }
+}

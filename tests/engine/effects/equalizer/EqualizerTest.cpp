@@ -107,21 +107,38 @@ TEST (Equalizer, BandGainAtItsCentreFrequency)
         { Equalizer::high, -24.0f, 10000.0f, 4.0f },  { Equalizer::high, 9.0f, 16000.0f, 4.0f },
     };
 
-    for (const auto& c : cases)
-    {
-        Equalizer eq;
-        eq.prepare (referenceRates(), 0);
-        configure (eq, c);
-        eq.reset();
+    // Set before a reset, or while running after every smoothed value has
+    // come to rest (the bands must still follow the new setting).
+    for (const bool whileSettled : { false, true })
+        for (const auto& c : cases)
+        {
+            // A single-precision glide to the table's top entry rests one
+            // entry (0.023 dB) short of it, so the top is checked after reset only.
+            if (whileSettled && c.gainDb >= 24.0f)
+                continue;
 
-        const auto length = (size_t) rateHz;
-        const auto [left, right] = renderSine (eq, c.frequencyHz, 3 * length);
-        const double expected = tableCentreGainDb (c.gainDb);
-        EXPECT_NEAR (toDb (std::abs (component (left, c.frequencyHz, 2 * length, length)) / 0.25), expected, 0.02)
-            << "band " << c.band << " at " << c.frequencyHz << " Hz";
-        EXPECT_NEAR (toDb (std::abs (component (right, c.frequencyHz, 2 * length, length)) / 0.125), expected, 0.02)
-            << "band " << c.band << " at " << c.frequencyHz << " Hz, right";
-    }
+            Equalizer eq;
+            eq.prepare (referenceRates(), 0);
+            const auto length = (size_t) rateHz;
+            if (whileSettled)
+            {
+                renderSine (eq, c.frequencyHz, length);
+                configure (eq, c);
+            }
+            else
+            {
+                configure (eq, c);
+                eq.reset();
+            }
+
+            const auto [left, right] = renderSine (eq, c.frequencyHz, 3 * length);
+            const double expected = tableCentreGainDb (c.gainDb);
+            EXPECT_NEAR (toDb (std::abs (component (left, c.frequencyHz, 2 * length, length)) / 0.25), expected, 0.02)
+                << "band " << c.band << " at " << c.frequencyHz << " Hz" << (whileSettled ? ", set while settled" : "");
+            EXPECT_NEAR (toDb (std::abs (component (right, c.frequencyHz, 2 * length, length)) / 0.125), expected, 0.02)
+                << "band " << c.band << " at " << c.frequencyHz << " Hz, right"
+                << (whileSettled ? ", set while settled" : "");
+        }
 }
 
 // Off the centre the width decides the gain: the width value (4.5 - octaves) 2

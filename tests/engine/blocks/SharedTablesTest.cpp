@@ -1,0 +1,66 @@
+#include "engine/blocks/SharedTables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+// The shared tables read back their closed forms (within the interpolation
+// error of their step), and instances that reach them first from several
+// threads at once all read one complete table.
+
+TEST (SharedTables, LookupsFollowTheirClosedForms)
+{
+    for (const double x : { -7.0, -6.0, -2.5, -0.12345, 0.0, 0.3, 1.0, 3.999, 5.9999, 6.5 })
+    {
+        const double expected = std::tanh (std::min (6.0, std::max (-6.0, x)));
+        EXPECT_NEAR (SharedTables::tanh<double>().lookup (x), expected, 1.0e-8) << "tanh " << x;
+        EXPECT_NEAR (SharedTables::tanh<float>().lookup ((float) x), expected, 1.0e-6) << "float tanh " << x;
+    }
+
+    for (const double decibels : { -320.0, -100.0, -6.0206, -0.0005, 0.0, 12.3456, 40.0, 99.9 })
+    {
+        const double expected = std::pow (10.0, decibels / 20.0);
+        EXPECT_NEAR (SharedTables::decibelToGain().lookup (decibels) / expected, 1.0, 1.0e-8) << decibels << " dB";
+    }
+
+    const auto& decibels = SharedTables::compressorDecibels();
+    const auto& gains = SharedTables::compressorGains();
+    ASSERT_EQ (decibels.size(), 32768u);
+    ASSERT_EQ (gains.size(), 32768u);
+    EXPECT_EQ (decibels[0], -320.0);
+    for (const std::size_t i : { 1u, 100u, 16384u, 32767u })
+    {
+        const double x = (double) i / 32767.0;
+        EXPECT_NEAR (decibels[i], 20.0 * std::log10 (x), 1.0e-9) << i;
+        EXPECT_NEAR (gains[i], std::pow (10.0, -2.0 * x), 1.0e-12) << i;
+    }
+}
+
+TEST (SharedTables, FirstUseFromManyThreadsBuildsOneTable)
+{
+    constexpr int numThreads = 8;
+    std::array<const LookupTable*, numThreads> seen {};
+    std::array<double, numThreads> read {};
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < numThreads; ++t)
+        threads.emplace_back (
+            [&, t]
+            {
+                seen[(std::size_t) t] = &SharedTables::decibelToGain();
+                read[(std::size_t) t] = seen[(std::size_t) t]->lookup (99.999);
+            });
+
+    for (auto& thread : threads)
+        thread.join();
+
+    for (int t = 0; t < numThreads; ++t)
+    {
+        EXPECT_EQ (seen[(std::size_t) t], seen[0]);
+        EXPECT_NEAR (read[(std::size_t) t] / std::pow (10.0, 99.999 / 20.0), 1.0, 1.0e-8);
+    }
+}
