@@ -1,6 +1,8 @@
 #include "gui/skin/GuiElementTypes.h"
 #include "gui/skin/Include.h"
 #include "gui/skin/WidgetFactory.h"
+#include "gui/widgets/ImgAnim.h"
+#include "gui/widgets/NumericDisplay.h"
 #include "gui/widgets/Panel.h"
 
 namespace
@@ -16,6 +18,8 @@ WidgetFactory makeToolkitFactory()
     WidgetFactory factory;
     factory.addElementWidget (GuiElementTypes::panel, elementWidget<Panel>());
     factory.addElementWidget (GuiElementTypes::include, elementWidget<Include>());
+    factory.addElementWidget (GuiElementTypes::numericDisplay, elementWidget<NumericDisplay>());
+    factory.addElementWidget (GuiElementTypes::imgAnim, elementWidget<ImgAnim>());
     return factory;
 }
 } // namespace
