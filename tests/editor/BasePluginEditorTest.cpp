@@ -344,23 +344,30 @@ TEST (BasePluginEditor, StateRoundTripsAndItsSkinIsLookedUpInTheCatalogue)
 
 TEST (BasePluginEditor, OverlappingRequestsEndWithTheLastSkinAndNoOverlay)
 {
-    EditorFixture fixture (1180, "Light", lightAndDark);
-    auto& editor = fixture.editor();
-    std::unique_ptr<juce::AudioProcessorEditor> window (fixture.processor->createEditor());
+    // The second request arrives at different points of the first load:
+    // before its thread, while it builds, and as it finishes.
+    for (const auto overlapMs : { 0, 30, 60, 90, 150 })
+    {
+        EditorFixture fixture (1180, "Light", lightAndDark);
+        auto& editor = fixture.editor();
+        std::unique_ptr<juce::AudioProcessorEditor> window (fixture.processor->createEditor());
 
-    editor.requestSkin ({ "Dark", "1180" }, false, false, false);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    editor.requestSkin ({ "Light", "1416" }, false, false, false);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
-    editor.requestSkin ({ "Dark", "1180" }, true, false, true);
-    ASSERT_TRUE (fixture.waitForLoad());
-    fixture.waitForLoad();
+        editor.requestSkin ({ "Dark", "1180" }, false, false, false);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (overlapMs);
+        editor.requestSkin ({ "Light", "1416" }, false, false, false);
+        ASSERT_TRUE (fixture.waitForLoad()) << overlapMs;
+        fixture.waitForLoad();
 
-    EXPECT_TRUE (editor.getCurrentSkin() == SkinId ("Dark", "1180"));
-    EXPECT_EQ (editor.getLoaderOverlay()->getParentComponent(), nullptr);
-    EXPECT_EQ (editor.getNumEntries(), 0);
-    SharedGuiTheme theme;
-    EXPECT_TRUE (theme->isDark());
+        // The applied skin is the one asked for last, and the one built.
+        EXPECT_TRUE (editor.getCurrentSkin() == SkinId ("Light", "1416")) << overlapMs;
+        ASSERT_NE (editor.getRootComponent(), nullptr);
+        EXPECT_EQ (editor.getRootComponent()->getWidth(), 1416) << overlapMs;
+        EXPECT_EQ (editor.getWidth(), 1416) << overlapMs;
+        EXPECT_EQ (editor.getLoaderOverlay()->getParentComponent(), nullptr) << overlapMs;
+        EXPECT_EQ (editor.getNumEntries(), 0) << overlapMs;
+        SharedGuiTheme theme;
+        EXPECT_FALSE (theme->isDark()) << overlapMs;
+    }
 }
 
 TEST (BasePluginEditor, ClosingTheWindowOrThePluginWhileASkinLoadsNeitherHangsNorLeaks)
