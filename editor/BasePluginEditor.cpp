@@ -328,6 +328,15 @@ void BasePluginEditor::applyPendingSkin()
 void BasePluginEditor::applySkin (bool async)
 {
     ensureLookAndFeel();
+
+    // A load that runs keeps its overlay; the loader takes this request up
+    // when it finishes.
+    if (skinLoader->isLoading())
+    {
+        skinLoader->start (wantedSkin, async, restoringSkin);
+        return;
+    }
+
     hideAll();
     closeProductBrowsers();
     skinLoader->start (wantedSkin, async, restoringSkin);

@@ -354,7 +354,13 @@ TEST (BasePluginEditor, OverlappingRequestsEndWithTheLastSkinAndNoOverlay)
 
         editor.requestSkin ({ "Dark", "1180" }, false, false, false);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (overlapMs);
+        const auto overlayShown = editor.getLoaderOverlay()->getParentComponent() != nullptr;
         editor.requestSkin ({ "Light", "1416" }, false, false, false);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        if (overlayShown && editor.isLoadingSkin())
+            EXPECT_EQ (editor.getLoaderOverlay()->getParentComponent(), &editor) << overlapMs;
+
         ASSERT_TRUE (fixture.waitForLoad()) << overlapMs;
         fixture.waitForLoad();
 
