@@ -85,6 +85,7 @@ TEST (BasePluginEditor, DefaultSkinFollowsTheChoiceOrder)
 
     const Case cases[] = {
         { 1200, "", { "_base_" }, { ".", "_base_" } },
+        { 1200, "", { "_prototype_" }, { ".", "_prototype_" } },
         { 1200, "", { "_base_", "_prototype_" }, { ".", "_prototype_" } },
         { 1200, "", { "_base_", "1200", "Light/1200" }, { ".", "1200" } },
         { 1180, "Light", { "Light/1180", "Dark/1180", "_base_" }, { "Light", "1180" } },
