@@ -1,6 +1,5 @@
 #include "instrument/Velmora.h"
 
-#include "framework/host/PluginFactoryFunctions.h"
 #include "instrument/VelmoraParameterManager.h"
 
 #include <VelmoraResources.h>
@@ -262,15 +261,4 @@ void Velmora::sendMidiToCore (const juce::MidiMessage& message) noexcept
 PluginAudioProcessor::BusesProperties Velmora::getBusesProperties()
 {
     return PluginAudioProcessor::BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true);
-}
-
-//==============================================================================
-PluginAudioProcessor::BusesProperties createBusesProperties()
-{
-    return Velmora::getBusesProperties();
-}
-
-BasePlugin* createPluginInstance()
-{
-    return new Velmora();
 }

@@ -1,6 +1,6 @@
 #include "framework/host/AudioProcessorEditorWrapper.h"
 
-AudioProcessorEditorWrapper::AudioProcessorEditorWrapper (juce::AudioProcessor& owner, BasePluginEditor* component)
+AudioProcessorEditorWrapper::AudioProcessorEditorWrapper (juce::AudioProcessor& owner, PluginEditorInterface* component)
     : juce::AudioProcessorEditor (owner), editorComponent (component)
 {
     if (editorComponent == nullptr)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/plugin/BasePluginEditor.h"
+#include "framework/plugin/PluginEditorInterface.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,14 +9,14 @@
 class AudioProcessorEditorWrapper : public juce::AudioProcessorEditor
 {
 public:
-    AudioProcessorEditorWrapper (juce::AudioProcessor& processor, BasePluginEditor* editorComponent);
+    AudioProcessorEditorWrapper (juce::AudioProcessor& processor, PluginEditorInterface* editorComponent);
     ~AudioProcessorEditorWrapper() override;
 
     void paint (juce::Graphics& g) override;
     void childBoundsChanged (juce::Component* child) override;
 
 private:
-    BasePluginEditor* editorComponent;
+    PluginEditorInterface* editorComponent;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorEditorWrapper)
 };

@@ -241,9 +241,10 @@ void BasePlugin::revertContent (int type)
     loadPreset (getPresetObject (type), type, true);
 }
 
-BasePluginEditor* BasePlugin::createEditor()
+PluginEditorInterface* BasePlugin::createEditor()
 {
-    return new BasePluginEditor (*this);
+    // The framework has no editor of its own: products bring theirs.
+    return nullptr;
 }
 
 //==============================================================================
@@ -272,6 +273,10 @@ void BasePlugin::internalCreateBasePluginEditor()
         return;
 
     editor.reset (createEditor());
+
+    if (editor == nullptr)
+        return;
+
     editor->setHostRefreshCallback ([this] { notifyHostOfChanges(); });
     editor->initialise();
     editor->sendLookAndFeelChange();

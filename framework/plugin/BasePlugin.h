@@ -6,7 +6,7 @@
 #include "framework/parameters/Parameter.h"
 #include "framework/parameters/ParameterManager.h"
 #include "framework/plugin/BasePluginCore.h"
-#include "framework/plugin/BasePluginEditor.h"
+#include "framework/plugin/PluginEditorInterface.h"
 #include "framework/plugin/ContentChangeNotificator.h"
 #include "framework/plugin/ContentTypes.h"
 #include "framework/plugin/HostSlotTable.h"
@@ -118,7 +118,7 @@ public:
     virtual void releaseResources() {}
     virtual void processBlock (ProcessContext& context) {}
     virtual bool usesStateDump() const { return false; }
-    virtual BasePluginEditor* createEditor();
+    virtual PluginEditorInterface* createEditor();
     virtual juce::String getProductShortCode() const { return "XX"; }
     virtual juce::String getProductId() const = 0;
     virtual const void* getDefaultStateData() const { return nullptr; }
@@ -187,7 +187,7 @@ public:
     // Editor.
     void internalCreateBasePluginEditor();
     void deleteEditor();
-    BasePluginEditor* getEditorComponent() const noexcept { return editor.get(); }
+    PluginEditorInterface* getEditorComponent() const noexcept { return editor.get(); }
     void notifyHostOfChanges();
 
     //==============================================================================
@@ -331,7 +331,7 @@ private:
     void createGenericContentSources();
 
     std::atomic<int> offline { 0 };
-    std::unique_ptr<BasePluginEditor> editor;
+    std::unique_ptr<PluginEditorInterface> editor;
     juce::File pluginFile;
     PluginFolders folders;
     std::unique_ptr<ParameterManager> parameters;

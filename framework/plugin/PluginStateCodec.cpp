@@ -100,7 +100,7 @@ void PluginStateCodec::setStateXml (const juce::XmlElement* element)
         }
 
     if (auto* editor = plugin.getEditorComponent())
-        if (auto* editorState = findChildIgnoringCase (*element, BasePluginEditor::getStateTagName()))
+        if (auto* editorState = findChildIgnoringCase (*element, PluginEditorInterface::getStateTagName()))
             editor->restoreStateXml (editorState);
 }
 

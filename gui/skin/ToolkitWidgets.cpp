@@ -2,6 +2,8 @@
 #include "gui/skin/ImageWidgetTypes.h"
 #include "gui/skin/Include.h"
 #include "gui/skin/WidgetFactory.h"
+#include "gui/widgets/ImgAnim.h"
+#include "gui/widgets/NumericDisplay.h"
 #include "gui/widgets/Panel.h"
 
 namespace
@@ -18,6 +20,8 @@ WidgetFactory makeToolkitFactory()
     factory.addElementWidget (GuiElementTypes::panel, elementWidget<Panel>());
     factory.addElementWidget (GuiElementTypes::include, elementWidget<Include>());
     addImageWidgetTypes (factory);
+    factory.addElementWidget (GuiElementTypes::numericDisplay, elementWidget<NumericDisplay>());
+    factory.addElementWidget (GuiElementTypes::imgAnim, elementWidget<ImgAnim>());
     return factory;
 }
 } // namespace

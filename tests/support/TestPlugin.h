@@ -2,6 +2,7 @@
 
 #include "framework/host/PluginAudioProcessor.h"
 #include "framework/plugin/BasePlugin.h"
+#include "support/TestEditor.h"
 
 #include <juce_events/juce_events.h>
 
@@ -37,6 +38,8 @@ public:
     juce::SparseSet<int> getHostParameterRanges() const override { return hostRanges; }
     BasePluginCore* getCore() override { return nullptr; }
     juce::String getDeveloperPassphraseDigest() const override { return passphraseDigest; }
+    PluginEditorInterface* createEditor() override { return new TestEditor(); }
+    TestEditor* getTestEditor() const { return dynamic_cast<TestEditor*> (getEditorComponent()); }
 
     juce::String productName { "Test Product" }, makerName { "Norvik" };
     juce::String commitId, branch { "master" }, versionString { "2.1.0" };

@@ -221,7 +221,7 @@ TEST (PluginAudioProcessor, EditorWrapperTakesTheScaledSize)
 {
     ScratchFolders folders;
     auto processor = makeProcessor (folders, rangeOf (0, 100));
-    auto* component = processor->getPlugin().getEditorComponent();
+    auto* component = dynamic_cast<TestEditor*> (processor->getPlugin().getEditorComponent());
     component->setDisplayScale (2.0f);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());

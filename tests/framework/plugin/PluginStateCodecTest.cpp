@@ -90,7 +90,7 @@ TEST (BasePluginState, RoundTripRestoresParametersQualityAndEditor)
     source.manager().setValueFromText (2, "My Sound");
     source.manager().setValueFromText (BasePlugin::realtimeQualityIndex, "High");
     source.manager().setValueFromText (BasePlugin::offlineQualityIndex, "Ultra");
-    source.processor.getPlugin().getEditorComponent()->setDisplayScale (1.5f);
+    dynamic_cast<TestEditor*> (source.processor.getPlugin().getEditorComponent())->setDisplayScale (1.5f);
     const auto block = source.save();
 
     Fixture target;

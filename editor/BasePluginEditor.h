@@ -1,0 +1,178 @@
+#pragma once
+
+#include "editor/SkinId.h"
+#include "framework/parameters/Parameter.h"
+#include "framework/parameters/ParameterController.h"
+#include "framework/plugin/PluginEditorInterface.h"
+#include "gui/dialogs/AlertWindow.h"
+#include "gui/dialogs/FrontWindow.h"
+#include "gui/dialogs/ModalComponent.h"
+#include "gui/dialogs/TimeLimitedAlert.h"
+#include "gui/widgets/GUIController.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class BasePlugin;
+class DefaultLookAndFeel;
+class ImgAnim;
+class PackageSkin;
+class ParameterManager;
+class ScopedDefaultLookAndFeel;
+class Skin;
+
+/** The editor's root component and the base of the product's editor. It
+    has no layout of its own: its content is one widget tree (a root Panel)
+    built from a skin package chosen by theme and name from the catalogue
+    of <AppData>/Skins.
+
+    The plug-in builds it with every instance, long before any window, so
+    the constructor and initialise only scan the skin folder: the
+    look-and-feel, the theme, typefaces, drawings and skins are made when
+    the host first opens a window (applyPendingSkin), which builds the
+    first skin on the message thread so that the window takes its size at
+    once. Every later skin is built on the "SkinLoader" thread while it
+    holds the message-manager lock, behind a "LOADING SKIN" or "RESTORING
+    SKIN" overlay, and applied on the message thread. A request that
+    arrives while a load runs is taken up when that load finishes.
+
+    Skins named by a saved state are looked up in the catalogue and only
+    its entries are loaded: no text of a state is joined into a path.
+
+    Message thread, except the loader's build (see above) and the state
+    calls, which hosts make under the message-manager lock. */
+class BasePluginEditor : public PluginEditorInterface,
+                         public FrontWindow,
+                         public FrontWindow::Callback,
+                         public juce::AsyncUpdater,
+                         public Parameter::Listener,
+                         public GUIController::Listener,
+                         public ParameterController::Listener,
+                         public ModalComponent::Desktop,
+                         public Norvik::AlertWindow::Caller,
+                         public juce::Button::Listener,
+                         private juce::Timer
+{
+public:
+    static constexpr int initialWidth = 800;
+    static constexpr int initialHeight = 600;
+    static constexpr int confirmationSeconds = 15;
+    static constexpr int loaderIntervalMs = 50;
+    static constexpr const char* skinExtension = ".nvkskin";
+
+    explicit BasePluginEditor (BasePlugin& plugin);
+    ~BasePluginEditor() override;
+
+    // PluginEditorInterface.
+    void initialise() override;
+    void applyPendingSkin() override;
+    float getDisplayScale() const override { return systemScale; }
+    void setHostRefreshCallback (std::function<void()> callback) override { hostUpdate = std::move (callback); }
+    void startRefreshTimer (int intervalMs) override { startTimer (intervalMs); }
+    void stopRefreshTimer() override { stopTimer(); }
+    bool isRefreshTimerRunning() const override { return isTimerRunning(); }
+    std::unique_ptr<juce::XmlElement> createStateXml (bool asUserDefault) const override;
+    bool restoreStateXml (const juce::XmlElement* element) override;
+
+    /** Unless forced, nothing for the current skin. Before the first window
+        only the wish is kept; afterwards it loads in the background. */
+    void requestSkin (const SkinId& id, bool force, bool confirm, bool restoring);
+    void applySkin (bool async);
+    /** Clamped to 1..4 (not a finite number reads as 1); asks for
+        confirmation unless restoring or from a state. */
+    void setSystemScale (float scale, bool restoring, bool fromState);
+    /** The state's skin: a theme not in the catalogue becomes the default
+        theme; a pair in the catalogue is requested, anything else ignored. */
+    void selectSkinFromState (const SkinId& id);
+
+    int findSkin (const SkinId& id) const;
+    juce::File getSkinsFolder() const;
+    juce::File getSkinFile (const SkinId& id) const;
+    SkinId getCurrentSkin() const;
+    const SkinId& getWantedSkin() const noexcept { return wantedSkin; }
+    const SkinId& getDefaultSkin() const noexcept { return defaultSkin; }
+    const SkinId& getPreviousSkin() const noexcept { return previousSkin; }
+    const juce::Array<SkinId>& getCatalogue() const noexcept { return catalogue; }
+    float getPreviousSystemScale() const noexcept { return previousSystemScale; }
+    bool isHosted() const noexcept { return hosted; }
+    bool isLoadingSkin() const noexcept;
+    juce::Component* getRootComponent() const noexcept { return root.get(); }
+    juce::Component* getLoaderOverlay() noexcept;
+    juce::String getLoaderMessage() const;
+    Norvik::AlertWindow* getSkinErrorAlert() const noexcept { return skinErrorAlert.get(); }
+    Norvik::TimeLimitedAlert* getSizeAlert() const noexcept { return sizeAlert.get(); }
+    Norvik::TimeLimitedAlert* getScaleAlert() const noexcept { return scaleAlert.get(); }
+    ImgAnim* getSettingsButton() const noexcept { return settingsButton; }
+
+    void handleParameterChange (int index);
+    static void showOneOf (juce::Component* first, juce::Component* second, bool showFirst);
+
+    // Listener interfaces.
+    void parameterChanged (Parameter* parameter) override;
+    void controllerValueChanged (GUIController*) override {}
+    void parameterControllerChanged (ParameterController*) override {}
+    void buttonClicked (juce::Button*) override {}
+    void alertWindowResult (Norvik::AlertWindow* window, int code) override;
+    void frontComponentHidden (juce::Component*, juce::Component*) override {}
+    juce::Rectangle<int> getDesktopSize() override { return { 0, 0, getWidth(), getHeight() }; }
+
+    void resized() override { repaint(); }
+    void paint (juce::Graphics& g) override;
+
+    /** 1200 here: the width of a skin shown at GUI scale 1. */
+    virtual int getBaseWidth() const { return 1200; }
+    /** Empty here: the Skins folder itself. */
+    virtual juce::String getDefaultTheme() const { return {}; }
+
+protected:
+    virtual void handleParameterChange (Parameter&) {}
+    virtual void initializeBrowsers() {}
+    virtual void refreshDisplays (bool /*visible*/) {}
+    virtual void skinApplied() {}
+    virtual void closeProductBrowsers() {}
+    virtual void prepareToUseSkin (Skin&, const juce::String& /*name*/, const juce::String& /*theme*/) {}
+    virtual void stateRestored() {}
+    /** Asks the host to read the plug-in's display again. */
+    void notifyHost() const;
+    /** The skin of a catalogue file, verified with the build's key (tests
+        open packages they signed with their own). Loader thread, under the
+        message-manager lock. */
+    virtual std::unique_ptr<PackageSkin> openSkin (const juce::File& file);
+
+    BasePlugin& plugin;
+    ParameterManager* parameterManager;
+
+private:
+    class SkinLoader;
+    class SkinSizeChangedAlertAsync;
+    friend class SkinLoader;
+
+    void scanSkins();
+    void ensureLookAndFeel();
+    void handleAsyncUpdate() override;
+    void timerCallback() override;
+    void applyLoadedSkin (const SkinId& id, const juce::String& path, std::unique_ptr<PackageSkin> skin,
+                          std::unique_ptr<juce::Component> newRoot);
+    void showSkinError (const juce::String& title, const juce::String& text);
+    void showSizeConfirmation();
+
+    std::function<void()> hostUpdate;
+    float systemScale = 1.0f;
+    float previousSystemScale = 1.0f;
+    ImgAnim* settingsButton = nullptr;
+    std::unique_ptr<Norvik::TimeLimitedAlert> sizeAlert, scaleAlert;
+    std::unique_ptr<SkinSizeChangedAlertAsync> sizeChangedAlertAsync;
+    juce::Array<SkinId> catalogue;
+    SkinId defaultSkin, currentSkin, wantedSkin, previousSkin;
+    bool confirmAfterApply = false, restoringSkin = false, hosted = false;
+    juce::String pendingSkinError;
+    mutable std::mutex currentSkinMutex;
+    std::unique_ptr<SkinLoader> skinLoader;
+    std::unique_ptr<juce::Component> root;
+    std::unique_ptr<Norvik::AlertWindow> skinErrorAlert;
+    std::unique_ptr<DefaultLookAndFeel> lookAndFeel;
+    std::unique_ptr<ScopedDefaultLookAndFeel> defaultLookAndFeelScope;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BasePluginEditor)
+};

@@ -1,0 +1,20 @@
+#include "gui/widgets/CharactersInputFilter.h"
+
+CharactersInputFilter::CharactersInputFilter (const juce::String& refusedCharacters) : refused (refusedCharacters)
+{
+}
+
+juce::String CharactersInputFilter::filterNewText (juce::TextEditor&, const juce::String& newInput)
+{
+    if (! newInput.containsAnyOf (refused))
+        return newInput;
+
+    if (onRefused)
+        onRefused();
+
+    return newInput.removeCharacters (refused);
+}
+
+FileNameInputFilter::FileNameInputFilter() : CharactersInputFilter ("\\/:*?\"<>|")
+{
+}

@@ -1,0 +1,320 @@
+#include "gui/widgets/NumericDisplay.h"
+
+#include "framework/parameters/Parameter.h"
+#include "gui/drawing/DrawingHelpers.h"
+#include "gui/skin/GuiElementTypes.h"
+#include "gui/skin/Skin.h"
+
+#include <cmath>
+
+namespace
+{
+int countDecimalsOf (const juce::String& numberText)
+{
+    const auto point = numberText.indexOfChar ('.');
+    return point < 0 ? 0 : numberText.length() - point - 1;
+}
+} // namespace
+
+NumericDisplay::NumericDisplay (const juce::String& displayName) : juce::Component (displayName)
+{
+    setColour (backgroundColourId, juce::Colours::transparentBlack);
+    setColour (digitColourId, juce::Colours::black);
+    setColour (shadowColourId, juce::Colours::transparentBlack);
+    setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    setRange (0, minimum, maximum);
+    rebuildText();
+}
+
+NumericDisplay::NumericDisplay (const juce::ValueTree& element, Skin& skin)
+    : NumericDisplay (element.isValid() ? element["name"].toString() : juce::String())
+{
+    if (element.getType() == GuiElementTypes::numericDisplay)
+    {
+        setTopLeftPosition ((int) element["x"], (int) element["y"]);
+
+        const auto fontElement = element.getChildWithName ("font");
+
+        if (fontElement.isValid())
+        {
+            auto skinFont = skin.getTypeface (fontElement.getProperty ("name", "Tahoma").toString())
+                                .withHeight ((float) (double) fontElement.getProperty ("height", defaultFontHeight));
+
+            if (fontElement.hasProperty ("kerning"))
+                skinFont.setExtraKerningFactor ((float) (double) fontElement["kerning"]);
+
+            setFont (skinFont);
+        }
+        else
+        {
+            setFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), defaultFontHeight, juce::Font::plain));
+        }
+
+        const auto readColour = [this, &element] (const char* attribute, int colourId)
+        {
+            if (element.hasProperty (attribute))
+                setColour (colourId, juce::Colour (element[attribute].toString().getHexValue32()));
+        };
+        readColour ("txtCol", digitColourId);
+        readColour ("bkgCol", backgroundColourId);
+        readColour ("shdCol", shadowColourId);
+        continuous = (bool) element.getProperty ("continous", false);
+
+        if (auto* manager = skin.getParameterManager())
+            attachFromSkinAttribute (element, *manager);
+
+        if (getNumAttachedParameters() == 0)
+        {
+            const auto minimumText = element["min"].toString();
+            const auto maximumText = element["max"].toString();
+            setRange (juce::jmax (countDecimalsOf (minimumText), countDecimalsOf (maximumText)),
+                      minimumText.getDoubleValue(), maximumText.getDoubleValue());
+            setDisplayedValue (minimum, false);
+        }
+    }
+
+    readContainer (element, *this);
+}
+
+NumericDisplay::~NumericDisplay() = default;
+
+void NumericDisplay::setFont (const juce::Font& newFont)
+{
+    if (newFont == font)
+        return;
+
+    font = newFont;
+    measure();
+}
+
+int NumericDisplay::countIntegerDigits (double magnitude)
+{
+    auto digits = 1;
+
+    // Counted on the whole part, so a million has seven digits where a
+    // six-significant-digit print would switch to an exponent.
+    for (auto whole = std::floor (std::abs (magnitude)); whole >= 10.0 && digits < 18;
+         whole = std::floor (whole / 10.0))
+        ++digits;
+
+    return digits;
+}
+
+int NumericDisplay::decimalsForFormat (int formatCode)
+{
+    switch (formatCode)
+    {
+        case 2: return 1;
+        case 3: return 2;
+        case 5: return 1;
+        case 6: return 2;
+        case 7: return 3;
+        default: return 0;
+    }
+}
+
+void NumericDisplay::setRange (int newDecimals, double a, double b)
+{
+    minimum = juce::jmin (a, b);
+    maximum = juce::jmax (a, b);
+    decimals = juce::jlimit (0, 9, newDecimals);
+    integerDigits = countIntegerDigits (juce::jmax (std::abs (minimum), std::abs (maximum)));
+    totalDigits = integerDigits + decimals;
+    unitsIndex = integerDigits - 1;
+
+    shadowTemplate = juce::String::repeatedString ("8", integerDigits + (minimum < 0.0 ? 1 : 0));
+
+    if (decimals > 0)
+        shadowTemplate << "." << juce::String::repeatedString ("8", decimals);
+
+    measure();
+}
+
+void NumericDisplay::setDisplayedValue (double newValue, bool notify)
+{
+    const auto clamped = juce::jlimit (minimum, maximum, newValue);
+
+    if (clamped != value)
+    {
+        value = clamped;
+
+        if (notify)
+        {
+            setParameterValue (nullptr, (float) value);
+            notifyControllerChanged();
+
+            for (int i = listeners.size(); --i >= 0;)
+                if (i < listeners.size())
+                    listeners.getUnchecked (i)->numericDisplayValueChanged (this);
+        }
+
+        repaint();
+    }
+
+    rebuildText();
+}
+
+void NumericDisplay::rebuildText()
+{
+    auto remaining = std::round (std::abs (value) * std::pow (10.0, decimals));
+    auto placeValue = std::pow (10.0, totalDigits - 1);
+    text = {};
+
+    if (minimum < 0.0)
+        text << (value < 0.0 ? "-" : " ");
+
+    auto digitSeen = false;
+
+    for (int i = 0; i < totalDigits; ++i)
+    {
+        if (decimals > 0 && i == integerDigits)
+            text << ".";
+
+        const auto digit = (int) std::floor (remaining / placeValue);
+        digitSeen = digitSeen || digit > 0 || i >= unitsIndex;
+        text << (digitSeen ? juce::String (juce::jlimit (0, 9, digit)) : juce::String (" "));
+        remaining -= digit * placeValue;
+        placeValue /= 10.0;
+    }
+}
+
+void NumericDisplay::setJustification (int justificationFlags)
+{
+    if (justificationFlags == justification)
+        return;
+
+    justification = justificationFlags;
+    repaint();
+}
+
+void NumericDisplay::addListener (Listener* listener)
+{
+    listeners.addIfNotAlreadyThere (listener);
+}
+
+void NumericDisplay::removeListener (Listener* listener)
+{
+    listeners.removeFirstMatchingValue (listener);
+}
+
+bool NumericDisplay::acceptsParameter (Parameter* parameter)
+{
+    return dynamic_cast<FloatParameter*> (parameter) != nullptr || dynamic_cast<IntParameter*> (parameter) != nullptr;
+}
+
+void NumericDisplay::parameterAttached (Parameter& parameter)
+{
+    if (auto* floatParameter = dynamic_cast<FloatParameter*> (&parameter))
+        setRange (decimalsForFormat (floatParameter->getFormat()), floatParameter->getMinimum(),
+                  floatParameter->getMaximum());
+    else if (auto* intParameter = dynamic_cast<IntParameter*> (&parameter))
+        setRange (0, intParameter->getMinimum(), intParameter->getMaximum());
+}
+
+void NumericDisplay::parameterValueChanged (Parameter& parameter)
+{
+    setDisplayedValue (parameter.getValue(), false);
+}
+
+void NumericDisplay::measure()
+{
+    signEnd = minimum < 0.0 ? juce::roundToInt (font.getStringWidthFloat ("-")) : 0;
+    integerEnd =
+        signEnd + juce::roundToInt (font.getStringWidthFloat (juce::String::repeatedString ("9", integerDigits)));
+    pointEnd = integerEnd + juce::roundToInt (font.getStringWidthFloat ("."));
+    const auto width =
+        decimals > 0
+            ? pointEnd + juce::roundToInt (font.getStringWidthFloat (juce::String::repeatedString ("9", decimals)))
+            : integerEnd;
+    setSize (width, (int) std::ceil (font.getHeight()));
+    repaint();
+}
+
+int NumericDisplay::digitAt (float x) const
+{
+    if (continuous)
+        return unitsIndex;
+
+    if (x < (float) signEnd)
+        return 0;
+
+    if (x < (float) integerEnd)
+        return (int) ((float) integerDigits * (x - (float) signEnd) / (float) juce::jmax (1, integerEnd - signEnd));
+
+    if (x < (float) pointEnd || decimals == 0)
+        return juce::jmin (integerDigits, totalDigits - 1);
+
+    return juce::jmin (totalDigits - 1, integerDigits
+                                            + (int) ((float) decimals * (x - (float) pointEnd)
+                                                     / (float) juce::jmax (1, getWidth() - pointEnd)));
+}
+
+void NumericDisplay::mouseDown (const juce::MouseEvent& event)
+{
+    if (! isEnabled())
+        return;
+
+    dragging = true;
+    beginParameterGesture();
+    notifyControllerChanged();
+    dragStartValue = value;
+    dragStep = std::pow (10.0, unitsIndex - digitAt (event.position.x));
+}
+
+void NumericDisplay::mouseDrag (const juce::MouseEvent& event)
+{
+    if (! isEnabled() || ! dragging)
+        return;
+
+    const auto steps = (int) ((float) event.getDistanceFromDragStartY() / (float) -pixelsPerStep);
+    setDisplayedValue (dragStartValue + steps * dragStep, true);
+}
+
+void NumericDisplay::mouseUp (const juce::MouseEvent&)
+{
+    if (! isEnabled() || ! dragging)
+        return;
+
+    endParameterGesture();
+    notifyControllerChanged();
+    dragging = false;
+}
+
+void NumericDisplay::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    if (! isEnabled() || event.mods.isAnyMouseButtonDown() || wheel.deltaY == 0.0f)
+        return;
+
+    beginParameterGesture();
+    setDisplayedValue (value + (wheel.deltaY > 0.0f ? 1.0 : -1.0), true);
+    endParameterGesture();
+    notifyControllerChanged();
+}
+
+void NumericDisplay::paint (juce::Graphics& g)
+{
+    const auto alpha = isEnabled() ? 1.0f : 0.5f;
+    const auto background = findColour (juce::TextEditor::backgroundColourId);
+    const auto outline = findColour (juce::TextEditor::outlineColourId);
+    const auto shadow = findColour (shadowColourId);
+
+    if (! background.isTransparent())
+        DrawingHelpers::fillRoundedRectangle (g, getLocalBounds(), background.withAlpha (alpha), 4.0f);
+
+    if (! outline.isTransparent())
+        DrawingHelpers::strokeRoundedRectangle (g, getLocalBounds(), outline.withAlpha (alpha), 4.0f, 1.0f);
+
+    g.setFont (font);
+    const auto area = getLocalBounds();
+    const juce::Justification placement (justification);
+
+    if (! shadow.isTransparent())
+    {
+        g.setColour (shadow);
+        g.drawText (shadowTemplate, area, placement, false);
+    }
+
+    g.setColour (findColour (digitColourId));
+    g.drawText (text, area, placement, false);
+}

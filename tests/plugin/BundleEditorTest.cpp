@@ -1,0 +1,75 @@
+#include "plugin/BundleFixture.h"
+#include "support/XErrorHandlers.h"
+
+// The editor as a host opens it, in a real window (these tests need an X
+// server, so ctest runs under xvfb-run). The themes are switched in the
+// editor's own tests, which can reach the editor's state directly.
+
+namespace
+{
+bool hasDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+
+/** Pumps the message loop until the window has the size (at most 5 s). */
+bool waitForSize (juce::Component& window, int width)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+
+    while (window.getWidth() != width && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    return window.getWidth() == width;
+}
+} // namespace
+
+TEST (BundleEditor, OpensInARealWindowAtTheSkinsWidthAgainAndAgain)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X server (xvfb-run)";
+
+    installQuietXErrorHandlers();
+    auto plugin = loadBuiltBundle();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->getInstance().hasEditor());
+    const auto state = plugin->getState();
+
+    for (int opening = 0; opening < 3; ++opening)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->getInstance().createEditor());
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        EXPECT_TRUE (waitForSize (*editor, 1180)) << opening << ": " << editor->getWidth();
+        EXPECT_GT (editor->getHeight(), 0);
+
+        // A state restored while the window is open keeps it whole.
+        ASSERT_TRUE (plugin->setState (state).wasOk());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        EXPECT_EQ (editor->getWidth(), 1180);
+        editor.reset();
+    }
+}
+
+TEST (BundleEditor, UnloadingWhileASkinLoadsNeitherHangsNorDeadlocks)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X server (xvfb-run)";
+
+    installQuietXErrorHandlers();
+
+    for (const auto waitMs : { 0, 60, 100 })
+    {
+        auto plugin = loadBuiltBundle();
+        ASSERT_NE (plugin, nullptr);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->getInstance().createEditor());
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        plugin->setState (plugin->getState());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (waitMs);
+        editor.reset();
+        plugin.reset();
+    }
+}
