@@ -7,6 +7,7 @@
 #include "tools/hostkit/RenderOptions.h"
 #include "tools/hostkit/RenderSession.h"
 #include "tools/hostkit/RenderedAudio.h"
+#include "tools/hostkit/StateParameters.h"
 
 #include <juce_events/juce_events.h>
 
@@ -63,6 +64,11 @@ int render (HostedPlugin& plugin, const RenderOptions& options)
     playHead.setTempoBpm (options.tempoBpm);
     playHead.setTimeSignature (options.timeSignatureNumerator, options.timeSignatureDenominator);
     playHead.setPlaying (options.playing);
+    playHead.setSampleRate (options.sampleRateHz);
+    playHead.setPositionSamples (playHead.samplesOfQuarterNotes (options.startQuarterNotes));
+    if (options.loopQuarterNotes)
+        playHead.setLoop (playHead.samplesOfQuarterNotes (options.loopQuarterNotes->first),
+                          playHead.samplesOfQuarterNotes (options.loopQuarterNotes->second));
     session.setBlockSizes (options.blocks);
 
     if (options.midiFile != juce::File())
@@ -93,6 +99,8 @@ int render (HostedPlugin& plugin, const RenderOptions& options)
         std::cout << "non-finite samples: " << levels.nonFiniteSamples << '\n';
 
     std::cout << "MIDI output events: " << output.midiOutput.size() << '\n';
+    for (const auto& event : output.midiOutput)
+        std::cout << "MIDI out " << event.samplePosition << ": " << event.message.getDescription() << '\n';
 
     if (options.outputFile != juce::File())
     {
@@ -129,6 +137,14 @@ int run (const RenderOptions& options)
     if (options.loadStateFile != juce::File())
         if (const auto result = plugin->loadStateFromFile (options.loadStateFile); result.failed())
             return fail (result.getErrorMessage());
+
+    if (options.playMode.isNotEmpty())
+    {
+        if (const auto result = setParameterInState (*plugin, "Play Mode", options.playMode); result.failed())
+            return fail (result.getErrorMessage());
+
+        std::cout << "play mode: " << options.playMode << '\n';
+    }
 
     for (const auto& assignment : options.assignments)
     {
