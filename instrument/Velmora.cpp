@@ -158,6 +158,83 @@ void Velmora::restoreStateTree (const juce::XmlElement* element)
 }
 
 //==============================================================================
+PatternBank* Velmora::liveBankOf (int type) noexcept
+{
+    return type == VelmoraContentTypes::sequencerPatterns     ? &sequencerBank
+           : type == VelmoraContentTypes::arpeggiatorPatterns ? &arpeggiatorBank
+                                                              : nullptr;
+}
+
+PatternBank* Velmora::backupBankOf (int type) noexcept
+{
+    return type == VelmoraContentTypes::sequencerPatterns     ? &sequencerBackupBank
+           : type == VelmoraContentTypes::arpeggiatorPatterns ? &arpeggiatorBackupBank
+                                                              : nullptr;
+}
+
+Pattern Velmora::getSelectedPattern (int type)
+{
+    const auto* bank = liveBankOf (type);
+    const auto* pattern = bank != nullptr ? bank->getPattern (parameterInt (ParamId::selectedPattern)) : nullptr;
+    return pattern != nullptr ? *pattern : Pattern();
+}
+
+Pattern Velmora::getSelectedBackupPattern (int type)
+{
+    const auto* bank = backupBankOf (type);
+    const auto* pattern = bank != nullptr ? bank->getPattern (parameterInt (ParamId::selectedPattern)) : nullptr;
+    return pattern != nullptr ? *pattern : Pattern();
+}
+
+void Velmora::applyPattern (const Pattern& pattern, int type)
+{
+    const auto slot = parameterInt (ParamId::selectedPattern);
+    auto* live = liveBankOf (type);
+
+    if (live != nullptr && live->getPattern (slot) != nullptr)
+    {
+        *live->getPattern (slot) = pattern;
+        *backupBankOf (type)->getPattern (slot) = pattern;
+        markContentChanged (VelmoraContentTypes::scene);
+    }
+
+    raiseContentFlag (type);
+}
+
+void Velmora::setPatternInfo (const ContentItemDetails& details, int type)
+{
+    const auto slot = parameterInt (ParamId::selectedPattern);
+
+    for (auto* bank : { liveBankOf (type), backupBankOf (type) })
+        if (auto* pattern = bank != nullptr ? bank->getPattern (slot) : nullptr)
+            pattern->setDetails (details);
+
+    raiseContentFlag (type);
+}
+
+void Velmora::commitContent (int type)
+{
+    auto* live = liveBankOf (type);
+    if (live == nullptr)
+    {
+        BasePlugin::commitContent (type);
+        return;
+    }
+
+    const auto slot = parameterInt (ParamId::selectedPattern);
+    if (const auto* pattern = live->getPattern (slot))
+        *backupBankOf (type)->getPattern (slot) = *pattern;
+}
+
+void Velmora::revertContent (int type)
+{
+    if (liveBankOf (type) == nullptr)
+        BasePlugin::revertContent (type);
+    else
+        applyPattern (getSelectedBackupPattern (type), type);
+}
+
+//==============================================================================
 void Velmora::addListener (Listener* listener)
 {
     if (listener != nullptr && ! listeners.contains (listener))

@@ -57,6 +57,8 @@ public:
     juce::String getDefaultItemName (int type) const override;
     int getContentTypeOfParameter (int index) const override;
     std::unique_ptr<juce::XmlElement> createStateTree() override;
+    void commitContent (int type) override;
+    void revertContent (int type) override;
     void restoreStateTree (const juce::XmlElement* element) override;
     bool producesMidi() const override { return true; }
     int getLatencySamples() const override { return 0; }
@@ -79,6 +81,18 @@ public:
     Sequencer& getSequencer() noexcept { return sequencer; }
     NotePreview& getNotePreview() noexcept { return notePreview; }
 
+    /** Message thread. The pattern at the selected slot ("Selected Pattern")
+        of the live bank of type 9 (Sequencer) or 10 (Arpeggiator), or of its
+        backup; a default pattern for another type or a slot past the bank. */
+    Pattern getSelectedPattern (int type);
+    Pattern getSelectedBackupPattern (int type);
+    /** Message thread. Stores the pattern into the selected slot of the live
+        bank and its backup (types 9 and 10), marks the scene edited, and
+        raises the type's content flag. */
+    void applyPattern (const Pattern& pattern, int type);
+    /** Message thread. The details of the selected live and backup pattern. */
+    void setPatternInfo (const ContentItemDetails& details, int type);
+
     /** The next block silences the core and sends all-notes-off (a scene was
         applied). Any thread. */
     void requestAllNotesOff() noexcept { pendingAllNotesOff.store (true); }
@@ -99,6 +113,9 @@ private:
     void silenceCore (juce::MidiBuffer& generated) noexcept;
     void playSequencerTick (int sample) noexcept;
     int parameterInt (int index) const;
+    /** The live and backup bank of a pattern type; null for other types. */
+    PatternBank* liveBankOf (int type) noexcept;
+    PatternBank* backupBankOf (int type) noexcept;
     int playModeValue() const;
     void setCoreAccentThreshold (int velocity);
     static void sendPreviewMessage (void* owner, const juce::MidiMessage& message);
