@@ -380,3 +380,47 @@ TEST (VelmoraPlayModes, NotePreviewSoundsTheEnteredStepOnlyInTheVoice)
     EXPECT_TRUE (instrument.samplesWhere (isNoteOn).empty());
     EXPECT_TRUE (instrument.samplesWhere (isNoteOff).empty());
 }
+
+TEST (VelmoraPlayModes, WithHostLinkAJumpOrLoopPlaysTheStepItLandsInAtTheBlockStart)
+{
+    // Quarter note 1.3 lies inside step 5 (1.25 .. 1.5): it plays at the
+    // block's first sample, its note ends 1930 samples on (its end at 1.375
+    // quarter notes, 50 % of the step), step 6 starts at quarter note 1.5.
+    for (const int blockSize : { 64, 512, 4096 })
+    {
+        Instrument instrument;
+        Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
+        instrument.set (ParamId::hostLink, 1);
+        instrument.playHead.playing = true;
+        instrument.play (8192, { blockSize });
+
+        instrument.sent.clear();
+        const auto jumpAt = instrument.rendered;
+        instrument.playHead.quarterNotes = 1.3;
+        instrument.play (5000, { blockSize });
+
+        auto onsets = instrument.samplesWhere (isNoteOn);
+        auto ends = instrument.samplesWhere (isNoteOff);
+        ASSERT_GE (onsets.size(), 2u) << blockSize;
+        EXPECT_EQ (onsets[0] - jumpAt, 0) << blockSize;
+        EXPECT_EQ (onsets[1] - jumpAt, 4410) << blockSize;
+        // The note that sounded when the host jumped ends at the jump.
+        EXPECT_EQ (std::vector<int64_t> (ends.begin(), ends.begin() + 2),
+                   (std::vector<int64_t> { jumpAt, jumpAt + 1930 }))
+            << blockSize;
+    }
+}
+
+TEST (VelmoraPlayModes, TheHostStoppingEndsTheNoteAtMidiOut)
+{
+    Instrument instrument;
+    Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
+    instrument.playHead.playing = true;
+    instrument.play (1024, { 512 });
+    instrument.sent.clear();
+
+    instrument.playHead.playing = false;
+    instrument.play (4096, { 512 });
+    EXPECT_EQ (instrument.samplesWhere (isAllNotesOff), (std::vector<int64_t> { 1024 }));
+    EXPECT_TRUE (instrument.samplesWhere (isNoteOn).empty());
+}
