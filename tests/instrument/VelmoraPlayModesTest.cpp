@@ -424,3 +424,44 @@ TEST (VelmoraPlayModes, TheHostStoppingEndsTheNoteAtMidiOut)
     EXPECT_EQ (instrument.samplesWhere (isAllNotesOff), (std::vector<int64_t> { 1024 }));
     EXPECT_TRUE (instrument.samplesWhere (isNoteOn).empty());
 }
+
+TEST (VelmoraPlayModes, InHostSequencerModeATriggerNoteStartsItsPatternOnItsSample)
+{
+    Instrument instrument;
+    Instrument::fillWithNotes (instrument.velmora.getSequencerBank(), 2);
+    instrument.set (ParamId::sequencerMode, 1);
+    instrument.block (512);
+    instrument.sent.clear();
+
+    juce::MidiBuffer trigger;
+    trigger.addEvent (juce::MidiMessage::noteOn (1, Sequencer::firstTriggerNote + 2, (juce::uint8) 100), 100);
+    instrument.block (512, trigger);
+    instrument.play (6000, { 512 });
+
+    EXPECT_EQ (instrument.samplesWhere (isNoteOn), (std::vector<int64_t> { 512 + 100, 512 + 100 + 5513 }));
+    EXPECT_EQ (instrument.velmora.getSequencer().getCurrentPattern(), 2);
+}
+
+TEST (VelmoraPlayModes, TheSequencersNewsReachesTheMessageThreadFromTheParametersTimer)
+{
+    struct Recorder : Sequencer::Listener
+    {
+        void sequencerStarted (Sequencer&) override { ++started; }
+        void sequencerStopped (Sequencer&) override { ++stopped; }
+        int started = 0, stopped = 0;
+    } recorder;
+
+    Instrument instrument;
+    instrument.velmora.getSequencer().addListener (&recorder);
+    instrument.playHead.playing = true;
+    instrument.block (512);
+    EXPECT_EQ (recorder.started, 0) << "never from the audio callback";
+    pumpMessages (200);
+    EXPECT_EQ (recorder.started, 1);
+
+    instrument.playHead.playing = false;
+    instrument.block (512);
+    pumpMessages (200);
+    EXPECT_EQ (recorder.stopped, 1);
+    instrument.velmora.getSequencer().removeListener (&recorder);
+}
