@@ -315,6 +315,14 @@ void Velmora::parameterChanged (Parameter* parameter)
     BasePlugin::parameterChanged (parameter);
 }
 
+void Velmora::reseedRandomizer()
+{
+    // The time in milliseconds, truncated to 32 bits.
+    const auto seed = (std::int32_t) (std::uint32_t) juce::Time::currentTimeMillis();
+    if (auto* parameter = getParameterManager().getParameter (ParamId::randomizerSeed))
+        parameter->setIntValue (seed, true);
+}
+
 int Velmora::parameterInt (int index) const
 {
     const auto* parameter = getParameterManager().getParameter (index);

@@ -58,6 +58,10 @@ public:
     int getContentTypeOfParameter (int index) const override;
     std::unique_ptr<juce::XmlElement> createStateTree() override;
     void commitContent (int type) override;
+    /** A new seed for the randomizer after a default state: every new
+        instance draws differently. */
+    void defaultStateLoaded() override { reseedRandomizer(); }
+    void userDefaultStateLoaded() override { reseedRandomizer(); }
     void revertContent (int type) override;
     void restoreStateTree (const juce::XmlElement* element) override;
     bool producesMidi() const override { return true; }
@@ -113,6 +117,7 @@ private:
     void silenceCore (juce::MidiBuffer& generated) noexcept;
     void playSequencerTick (int sample) noexcept;
     int parameterInt (int index) const;
+    void reseedRandomizer();
     /** The live and backup bank of a pattern type; null for other types. */
     PatternBank* liveBankOf (int type) noexcept;
     PatternBank* backupBankOf (int type) noexcept;

@@ -114,3 +114,18 @@ TEST (VelmoraContent, ASelectionPastTheBankReadsAndWritesNoPattern)
     for (int slot = 0; slot < PatternBank::numPatterns; ++slot)
         EXPECT_EQ (getStepPitch (velmora.getSequencerBank().getPattern (slot)->getStep (0)), -1) << slot;
 }
+
+TEST (VelmoraContent, ADefaultStateGivesTheRandomizerTheTimeAsItsSeed)
+{
+    Instrument instrument;
+    auto& velmora = instrument.velmora();
+    auto* seed = velmora.getParameterManager().getParameter (ParamId::randomizerSeed);
+    seed->setIntValue (0, true);
+
+    const auto before = (std::int32_t) (std::uint32_t) juce::Time::currentTimeMillis();
+    velmora.userDefaultStateLoaded();
+    const auto after = (std::int32_t) (std::uint32_t) juce::Time::currentTimeMillis();
+    // The 32-bit time may wrap between the two readings only once in 49 days.
+    EXPECT_TRUE (seed->getIntValue() >= before && seed->getIntValue() <= after)
+        << before << " <= " << seed->getIntValue() << " <= " << after;
+}
