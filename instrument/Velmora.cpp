@@ -54,6 +54,8 @@ Velmora::Velmora()
         std::make_unique<VelmoraCoreAdapter> (*this, static_cast<VelmoraParameterManager&> (getParameterManager()));
 
     auto& manager = getParameterManager();
+    for (int index = 0; index < numProductParameters; ++index)
+        productParameters[(size_t) index] = manager.getParameter (index);
     enableMidiOut = dynamic_cast<BoolParameter*> (manager.getParameter (ParamId::enableMidiOut));
     for (int note = 0; note < (int) patternToggles.size(); ++note)
         patternToggles[(size_t) note] =
@@ -325,7 +327,7 @@ void Velmora::reseedRandomizer()
 
 int Velmora::parameterInt (int index) const
 {
-    const auto* parameter = getParameterManager().getParameter (index);
+    const auto* parameter = productParameters[(size_t) index];
     return parameter != nullptr ? parameter->getIntValue() : (int) ParamTable::of (index).defaultValue;
 }
 

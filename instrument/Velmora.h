@@ -143,6 +143,7 @@ private:
 
     // Found once while the plug-in is built, so that the audio thread reads
     // and writes them without the manager's lock.
+    std::array<Parameter*, numProductParameters> productParameters {}; // by index
     BoolParameter* enableMidiOut = nullptr;
     std::array<BoolParameter*, numPatternEditNotes>
         patternToggles {}; // by incoming note; null where a note presses nothing
