@@ -1,10 +1,12 @@
 #include "instrument/Velmora.h"
 
+#include "instrument/VelmoraContentTypes.h"
 #include "instrument/VelmoraParameterManager.h"
 
 #include <VelmoraResources.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -39,28 +41,51 @@ Velmora::Velmora()
     : BasePlugin (std::make_unique<VelmoraParameterManager> (this, VelmoraResources::PluginParameters_xml,
                                                              VelmoraResources::PluginParameters_xmlSize))
 {
-    // Until scene presets exist, the state's parameter section holds every
-    // product parameter, so that a host's saved project restores all of them.
     static_assert (ParamTable::rows[ParamTable::count - 1].index == numProductParameters - 1,
                    "the product's parameters fill the indices from 0 without a gap");
-    juce::SparseSet<int> everything;
-    everything.addRange ({ 0, numProductParameters });
-    defineContentType (everything, -1, 0, "2.0.0");
+
+    for (const int type : { 0, 1, 3, 4, 5, 6, 7, 8, 2 })
+        defineContentType (VelmoraContentTypes::rangesOf (type), VelmoraContentTypes::nameParameterOf (type), type,
+                           VelmoraContentTypes::versionOf (type));
+    defineEditorParameters (VelmoraContentTypes::editorRanges());
+    defineNotPresetableParameters (VelmoraContentTypes::notPresetableRanges());
 
     coreAdapter =
         std::make_unique<VelmoraCoreAdapter> (*this, static_cast<VelmoraParameterManager&> (getParameterManager()));
 
     auto& manager = getParameterManager();
+    for (int index = 0; index < numProductParameters; ++index)
+        productParameters[(size_t) index] = manager.getParameter (index);
     enableMidiOut = dynamic_cast<BoolParameter*> (manager.getParameter (ParamId::enableMidiOut));
     for (int note = 0; note < (int) patternToggles.size(); ++note)
         patternToggles[(size_t) note] =
             dynamic_cast<BoolParameter*> (manager.getParameter (patternToggleForNote (note)));
 
+    sequencer.setPatternBank (&sequencerBank);
+
+    // The sequencer's notifications and the content flags are raised on the
+    // audio thread too; the parameters' timer hands them to the message thread.
+    manager.setDeferredSweep (
+        [this]
+        {
+            dispatchPendingContentChanges();
+            sequencer.dispatchPendingNotifications();
+            dispatchContentFlags();
+        });
+
     generatedMidi.ensureSize (4096);
     midiInput.reset();
+
+    for (const int index : { ParamId::accentedNoteVelocity, ParamId::nonAccentedNoteVelocity,
+                             ParamId::accentVelocityThreshold, ParamId::selectedPattern })
+        if (auto* parameter = manager.getParameter (index))
+            parameterChanged (parameter);
 }
 
-Velmora::~Velmora() = default;
+Velmora::~Velmora()
+{
+    getParameterManager().setDeferredSweep ({});
+}
 
 juce::String Velmora::getDeveloperPassphraseDigest() const
 {
@@ -80,11 +105,208 @@ bool Velmora::isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& l
     return layout.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
+juce::String Velmora::getContentTypeName (int type) const
+{
+    return VelmoraContentTypes::nameOf (type);
+}
+
+int Velmora::getContentTypeFromName (const juce::String& name) const
+{
+    return VelmoraContentTypes::fromName (name);
+}
+
+juce::String Velmora::getContentTypeExtension (int type) const
+{
+    return VelmoraContentTypes::extensionOf (type);
+}
+
+int Velmora::getNameParameterIndex (int type) const
+{
+    return VelmoraContentTypes::nameParameterOf (type);
+}
+
+juce::String Velmora::getDefaultItemName (int type) const
+{
+    return VelmoraContentTypes::defaultItemNameOf (type);
+}
+
+int Velmora::getContentTypeOfParameter (int index) const
+{
+    return getContentTypeRanges (0).contains (index) ? 0 : -1;
+}
+
+std::unique_ptr<juce::XmlElement> Velmora::createStateTree()
+{
+    return getSectionPresetXml (0);
+}
+
+void Velmora::restoreStateTree (const juce::XmlElement* element)
+{
+    if (element == nullptr)
+        return;
+
+    Preset preset;
+    if (! preset.readXml (element, getParameterManager(), false))
+        return;
+
+    loadPreset (&preset, 0, true);
+
+    // A state of the earlier layout kept every parameter in this section:
+    // its kept-out and editor settings still apply, but none of its buttons
+    // are pressed again (they belong to no kind).
+    if (preset.getVersion() == VelmoraContentTypes::earlierSceneVersion)
+        for (const int type : { notPresetableContentType, editorContentType })
+            loadPreset (&preset, type, true);
+}
+
+//==============================================================================
+PatternBank* Velmora::liveBankOf (int type) noexcept
+{
+    return type == VelmoraContentTypes::sequencerPatterns     ? &sequencerBank
+           : type == VelmoraContentTypes::arpeggiatorPatterns ? &arpeggiatorBank
+                                                              : nullptr;
+}
+
+PatternBank* Velmora::backupBankOf (int type) noexcept
+{
+    return type == VelmoraContentTypes::sequencerPatterns     ? &sequencerBackupBank
+           : type == VelmoraContentTypes::arpeggiatorPatterns ? &arpeggiatorBackupBank
+                                                              : nullptr;
+}
+
+Pattern Velmora::getSelectedPattern (int type)
+{
+    const auto* bank = liveBankOf (type);
+    const auto* pattern = bank != nullptr ? bank->getPattern (parameterInt (ParamId::selectedPattern)) : nullptr;
+    return pattern != nullptr ? *pattern : Pattern();
+}
+
+Pattern Velmora::getSelectedBackupPattern (int type)
+{
+    const auto* bank = backupBankOf (type);
+    const auto* pattern = bank != nullptr ? bank->getPattern (parameterInt (ParamId::selectedPattern)) : nullptr;
+    return pattern != nullptr ? *pattern : Pattern();
+}
+
+void Velmora::applyPattern (const Pattern& pattern, int type)
+{
+    const auto slot = parameterInt (ParamId::selectedPattern);
+    auto* live = liveBankOf (type);
+
+    if (live != nullptr && live->getPattern (slot) != nullptr)
+    {
+        *live->getPattern (slot) = pattern;
+        *backupBankOf (type)->getPattern (slot) = pattern;
+        markContentChanged (VelmoraContentTypes::scene);
+    }
+
+    raiseContentFlag (type);
+}
+
+void Velmora::setPatternInfo (const ContentItemDetails& details, int type)
+{
+    const auto slot = parameterInt (ParamId::selectedPattern);
+
+    for (auto* bank : { liveBankOf (type), backupBankOf (type) })
+        if (auto* pattern = bank != nullptr ? bank->getPattern (slot) : nullptr)
+            pattern->setDetails (details);
+
+    raiseContentFlag (type);
+}
+
+void Velmora::commitContent (int type)
+{
+    auto* live = liveBankOf (type);
+    if (live == nullptr)
+    {
+        BasePlugin::commitContent (type);
+        return;
+    }
+
+    const auto slot = parameterInt (ParamId::selectedPattern);
+    if (const auto* pattern = live->getPattern (slot))
+        *backupBankOf (type)->getPattern (slot) = *pattern;
+}
+
+void Velmora::revertContent (int type)
+{
+    if (liveBankOf (type) == nullptr)
+        BasePlugin::revertContent (type);
+    else
+        applyPattern (getSelectedBackupPattern (type), type);
+}
+
+//==============================================================================
+void Velmora::addListener (Listener* listener)
+{
+    if (listener != nullptr && ! listeners.contains (listener))
+        listeners.add (listener);
+}
+
+void Velmora::removeListener (Listener* listener)
+{
+    listeners.removeFirstMatchingValue (listener);
+}
+
+void Velmora::raiseContentFlag (int type) noexcept
+{
+    if (type >= 0 && type < VelmoraContentTypes::numTypes)
+        contentFlags[(size_t) type].store (1);
+}
+
+void Velmora::dispatchContentFlags()
+{
+    for (int type = 0; type < VelmoraContentTypes::numTypes; ++type)
+        if (contentFlags[(size_t) type].exchange (0) == 1)
+            for (int i = listeners.size(); --i >= 0;)
+                if (i < listeners.size())
+                    listeners.getUnchecked (i)->contentChanged (type);
+}
+
 //==============================================================================
 void Velmora::parameterChanged (Parameter* parameter)
 {
-    if (parameter->getIndex() == ParamId::playMode)
-        requestedPlayMode.store (parameter->getIntValue());
+    switch (parameter->getIndex())
+    {
+        case ParamId::accentedNoteVelocity:
+            sequencer.setAccentedVelocity (parameter->getIntValue());
+            notePreview.setAccentedVelocity (parameter->getIntValue());
+            if (playModeValue() != externalPlayMode)
+                setCoreAccentThreshold (parameter->getIntValue());
+            break;
+
+        case ParamId::nonAccentedNoteVelocity:
+            sequencer.setNonAccentedVelocity (parameter->getIntValue());
+            notePreview.setNonAccentedVelocity (parameter->getIntValue());
+            break;
+
+        case ParamId::accentVelocityThreshold:
+            if (playModeValue() == externalPlayMode)
+                setCoreAccentThreshold (parameter->getIntValue());
+            break;
+
+        case ParamId::playMode:
+            requestedPlayMode.store (parameter->getIntValue());
+            setCoreAccentThreshold (parameterInt (parameter->getIntValue() != externalPlayMode
+                                                      ? ParamId::accentedNoteVelocity
+                                                      : ParamId::accentVelocityThreshold));
+            break;
+
+        case ParamId::hostLink: requestedHostLink.store (parameter->getBoolValue()); break;
+        case ParamId::sequencerMode: requestedSequencerMode.store (parameter->getIntValue()); break;
+        case ParamId::notePreview: requestedNotePreview.store (parameter->getBoolValue()); break;
+        case ParamId::selectedPattern: sequencer.selectPattern (parameter->getIntValue()); break;
+
+        case ParamId::sequencerStartStop:
+            if (parameter->getBoolValue())
+            {
+                sequencer.requestStartStop();
+                notePreview.requestStop();
+            }
+            break;
+
+        default: break;
+    }
 
     if (coreAdapter != nullptr)
     {
@@ -95,8 +317,39 @@ void Velmora::parameterChanged (Parameter* parameter)
     BasePlugin::parameterChanged (parameter);
 }
 
+void Velmora::reseedRandomizer()
+{
+    // The time in milliseconds, truncated to 32 bits.
+    const auto seed = (std::int32_t) (std::uint32_t) juce::Time::currentTimeMillis();
+    if (auto* parameter = getParameterManager().getParameter (ParamId::randomizerSeed))
+        parameter->setIntValue (seed, true);
+}
+
+int Velmora::parameterInt (int index) const
+{
+    const auto* parameter = productParameters[(size_t) index];
+    return parameter != nullptr ? parameter->getIntValue() : (int) ParamTable::of (index).defaultValue;
+}
+
+int Velmora::playModeValue() const
+{
+    return parameterInt (ParamId::playMode);
+}
+
+void Velmora::setCoreAccentThreshold (int velocity)
+{
+    if (coreAdapter == nullptr)
+        return;
+
+    const juce::ScopedLock lock (getCoreLock());
+    getEngine().setAccentThreshold (velocity);
+}
+
 void Velmora::prepareToPlay (bool sampleRateChanged, bool blockSizeChanged)
 {
+    if (sampleRateChanged)
+        sequencer.getClock().setSampleRate (getHostSampleRate());
+
     {
         const juce::ScopedLock lock (getCoreLock());
         coreAdapter->prepare (sampleRateChanged, blockSizeChanged);
@@ -114,7 +367,7 @@ void Velmora::processBlock (ProcessContext& context)
     const bool midiOut = enableMidiOut != nullptr && enableMidiOut->getBoolValue();
 
     generatedMidi.clear();
-    applyPlayModeRequest (generatedMidi);
+    applyRequests (generatedMidi);
 
     for (int channel = 0; channel < context.numOutputChannels && channel < buffer.getNumChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
@@ -134,7 +387,8 @@ void Velmora::processBlock (ProcessContext& context)
     midiInput.addBlock (midi, numSamples);
     followHostPosition (context.playHead);
 
-    // Every event lands between the samples before it and the sample it is at.
+    // Every event lands between the samples before it and the sample it is
+    // at; a step at a sample comes after the incoming MIDI of that sample.
     juce::MidiMessage message;
     for (int i = 0; i < numSamples; ++i)
     {
@@ -158,6 +412,12 @@ void Velmora::processBlock (ProcessContext& context)
             routeMidiInput (message);
         }
 
+        if (appliedPlayMode != externalPlayMode && sequencer.tick())
+        {
+            renderPending (context.bypassed);
+            playSequencerTick (i);
+        }
+
         ++pendingSamples;
     }
 
@@ -173,20 +433,76 @@ void Velmora::processBlock (ProcessContext& context)
         midi.clear();
         midi.addEvents (generatedMidi, 0, -1, 0);
     }
+    else if (! generatedMidi.isEmpty())
+    {
+        // Leaving the sequencer for External: the instruments fed from MIDI
+        // out must not keep the notes the sequencer left on.
+        midi.addEvents (generatedMidi, 0, -1, 0);
+    }
 }
 
-void Velmora::applyPlayModeRequest (juce::MidiBuffer& generated) noexcept
+void Velmora::playSequencerTick (int sample) noexcept
 {
-    const auto requested = requestedPlayMode.load();
-    if (requested == appliedPlayMode)
-        return;
+    for (int m = 0; m < sequencer.getNumGeneratedMessages(); ++m)
+    {
+        const auto& generated = sequencer.getGeneratedMessage (m);
+        const auto message = generated.toMidiMessage();
+        sendMidiToCore (message);
+        generatedMidi.addEvent (message, sample);
+    }
+}
 
-    appliedPlayMode = requested;
+void Velmora::applyRequests (juce::MidiBuffer& generated) noexcept
+{
+    const auto previewRequested = requestedNotePreview.load();
+    if (previewRequested != appliedNotePreview)
+    {
+        appliedNotePreview = previewRequested;
+        notePreview.stop();
+    }
+
+    if (appliedNotePreview && ! sequencer.getClock().isRunning())
+        notePreview.process();
+
+    if (pendingAllNotesOff.exchange (false))
+        silenceCore (generated);
+
+    const auto requested = requestedPlayMode.load();
+    if (requested != appliedPlayMode)
+    {
+        appliedPlayMode = requested;
+        silenceCore (generated);
+        sequencer.stop();
+
+        if (requested != externalPlayMode)
+        {
+            sequencer.setMode (requested);
+            sequencer.setPatternBank (requested == Sequencer::arpeggioPlayMode ? &arpeggiatorBank : &sequencerBank);
+        }
+    }
+
+    const auto sequencerMode = requestedSequencerMode.load();
+    if (sequencerMode != appliedSequencerMode)
+    {
+        appliedSequencerMode = sequencerMode;
+        sequencer.setSequencerMode (sequencerMode);
+    }
+
+    const auto hostLink = requestedHostLink.load();
+    if (hostLink != appliedHostLink)
+    {
+        appliedHostLink = hostLink;
+        sequencer.setHostLink (hostLink);
+    }
+}
+
+void Velmora::silenceCore (juce::MidiBuffer& generated) noexcept
+{
     {
         const juce::ScopedLock lock (getCoreLock());
         getEngine().allNotesOff();
     }
-    generated.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    generated.addEvent (juce::MidiMessage::allNotesOff (Sequencer::midiChannel), 0);
 }
 
 void Velmora::followHostPosition (juce::AudioPlayHead* playHead) noexcept
@@ -194,16 +510,37 @@ void Velmora::followHostPosition (juce::AudioPlayHead* playHead) noexcept
     if (playHead == nullptr)
         return;
 
-    // A host that gives no position leaves tempo and transport as they were.
+    // A host that gives no position leaves tempo, transport and position as
+    // they were.
     const auto position = playHead->getPosition();
     if (! position.hasValue())
         return;
 
-    if (const auto bpm = position->getBpm())
+    // A tempo that would make a step endless or infinitely short keeps the
+    // last valid one.
+    const auto bpm = position->getBpm().orFallback (120.0);
+    if (std::isfinite (bpm) && bpm > 0.0)
     {
-        const juce::ScopedLock lock (getCoreLock());
-        getEngine().setTempo (*bpm);
+        {
+            const juce::ScopedLock lock (getCoreLock());
+            getEngine().setTempo (bpm);
+        }
+        sequencer.getClock().setTempo (bpm);
+        lastHostTempo = bpm;
     }
+
+    const auto beats = position->getPpqPosition().orFallback (0.0);
+    const auto playing = position->getIsPlaying();
+    if (playing != hostPlaying)
+    {
+        hostPlaying = playing;
+        sequencer.setHostPlaying (playing, beats);
+
+        if (playing)
+            notePreview.stop();
+    }
+
+    sequencer.syncToHostPosition (beats);
 }
 
 void Velmora::renderPending (bool bypassed) noexcept
@@ -226,12 +563,16 @@ void Velmora::routeMidiInput (const juce::MidiMessage& message) noexcept
     if (message.isController())
         getMidiControlMap().handleControllerMessage (message.getControllerNumber(), message.getControllerValue());
 
-    // Until the sequencer plays patterns, incoming notes sound the voice in
-    // every play mode; in the sequencer modes they also press the
-    // pattern-edit parameters.
-    sendMidiToCore (message);
+    // In the sequencer modes notes reach the core only through the sequencer.
+    if (message.isPitchWheel() || message.isAllNotesOff() || appliedPlayMode == externalPlayMode)
+        sendMidiToCore (message);
 
-    if (appliedPlayMode == externalPlayMode || ! message.isNoteOnOrOff())
+    if (appliedPlayMode == externalPlayMode)
+        return;
+
+    sequencer.processMidiMessage (message);
+
+    if (! message.isNoteOnOrOff())
         return;
 
     const auto note = message.getNoteNumber();
@@ -256,6 +597,11 @@ void Velmora::sendMidiToCore (const juce::MidiMessage& message) noexcept
         core.queueNoteOn (message.getNoteNumber(), message.getVelocity());
     else if (message.isNoteOff())
         core.queueNoteOff (message.getNoteNumber());
+}
+
+void Velmora::sendPreviewMessage (void* owner, const juce::MidiMessage& message)
+{
+    static_cast<Velmora*> (owner)->sendMidiToCore (message);
 }
 
 PluginAudioProcessor::BusesProperties Velmora::getBusesProperties()

@@ -2,18 +2,33 @@
 
 #include "framework/host/PluginAudioProcessor.h"
 #include "instrument/MidiInputQueue.h"
+#include "instrument/NotePreview.h"
 #include "instrument/VelmoraCoreAdapter.h"
+#include "instrument/patterns/PatternBank.h"
+#include "instrument/sequencer/LiveOverride.h"
+#include "instrument/sequencer/Sequencer.h"
 
 #include <VelmoraParameterIds.h>
 
 #include <array>
 
-/** The instrument's plug-in class: its identity, host parameter range and bus
-    layout on top of the framework's plug-in base; it owns the sound engine,
-    routes every parameter change into it and plays it from the host's MIDI. */
+/** The instrument's plug-in class: its identity, content types, host
+    parameter range and bus layout on top of the framework's plug-in base; it
+    owns the sound engine, the pattern banks and the sequencer, routes every
+    parameter change into them and plays the engine from the host's MIDI or
+    from its own patterns, sending the patterns' notes to MIDI out. */
 class Velmora : public BasePlugin
 {
 public:
+    /** Told on the message thread that the current item of a content type
+        changed. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void contentChanged (int type) = 0;
+    };
+
     Velmora();
     ~Velmora() override;
 
@@ -35,6 +50,20 @@ public:
 
     bool hasGenericPresets() const override { return false; }
     int getNumContentTypes() const override { return 12; }
+    juce::String getContentTypeName (int type) const override;
+    int getContentTypeFromName (const juce::String& name) const override;
+    juce::String getContentTypeExtension (int type) const override;
+    int getNameParameterIndex (int type) const override;
+    juce::String getDefaultItemName (int type) const override;
+    int getContentTypeOfParameter (int index) const override;
+    std::unique_ptr<juce::XmlElement> createStateTree() override;
+    void commitContent (int type) override;
+    /** A new seed for the randomizer after a default state: every new
+        instance draws differently. */
+    void defaultStateLoaded() override { reseedRandomizer(); }
+    void userDefaultStateLoaded() override { reseedRandomizer(); }
+    void revertContent (int type) override;
+    void restoreStateTree (const juce::XmlElement* element) override;
     bool producesMidi() const override { return true; }
     int getLatencySamples() const override { return 0; }
     juce::SparseSet<int> getHostParameterRanges() const override;
@@ -48,11 +77,53 @@ public:
 
     VelmoraCore& getEngine() noexcept { return coreAdapter->getEngine(); }
 
+    /** The live banks the sequencer plays and their reference copies. */
+    PatternBank& getSequencerBank() noexcept { return sequencerBank; }
+    PatternBank& getArpeggiatorBank() noexcept { return arpeggiatorBank; }
+    PatternBank& getSequencerBackupBank() noexcept { return sequencerBackupBank; }
+    PatternBank& getArpeggiatorBackupBank() noexcept { return arpeggiatorBackupBank; }
+    Sequencer& getSequencer() noexcept { return sequencer; }
+    NotePreview& getNotePreview() noexcept { return notePreview; }
+
+    /** Message thread. The pattern at the selected slot ("Selected Pattern")
+        of the live bank of type 9 (Sequencer) or 10 (Arpeggiator), or of its
+        backup; a default pattern for another type or a slot past the bank. */
+    Pattern getSelectedPattern (int type);
+    Pattern getSelectedBackupPattern (int type);
+    /** Message thread. Stores the pattern into the selected slot of the live
+        bank and its backup (types 9 and 10), marks the scene edited, and
+        raises the type's content flag. */
+    void applyPattern (const Pattern& pattern, int type);
+    /** Message thread. The details of the selected live and backup pattern. */
+    void setPatternInfo (const ContentItemDetails& details, int type);
+
+    /** The next block silences the core and sends all-notes-off (a scene was
+        applied). Any thread. */
+    void requestAllNotesOff() noexcept { pendingAllNotesOff.store (true); }
+
+    /** Message thread; adding one already there changes nothing. */
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+    /** Marks a content type changed, from any thread without locking; the
+        parameters' timer tells the listeners, the last added first. */
+    void raiseContentFlag (int type) noexcept;
+    void dispatchContentFlags();
+
     static PluginAudioProcessor::BusesProperties getBusesProperties();
 
 private:
     void followHostPosition (juce::AudioPlayHead* playHead) noexcept;
-    void applyPlayModeRequest (juce::MidiBuffer& generated) noexcept;
+    void applyRequests (juce::MidiBuffer& generated) noexcept;
+    void silenceCore (juce::MidiBuffer& generated) noexcept;
+    void playSequencerTick (int sample) noexcept;
+    int parameterInt (int index) const;
+    void reseedRandomizer();
+    /** The live and backup bank of a pattern type; null for other types. */
+    PatternBank* liveBankOf (int type) noexcept;
+    PatternBank* backupBankOf (int type) noexcept;
+    int playModeValue() const;
+    void setCoreAccentThreshold (int velocity);
+    static void sendPreviewMessage (void* owner, const juce::MidiMessage& message);
     void renderPending (bool bypassed) noexcept;
     void routeMidiInput (const juce::MidiMessage& message) noexcept;
     void sendMidiToCore (const juce::MidiMessage& message) noexcept;
@@ -60,19 +131,41 @@ private:
     // Incoming notes 0..22 press the pattern-edit parameters.
     static constexpr int numPatternEditNotes = 23;
 
+    PatternBank sequencerBackupBank { "SeqBackup" };
+    PatternBank arpeggiatorBackupBank { "ArpBackup" };
     std::unique_ptr<VelmoraCoreAdapter> coreAdapter;
     MidiInputQueue midiInput;
+    LiveOverride liveOverride { getParameterManager() };
+    Sequencer sequencer { liveOverride };
+    NotePreview notePreview { this, &Velmora::sendPreviewMessage };
+    PatternBank sequencerBank { "Sequencer" };
+    PatternBank arpeggiatorBank { "Arpeggiator" };
 
     // Found once while the plug-in is built, so that the audio thread reads
     // and writes them without the manager's lock.
+    std::array<Parameter*, numProductParameters> productParameters {}; // by index
     BoolParameter* enableMidiOut = nullptr;
     std::array<BoolParameter*, numPatternEditNotes>
         patternToggles {}; // by incoming note; null where a note presses nothing
 
+    juce::Array<Listener*> listeners;
+    std::array<std::atomic<int>, 12> contentFlags {};
     juce::MidiBuffer generatedMidi;
 
-    std::atomic<int> requestedPlayMode { (int) ParamTable::of (ParamId::playMode).defaultValue };
+    // Written by the parameter router on any thread, applied at block starts.
+    // The applied play mode starts at External, so that the first block
+    // switches to the requested one.
+    std::atomic<int> requestedPlayMode { 1 };
+    std::atomic<int> requestedSequencerMode { 0 };
+    std::atomic<bool> requestedHostLink { false };
+    std::atomic<bool> requestedNotePreview { false };
+    std::atomic<bool> pendingAllNotesOff { false };
     int appliedPlayMode = 0;
+    int appliedSequencerMode = 0;
+    bool appliedHostLink = false;
+    bool appliedNotePreview = false;
+    bool hostPlaying = false;
+    double lastHostTempo = 120.0;
     float* outputLeft = nullptr;
     float* outputRight = nullptr;
     int pendingSamples = 0;

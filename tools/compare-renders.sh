@@ -42,7 +42,9 @@ failed=0
 
 for entry in "${cases[@]}"; do
     IFS='|' read -r name rate blocks extra <<<"$entry"
-    options=(--plugin "$bundle" --midi "$midi" --rate "$rate" --block "$blocks" --seconds 6 --float)
+    # The MIDI file plays the voice directly in play mode External only.
+    options=(--plugin "$bundle" --midi "$midi" --rate "$rate" --block "$blocks" --seconds 6 --float
+        --play-mode External)
     [[ " $extra " == *" on "* ]] && options+=("${everything_on[@]}")
     [[ " $extra " == *" offline "* ]] && options+=(--offline)
     target="$scratch/$name.wav"

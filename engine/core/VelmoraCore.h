@@ -98,6 +98,7 @@ public:
     void allNotesOff() noexcept;
     void setTempo (double bpm) noexcept;
     void setAccentThreshold (int velocity) noexcept;
+    int getAccentThreshold() const noexcept { return accentThreshold.load(); }
 
     /** 1 when LED segment 0..10 (+6 dB at 0 down to -24 dB) is lit, else 0.
         Any thread, without the core lock. */

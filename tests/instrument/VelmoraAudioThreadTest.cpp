@@ -108,3 +108,36 @@ TEST (VelmoraAudioThread, MappedControllersAndPatternEditNotesReachTheirListener
     cutoff->removeAsyncListener (&cutoffLater);
     toggle->removeAsyncListener (&toggleLater);
 }
+
+TEST (VelmoraAudioThread, AControllerOnTheAccentedVelocityReachesSequencerAndCoreUnderTheCoreLockAlone)
+{
+    constexpr int blockSize = 64;
+    ScratchFolders folders;
+    PluginAudioProcessor processor (Velmora::getBusesProperties(), std::make_unique<Velmora>(), &folders.roots);
+    auto& velmora = static_cast<Velmora&> (processor.getPlugin());
+    processor.prepareToPlay (48000.0, blockSize);
+    auto* accented = velmora.getParameterManager().getParameter (ParamId::accentedNoteVelocity);
+    ASSERT_NE (accented, nullptr);
+    velmora.getMidiControlMap().assign (accented, 21);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer empty, controller;
+    controller.ensureSize (1024);
+    controller.addEvent (juce::MidiMessage::controllerEvent (1, 21, 127), 10);
+    processor.processBlock (buffer, empty);
+
+    LockCounter::Figures locks;
+    std::thread audio (
+        [&]
+        {
+            LockCounter::resetThisThread();
+            processor.processBlock (buffer, controller);
+            locks = LockCounter::onThisThread();
+        });
+    audio.join();
+
+    // The router reads the play mode without the parameter manager's lock.
+    EXPECT_EQ (locks.distinctMutexes, 1);
+    EXPECT_EQ (velmora.getSequencer().getAccentedVelocity(), 127);
+    EXPECT_EQ (velmora.getEngine().getAccentThreshold(), 127);
+}

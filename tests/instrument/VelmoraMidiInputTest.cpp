@@ -15,6 +15,8 @@ struct Instrument
 {
     Instrument() : processor (Velmora::getBusesProperties(), std::make_unique<Velmora>(), &folders.roots)
     {
+        // Host notes sound the voice directly in play mode External only.
+        processor.getPlugin().getParameterManager().getParameter (ParamId::playMode)->setIntValue (0, true);
         processor.prepareToPlay (48000.0, blockSize);
     }
 

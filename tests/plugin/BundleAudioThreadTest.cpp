@@ -1,4 +1,5 @@
 #include "plugin/BundleFixture.h"
+#include "plugin/HostileInputFixtures.h"
 #include "plugin/Vst3Component.h"
 #include "plugin/XErrorHandler.h"
 #include "support/AllocationCounter.h"
@@ -252,6 +253,9 @@ TEST (BundleAudioThread, ABlockWithoutMidiOrAutomationTakesOnlyTheWrappersLockAn
     auto plugin = loadBuiltBundle (sampleRateHz, blockSize);
     ASSERT_NE (plugin, nullptr);
     plugin->prepare (sampleRateHz, blockSize, false);
+    // The playing sequencer renders in runs between its steps, one core lock
+    // each; External mode keeps the block to its two.
+    ASSERT_TRUE (setParameterThroughState (*plugin, "Play Mode", "External"));
     countLocksOfTheBundle();
 
     AudioThread audio (*plugin, false);

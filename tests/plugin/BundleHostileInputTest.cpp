@@ -108,6 +108,7 @@ TEST (BundleHostileInput, OddMidiNeitherCrashesNorSilencesTheInstrument)
         auto plugin = loadBuiltBundle (48000.0, midi.blockSize);
         ASSERT_NE (plugin, nullptr);
         plugin->prepare (48000.0, midi.blockSize, false);
+        ASSERT_TRUE (setParameterThroughState (*plugin, "Play Mode", "External"));
 
         auto events = midi.events;
         const auto peak = renderBlocks (*plugin, events, midi.blockSize, 8);

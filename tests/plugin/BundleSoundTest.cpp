@@ -1,4 +1,5 @@
 #include "plugin/BundleFixture.h"
+#include "plugin/HostileInputFixtures.h"
 #include "support/SignalAnalysis.h"
 
 // The instrument played from host MIDI, as a host plays it.
@@ -7,6 +8,8 @@ namespace
 {
 RenderOutput playNote (HostedPlugin& plugin, int note, int onAtSample, int numSamples, int blockSize)
 {
+    // Host notes sound the voice directly in play mode External only.
+    EXPECT_TRUE (setParameterThroughState (plugin, "Play Mode", "External"));
     RenderSession session (plugin);
     session.setBlockSizes (BlockSizePattern::fixed (blockSize));
     MidiEventSchedule schedule;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/BundleFixture.h"
+#include "tools/hostkit/StateParameters.h"
 #include "tools/hostkit/Vst3State.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -58,35 +59,10 @@ inline juce::MemoryBlock componentStateFromText (HostedPlugin& plugin, const juc
     return Vst3State::joinJuceTrailer ({ data.getMemoryBlock(), trailer->privateData });
 }
 
-/** Sets a product parameter that the host cannot reach (not a host
-    parameter) by editing the plug-in's own state and restoring it. */
+/** Sets a product parameter that the host cannot reach through the state. */
 inline bool setParameterThroughState (HostedPlugin& plugin, const juce::String& name, const juce::String& value)
 {
-    auto parts = Vst3State::split (plugin.getState());
-    const auto component = parts ? Vst3State::splitJuceTrailer (parts->component) : std::nullopt;
-    if (! component)
-        return false;
-
-    auto xml =
-        juce::AudioProcessor::getXmlFromBinary (component->pluginData.getData(), (int) component->pluginData.getSize());
-    if (xml == nullptr)
-        return false;
-
-    bool found = false;
-    for (auto* section : xml->getChildIterator())
-        if (auto* preset = section->getChildByName ("Preset"))
-            if (auto* parameters = preset->getChildByName ("Parameters"))
-                for (auto* param : parameters->getChildIterator())
-                    if (param->getStringAttribute ("name") == name)
-                    {
-                        param->setAttribute ("value", value);
-                        found = true;
-                    }
-
-    juce::MemoryBlock pluginData;
-    juce::AudioProcessor::copyXmlToBinary (*xml, pluginData);
-    parts->component = Vst3State::joinJuceTrailer ({ pluginData, component->privateData });
-    return found && plugin.setState (Vst3State::join (*parts)).wasOk();
+    return setParameterInState (plugin, name, value).wasOk();
 }
 
 /** A MIDI event list: "block <size>" sets the block size, every other line

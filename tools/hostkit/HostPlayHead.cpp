@@ -36,8 +36,26 @@ void HostPlayHead::advance (int numSamples)
 {
     jassert (numSamples >= 0);
 
-    if (playing)
-        positionSamples += numSamples;
+    if (! playing)
+        return;
+
+    positionSamples += numSamples;
+
+    if (looping && positionSamples >= loopEndSamples)
+        positionSamples = loopStartSamples + (positionSamples - loopEndSamples) % (loopEndSamples - loopStartSamples);
+}
+
+void HostPlayHead::setLoop (int64_t startSamples, int64_t endSamples)
+{
+    jassert (startSamples >= 0 && startSamples < endSamples);
+    looping = true;
+    loopStartSamples = startSamples;
+    loopEndSamples = endSamples;
+}
+
+int64_t HostPlayHead::samplesOfQuarterNotes (double quarterNotes) const
+{
+    return (int64_t) std::llround (quarterNotes * 60.0 * sampleRateHz / tempoBpm);
 }
 
 double HostPlayHead::getQuarterNotesPerBar() const
@@ -71,6 +89,9 @@ juce::AudioPlayHead::PositionInfo HostPlayHead::positionAt (int64_t sample) cons
     info.setBarCount ((int64_t) bars);
     info.setIsPlaying (playing);
     info.setIsRecording (false);
-    info.setIsLooping (false);
+    info.setIsLooping (looping);
+    if (looping)
+        info.setLoopPoints (LoopPoints { (double) loopStartSamples * tempoBpm / (60.0 * sampleRateHz),
+                                         (double) loopEndSamples * tempoBpm / (60.0 * sampleRateHz) });
     return info;
 }

@@ -7,7 +7,7 @@
 /** The transport of a headless host, as a hosted plug-in reads it at the start
     of each block: tempo in BPM, time signature, playing flag and a position in
     samples with the matching position in quarter notes (PPQ), bar start and
-    bar count. Looping and recording are always off; no SMPTE or host time.
+    bar count. Recording is always off and a loop is off until set; no SMPTE or host time.
 
     The position moves only while the transport plays, as in a real host: the
     render loop calls advance (block length) after each block. PPQ values are
@@ -31,6 +31,15 @@ public:
     void setPlaying (bool shouldPlay);
     /** Moves the transport to a position in samples (>= 0). */
     void setPositionSamples (int64_t positionSamples);
+
+    /** Loops between two positions in samples (0 <= start < end), as hosts
+        do at block starts: a block that reaches the end moves the next one
+        back by the loop's length. */
+    void setLoop (int64_t startSamples, int64_t endSamples);
+    void clearLoop() { looping = false; }
+    /** The sample position of a position in quarter notes at the current
+        tempo and rate, rounded to the nearest sample. */
+    int64_t samplesOfQuarterNotes (double quarterNotes) const;
 
     /** Moves the transport on by one block of numSamples (>= 0) when it plays;
         leaves it where it is when stopped. */
@@ -58,4 +67,7 @@ private:
     int timeSignatureDenominator = 4;
     bool playing = false;
     int64_t positionSamples = 0;
+    bool looping = false;
+    int64_t loopStartSamples = 0;
+    int64_t loopEndSamples = 0;
 };

@@ -87,8 +87,9 @@ RenderOptionsParseResult parseRenderOptions (const juce::StringArray& arguments)
             return fail ("unexpected argument '" + option + "'");
 
         const juce::StringArray optionsWithValue {
-            "--plugin", "--out",   "--midi",           "--load-state", "--save-state", "--seconds", "--rate",
-            "--tempo",  "--block", "--time-signature", "--set",        "--set-text",   "--quality"
+            "--plugin", "--out",   "--midi",      "--load-state",     "--save-state", "--seconds",
+            "--rate",   "--tempo", "--block",     "--time-signature", "--set",        "--set-text",
+            "--start",  "--loop",  "--play-mode", "--quality"
         };
 
         if (! optionsWithValue.contains (option))
@@ -132,6 +133,30 @@ RenderOptionsParseResult parseRenderOptions (const juce::StringArray& arguments)
                 return fail ("--tempo needs a tempo in BPM above 0 and up to 1000, not '" + value + "'");
 
             options.tempoBpm = *number;
+        }
+        else if (option == "--start")
+        {
+            if (! number || *number < 0.0 || *number > 1.0e6)
+                return fail ("--start needs a position in quarter notes from 0 to 1000000, not '" + value + "'");
+
+            options.startQuarterNotes = *number;
+        }
+        else if (option == "--loop")
+        {
+            const auto start = parseNumber (value.upToFirstOccurrenceOf (",", false, false));
+            const auto end = parseNumber (value.fromFirstOccurrenceOf (",", false, false));
+
+            if (! value.containsChar (',') || ! start || ! end || *start < 0.0 || *end <= *start || *end > 1.0e6)
+                return fail ("--loop needs START,END in quarter notes with 0 <= START < END, not '" + value + "'");
+
+            options.loopQuarterNotes = std::make_pair (*start, *end);
+        }
+        else if (option == "--play-mode")
+        {
+            if (! juce::StringArray { "External", "Sequencer", "Arpeggio" }.contains (value))
+                return fail ("--play-mode needs External, Sequencer or Arpeggio, not '" + value + "'");
+
+            options.playMode = value;
         }
         else if (option == "--block")
         {
@@ -188,6 +213,9 @@ juce::String getRenderUsage()
            "  --tempo BPM             host tempo (default 120)\n"
            "  --time-signature N/D    host time signature (default 4/4)\n"
            "  --play                  transport running\n"
+           "  --start QN              transport start position in quarter notes (default 0)\n"
+           "  --loop START,END        transport loop in quarter notes\n"
+           "  --play-mode MODE        External, Sequencer or Arpeggio (through the state)\n"
            "  --midi FILE.mid         MIDI input, timed at the host tempo\n"
            "  --set \"Name=value\"      a value 0..1 is normalised, other values are text\n"
            "  --set-text \"Name=text\"  set a parameter from its text\n"

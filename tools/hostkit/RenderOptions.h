@@ -36,6 +36,9 @@ struct RenderOptions
     int timeSignatureNumerator = 4;
     int timeSignatureDenominator = 4;
     bool playing = false;
+    double startQuarterNotes = 0.0; // the transport's start position
+    std::optional<std::pair<double, double>> loopQuarterNotes; // start, end
+    juce::String playMode; // empty: as the state has it
     juce::File midiFile;
     std::vector<ParameterAssignment> assignments; // in command-line order
     juce::File loadStateFile;

@@ -8,6 +8,7 @@
 #include "tools/hostkit/RenderOptions.h"
 #include "tools/hostkit/RenderSession.h"
 #include "tools/hostkit/RenderedAudio.h"
+#include "tools/hostkit/StateParameters.h"
 
 #include <juce_events/juce_events.h>
 
@@ -64,6 +65,11 @@ int render (HostedPlugin& plugin, const RenderOptions& options)
     playHead.setTempoBpm (options.tempoBpm);
     playHead.setTimeSignature (options.timeSignatureNumerator, options.timeSignatureDenominator);
     playHead.setPlaying (options.playing);
+    playHead.setSampleRate (options.sampleRateHz);
+    playHead.setPositionSamples (playHead.samplesOfQuarterNotes (options.startQuarterNotes));
+    if (options.loopQuarterNotes)
+        playHead.setLoop (playHead.samplesOfQuarterNotes (options.loopQuarterNotes->first),
+                          playHead.samplesOfQuarterNotes (options.loopQuarterNotes->second));
     session.setBlockSizes (options.blocks);
 
     if (options.midiFile != juce::File())
@@ -94,6 +100,8 @@ int render (HostedPlugin& plugin, const RenderOptions& options)
         std::cout << "non-finite samples: " << levels.nonFiniteSamples << '\n';
 
     std::cout << "MIDI output events: " << output.midiOutput.size() << '\n';
+    for (const auto& event : output.midiOutput)
+        std::cout << "MIDI out " << event.samplePosition << ": " << event.message.getDescription() << '\n';
 
     if (options.outputFile != juce::File())
     {
@@ -139,6 +147,14 @@ int run (const RenderOptions& options)
         // The plug-in takes up a quality restored from a state when it is
         // prepared.
         plugin->prepare (options.sampleRateHz, maximumBlockSize, options.offline);
+    }
+
+    if (options.playMode.isNotEmpty())
+    {
+        if (const auto result = setParameterInState (*plugin, "Play Mode", options.playMode); result.failed())
+            return fail (result.getErrorMessage());
+
+        std::cout << "play mode: " << options.playMode << '\n';
     }
 
     for (const auto& assignment : options.assignments)

@@ -76,6 +76,27 @@ TEST (HostPlayHead, ReportsTransportWithoutLoopOrRecording)
     EXPECT_FALSE (position->getLoopPoints().hasValue());
 }
 
+TEST (HostPlayHead, ALoopMovesTheNextBlockBackByItsLength)
+{
+    HostPlayHead playHead;
+    playHead.setSampleRate (48000.0);
+    playHead.setTempoBpm (120.0);
+    EXPECT_EQ (playHead.samplesOfQuarterNotes (1.5), 36000);
+    playHead.setLoop (24000, 48000);
+    playHead.setPositionSamples (40000);
+    playHead.setPlaying (true);
+
+    playHead.advance (5000);
+    EXPECT_EQ (playHead.getPositionSamples(), 45000);
+    playHead.advance (5000);
+    EXPECT_EQ (playHead.getPositionSamples(), 26000);
+
+    const auto position = playHead.getPosition();
+    EXPECT_TRUE (position->getIsLooping());
+    EXPECT_EQ (position->getLoopPoints()->ppqStart, 1.0);
+    EXPECT_EQ (position->getLoopPoints()->ppqEnd, 2.0);
+}
+
 struct BarCase
 {
     double sampleRateHz;

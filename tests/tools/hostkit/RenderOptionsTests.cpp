@@ -107,15 +107,44 @@ TEST (RenderOptions, DefaultsToAStoppedTwoSecondRenderOnlyWhenAsked)
     EXPECT_TRUE (parse ("--help").options->showHelp);
 }
 
+TEST (RenderOptions, ReadsTheTransportStartLoopAndPlayMode)
+{
+    const auto parsed = parse ("--plugin P.vst3 --start 1.3 --loop 4,8.5 --play-mode Sequencer");
+    ASSERT_TRUE (parsed.options.has_value()) << parsed.error;
+    EXPECT_EQ (parsed.options->startQuarterNotes, 1.3);
+    ASSERT_TRUE (parsed.options->loopQuarterNotes.has_value());
+    EXPECT_EQ (*parsed.options->loopQuarterNotes, std::make_pair (4.0, 8.5));
+    EXPECT_EQ (parsed.options->playMode, "Sequencer");
+
+    const auto defaults = parse ("--plugin P.vst3");
+    EXPECT_EQ (defaults.options->startQuarterNotes, 0.0);
+    EXPECT_FALSE (defaults.options->loopQuarterNotes.has_value());
+    EXPECT_TRUE (defaults.options->playMode.isEmpty());
+}
+
 TEST (RenderOptions, RefusesBadArgumentsWithAMessage)
 {
-    for (const auto* commandLine :
-         { "--out r.wav", "--plugin", "--plugin P.vst3 --rate", "--plugin P.vst3 --rate abc",
-           "--plugin P.vst3 --rate 0", "--plugin P.vst3 --seconds -1", "--plugin P.vst3 --seconds 2s",
-           "--plugin P.vst3 --tempo 0", "--plugin P.vst3 --block 0", "--plugin P.vst3 --block 64,-1",
-           "--plugin P.vst3 --time-signature 4/3", "--plugin P.vst3 --time-signature 4/0",
-           "--plugin P.vst3 --time-signature 4", "--plugin P.vst3 --set Cutoff", "--plugin P.vst3 --bogus",
-           "--plugin P.vst3 stray" })
+    for (const auto* commandLine : { "--out r.wav",
+                                     "--plugin",
+                                     "--plugin P.vst3 --rate",
+                                     "--plugin P.vst3 --rate abc",
+                                     "--plugin P.vst3 --rate 0",
+                                     "--plugin P.vst3 --seconds -1",
+                                     "--plugin P.vst3 --seconds 2s",
+                                     "--plugin P.vst3 --tempo 0",
+                                     "--plugin P.vst3 --block 0",
+                                     "--plugin P.vst3 --block 64,-1",
+                                     "--plugin P.vst3 --time-signature 4/3",
+                                     "--plugin P.vst3 --time-signature 4/0",
+                                     "--plugin P.vst3 --time-signature 4",
+                                     "--plugin P.vst3 --set Cutoff",
+                                     "--plugin P.vst3 --bogus",
+                                     "--plugin P.vst3 stray",
+                                     "--plugin P.vst3 --start -1",
+                                     "--plugin P.vst3 --loop 4",
+                                     "--plugin P.vst3 --loop 8,4",
+                                     "--plugin P.vst3 --loop 4,4",
+                                     "--plugin P.vst3 --play-mode Arp" })
     {
         const auto parsed = parse (commandLine);
         EXPECT_FALSE (parsed.options.has_value()) << commandLine;

@@ -1,0 +1,131 @@
+#include "instrument/Velmora.h"
+#include "support/TestPlugin.h"
+
+#include <gtest/gtest.h>
+
+// The instrument's content kinds and the pattern content operations the
+// editor and the content sources call.
+
+namespace
+{
+struct Instrument
+{
+    Instrument() : processor (Velmora::getBusesProperties(), std::make_unique<Velmora>(), &folders.roots) {}
+
+    Velmora& velmora() { return static_cast<Velmora&> (processor.getPlugin()); }
+
+    ScratchFolders folders;
+    PluginAudioProcessor processor;
+};
+
+struct ContentRecorder : Velmora::Listener
+{
+    void contentChanged (int type) override { types.push_back (type); }
+    std::vector<int> types;
+};
+} // namespace
+
+TEST (VelmoraContent, TheKindsNameTheirItemsAndSplitTheParameters)
+{
+    Instrument instrument;
+    auto& velmora = instrument.velmora();
+
+    struct Row
+    {
+        int type;
+        const char* name;
+        const char* extension;
+        int nameParameter;
+        const char* defaultItem;
+    };
+    for (const auto& row : { Row { 0, "Scene Presets", ".vl2scn", 100000, "- Init -" },
+                             Row { 2, "Calibration Presets", ".vl2clb", 19, "Ideal Mirel" },
+                             Row { 9, "Sequencer Patterns", ".vl2seq", 118, "- Empty -" },
+                             Row { 10, "Arpeggiator Patterns", ".vl2arp", 118, "- Empty -" },
+                             Row { 11, "Randomizer Presets", ".vl2rnd", 170, "- Init -" }, Row { 12, "", "", 0, "" } })
+    {
+        EXPECT_EQ (velmora.getContentTypeName (row.type), row.name) << row.type;
+        EXPECT_EQ (velmora.getContentTypeExtension (row.type), row.extension) << row.type;
+        EXPECT_EQ (velmora.getNameParameterIndex (row.type), row.nameParameter) << row.type;
+        EXPECT_EQ (velmora.getDefaultItemName (row.type), row.defaultItem) << row.type;
+        if (row.type < 12)
+            EXPECT_EQ (velmora.getContentTypeFromName (row.name), row.type);
+    }
+    EXPECT_EQ (velmora.getContentTypeFromName ("No Such Presets"), 0);
+
+    // Every parameter belongs to the scene, the kept-out kind, the editor's
+    // kind or the momentary buttons: exactly one of them.
+    const auto notPresetable = velmora.getContentTypeRanges (BasePlugin::notPresetableContentType);
+    const auto editor = velmora.getContentTypeRanges (BasePlugin::editorContentType);
+    for (const int index : { 97, 100, 103, 104, 105, 106, 176 })
+        EXPECT_TRUE (notPresetable.contains (index)) << index;
+    for (int index = 108; index < 118; ++index)
+        EXPECT_TRUE (editor.contains (index)) << index;
+    for (int index = 0; index < Velmora::numProductParameters; ++index)
+    {
+        const bool momentary = (index >= 124 && index <= 169) || index == 171;
+        const int kinds = (int) velmora.getContentTypeRanges (0).contains (index) + (int) notPresetable.contains (index)
+                          + (int) editor.contains (index) + (int) momentary;
+        EXPECT_EQ (kinds, 1) << index;
+        EXPECT_EQ (velmora.getContentTypeOfParameter (index),
+                   velmora.getContentTypeRanges (0).contains (index) ? 0 : -1);
+    }
+}
+
+TEST (VelmoraContent, CommitAndRevertTouchOnlyTheSelectedPatternOfTheirBank)
+{
+    Instrument instrument;
+    auto& velmora = instrument.velmora();
+    velmora.getParameterManager().getParameter (ParamId::selectedPattern)->setIntValue (7, true);
+    ContentRecorder recorder;
+    velmora.addListener (&recorder);
+
+    setStepPitch (velmora.getSequencerBank().getPattern (7)->getStep (0), 40);
+    setStepPitch (velmora.getSequencerBank().getPattern (8)->getStep (0), 41);
+    velmora.commitContent (9);
+    EXPECT_EQ (getStepPitch (velmora.getSequencerBackupBank().getPattern (7)->getStep (0)), 40);
+    EXPECT_EQ (getStepPitch (velmora.getSequencerBackupBank().getPattern (8)->getStep (0)), -1);
+    EXPECT_EQ (getStepPitch (velmora.getArpeggiatorBackupBank().getPattern (7)->getStep (0)), -1);
+
+    setStepPitch (velmora.getSequencerBank().getPattern (7)->getStep (0), 50);
+    velmora.revertContent (9);
+    EXPECT_EQ (getStepPitch (velmora.getSequencerBank().getPattern (7)->getStep (0)), 40);
+
+    // The listener hears of it from the parameters' timer, not at once.
+    EXPECT_TRUE (recorder.types.empty());
+    pumpMessages (200);
+    EXPECT_EQ (recorder.types, std::vector<int> { 9 });
+    velmora.removeListener (&recorder);
+}
+
+TEST (VelmoraContent, ASelectionPastTheBankReadsAndWritesNoPattern)
+{
+    Instrument instrument;
+    auto& velmora = instrument.velmora();
+    velmora.getParameterManager().getParameter (ParamId::selectedPattern)->setIntValue (64, true);
+
+    Pattern pattern ("Line");
+    setStepPitch (pattern.getStep (0), 40);
+    velmora.applyPattern (pattern, 9);
+    velmora.commitContent (9);
+    velmora.setPatternInfo ({}, 9);
+
+    EXPECT_EQ (velmora.getSelectedPattern (9).getName(), Pattern().getName());
+    for (int slot = 0; slot < PatternBank::numPatterns; ++slot)
+        EXPECT_EQ (getStepPitch (velmora.getSequencerBank().getPattern (slot)->getStep (0)), -1) << slot;
+}
+
+TEST (VelmoraContent, ADefaultStateGivesTheRandomizerTheTimeAsItsSeed)
+{
+    Instrument instrument;
+    auto& velmora = instrument.velmora();
+    auto* seed = velmora.getParameterManager().getParameter (ParamId::randomizerSeed);
+    seed->setIntValue (0, true);
+
+    const auto before = (std::int32_t) (std::uint32_t) juce::Time::currentTimeMillis();
+    velmora.userDefaultStateLoaded();
+    const auto after = (std::int32_t) (std::uint32_t) juce::Time::currentTimeMillis();
+    // The 32-bit time may wrap between the two readings only once in 49 days.
+    EXPECT_TRUE (seed->getIntValue() >= before && seed->getIntValue() <= after)
+        << before << " <= " << seed->getIntValue() << " <= " << after;
+}

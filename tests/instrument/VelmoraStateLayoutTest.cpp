@@ -1,0 +1,117 @@
+#include "instrument/Velmora.h"
+#include "support/TestPlugin.h"
+
+#include <gtest/gtest.h>
+
+// What a project keeps of the instrument: momentary buttons are never saved
+// nor pressed by a restore, the settings kept out of presets travel in their
+// own section, and a state of the earlier layout (every parameter in one
+// section) still restores everything but its buttons.
+
+namespace
+{
+struct Instrument
+{
+    Instrument() : processor (Velmora::getBusesProperties(), std::make_unique<Velmora>(), &folders.roots) {}
+
+    juce::String text (const char* name) const
+    {
+        auto& manager = processor.getPlugin().getParameterManager();
+        return manager.getValueText (manager.getParameterByName (name)->getIndex());
+    }
+
+    void setText (const char* name, const juce::String& value)
+    {
+        auto& manager = processor.getPlugin().getParameterManager();
+        manager.setValueFromText (manager.getParameterByName (name)->getIndex(), value);
+    }
+
+    void restore (const juce::XmlElement& state)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    std::unique_ptr<juce::XmlElement> save()
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    }
+
+    ScratchFolders folders;
+    PluginAudioProcessor processor;
+};
+
+const char* const momentaryButtons[] = { "Sequencer Start/Stop", "Select Pattern 3", "Pattern Clear",
+                                         "Pattern Toggle Note C", "Randomizer Draw" };
+
+// The fixture's values that differ from the defaults, every kind of section.
+const std::pair<const char*, const char*> keptValues[] = {
+    { "Cutoff", "1234" },
+    { "Distortion Volume", "-6.0" },
+    { "Randomizer Note Amount", "80" },
+    { "Pattern Shuffle", "30" },
+    { "Play Mode", "Arpeggio" },
+    { "Pitch Bend Range", "7" },
+    { "Bypass FX", "On" },
+    { "Accented Note Velocity", "100" },
+    { "Non-accented Note Velocity", "20" },
+    { "Accent Velocity Threshold", "50" },
+    { "Enable Midi Out", "Off" },
+    { "Randomizer Seed", "12345" },
+    { "Selected Insert", "Reverb" },
+    { "Host Link", "On" },
+    { "Sequencer Mode", "Host" },
+    { "Selected Pattern", "5" },
+};
+} // namespace
+
+TEST (VelmoraStateLayout, AnEarlierStateRestoresEveryValueButItsButtons)
+{
+    const auto file = juce::File (VELMORA_TEST_FIXTURES).getChildFile ("state/earlier-layout.state.xml");
+    const auto state = juce::parseXML (file);
+    ASSERT_NE (state, nullptr) << file.getFullPathName();
+
+    Instrument instrument;
+    instrument.restore (*state);
+
+    for (const auto& [name, value] : keptValues)
+    {
+        Instrument expected;
+        expected.setText (name, value);
+        EXPECT_EQ (instrument.text (name), expected.text (name)) << name;
+    }
+
+    for (const auto* name : momentaryButtons)
+        EXPECT_EQ (instrument.text (name), Instrument().text (name)) << name << " was pressed by the restore";
+}
+
+TEST (VelmoraStateLayout, ANewStateKeepsNoButtonsAndRestoresTheKeptOutSettings)
+{
+    Instrument source;
+    for (const auto& [name, value] : keptValues)
+        source.setText (name, value);
+    auto state = source.save();
+    ASSERT_NE (state, nullptr);
+
+    auto* parametersState = state->getChildByName ("ParametersState");
+    ASSERT_NE (parametersState, nullptr);
+    for (auto* param : parametersState->getChildByName ("Preset")->getChildByName ("Parameters")->getChildIterator())
+    {
+        const auto name = param->getStringAttribute ("name");
+        for (const auto* button : momentaryButtons)
+            EXPECT_NE (name, button);
+        EXPECT_NE (name, "Randomizer Seed") << "the seed travels with the kept-out settings";
+    }
+
+    Instrument target;
+    target.restore (*state);
+    // The editor's settings travel with the editor's state, which this
+    // headless instance has none of.
+    for (const auto& [name, value] : keptValues)
+        if (juce::String (name) != "Selected Insert" && juce::String (name) != "Host Link"
+            && juce::String (name) != "Sequencer Mode" && juce::String (name) != "Selected Pattern")
+            EXPECT_EQ (target.text (name), source.text (name)) << name;
+}

@@ -1,0 +1,46 @@
+#include "tools/hostkit/StateParameters.h"
+
+#include "tools/hostkit/Vst3State.h"
+
+juce::Result editStateXml (HostedPlugin& plugin, const std::function<juce::Result (juce::XmlElement&)>& edit)
+{
+    auto parts = Vst3State::split (plugin.getState());
+    auto component = parts ? Vst3State::splitJuceTrailer (parts->component) : std::nullopt;
+    if (! component)
+        return juce::Result::fail ("the plug-in's state cannot be read");
+
+    auto xml =
+        juce::AudioProcessor::getXmlFromBinary (component->pluginData.getData(), (int) component->pluginData.getSize());
+    if (xml == nullptr)
+        return juce::Result::fail ("the plug-in's state holds no XML");
+
+    if (const auto result = edit (*xml); result.failed())
+        return result;
+
+    component->pluginData.reset();
+    juce::AudioProcessor::copyXmlToBinary (*xml, component->pluginData);
+    parts->component = Vst3State::joinJuceTrailer (*component);
+    return plugin.setState (Vst3State::join (*parts));
+}
+
+juce::Result setParameterInState (HostedPlugin& plugin, const juce::String& name, const juce::String& value)
+{
+    return editStateXml (plugin,
+                         [&] (juce::XmlElement& xml)
+                         {
+                             bool found = false;
+                             for (auto* section : xml.getChildIterator())
+                                 if (auto* preset = section->getChildByName ("Preset"))
+                                     if (auto* parameters = preset->getChildByName ("Parameters"))
+                                         for (auto* param : parameters->getChildIterator())
+                                             if (param->getStringAttribute ("name") == name)
+                                             {
+                                                 param->setAttribute ("value", value);
+                                                 found = true;
+                                             }
+
+                             return found ? juce::Result::ok()
+                                          : juce::Result::fail ("the plug-in's state holds no parameter \"" + name
+                                                                + "\"");
+                         });
+}
