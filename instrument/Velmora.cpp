@@ -392,12 +392,16 @@ void Velmora::processBlock (ProcessContext& context)
     juce::MidiMessage message;
     for (int i = 0; i < numSamples; ++i)
     {
-        // The samples before the next event only wait to be rendered.
-        const auto nextEvent = std::min (numSamples, std::max (i, midiInput.nextEventPosition()));
-        pendingSamples += nextEvent - i;
-        i = nextEvent;
-        if (i == numSamples)
-            break;
+        // Without the sequencer, which counts every sample, the samples
+        // before the next event only wait to be rendered.
+        if (appliedPlayMode == externalPlayMode)
+        {
+            const auto nextEvent = std::min (numSamples, std::max (i, midiInput.nextEventPosition()));
+            pendingSamples += nextEvent - i;
+            i = nextEvent;
+            if (i == numSamples)
+                break;
+        }
 
         bool renderedForThisSample = false;
 
