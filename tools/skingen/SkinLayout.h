@@ -14,8 +14,11 @@ namespace SkinLayout
 struct Strip
 {
     juce::String entryName; // "led_2.png": the frame count is in the name
-    juce::String kind; // settings, led or meter
+    juce::String kind; // one of the kinds drawStrip knows
     int frameWidth = 0, frameHeight = 0;
+    /** What each frame of a "glyphs" strip shows, frame 0 first; an empty
+        item leaves its frame blank. */
+    juce::StringArray glyphs;
 };
 
 struct Font
@@ -50,11 +53,19 @@ struct Layout
 /** Reads the layout text; a failed result names the line it stopped at. */
 juce::Result parse (const juce::String& text, Layout& layout);
 
-/** The description as GUI description XML, colours of the palette filled in. */
+/** The description as GUI description XML, colours of the palette filled in.
+    A key with dots names child elements down to the attribute
+    ("links.link.param" sets "param" of a "link" in a "links" child); a
+    value of such a key with "|" between items gives one last child per
+    item ("parameters.param.name=A|B": two "param" children). */
 std::unique_ptr<juce::XmlElement> toXml (const Description& description,
                                          const std::map<juce::String, juce::Colour>& palette);
 
-/** One strip drawn in the palette's colours: frames stacked top to bottom. */
+/** One strip drawn in the palette's colours: frames stacked top to bottom.
+    Kinds: settings, led, meter, knob, thumb, button, switch, fader,
+    picture, states, rocker, channel (disabled, all, channels 1 to 16),
+    glyphs (the strip's glyph list) and font (printable ASCII from the space
+    up, then the same inverted). */
 juce::Image drawStrip (const Strip& strip, const std::map<juce::String, juce::Colour>& palette);
 
 /** The frame count an entry name declares ("meter_16.png": 16). */
