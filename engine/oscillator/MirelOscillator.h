@@ -93,20 +93,13 @@ private:
         return (a + 1.0) * 0.375;
     }
 
-    static constexpr int numShapePoints = 14;
-
-    // Breakpoints (the curve tables refer to these arrays).
-    std::array<double, numShapePoints> shapePitches;
-    std::array<double, numShapePoints> offsetValues;
-    std::array<double, numShapePoints> splitValues;
-    std::array<double, numShapePoints> fallValues;
-    std::array<double, numShapePoints> scaleValues;
-    InterpolatedTable offsetCurve;
-    InterpolatedTable splitCurve;
-    InterpolatedTable fallCurve;
-    InterpolatedTable scaleCurve;
-    LookupTable tanhTable;
-    LookupTable expTable;
+    // Curves and tables, the same for every instance (built once per process).
+    const InterpolatedTable& offsetCurve;
+    const InterpolatedTable& splitCurve;
+    const InterpolatedTable& fallCurve;
+    const InterpolatedTable& scaleCurve;
+    const LookupTable& tanhTable;
+    const LookupTable& expTable;
     double expAtKnee; // expTable at 0.5108256237659909 = 15 x 0.0340550415843994: a is 0 at x = 0
     double tanhAtClamp; // tanhTable at -3.75
     double offset = 0.0, split = 0.0, fall = 0.0, scale = 0.0;

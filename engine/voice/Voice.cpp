@@ -102,15 +102,20 @@ double decayCoefficient (double n) noexcept
 
 constexpr std::array<double, 5> cutoffPointXs { 0.0, 0.2, 0.5, 0.8, 1.0 };
 constexpr std::array<double, 5> cutoffPointYs { 0.0, 39.0, 204.0, 469.0, 617.0 };
+
+// Built at the first construction; thread-safe as a function's static.
+const InterpolatedTable& sharedCutoffCurve()
+{
+    static const InterpolatedTable curve (cutoffPointXs.data(), cutoffPointYs.data(), (int) cutoffPointXs.size(), true,
+                                          2048, 0.001);
+    return curve;
+}
 } // namespace
 
 //==============================================================================
 struct Voice::State
 {
-    State()
-        : cutoffXs (cutoffPointXs),
-          cutoffYs (cutoffPointYs),
-          cutoffCurve (cutoffXs.data(), cutoffYs.data(), (int) cutoffXs.size(), true, 2048, 0.001)
+    State() : cutoffCurve (sharedCutoffCurve())
     {
         // The voice's audio path runs at twice the core's rate, the oscillator 16
         // internal steps per audio-path sample.
@@ -160,9 +165,7 @@ struct Voice::State
     }
 
     // Parameters
-    std::array<double, 5> cutoffXs;
-    std::array<double, 5> cutoffYs;
-    InterpolatedTable cutoffCurve;
+    const InterpolatedTable& cutoffCurve; // the same for every instance
     double tuning = 0.0;
     double slideSeconds = 0.0;
     double resonance = 0.0, sweepAmount = 0.0, sweep = 0.0;
