@@ -4,6 +4,7 @@
 #include "engine/blocks/HalfbandDecimator.h"
 #include "engine/blocks/HalfbandInterpolator.h"
 #include "engine/blocks/InterpolatedTable.h"
+#include "engine/blocks/LastValueCache.h"
 #include "engine/blocks/OnePoleFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/ReferenceRates.h"
@@ -71,28 +72,6 @@ struct DiodeCurve
 
 constexpr DiodeCurve amplitudeAccentDiode { 0.07, 100.0, 0.01, 9.118819655545154e-6 };
 constexpr DiodeCurve filterAccentDiode { 0.493, 20.0, 0.05, 2.611117483787239e-6 };
-
-// Remembers the last argument and result of a pure function of one value: most
-// samples repeat the argument (no accent, settled smoothers), and the exponential
-// need not run again for them.
-struct LastValueCache
-{
-    double argument = std::numeric_limits<double>::quiet_NaN();
-    double result = 0.0;
-
-    template<class Function>
-    double operator() (double x, const Function& function) noexcept
-    {
-        if (x != argument)
-        {
-            argument = x;
-            result = function (x);
-        }
-        return result;
-    }
-
-    void clear() noexcept { argument = std::numeric_limits<double>::quiet_NaN(); }
-};
 
 double decayCoefficient (double n) noexcept
 {
