@@ -19,32 +19,30 @@ constexpr double scalePoints[] = { 1.07, 1.34, 1.61, 1.75, 1.85, 1.95, 2.04, 2.2
 
 constexpr int numShapePoints = (int) std::size (pitchPoints);
 
-struct ShapeTables
+struct ShapeCurves
 {
     InterpolatedTable offsetCurve { pitchPoints, offsetPoints, numShapePoints, true, 2048, 0.001 };
     InterpolatedTable splitCurve { pitchPoints, splitPoints, numShapePoints, true, 2048, 0.001 };
     InterpolatedTable fallCurve { pitchPoints, fallPoints, numShapePoints, true, 2048, 0.001 };
     InterpolatedTable scaleCurve { pitchPoints, scalePoints, numShapePoints, true, 2048, 0.001 };
-    LookupTable tanhTable = LookupTable::makeTanh (0.01);
-    LookupTable expTable = LookupTable::makeExp (-10.0, 1.0, 0.01);
 };
 
 // Built at the first construction; thread-safe as a function's static.
-const ShapeTables& sharedShapeTables()
+const ShapeCurves& sharedShapeCurves()
 {
-    static const ShapeTables tables;
-    return tables;
+    static const ShapeCurves curves;
+    return curves;
 }
 } // namespace
 
 MirelOscillator::MirelOscillator (double lowFrequencyHz, double highFrequencyHz)
     : QuasiAnalogAnyOscillator<MirelOscillator> (lowFrequencyHz, highFrequencyHz),
-      offsetCurve (sharedShapeTables().offsetCurve),
-      splitCurve (sharedShapeTables().splitCurve),
-      fallCurve (sharedShapeTables().fallCurve),
-      scaleCurve (sharedShapeTables().scaleCurve),
-      tanhTable (sharedShapeTables().tanhTable),
-      expTable (sharedShapeTables().expTable),
+      offsetCurve (sharedShapeCurves().offsetCurve),
+      splitCurve (sharedShapeCurves().splitCurve),
+      fallCurve (sharedShapeCurves().fallCurve),
+      scaleCurve (sharedShapeCurves().scaleCurve),
+      tanhTable (LookupTable::makeTanh (0.01)),
+      expTable (LookupTable::makeExp (-10.0, 1.0, 0.01)),
       expAtKnee (expTable.lookup (0.5108256237659909)),
       tanhAtClamp (tanhTable.lookup (-3.75))
 {

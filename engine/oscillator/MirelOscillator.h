@@ -93,13 +93,15 @@ private:
         return (a + 1.0) * 0.375;
     }
 
-    // Curves and tables, the same for every instance (built once per process).
+    // The shape curves are the same for every instance (built once per
+    // process); the two small tables that shape() reads at every internal
+    // step stay members, a reference would cost a load at each read.
     const InterpolatedTable& offsetCurve;
     const InterpolatedTable& splitCurve;
     const InterpolatedTable& fallCurve;
     const InterpolatedTable& scaleCurve;
-    const LookupTable& tanhTable;
-    const LookupTable& expTable;
+    LookupTable tanhTable;
+    LookupTable expTable;
     double expAtKnee; // expTable at 0.5108256237659909 = 15 x 0.0340550415843994: a is 0 at x = 0
     double tanhAtClamp; // tanhTable at -3.75
     double offset = 0.0, split = 0.0, fall = 0.0, scale = 0.0;

@@ -75,29 +75,30 @@ TEST (SharedTables, FirstUseFromManyThreadsBuildsOneTable)
     }
 }
 
-TEST (SharedTables, LaterInstancesOfTableBlocksAllocateNothing)
+TEST (SharedTables, LaterInstancesOfTableBlocksBuildNoCurves)
 {
     struct Case
     {
         const char* name;
         std::function<std::shared_ptr<void>()> construct;
+        int ownTables; // small tables read at every step, kept per instance
     };
     const Case cases[] = {
-        { "RATDistortion", [] { return std::make_shared<RATDistortion>(); } },
-        { "OverloadDistortion", [] { return std::make_shared<OverloadDistortion>(); } },
-        { "ExtendedDistortion", [] { return std::make_shared<ExtendedDistortion>(); } },
-        { "VoiceFilter", [] { return std::make_shared<VoiceFilter>(); } },
-        { "MirelOscillator", [] { return std::make_shared<MirelOscillator>(); } },
-        { "WindowedSincInterpolator", [] { return std::make_shared<WindowedSincInterpolator>(); } },
+        { "RATDistortion", [] { return std::make_shared<RATDistortion>(); }, 0 },
+        { "OverloadDistortion", [] { return std::make_shared<OverloadDistortion>(); }, 0 },
+        { "ExtendedDistortion", [] { return std::make_shared<ExtendedDistortion>(); }, 0 },
+        { "VoiceFilter", [] { return std::make_shared<VoiceFilter>(); }, 0 },
+        { "MirelOscillator", [] { return std::make_shared<MirelOscillator>(); }, 2 },
+        { "WindowedSincInterpolator", [] { return std::make_shared<WindowedSincInterpolator>(); }, 0 },
     };
 
     for (const auto& c : cases)
     {
         const auto first = c.construct();
         const auto before = AllocationCounter::onThisThread();
-        // make_shared allocates the block itself once; its tables must not add to that.
+        // make_shared allocates the block itself once; its curves must not add to that.
         const auto second = c.construct();
-        EXPECT_EQ (AllocationCounter::onThisThread() - before, 1) << c.name;
+        EXPECT_EQ (AllocationCounter::onThisThread() - before, 1 + c.ownTables) << c.name;
     }
 
     const WindowedSincInterpolator one, other;
