@@ -163,18 +163,11 @@ void Limiter::process (float& left, float& right) noexcept
     delayRight[(std::size_t) (writePos + ringLength)] = right;
 
     const float level = std::min ((std::abs (left) + std::abs (right)) / 2.0f, maximumLevel);
-    // The library calls run only when their arguments moved (a held level,
-    // silence, a settled envelope repeat them).
-    float overshoot =
-        (level > silenceLevel ? levelDbCache (level, [] (float x) { return 20.0f * std::log10 (x); }) : silenceDb)
-        - threshold;
+    float overshoot = (level > silenceLevel ? 20.0f * std::log10 (level) : silenceDb) - threshold;
 
     if (overshoot < kneeLimit)
-    {
-        const float kneeExp =
-            kneeExpCache (2.0f * kneeWidth * (overshoot - kneeLimit), [] (float x) { return std::exp (x); });
-        overshoot = (1.0f - 2.0f / (kneeExp + 1.0f)) * kneeLimit + kneeLimit;
-    }
+        overshoot =
+            (1.0f - 2.0f / (std::exp (2.0f * kneeWidth * (overshoot - kneeLimit)) + 1.0f)) * kneeLimit + kneeLimit;
 
     envelope = envelope - (envelope - overshoot) * (overshoot > envelope ? attackCoef : releaseCoef);
     if (envelope < silentEnvelopeDb)
@@ -184,8 +177,7 @@ void Limiter::process (float& left, float& right) noexcept
     const float average2 = average (averageRing2, average1);
     averagePos = averagePos <= 127 ? averagePos + 1 : 0;
 
-    const float gain =
-        gainCache ((inverseRatio - 1.0f) * average2 / 20.0f, [] (float x) { return std::pow (10.0f, x); });
+    const float gain = std::pow (10.0f, (inverseRatio - 1.0f) * average2 / 20.0f);
 
     const int readPos = writePos + ringLength - lookahead;
     left = flushSubnormal (delayLeft[(std::size_t) readPos] * gain);

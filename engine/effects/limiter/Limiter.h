@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/blocks/LastValueCache.h"
 #include "engine/blocks/ReferenceRates.h"
 #include "rates/SampleRateCoefficients.h"
 
@@ -119,5 +118,4 @@ private:
     float envelope = 0.0f;
     float nonFiniteTrap = 0.0f; // x - x summed over the input: 0, or NaN for good
     float thresholdTarget = -12.0f, threshold = -12.0f;
-    BasicLastValueCache<float> levelDbCache, kneeExpCache, gainCache;
 };
