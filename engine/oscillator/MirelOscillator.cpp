@@ -1,6 +1,7 @@
 #include "engine/oscillator/MirelOscillator.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -16,25 +17,30 @@ constexpr double fallPoints[] = { 0.6,  0.55,   0.5,   0.355, 0.2825, 0.2462, 0.
                                   0.21, 0.1425, 0.075, 0.06,  0.045,  0.0385, 0.032 };
 constexpr double scalePoints[] = { 1.07, 1.34, 1.61, 1.75, 1.85, 1.95, 2.04, 2.21, 2.4, 2.9, 2.9, 2.9, 2.9, 2.9 };
 
-std::array<double, 14> toArray (const double (&source)[14])
+constexpr int numShapePoints = (int) std::size (pitchPoints);
+
+struct ShapeCurves
 {
-    std::array<double, 14> result {};
-    std::copy (std::begin (source), std::end (source), result.begin());
-    return result;
+    InterpolatedTable offsetCurve { pitchPoints, offsetPoints, numShapePoints, true, 2048, 0.001 };
+    InterpolatedTable splitCurve { pitchPoints, splitPoints, numShapePoints, true, 2048, 0.001 };
+    InterpolatedTable fallCurve { pitchPoints, fallPoints, numShapePoints, true, 2048, 0.001 };
+    InterpolatedTable scaleCurve { pitchPoints, scalePoints, numShapePoints, true, 2048, 0.001 };
+};
+
+// Built at the first construction; thread-safe as a function's static.
+const ShapeCurves& sharedShapeCurves()
+{
+    static const ShapeCurves curves;
+    return curves;
 }
 } // namespace
 
 MirelOscillator::MirelOscillator (double lowFrequencyHz, double highFrequencyHz)
     : QuasiAnalogAnyOscillator<MirelOscillator> (lowFrequencyHz, highFrequencyHz),
-      shapePitches (toArray (pitchPoints)),
-      offsetValues (toArray (offsetPoints)),
-      splitValues (toArray (splitPoints)),
-      fallValues (toArray (fallPoints)),
-      scaleValues (toArray (scalePoints)),
-      offsetCurve (shapePitches.data(), offsetValues.data(), numShapePoints, true, 2048, 0.001),
-      splitCurve (shapePitches.data(), splitValues.data(), numShapePoints, true, 2048, 0.001),
-      fallCurve (shapePitches.data(), fallValues.data(), numShapePoints, true, 2048, 0.001),
-      scaleCurve (shapePitches.data(), scaleValues.data(), numShapePoints, true, 2048, 0.001),
+      offsetCurve (sharedShapeCurves().offsetCurve),
+      splitCurve (sharedShapeCurves().splitCurve),
+      fallCurve (sharedShapeCurves().fallCurve),
+      scaleCurve (sharedShapeCurves().scaleCurve),
       tanhTable (LookupTable::makeTanh (0.01)),
       expTable (LookupTable::makeExp (-10.0, 1.0, 0.01)),
       expAtKnee (expTable.lookup (0.5108256237659909)),

@@ -93,18 +93,13 @@ private:
         return (a + 1.0) * 0.375;
     }
 
-    static constexpr int numShapePoints = 14;
-
-    // Breakpoints (the curve tables refer to these arrays).
-    std::array<double, numShapePoints> shapePitches;
-    std::array<double, numShapePoints> offsetValues;
-    std::array<double, numShapePoints> splitValues;
-    std::array<double, numShapePoints> fallValues;
-    std::array<double, numShapePoints> scaleValues;
-    InterpolatedTable offsetCurve;
-    InterpolatedTable splitCurve;
-    InterpolatedTable fallCurve;
-    InterpolatedTable scaleCurve;
+    // The shape curves are the same for every instance (built once per
+    // process); the two small tables that shape() reads at every internal
+    // step stay members, a reference would cost a load at each read.
+    const InterpolatedTable& offsetCurve;
+    const InterpolatedTable& splitCurve;
+    const InterpolatedTable& fallCurve;
+    const InterpolatedTable& scaleCurve;
     LookupTable tanhTable;
     LookupTable expTable;
     double expAtKnee; // expTable at 0.5108256237659909 = 15 x 0.0340550415843994: a is 0 at x = 0

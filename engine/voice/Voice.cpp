@@ -4,6 +4,7 @@
 #include "engine/blocks/HalfbandDecimator.h"
 #include "engine/blocks/HalfbandInterpolator.h"
 #include "engine/blocks/InterpolatedTable.h"
+#include "engine/blocks/LastValueCache.h"
 #include "engine/blocks/OnePoleFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/ReferenceRates.h"
@@ -72,28 +73,6 @@ struct DiodeCurve
 constexpr DiodeCurve amplitudeAccentDiode { 0.07, 100.0, 0.01, 9.118819655545154e-6 };
 constexpr DiodeCurve filterAccentDiode { 0.493, 20.0, 0.05, 2.611117483787239e-6 };
 
-// Remembers the last argument and result of a pure function of one value: most
-// samples repeat the argument (no accent, settled smoothers), and the exponential
-// need not run again for them.
-struct LastValueCache
-{
-    double argument = std::numeric_limits<double>::quiet_NaN();
-    double result = 0.0;
-
-    template<class Function>
-    double operator() (double x, const Function& function) noexcept
-    {
-        if (x != argument)
-        {
-            argument = x;
-            result = function (x);
-        }
-        return result;
-    }
-
-    void clear() noexcept { argument = std::numeric_limits<double>::quiet_NaN(); }
-};
-
 double decayCoefficient (double n) noexcept
 {
     // The denominator stays below -4218 over 0..1.
@@ -102,15 +81,20 @@ double decayCoefficient (double n) noexcept
 
 constexpr std::array<double, 5> cutoffPointXs { 0.0, 0.2, 0.5, 0.8, 1.0 };
 constexpr std::array<double, 5> cutoffPointYs { 0.0, 39.0, 204.0, 469.0, 617.0 };
+
+// Built at the first construction; thread-safe as a function's static.
+const InterpolatedTable& sharedCutoffCurve()
+{
+    static const InterpolatedTable curve (cutoffPointXs.data(), cutoffPointYs.data(), (int) cutoffPointXs.size(), true,
+                                          2048, 0.001);
+    return curve;
+}
 } // namespace
 
 //==============================================================================
 struct Voice::State
 {
-    State()
-        : cutoffXs (cutoffPointXs),
-          cutoffYs (cutoffPointYs),
-          cutoffCurve (cutoffXs.data(), cutoffYs.data(), (int) cutoffXs.size(), true, 2048, 0.001)
+    State() : cutoffCurve (sharedCutoffCurve())
     {
         // The voice's audio path runs at twice the core's rate, the oscillator 16
         // internal steps per audio-path sample.
@@ -160,9 +144,7 @@ struct Voice::State
     }
 
     // Parameters
-    std::array<double, 5> cutoffXs;
-    std::array<double, 5> cutoffYs;
-    InterpolatedTable cutoffCurve;
+    const InterpolatedTable& cutoffCurve; // the same for every instance
     double tuning = 0.0;
     double slideSeconds = 0.0;
     double resonance = 0.0, sweepAmount = 0.0, sweep = 0.0;

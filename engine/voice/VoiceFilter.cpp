@@ -18,17 +18,26 @@ constexpr std::array<double, 12> gainPointValues { 2.04005267337259,  1.54543861
                                                    0.727869034750447, 0.674409703588416, 0.63163907056885,
                                                    0.596391216449675, 0.566677536322482, 0.541177053358772 };
 
+struct FilterCurves
+{
+    InterpolatedTable frequency {
+        frequencyPointsHz.data(), frequencyPointValues.data(), (int) frequencyPointsHz.size(), true, 2048, 0.5
+    };
+    InterpolatedTable gain { gainPoints.data(), gainPointValues.data(), (int) gainPoints.size(), true, 2048, 0.001 };
+};
+
+// Built at the first construction; thread-safe as a function's static.
+const FilterCurves& sharedFilterCurves()
+{
+    static const FilterCurves curves;
+    return curves;
+}
+
 // 2 pi as the single-precision constant the circuit model was tuned with.
 constexpr double twoPiSingle = 6.2831854820251465;
 } // namespace
 
-VoiceFilter::VoiceFilter()
-    : frequencyXs (frequencyPointsHz),
-      frequencyYs (frequencyPointValues),
-      gainXs (gainPoints),
-      gainYs (gainPointValues),
-      frequencyCurve (frequencyXs.data(), frequencyYs.data(), (int) frequencyXs.size(), true, 2048, 0.5),
-      gainCurve (gainXs.data(), gainYs.data(), (int) gainXs.size(), true, 2048, 0.001)
+VoiceFilter::VoiceFilter() : frequencyCurve (sharedFilterCurves().frequency), gainCurve (sharedFilterCurves().gain)
 {
     cutoffSmoother.setOversampling (oversampling);
     cutoffSmoother.setCutoff (2500.0);

@@ -79,12 +79,9 @@ private:
     static constexpr double twoOverPeriod = 2.0 / period;
     static constexpr double halfPeriod = period / 2.0;
 
-    std::array<double, 13> frequencyXs;
-    std::array<double, 13> frequencyYs;
-    std::array<double, 12> gainXs;
-    std::array<double, 12> gainYs;
-    InterpolatedTable frequencyCurve;
-    InterpolatedTable gainCurve;
+    // The same for every instance (built once per process).
+    const InterpolatedTable& frequencyCurve;
+    const InterpolatedTable& gainCurve;
     OnePoleFilter cutoffSmoother;
 
     double smoothedCutoff = 0.0, lastResonanceArgument = 0.0, warpedCutoff = 0.0;

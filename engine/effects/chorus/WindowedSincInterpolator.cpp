@@ -1,6 +1,7 @@
 #include "engine/effects/chorus/WindowedSincInterpolator.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -16,13 +17,20 @@ double WindowedSincInterpolator::prototypeValue (int k) noexcept
     return 512.0 * std::sin (x * pi / 512.0) / (pi * x) * window;
 }
 
-WindowedSincInterpolator::WindowedSincInterpolator() : rows ((std::size_t) prototypeLength)
+WindowedSincInterpolator::WindowedSincInterpolator()
 {
-    std::vector<double> prototype ((std::size_t) prototypeLength);
-    for (int k = 0; k < prototypeLength; ++k)
-        prototype[(std::size_t) k] = prototypeValue (k);
+    // A function's static is built by the first caller while others wait.
+    static const std::vector<double> sharedRows = []
+    {
+        std::vector<double> prototype ((std::size_t) prototypeLength);
+        for (int k = 0; k < prototypeLength; ++k)
+            prototype[(std::size_t) k] = prototypeValue (k);
 
-    for (int p = 0; p < numPhases; ++p)
-        for (int j = 0; j < numTaps; ++j)
-            rows[(std::size_t) (numTaps * p + j)] = prototype[(std::size_t) (p + numPhases * (numTaps - 1 - j))];
+        std::vector<double> built ((std::size_t) prototypeLength);
+        for (int p = 0; p < numPhases; ++p)
+            for (int j = 0; j < numTaps; ++j)
+                built[(std::size_t) (numTaps * p + j)] = prototype[(std::size_t) (p + numPhases * (numTaps - 1 - j))];
+        return built;
+    }();
+    rows = sharedRows.data();
 }

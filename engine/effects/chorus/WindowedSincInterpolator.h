@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 /** Reads a sampled signal between its samples through a 32-tap, 512-phase
     windowed sinc.
@@ -20,8 +19,9 @@
     ending at i and lags them by just under 16 samples. The caller keeps
     position in [31, buffer length); nothing is checked per read.
 
-    Memory: the constructor allocates and builds the rows (message thread);
-    read is noexcept, allocation-free and may run on any thread. */
+    Memory: the rows are the same for every instance; the first construction
+    in the process builds them (message thread), later ones only point at
+    them. read is noexcept, allocation-free and may run on any thread. */
 class WindowedSincInterpolator
 {
 public:
@@ -35,7 +35,7 @@ public:
     {
         const int i = (int) position;
         const int p = (int) (numPhases * (position - (double) i));
-        const double* row = rows.data() + numTaps * p;
+        const double* row = rows + numTaps * p;
         const double* samples = buffer + (i - (numTaps - 1));
 
         double sum = 0.0;
@@ -55,7 +55,7 @@ public:
         {
             const int i = (int) positions[v];
             const int p = (int) (numPhases * (positions[v] - (double) i));
-            rowOf[v] = rows.data() + numTaps * p;
+            rowOf[v] = rows + numTaps * p;
             samplesOf[v] = buffers[v] + (i - (numTaps - 1));
         }
 
@@ -74,11 +74,11 @@ public:
     }
 
     /** The 32 taps of phase p (0..511). */
-    const double* getRow (int p) const noexcept { return rows.data() + numTaps * p; }
+    const double* getRow (int p) const noexcept { return rows + numTaps * p; }
 
     /** Point k (0..16383) of the prototype. */
     static double prototypeValue (int k) noexcept;
 
 private:
-    std::vector<double> rows;
+    const double* rows = nullptr; // shared by every instance
 };

@@ -42,12 +42,23 @@ constexpr double declickDecay = 1.0 - 0.001;
 constexpr double colourQOffset = 0.25;
 constexpr double highPassOnHz = 1.0;
 constexpr double driveCurveResolution = 0.01; // percent
+
+constexpr std::array<double, 7> drivePercentPoints { 0.0, 10.0, 25.0, 40.0, 50.0, 60.0, 100.0 };
+constexpr std::array<double, 7> driveCompensationPoints { 0.0, -10.0, -21.0, -25.0, -26.0, -29.0, -30.0 };
+
+// Built at the first construction; thread-safe as a function's static.
+const InterpolatedTable& sharedDriveCurve()
+{
+    static const InterpolatedTable curve (drivePercentPoints.data(), driveCompensationPoints.data(), 7, true, 10000,
+                                          driveCurveResolution);
+    return curve;
+}
 } // namespace
 
 ExtendedDistortion::ExtendedDistortion()
     : tanhTable (SharedTables::tanh<double>()),
       gainTable (SharedTables::decibelToGain()),
-      driveCurve (drivePercentPoints.data(), driveCompensationPoints.data(), 7, true, 10000, driveCurveResolution),
+      driveCurve (sharedDriveCurve()),
       over4 (tanhTable),
       over8 (tanhTable),
       over16 (tanhTable)

@@ -174,13 +174,10 @@ private:
     double cachedGain (GainCache& cache, double decibels) noexcept;
     GainCache driveGain, compensationGain;
 
-    std::array<double, 7> drivePercentPoints { 0.0, 10.0, 25.0, 40.0, 50.0, 60.0, 100.0 };
-    std::array<double, 7> driveCompensationPoints { 0.0, -10.0, -21.0, -25.0, -26.0, -29.0, -30.0 };
-
     const SampleRateCoefficients* rates = &referenceRates();
     const LookupTable& tanhTable;
     const LookupTable& gainTable;
-    InterpolatedTable driveCurve;
+    const InterpolatedTable& driveCurve; // the same for every instance (built once per process)
     RATDistortion rat;
     OverloadDistortion overload;
     DistortionDynamics dynamics;

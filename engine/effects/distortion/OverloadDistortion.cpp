@@ -2,16 +2,36 @@
 
 #include "engine/blocks/SharedTables.h"
 
+#include <array>
+
 namespace
 {
 constexpr double lowCutHz = 150.0;
 constexpr double highCutHz = 570.0;
 constexpr double decibelResolution = 0.01;
+
+constexpr std::array<double, 7> compensationDriveDb { 0.0, 7.0, 15.0, 22.0, 30.0, 45.0, 60.0 };
+constexpr std::array<double, 7> compensationGainDb { 0.0, -7.2, -15.6, -19.2, -22.0, -26.0, -27.6 };
+constexpr std::array<double, 6> kneeDb { -60.0, -53.0, -45.0, -30.0, -15.0, 0.0 };
+constexpr std::array<double, 6> kneeCompensationDb { -11.3, -8.4, -5.1, -0.5, -0.25, 0.0 };
+
+struct CompensationCurves
+{
+    InterpolatedTable drive { compensationDriveDb.data(), compensationGainDb.data(), 7, true, 6000, decibelResolution };
+    InterpolatedTable knee { kneeDb.data(), kneeCompensationDb.data(), 6, true, 6000, decibelResolution };
+};
+
+// Built at the first construction; thread-safe as a function's static.
+const CompensationCurves& sharedCompensationCurves()
+{
+    static const CompensationCurves curves;
+    return curves;
+}
 } // namespace
 
 OverloadDistortion::OverloadDistortion()
-    : compensation (compensationDriveDb.data(), compensationGainDb.data(), 7, true, 6000, decibelResolution),
-      kneeCompensation (kneeDb.data(), kneeCompensationDb.data(), 6, true, 6000, decibelResolution),
+    : compensation (sharedCompensationCurves().drive),
+      kneeCompensation (sharedCompensationCurves().knee),
       tanhTable (SharedTables::tanh<double>()),
       gainTable (SharedTables::decibelToGain()),
       over4 (tanhTable),

@@ -80,14 +80,10 @@ public:
     }
 
 private:
-    std::array<double, 7> compensationDriveDb { 0.0, 7.0, 15.0, 22.0, 30.0, 45.0, 60.0 };
-    std::array<double, 7> compensationGainDb { 0.0, -7.2, -15.6, -19.2, -22.0, -26.0, -27.6 };
-    std::array<double, 6> kneeDb { -60.0, -53.0, -45.0, -30.0, -15.0, 0.0 };
-    std::array<double, 6> kneeCompensationDb { -11.3, -8.4, -5.1, -0.5, -0.25, 0.0 };
-
     const SampleRateCoefficients* rates = &referenceRates();
-    InterpolatedTable compensation;
-    InterpolatedTable kneeCompensation;
+    // Drawn curves, the same for every instance (built once per process).
+    const InterpolatedTable& compensation;
+    const InterpolatedTable& kneeCompensation;
     const LookupTable& tanhTable;
     ParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     const LookupTable& gainTable;

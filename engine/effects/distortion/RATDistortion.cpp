@@ -2,6 +2,8 @@
 
 #include "engine/blocks/SharedTables.h"
 
+#include <array>
+
 namespace
 {
 constexpr double dcBlockerHz = 7.2;
@@ -9,14 +11,39 @@ constexpr double band2Q = 0.107;
 constexpr double bandQOffset = 0.1;
 constexpr double driveResolution = 0.001;
 constexpr double decibelResolution = 0.01;
+
+constexpr std::array<double, 6> breakpointDrives { 0.0, 0.25, 0.5, 0.625, 0.75, 1.0 };
+constexpr std::array<double, 6> band1FreqPoints { 5000.0, 3017.75, 2160.0, 1209.0, 820.3, 675.8 };
+constexpr std::array<double, 6> band1QPoints { 0.113, 0.3912, 0.5246, 0.901, 1.16, 1.2 };
+constexpr std::array<double, 6> band2FreqPoints { 440.0, 554.6, 595.2, 602.0, 609.0, 615.0 };
+constexpr std::array<double, 6> blendPoints { 0.2199, 0.191, 0.166, 0.2399, 0.498, 0.534 };
+constexpr std::array<double, 7> compensationDriveDb { 0.0, 6.7, 16.75, 26.8, 33.5, 40.2, 67.0 };
+constexpr std::array<double, 7> compensationGainDb { -3.0, -8.2, -16.3, -22.6, -25.9, -28.1, -30.0 };
+
+struct DriveCurves
+{
+    InterpolatedTable band1Freq { breakpointDrives.data(), band1FreqPoints.data(), 6, true, 1000, driveResolution };
+    InterpolatedTable band1Q { breakpointDrives.data(), band1QPoints.data(), 6, true, 1000, driveResolution };
+    InterpolatedTable band2Freq { breakpointDrives.data(), band2FreqPoints.data(), 6, true, 1000, driveResolution };
+    InterpolatedTable blend { breakpointDrives.data(), blendPoints.data(), 6, true, 1000, driveResolution };
+    InterpolatedTable compensation { compensationDriveDb.data(), compensationGainDb.data(), 7, true, 6700,
+                                     decibelResolution };
+};
+
+// Built at the first construction; thread-safe as a function's static.
+const DriveCurves& sharedDriveCurves()
+{
+    static const DriveCurves curves;
+    return curves;
+}
 } // namespace
 
 RATDistortion::RATDistortion()
-    : band1Freq (breakpointDrives.data(), band1FreqPoints.data(), 6, true, 1000, driveResolution),
-      band1Q (breakpointDrives.data(), band1QPoints.data(), 6, true, 1000, driveResolution),
-      band2Freq (breakpointDrives.data(), band2FreqPoints.data(), 6, true, 1000, driveResolution),
-      blend (breakpointDrives.data(), blendPoints.data(), 6, true, 1000, driveResolution),
-      compensation (compensationDriveDb.data(), compensationGainDb.data(), 7, true, 6700, decibelResolution),
+    : band1Freq (sharedDriveCurves().band1Freq),
+      band1Q (sharedDriveCurves().band1Q),
+      band2Freq (sharedDriveCurves().band2Freq),
+      blend (sharedDriveCurves().blend),
+      compensation (sharedDriveCurves().compensation),
       gainTable (SharedTables::decibelToGain()),
       tanhTable (SharedTables::tanh<double>()),
       over4 (tanhTable),

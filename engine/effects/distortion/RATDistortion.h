@@ -85,16 +85,12 @@ public:
 private:
     void updateBands() noexcept;
 
-    std::array<double, 6> breakpointDrives { 0.0, 0.25, 0.5, 0.625, 0.75, 1.0 };
-    std::array<double, 6> band1FreqPoints { 5000.0, 3017.75, 2160.0, 1209.0, 820.3, 675.8 };
-    std::array<double, 6> band1QPoints { 0.113, 0.3912, 0.5246, 0.901, 1.16, 1.2 };
-    std::array<double, 6> band2FreqPoints { 440.0, 554.6, 595.2, 602.0, 609.0, 615.0 };
-    std::array<double, 6> blendPoints { 0.2199, 0.191, 0.166, 0.2399, 0.498, 0.534 };
-    std::array<double, 7> compensationDriveDb { 0.0, 6.7, 16.75, 26.8, 33.5, 40.2, 67.0 };
-    std::array<double, 7> compensationGainDb { -3.0, -8.2, -16.3, -22.6, -25.9, -28.1, -30.0 };
-
-    InterpolatedTable band1Freq, band1Q, band2Freq, blend;
-    InterpolatedTable compensation;
+    // Drawn curves of the drive, the same for every instance (built once per process).
+    const InterpolatedTable& band1Freq;
+    const InterpolatedTable& band1Q;
+    const InterpolatedTable& band2Freq;
+    const InterpolatedTable& blend;
+    const InterpolatedTable& compensation;
     const LookupTable& gainTable;
     const SampleRateCoefficients* rates = &referenceRates();
     const LookupTable& tanhTable;

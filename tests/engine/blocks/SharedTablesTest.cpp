@@ -1,16 +1,26 @@
 #include "engine/blocks/SharedTables.h"
+#include "engine/effects/chorus/WindowedSincInterpolator.h"
+#include "engine/effects/distortion/ExtendedDistortion.h"
+#include "engine/effects/distortion/OverloadDistortion.h"
+#include "engine/effects/distortion/RATDistortion.h"
+#include "engine/oscillator/MirelOscillator.h"
+#include "engine/voice/VoiceFilter.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
 // The shared tables read back their closed forms (within the interpolation
 // error of their step), and instances that reach them first from several
-// threads at once all read one complete table.
+// threads at once all read one complete table; blocks whose drawn curves
+// and tables are the same for every instance build them only once.
 
 TEST (SharedTables, LookupsFollowTheirClosedForms)
 {
@@ -63,4 +73,34 @@ TEST (SharedTables, FirstUseFromManyThreadsBuildsOneTable)
         EXPECT_EQ (seen[(std::size_t) t], seen[0]);
         EXPECT_NEAR (read[(std::size_t) t] / std::pow (10.0, 99.999 / 20.0), 1.0, 1.0e-8);
     }
+}
+
+TEST (SharedTables, LaterInstancesOfTableBlocksBuildNoCurves)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::shared_ptr<void>()> construct;
+        int ownTables; // small tables read at every step, kept per instance
+    };
+    const Case cases[] = {
+        { "RATDistortion", [] { return std::make_shared<RATDistortion>(); }, 0 },
+        { "OverloadDistortion", [] { return std::make_shared<OverloadDistortion>(); }, 0 },
+        { "ExtendedDistortion", [] { return std::make_shared<ExtendedDistortion>(); }, 0 },
+        { "VoiceFilter", [] { return std::make_shared<VoiceFilter>(); }, 0 },
+        { "MirelOscillator", [] { return std::make_shared<MirelOscillator>(); }, 2 },
+        { "WindowedSincInterpolator", [] { return std::make_shared<WindowedSincInterpolator>(); }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto first = c.construct();
+        const auto before = AllocationCounter::onThisThread();
+        // make_shared allocates the block itself once; its curves must not add to that.
+        const auto second = c.construct();
+        EXPECT_EQ (AllocationCounter::onThisThread() - before, 1 + c.ownTables) << c.name;
+    }
+
+    const WindowedSincInterpolator one, other;
+    EXPECT_EQ (one.getRow (0), other.getRow (0));
 }
