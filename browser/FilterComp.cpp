@@ -518,12 +518,135 @@ juce::StringArray FilterComp::getTagsInState (int state) const
     return tags;
 }
 
-void FilterComp::showTagMenu (FilterTagComp*)
+void FilterComp::showTagMenu (FilterTagComp* tagButton)
 {
-    // The tag and group menus open the name prompts, which come with the
-    // program's text-input window; until then a menu request does nothing.
+    if (! tagMenus || tagButton == nullptr)
+        return;
+
+    const auto tag = tagButton->getButtonText();
+    auto menu = createTagMenu (tag);
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (tagButton),
+                        [safeThis = juce::Component::SafePointer<FilterComp> (this), tag] (int result)
+                        {
+                            if (safeThis != nullptr)
+                                safeThis->handleTagMenuResult (tag, result);
+                        });
 }
 
-void FilterComp::showGroupMenu (FilterGroupComp&)
+void FilterComp::showGroupMenu (FilterGroupComp& groupComp)
 {
+    const auto groupName = groupComp.getGroup().name;
+    auto menu = createGroupMenu (groupName);
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&groupComp.getTitleLabel()),
+                        [safeThis = juce::Component::SafePointer<FilterComp> (this), groupName] (int result)
+                        {
+                            if (safeThis != nullptr)
+                                safeThis->handleGroupMenuResult (groupName, result);
+                        });
+}
+
+juce::PopupMenu FilterComp::createTagMenu (const juce::String& tag) const
+{
+    const auto isProtected = isProtectedTag (tag);
+    const TagGroup* current = nullptr;
+
+    for (const auto& group : design.groups)
+    {
+        if (group.tags.contains (tag))
+        {
+            current = &group;
+            break;
+        }
+    }
+
+    const auto builtInNames = builtInDesign.getGroupNames();
+    juce::PopupMenu moveTo;
+
+    for (int i = 0; i < design.groups.size(); ++i)
+    {
+        const auto& name = design.groups.getReference (i).name;
+
+        if (name.isNotEmpty() && (current == nullptr || name != current->name) && ! builtInNames.contains (name))
+            moveTo.addItem (firstMoveToItemId + i, name);
+    }
+
+    juce::PopupMenu menu;
+    menu.addItem (renameItemId, "Rename", ! isProtected);
+    menu.addSubMenu ("Move to", moveTo, ! isProtected && moveTo.getNumItems() > 0);
+    menu.addItem (removeItemId, "Remove", ! isProtected && current != nullptr && current->name.isNotEmpty());
+    return menu;
+}
+
+void FilterComp::handleTagMenuResult (const juce::String& tag, int result)
+{
+    juce::String target;
+
+    if (result == removeItemId)
+    {
+        if (! design.moveTag (tag, nullptr))
+            return;
+    }
+    else if (result >= firstMoveToItemId && result - firstMoveToItemId < design.groups.size())
+    {
+        target = design.groups.getReference (result - firstMoveToItemId).name;
+
+        if (isProtectedGroup (target) || ! design.moveTag (tag, &target))
+            return;
+    }
+    else
+    {
+        return;
+    }
+
+    rebuild();
+
+    if (onTagMoved != nullptr)
+        onTagMoved (*this, tag, target);
+}
+
+juce::PopupMenu FilterComp::createGroupMenu (const juce::String& groupName) const
+{
+    const auto isProtected = isProtectedGroup (groupName);
+    const auto index = design.getGroupNames().indexOf (groupName);
+    const auto* group = design.findGroup (groupName);
+    auto lastMovable = design.groups.size() - 1;
+
+    if (! design.groups.isEmpty() && design.groups.getLast().name.isEmpty())
+        --lastMovable;
+
+    juce::PopupMenu menu;
+    menu.addItem (addTagItemId, "Add tag", ! isProtected);
+    menu.addSeparator();
+    menu.addItem (renameItemId, "Rename", ! isProtected);
+    menu.addItem (removeItemId, "Remove", ! isProtected && group != nullptr && group->tags.isEmpty());
+    menu.addSeparator();
+    menu.addItem (moveUpItemId, "Move up", ! isProtected && index > builtInDesign.groups.size());
+    menu.addItem (moveDownItemId, "Move down", ! isProtected && index >= 0 && index < lastMovable);
+    return menu;
+}
+
+void FilterComp::handleGroupMenuResult (const juce::String& groupName, int result)
+{
+    if (result == removeItemId)
+    {
+        if (design.removeGroupIfEmpty (groupName))
+        {
+            rebuild();
+
+            if (onGroupRemoved != nullptr)
+                onGroupRemoved (*this, groupName);
+        }
+    }
+    else if (result == moveUpItemId || result == moveDownItemId)
+    {
+        if (design.moveGroup (groupName, result == moveUpItemId ? -1 : 1))
+        {
+            rebuild();
+
+            if (onGroupMoved != nullptr)
+                onGroupMoved (*this, groupName);
+        }
+    }
 }

@@ -178,9 +178,29 @@ public:
     int getNumGroupComps() const noexcept { return groupComps.size(); }
     FilterGroupComp* getGroupComp (int index) const noexcept { return groupComps[index]; }
 
-    /** The tag menu and the group menu; the menus come with the prompts. */
+    /** The tag menu (only while tagMenus is set) and an editable group's
+        menu, shown asynchronously; a result that arrives after this filter
+        is gone does nothing. */
     void showTagMenu (FilterTagComp* tagButton);
     void showGroupMenu (FilterGroupComp& groupComp);
+
+    /** The menus' items for a tag or a group of the design, and what a chosen
+        item does. Results work by names and indices: the boxes may have been
+        rebuilt meanwhile. "Rename" and "Add tag" open the name prompts, which
+        come with the program's text-input window; until then they do nothing. */
+    enum MenuItemIds
+    {
+        renameItemId = 1,
+        removeItemId = 2,
+        moveUpItemId = 3,
+        moveDownItemId = 4,
+        addTagItemId = 5,
+        firstMoveToItemId = 100
+    };
+    juce::PopupMenu createTagMenu (const juce::String& tag) const;
+    void handleTagMenuResult (const juce::String& tag, int result);
+    juce::PopupMenu createGroupMenu (const juce::String& groupName) const;
+    void handleGroupMenuResult (const juce::String& groupName, int result);
 
     void paint (juce::Graphics&) override {}
     void childBoundsChanged (juce::Component* child) override;

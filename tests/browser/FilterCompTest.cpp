@@ -2,6 +2,7 @@
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/WidgetTestSupport.h"
+#include "plugin/XErrorHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -234,4 +235,171 @@ TEST (FilterGallery, RendersGroupsAndEveryTagStateInBothSchemes)
     }
 
     theme->setTheme ("Light");
+}
+
+namespace
+{
+/** Built-in Factory (with a user tag in it), two user groups (one empty) and
+    the unassigned group. */
+struct MenuFilter
+{
+    MenuFilter()
+    {
+        filter.builtInDesign = designOf ({ { 0, "Factory", { "Acid", "Dark" } } });
+        filter.setDesign (designOf ({ { 0, "Factory", { "Acid", "Dark", "User" } },
+                                      { 0, "Mine", { "Own", "Soft" } },
+                                      { 0, "Theirs", {} },
+                                      { 0, {}, { "Loose" } } }));
+        filter.setWidth (180);
+        filter.onTagMoved = [this] (const FilterComp&, juce::StringRef tag, juce::StringRef target)
+        { calls.add ("moved " + juce::String (tag) + " to " + juce::String (target)); };
+        filter.onGroupMoved = [this] (const FilterComp&, juce::StringRef name)
+        { calls.add ("moved " + juce::String (name)); };
+        filter.onGroupRemoved = [this] (const FilterComp&, juce::StringRef name)
+        { calls.add ("removed " + juce::String (name)); };
+    }
+
+    FilterComp filter;
+    juce::StringArray calls;
+};
+
+/** The items as "Text" (enabled) or "Text-" (disabled), "|" for a separator
+    and a submenu's items in brackets. */
+juce::String describe (const juce::PopupMenu& menu)
+{
+    juce::StringArray items;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+
+        if (item.isSeparator)
+            items.add ("|");
+        else
+            items.add (item.text + (item.subMenu != nullptr ? "[" + describe (*item.subMenu) + "]" : juce::String())
+                       + (item.isEnabled ? "" : "-"));
+    }
+
+    return items.joinIntoString (", ");
+}
+} // namespace
+
+TEST (FilterComp, MenusOfferWhatTheTagOrGroupAllows)
+{
+    MenuFilter fixture;
+
+    struct Case
+    {
+        const char* label;
+        juce::PopupMenu menu;
+        juce::String expected;
+    };
+
+    const Case cases[] = {
+        { "built-in tag", fixture.filter.createTagMenu ("Acid"), "Rename-, Move to[Mine, Theirs]-, Remove-" },
+        { "user tag in a built-in group", fixture.filter.createTagMenu ("User"),
+          "Rename, Move to[Mine, Theirs], Remove" },
+        { "user tag", fixture.filter.createTagMenu ("Own"), "Rename, Move to[Theirs], Remove" },
+        { "unassigned tag", fixture.filter.createTagMenu ("Loose"), "Rename, Move to[Mine, Theirs], Remove-" },
+        { "built-in group", fixture.filter.createGroupMenu ("factory"),
+          "Add tag-, |, Rename-, Remove-, |, Move up-, Move down-" },
+        { "first user group, with tags", fixture.filter.createGroupMenu ("Mine"),
+          "Add tag, |, Rename, Remove-, |, Move up-, Move down" },
+        { "user group above the unassigned", fixture.filter.createGroupMenu ("Theirs"),
+          "Add tag, |, Rename, Remove, |, Move up, Move down-" },
+        { "unassigned group", fixture.filter.createGroupMenu ({}),
+          "Add tag-, |, Rename-, Remove-, |, Move up-, Move down-" },
+    };
+
+    for (const auto& test : cases)
+        EXPECT_EQ (describe (test.menu), test.expected) << test.label;
+}
+
+TEST (FilterComp, MenuResultsEditTheDesignAndReportIt)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<void (FilterComp&)> choose;
+        juce::StringArray calls;
+        juce::StringArray groupNames;
+        juce::StringArray tagsOfMine;
+    };
+
+    const juce::StringArray unchanged { "Factory", "Mine", "Theirs", "" };
+    const Case cases[] = {
+        { "move to a user group",
+          [] (auto& f) { f.handleTagMenuResult ("Own", FilterComp::firstMoveToItemId + 2); },
+          { "moved Own to Theirs" },
+          unchanged,
+          { "Soft" } },
+        { "move to a built-in group",
+          [] (auto& f) { f.handleTagMenuResult ("Own", FilterComp::firstMoveToItemId); },
+          {},
+          unchanged,
+          { "Own", "Soft" } },
+        { "move to the unassigned group",
+          [] (auto& f) { f.handleTagMenuResult ("Own", FilterComp::firstMoveToItemId + 3); },
+          {},
+          unchanged,
+          { "Own", "Soft" } },
+        { "move beyond the groups",
+          [] (auto& f) { f.handleTagMenuResult ("Own", FilterComp::firstMoveToItemId + 4); },
+          {},
+          unchanged,
+          { "Own", "Soft" } },
+        { "remove a tag",
+          [] (auto& f) { f.handleTagMenuResult ("Own", FilterComp::removeItemId); },
+          { "moved Own to " },
+          unchanged,
+          { "Soft" } },
+        { "dismissed", [] (auto& f) { f.handleTagMenuResult ("Own", 0); }, {}, unchanged, { "Own", "Soft" } },
+        { "remove an empty group",
+          [] (auto& f) { f.handleGroupMenuResult ("Theirs", FilterComp::removeItemId); },
+          { "removed Theirs" },
+          { "Factory", "Mine", "" },
+          { "Own", "Soft" } },
+        { "remove a group with tags",
+          [] (auto& f) { f.handleGroupMenuResult ("Mine", FilterComp::removeItemId); },
+          {},
+          unchanged,
+          { "Own", "Soft" } },
+        { "move a group up",
+          [] (auto& f) { f.handleGroupMenuResult ("theirs", FilterComp::moveUpItemId); },
+          { "moved theirs" },
+          { "Factory", "Theirs", "Mine", "" },
+          { "Own", "Soft" } },
+        { "move a group down",
+          [] (auto& f) { f.handleGroupMenuResult ("Mine", FilterComp::moveDownItemId); },
+          { "moved Mine" },
+          { "Factory", "Theirs", "Mine", "" },
+          { "Own", "Soft" } },
+    };
+
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE (test.label);
+        MenuFilter fixture;
+        test.choose (fixture.filter);
+        EXPECT_EQ (fixture.calls, test.calls);
+        EXPECT_EQ (fixture.filter.getShownDesign().getGroupNames(), test.groupNames);
+        EXPECT_EQ (fixture.filter.getShownDesign().findGroup ("Mine")->tags, test.tagsOfMine);
+        EXPECT_EQ (fixture.filter.getNumGroupComps(), test.groupNames.size()) << "boxes rebuilt";
+    }
+}
+
+// Needs a display (the tests run under xvfb-run): a real popup, dismissed after
+// its filter is gone, does nothing.
+TEST (FilterComp, AMenuResultAfterItsFilterIsGoneDoesNothing)
+{
+    installXErrorHandler();
+    auto fixture = std::make_unique<MenuFilter>();
+    fixture->filter.tagMenus = true;
+    fixture->filter.setTagLists (true, false, {}, {}, {});
+    WidgetTestSupport::click (*fixture->filter.getGroupComp (1)->findTagButton ("Own"), { 3.0f, 3.0f },
+                              juce::ModifierKeys::rightButtonModifier);
+    GuiTestSupport::pumpMessages (20);
+    fixture.reset();
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the right click opened the menu";
+    GuiTestSupport::pumpMessages (50);
 }
