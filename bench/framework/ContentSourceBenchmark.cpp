@@ -168,4 +168,58 @@ void loadOnePackageItem (benchmark::State& state)
     checkListed (state, source);
 }
 BENCHMARK (loadOnePackageItem)->Unit (benchmark::kMicrosecond);
+
+/** 5,000 presets tagged in three dimensions (a mood of three, a style of
+    four, one of fifty marks), in a folder of their own, listed once. */
+struct TaggedContent
+{
+    static constexpr int numItems = 5000;
+
+    TaggedContent()
+    {
+        folder.createDirectory();
+        const char* moods[] = { "Dark", "Bright", "Soft" };
+        const char* styles[] = { "Acid", "Deep", "Pluck", "Lead" };
+
+        for (int i = 0; i < numItems; ++i)
+        {
+            Preset preset;
+            preset.setTags ({ moods[i % 3], styles[i % 4], "Mark " + juce::String (i % 50) });
+            preset.addValue (0, "0.5");
+            preset.saveToFile (folder.getChildFile (itemName (i) + extension), content().plugin.getParameterManager());
+        }
+
+        source.refresh (true);
+    }
+
+    ~TaggedContent() { folder.deleteRecursively(); }
+
+    const juce::File folder { juce::File::createTempFile ("velmora-bench-tagged") };
+    PresetsDirectoryContent<Preset> source { content().plugin, "Tagged", 1, folder, extension };
+};
+
+// The browser's filtering of a large folder through a state design of three
+// groups: any of two moods, every tag of one style, any of ten marks.
+void findItemsWithThreeGroups (benchmark::State& state)
+{
+    static TaggedContent tagged;
+    FilterDesign design { "State", {} };
+    design.groups.add ({ 0, "Mood", { "Dark", "Soft" } });
+    design.groups.add ({ 1, "Style", { "Acid" } });
+    juce::StringArray marks;
+
+    for (int i = 0; i < 10; ++i)
+        marks.add ("Mark " + juce::String (i * 2));
+
+    design.groups.add ({ 0, "Marks", marks });
+    int found = 0;
+
+    for (auto _ : state)
+        found = tagged.source.findItems (design, {}, false, false).size();
+
+    state.counters["items"] = tagged.source.getNumItems();
+    state.counters["found"] = found;
+    state.SetItemsProcessed (state.iterations() * TaggedContent::numItems);
+}
+BENCHMARK (findItemsWithThreeGroups)->Unit (benchmark::kMicrosecond);
 } // namespace

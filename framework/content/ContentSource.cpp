@@ -203,22 +203,22 @@ ContentItem* ContentSource::findItem (const juce::String& itemName)
     return nullptr;
 }
 
-juce::Array<ContentItem*> ContentSource::findItems (const juce::Array<TagFilterGroup>& tagGroups,
-                                                    const juce::String& searchText, bool favoritesOnly, bool pinnedOnly)
+juce::Array<ContentItem*> ContentSource::findItems (const FilterDesign& design, const juce::String& searchText,
+                                                    bool favoritesOnly, bool pinnedOnly)
 {
     juce::Array<ContentItem*> found;
 
     if (! enabled)
         return found;
 
-    const auto passesGroups = [&tagGroups] (const ContentItem& item)
+    const auto passesGroups = [&design] (const ContentItem& item)
     {
-        for (const auto& group : tagGroups)
+        for (const auto& group : design.groups)
         {
             if (group.tags.isEmpty())
                 continue;
 
-            if (group.matchMode == TagFilterGroup::matchAll)
+            if (group.matchAll == 1)
             {
                 for (const auto& tag : group.tags)
                     if (! item.details.tags.contains (tag))

@@ -2,6 +2,7 @@
 
 #include "framework/content/AsyncNotification.h"
 #include "framework/content/ContentItem.h"
+#include "framework/content/FilterDesign.h"
 #include "framework/content/UserAttributes.h"
 #include "framework/content/UserTagging.h"
 
@@ -12,17 +13,6 @@
 #include <memory>
 
 class BasePlugin;
-
-// One group of the content browser's tag filter: in matchAll mode an item
-// must carry every tag of the group, in any other mode at least one. A group
-// without tags filters nothing.
-struct TagFilterGroup
-{
-    static constexpr int matchAll = 1;
-
-    int matchMode = 0;
-    juce::StringArray tags;
-};
 
 // The base of every source of browsable items of one content type (presets of
 // a kind, scenes, patterns, randomizer settings): a named, ordered list of
@@ -105,8 +95,14 @@ public:
     // The first record whose name equals the name ignoring letter case; null
     // for an empty name or when none does.
     ContentItem* findItem (const juce::String& itemName);
-    juce::Array<ContentItem*> findItems (const juce::Array<TagFilterGroup>& tagGroups, const juce::String& searchText,
-                                         bool favoritesOnly, bool pinnedOnly);
+    // The items, in list order, that pass the switches, whose names contain the
+    // search text ignoring case (any name for an empty text), and that the
+    // design selects: for every group with tags, the item carries each tag of
+    // it (matchAll 1) or at least one (any other mode), compared exactly. A
+    // design without groups, or whose groups have no tags, selects every
+    // item. None while the source is disabled.
+    juce::Array<ContentItem*> findItems (const FilterDesign& design, const juce::String& searchText, bool favoritesOnly,
+                                         bool pinnedOnly);
 
     // The one way to apply an item of this source to the plug-in.
     bool loadItemByName (const juce::String& itemName);

@@ -9,12 +9,16 @@ juce::String CharactersInputFilter::filterNewText (juce::TextEditor&, const juce
     if (! newInput.containsAnyOf (refused))
         return newInput;
 
-    if (onRefused)
+    if (onRefused != nullptr)
         onRefused();
 
     return newInput.removeCharacters (refused);
 }
 
 FileNameInputFilter::FileNameInputFilter() : CharactersInputFilter ("\\/:*?\"<>|")
+{
+}
+
+TagAndGroupNamesInputFilter::TagAndGroupNamesInputFilter() : CharactersInputFilter ("|;,/\\'\"<>")
 {
 }

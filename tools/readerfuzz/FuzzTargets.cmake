@@ -1,5 +1,6 @@
 # libFuzzer targets for the pattern, bank, scene and randomizer readers: one
-# executable per reader, velmora-fuzz-<reader>. Only the readers and what they
+# executable per reader, velmora-fuzz-<reader>; velmora-fuzz-filter for the
+# filter design reader (corpus in tests/fixtures/filter-designs). Only the readers and what they
 # call are compiled with coverage and the address and undefined-behaviour
 # sanitizers; JUCE stays as the rest of the build compiles it. Configure a
 # build folder of its own with clang, for example:
@@ -56,3 +57,21 @@ foreach(reader compact legacy foreign record bank randomizer scene vlbank vlptrb
         velmora_instrument)
     add_dependencies(velmora_reader_fuzzers velmora-fuzz-${reader})
 endforeach()
+
+# The filter design reader needs nothing of the instrument: the design is
+# compiled with coverage, the guarded XML reader, the tag lists and the check
+# with the sanitizers only.
+add_executable(velmora-fuzz-filter "${CMAKE_CURRENT_SOURCE_DIR}/readerfuzz/FuzzFilterDesign.cpp"
+    "${PROJECT_SOURCE_DIR}/framework/content/FilterDesign.cpp")
+add_library(velmora_fuzzed_filter_support OBJECT
+    "${PROJECT_SOURCE_DIR}/framework/xml/SafeXml.cpp"
+    "${PROJECT_SOURCE_DIR}/framework/content/TagLists.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/readerfuzz/FilterDesignCheck.cpp")
+target_include_directories(velmora_fuzzed_filter_support PUBLIC "${PROJECT_SOURCE_DIR}")
+target_link_libraries(velmora_fuzzed_filter_support PUBLIC velmora_juce)
+target_compile_options(velmora_fuzzed_filter_support PRIVATE ${fuzz_sanitizers})
+target_include_directories(velmora-fuzz-filter PRIVATE "${PROJECT_SOURCE_DIR}")
+target_compile_options(velmora-fuzz-filter PRIVATE -fsanitize=fuzzer ${fuzz_sanitizers})
+target_link_options(velmora-fuzz-filter PRIVATE -fsanitize=fuzzer ${fuzz_sanitizers})
+target_link_libraries(velmora-fuzz-filter PRIVATE velmora_fuzzed_filter_support velmora_juce)
+add_dependencies(velmora_reader_fuzzers velmora-fuzz-filter)

@@ -48,21 +48,26 @@ TEST (ContentSource, FindItemsFiltersByTagGroupsSearchFavouritesAndPins)
     struct Case
     {
         const char* label;
-        juce::Array<TagFilterGroup> groups;
+        juce::Array<TagGroup> groups;
         juce::String search;
         bool favoritesOnly, pinnedOnly;
         juce::StringArray expected;
     };
 
-    const TagFilterGroup all { TagFilterGroup::matchAll, { "Dark", "Soft" } };
-    const TagFilterGroup any { 0, { "Dark", "Soft" } };
-    const TagFilterGroup empty { TagFilterGroup::matchAll, {} };
+    const TagGroup all { 1, "Mood", { "Dark", "Soft" } };
+    const TagGroup any { 0, "Mood", { "Dark", "Soft" } };
+    const TagGroup empty { 1, "Mood", {} };
+    // Tags compare exactly, and the unassigned group counts like any other.
+    const TagGroup otherCase { 0, "Mood", { "dark" } };
+    const TagGroup unassigned { 0, {}, { "Soft" } };
     const Case cases[] = {
         { "nothing", {}, {}, false, false, { "Both", "Dark Only", "Plain", "Soft Only" } },
         { "all of", { all }, {}, false, false, { "Both" } },
         { "any of", { any }, {}, false, false, { "Both", "Dark Only", "Soft Only" } },
         { "empty group", { empty }, {}, false, false, { "Both", "Dark Only", "Plain", "Soft Only" } },
-        { "two groups", { any, TagFilterGroup { 0, { "Dark" } } }, {}, false, false, { "Both", "Dark Only" } },
+        { "two groups", { any, TagGroup { 0, "Style", { "Dark" } } }, {}, false, false, { "Both", "Dark Only" } },
+        { "other case", { otherCase }, {}, false, false, {} },
+        { "unassigned", { TagGroup { 0, "Style", { "Dark" } }, unassigned }, {}, false, false, { "Both" } },
         { "search", {}, "ONLY", false, false, { "Dark Only", "Soft Only" } },
         { "favourites", {}, {}, true, false, { "Dark Only" } },
         { "pins", {}, {}, false, true, { "Soft Only" } },
@@ -72,7 +77,8 @@ TEST (ContentSource, FindItemsFiltersByTagGroupsSearchFavouritesAndPins)
     for (const auto& test : cases)
     {
         SCOPED_TRACE (test.label);
-        EXPECT_EQ (fixture.namesOf (source.findItems (test.groups, test.search, test.favoritesOnly, test.pinnedOnly)),
+        const FilterDesign design { "State", test.groups };
+        EXPECT_EQ (fixture.namesOf (source.findItems (design, test.search, test.favoritesOnly, test.pinnedOnly)),
                    test.expected);
     }
 

@@ -1,0 +1,65 @@
+#include "framework/content/UserFilterFile.h"
+
+#include "framework/files/AtomicFileWrite.h"
+#include "framework/threads/ThreadRole.h"
+
+namespace UserFilterFile
+{
+namespace
+{
+juce::Result readInto (const juce::File& file, FilterDesign* design)
+{
+    if (! file.existsAsFile() || file.getSize() == 0)
+        return juce::Result::ok();
+
+    // Refused unread: reading it whole would cost what the bound exists to save.
+    if (file.getSize() > FilterDesign::maximumTextBytes)
+        return juce::Result::fail ("Longer than " + juce::String (FilterDesign::maximumTextBytes) + " bytes.");
+
+    juce::MemoryBlock bytes;
+
+    if (! file.loadFileAsData (bytes))
+        return juce::Result::fail ("Cannot be read.");
+
+    return FilterDesign::read (
+        juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()), design);
+}
+} // namespace
+
+FilterDesign read (const juce::File& file)
+{
+    ThreadRole::assertMessageThread();
+    FilterDesign design;
+
+    if (readInto (file, &design).failed())
+        return {};
+
+    return design;
+}
+
+juce::Result check (const juce::File& file)
+{
+    ThreadRole::assertMessageThread();
+    return readInto (file, nullptr);
+}
+
+juce::File getUnreadableCopy (const juce::File& file)
+{
+    return file.getSiblingFile (file.getFileName() + ".unreadable");
+}
+
+juce::Result write (const juce::File& file, const FilterDesign& design)
+{
+    ThreadRole::assertMessageThread();
+
+    if (check (file).failed())
+    {
+        const auto copy = getUnreadableCopy (file);
+
+        if ((copy.exists() && ! copy.deleteFile()) || ! file.moveFileTo (copy))
+            return juce::Result::fail ("The unreadable " + file.getFullPathName() + " cannot be moved aside.");
+    }
+
+    return AtomicFileWrite::replaceWithText (file, design.toXmlText(), "\r\n");
+}
+} // namespace UserFilterFile
