@@ -14,21 +14,17 @@ long long AllocationCounter::onThisThread() noexcept
 
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer owns malloc: a second definition would hand it blocks it
-// never made. It calls a hook for every block it hands out instead.
-// The sanitizer runtime's hook (its header does not come with GCC).
-extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*onMalloc) (const volatile void*, std::size_t),
-                                                          void (*onFree) (const volatile void*));
-
-namespace
+// never made, so an instrumented build counts nothing (isCounting says so).
+bool AllocationCounter::isCounting() noexcept
 {
-void countAllocation (const volatile void*, std::size_t)
+    return false;
+}
+#else
+bool AllocationCounter::isCounting() noexcept
 {
-    ++allocations;
+    return true;
 }
 
-[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (countAllocation, nullptr);
-} // namespace
-#else
 // glibc's own entry points, which the counting versions below pass on to.
 extern "C" void* __libc_malloc (std::size_t size);
 extern "C" void* __libc_calloc (std::size_t count, std::size_t size);

@@ -77,6 +77,9 @@ TEST (SharedTables, FirstUseFromManyThreadsBuildsOneTable)
 
 TEST (SharedTables, LaterInstancesOfTableBlocksBuildNoCurves)
 {
+    if (! AllocationCounter::isCounting())
+        GTEST_SKIP() << "this build counts no allocations";
+
     struct Case
     {
         const char* name;
