@@ -1,6 +1,6 @@
 #include "plugin/BundleFixture.h"
 #include "plugin/Vst3Component.h"
-#include "plugin/XErrorHandler.h"
+#include "support/XErrorHandler.h"
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
 #include "tools/hostkit/HostPlayHead.h"
