@@ -1,15 +1,31 @@
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/support/GuiTestSupport.h"
+#include "gui/support/MemorySkin.h"
+#include "gui/support/WidgetTestSupport.h"
 #include "gui/widgets/ColourEditor.h"
 #include "gui/widgets/ContainedComponent.h"
+#include "gui/widgets/EnumDisplay.h"
 #include "gui/widgets/ModulationSlider.h"
 
 #include <gtest/gtest.h>
 
-// Scale decorations, the modulation slider and the colour editor, in both
-// schemes, written to the gallery folder.
+#include <cstring>
+
+// Scale decorations, the modulation slider, the colour editor and the
+// enumeration displays with an open picker, in both schemes, written to the
+// gallery folder.
 namespace
 {
+const char* const enumDefinitions = R"(<?xml version="1.0" encoding="UTF-8"?>
+<PluginParameters application="Gallery">
+  <param name="Wave" index="0" type="enum" value="Square" enum="Saw;Square;Triangle;Sine"/>
+</PluginParameters>)";
+
+struct EnumParameters : ParameterManager
+{
+    EnumParameters() : ParameterManager (enumDefinitions, (int) std::strlen (enumDefinitions)) { loadDefinitions(); }
+};
+
 struct Knob : juce::Component, ContainedComponent
 {
     void paint (juce::Graphics& g) override
@@ -24,6 +40,7 @@ class DecorationsSheet : public juce::Component
 public:
     DecorationsSheet (DefaultLookAndFeel& lookAndFeel, const juce::String& textColour)
     {
+        skin.addImage ("wave_4.png", WidgetTestSupport::frameStrip (4, 24, 16));
         setLookAndFeel (&lookAndFeel);
         setSize (560, 320);
 
@@ -78,6 +95,20 @@ public:
         colourEditor.setTopLeftPosition (430, 170);
         addAndMakeVisible (emptyColourEditor);
         emptyColourEditor.setTopLeftPosition (430, 200);
+
+        const juce::String enumElements[] = {
+            R"(<EnumDisplay name="text" x="430" y="240" param="Wave" shadow="Triangle" bkgCol="FF202020" shdCol="FF3A2A20"
+                            txtCol="FFF25E0D"/>)",
+            R"(<EnumDisplay name="strip" x="520" y="240" param="Wave" img="wave_4.png" tilesInRow="2"/>)",
+        };
+
+        for (const auto& xml : enumElements)
+            addAndMakeVisible (enumDisplays.add (new EnumDisplay (juce::ValueTree::fromXml (xml), skin)));
+
+        enumDisplays.getLast()->showPicker();
+
+        if (auto* picker = enumDisplays.getLast()->getPicker())
+            picker->setTopLeftPosition (470, 262);
     }
 
     ~DecorationsSheet() override { setLookAndFeel (nullptr); }
@@ -88,6 +119,9 @@ private:
     juce::OwnedArray<Knob> knobWidgets;
     juce::OwnedArray<ModulationSlider> sliders;
     ColourEditor colourEditor { "colour" }, emptyColourEditor { "empty" };
+    EnumParameters parameters;
+    MemorySkin skin { &parameters };
+    juce::OwnedArray<EnumDisplay> enumDisplays;
 };
 } // namespace
 
@@ -103,7 +137,7 @@ TEST (DecorationsGallery, RendersScalesSlidersAndColourEditorsInBothSchemes)
         GuiTestSupport::pumpMessages (20);
         const auto image = GuiTestSupport::renderComponent (sheet);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("decorations-") + scheme));
-        EXPECT_EQ (GuiTestSupport::pixelAt (image, 555, 315), theme->getColour (9).getARGB()) << scheme;
+        EXPECT_EQ (GuiTestSupport::pixelAt (image, 5, 315), theme->getColour (9).getARGB()) << scheme;
     }
 
     theme->setTheme ("Light");
