@@ -2,7 +2,6 @@
 
 #include "gui/skin/GuiElementTypes.h"
 #include "gui/skin/WidgetFactory.h"
-#include "gui/widgets/EnumDisplay.h"
 #include "gui/widgets/GFXDisplay.h"
 #include "gui/widgets/GFXMidiChannelDisplay.h"
 #include "gui/widgets/GFXMultiStateButton.h"
@@ -45,7 +44,6 @@ void addImageWidgetTypes (WidgetFactory& factory)
     factory.addNamedWidget (types::multiStateButton, namedWidget<GFXMultiStateButton>());
     factory.addNamedWidget (types::patternNumberDisplay, namedWidget<PatternNumberDisplay>());
     factory.addElementWidget (types::imgSwitch, elementWidget<ImgSwitch>());
-    factory.addElementWidget (types::enumDisplay, elementWidget<EnumDisplay>());
     factory.addNamedWidget (types::pitchBender, namedWidget<PitchBender>());
     factory.addNamedWidget (types::modWheel, namedWidget<ModWheel>());
     factory.addElementWidget (types::imgMixer, elementWidget<ImgMixer>());

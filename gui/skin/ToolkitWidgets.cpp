@@ -1,6 +1,7 @@
 #include "gui/skin/GuiElementTypes.h"
 #include "gui/skin/ImageWidgetTypes.h"
 #include "gui/skin/Include.h"
+#include "gui/skin/PickerWidgetTypes.h"
 #include "gui/skin/WidgetFactory.h"
 #include "gui/widgets/Panel.h"
 
@@ -18,6 +19,7 @@ WidgetFactory makeToolkitFactory()
     factory.addElementWidget (GuiElementTypes::panel, elementWidget<Panel>());
     factory.addElementWidget (GuiElementTypes::include, elementWidget<Include>());
     addImageWidgetTypes (factory);
+    addPickerWidgetTypes (factory);
     return factory;
 }
 } // namespace
