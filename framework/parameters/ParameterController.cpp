@@ -164,9 +164,15 @@ void ParameterController::notifyControllerChanged()
     // A listener may remove itself or others while being told; re-reading the
     // size after each call keeps the walk inside the list without repeating
     // anyone who remains.
+    const juce::WeakReference<ParameterController> alive (this);
+
     for (auto position = listeners.size() - 1; position >= 0;)
     {
         listeners.getUnchecked (position)->parameterControllerChanged (this);
+
+        if (alive == nullptr)
+            return;
+
         position = juce::jmin (position, listeners.size()) - 1;
     }
 }

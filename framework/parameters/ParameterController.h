@@ -103,7 +103,8 @@ public:
     void removeControllerListener (Listener* listener);
 
     // Tells every listener, from the last added to the first, that the user
-    // changed something; widgets call it after writing a user edit.
+    // changed something; widgets call it after writing a user edit. A
+    // listener may delete the widget: the walk then stops at once.
     void notifyControllerChanged();
 
     // Whether the editor's reset-to-preset action may apply to this widget
@@ -117,4 +118,5 @@ private:
     juce::Array<Listener*> listeners;
 
     JUCE_DECLARE_NON_COPYABLE (ParameterController)
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ParameterController)
 };

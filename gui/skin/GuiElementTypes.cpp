@@ -14,6 +14,8 @@ const juce::Identifier multiStateButton ("MultiStateButton"), display ("Display"
     pitchBender ("PitchBender"), modWheel ("ModWheel"), modulationMatrix ("ModulationMatrix"),
     midiChannelDisplay ("MidiChannelDisplay");
 const juce::Identifier container ("Container");
+const juce::Identifier frameContainer ("Frame"), linearScaleContainer ("LinearScale"),
+    circularScaleContainer ("CircularScale");
 const char* const rootTag = "PluginEditor";
 const char* const descriptionExtension = ".nvkgui";
 const char* const skinExtension = ".nvkskin";

@@ -14,6 +14,8 @@ extern const juce::Identifier multiStateButton, display, displayFloat, rocker, n
     pitchBender, modWheel, modulationMatrix, midiChannelDisplay;
 /** The child that describes a widget's decoration. */
 extern const juce::Identifier container;
+/** The decoration types a "Container" child names besides "Label". */
+extern const juce::Identifier frameContainer, linearScaleContainer, circularScaleContainer;
 /** The root element of a GUI description (its tag compares ignoring case). */
 extern const char* const rootTag;
 /** The extension of GUI description entries and of skin packages. */

@@ -1,6 +1,7 @@
 #include "gui/skin/GuiElementTypes.h"
 #include "gui/skin/ImageWidgetTypes.h"
 #include "gui/skin/Include.h"
+#include "gui/skin/PickerWidgetTypes.h"
 #include "gui/skin/WidgetFactory.h"
 #include "gui/widgets/ImgAnim.h"
 #include "gui/widgets/NumericDisplay.h"
@@ -22,6 +23,7 @@ WidgetFactory makeToolkitFactory()
     addImageWidgetTypes (factory);
     factory.addElementWidget (GuiElementTypes::numericDisplay, elementWidget<NumericDisplay>());
     factory.addElementWidget (GuiElementTypes::imgAnim, elementWidget<ImgAnim>());
+    addPickerWidgetTypes (factory);
     return factory;
 }
 } // namespace

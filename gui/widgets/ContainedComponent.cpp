@@ -2,8 +2,10 @@
 
 #include "gui/skin/GuiElementTypes.h"
 #include "gui/skin/PlaceholderIcons.h"
+#include "gui/widgets/CircularScaleContainer.h"
 #include "gui/widgets/FrameContainer.h"
 #include "gui/widgets/LabelContainer.h"
+#include "gui/widgets/LinearScaleContainer.h"
 
 ContainedComponent::Container::Container (juce::Component& widget) : contentComponent (widget)
 {
@@ -110,11 +112,13 @@ void ContainedComponent::readContainer (const juce::ValueTree& element, juce::Co
 
     if (type == GuiElementTypes::label)
         created = std::make_unique<LabelContainer> (child, widget);
-    else if (type == juce::Identifier ("Frame"))
+    else if (type == GuiElementTypes::frameContainer)
         created = std::make_unique<FrameContainer> (child, widget);
+    else if (type == GuiElementTypes::linearScaleContainer)
+        created = std::make_unique<LinearScaleContainer> (child, widget);
+    else if (type == GuiElementTypes::circularScaleContainer)
+        created = std::make_unique<CircularScaleContainer> (child, widget);
 
-    // The scale containers come with the scale widgets; until then their
-    // types leave a widget unwrapped, like any unknown type.
     if (created != nullptr)
         container = std::move (created);
 }

@@ -2,7 +2,7 @@
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/WidgetTestSupport.h"
-#include "plugin/XErrorHandler.h"
+#include "support/XErrorHandler.h"
 
 #include <gtest/gtest.h>
 

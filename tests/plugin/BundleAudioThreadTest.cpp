@@ -1,7 +1,7 @@
 #include "plugin/BundleFixture.h"
 #include "plugin/HostileInputFixtures.h"
 #include "plugin/Vst3Component.h"
-#include "plugin/XErrorHandler.h"
+#include "support/XErrorHandler.h"
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
 #include "tools/hostkit/HostPlayHead.h"

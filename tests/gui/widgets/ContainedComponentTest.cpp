@@ -171,7 +171,7 @@ TEST (ContainedComponent, AWidgetMovedTwiceWhileAMoveIsPendingEndsAtItsLatestPos
 
 TEST (ContainedComponent, OnlyKnownTypesWrapAndANewContainerReplacesTheOld)
 {
-    for (const auto* type : { "label", "Unknown", "CircularScale", "" })
+    for (const auto* type : { "label", "Unknown", "circularScale", "linearscale", "" })
     {
         Widget widget;
         widget.readContainer (widgetElement ({ { "type", type } }), widget);

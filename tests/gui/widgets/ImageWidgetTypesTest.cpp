@@ -1,5 +1,6 @@
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/WidgetTestSupport.h"
+#include "gui/widgets/EnumDisplay.h"
 #include "gui/widgets/GFXDisplay.h"
 #include "gui/widgets/GFXMidiChannelDisplay.h"
 #include "gui/widgets/GFXMultiStateButton.h"
@@ -50,6 +51,7 @@ TEST (ImageWidgetTypes, EveryTypeBuildsItsWidgetUnderItsExactNameOnly)
           { return dynamic_cast<GFXDisplay*> (c) != nullptr && dynamic_cast<GFXDisplayFloat*> (c) == nullptr; } },
         { "DisplayFloat", [] (juce::Component* c) { return dynamic_cast<GFXDisplayFloat*> (c) != nullptr; } },
         { "NoteDisplay", [] (juce::Component* c) { return dynamic_cast<NoteDisplay*> (c) != nullptr; } },
+        { "EnumDisplay", [] (juce::Component* c) { return dynamic_cast<EnumDisplay*> (c) != nullptr; } },
     };
 
     for (const auto& entry : cases)

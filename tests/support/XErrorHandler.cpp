@@ -2,7 +2,7 @@
 // (None, Status, ...) that clash with other headers, so this file holds them.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
-#include "plugin/XErrorHandler.h"
+#include "support/XErrorHandler.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
