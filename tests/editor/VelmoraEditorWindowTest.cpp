@@ -3,7 +3,7 @@
 #include "gui/theme/GlobalGuiTheme.h"
 #include "gui/widgets/Panel.h"
 #include "support/TestPlugin.h"
-#include "support/XErrorHandlers.h"
+#include "support/XErrorHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST (VelmoraEditorWindow, ShowsTheSkinsRootPanelInBothThemesAndWritesSnapshots)
     if (! hasDisplay())
         GTEST_SKIP() << "needs an X server (xvfb-run)";
 
-    installQuietXErrorHandlers();
+    installXErrorHandler();
 
     ProductFixture fixture;
     auto& editor = fixture.editor();

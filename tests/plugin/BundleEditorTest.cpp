@@ -1,5 +1,5 @@
 #include "plugin/BundleFixture.h"
-#include "support/XErrorHandlers.h"
+#include "support/XErrorHandler.h"
 
 // The editor as a host opens it, in a real window (these tests need an X
 // server, so ctest runs under xvfb-run). The themes are switched in the
@@ -29,7 +29,7 @@ TEST (BundleEditor, OpensInARealWindowAtTheSkinsWidthAgainAndAgain)
     if (! hasDisplay())
         GTEST_SKIP() << "needs an X server (xvfb-run)";
 
-    installQuietXErrorHandlers();
+    installXErrorHandler();
     auto plugin = loadBuiltBundle();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->getInstance().hasEditor());
@@ -57,7 +57,7 @@ TEST (BundleEditor, UnloadingWhileASkinLoadsNeitherHangsNorDeadlocks)
     if (! hasDisplay())
         GTEST_SKIP() << "needs an X server (xvfb-run)";
 
-    installQuietXErrorHandlers();
+    installXErrorHandler();
 
     for (const auto waitMs : { 0, 60, 100 })
     {
