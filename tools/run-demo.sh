@@ -15,6 +15,6 @@ cp -R "$bundle" "$HOME/.vst3/"
 echo "Installed: $HOME/.vst3/Velmora 2.vst3"
 
 "$build/tools/velmora-render" --plugin "$HOME/.vst3/Velmora 2.vst3" \
-    --midi "$root/tools/demo/bassline.mid" \
+    --midi "$root/tools/demo/bassline.mid" --play-mode External \
     --out "$root/demo.wav" --seconds 8 --rate 48000 --block 512 --tempo 120 --play
 echo "Demo written to $root/demo.wav"
