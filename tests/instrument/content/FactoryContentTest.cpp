@@ -1,0 +1,257 @@
+#include "ContentSourcesTestKit.h"
+#include "framework/content/PresetsPackageContent.h"
+#include "framework/host/PluginAudioProcessor.h"
+#include "instrument/Velmora.h"
+#include "instrument/VelmoraContentTypes.h"
+#include "instrument/content/PatternSources.h"
+#include "instrument/content/RandomizerPresetSources.h"
+#include "instrument/content/SceneSources.h"
+#include "support/TestPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+// The factory content as the build packs it: every authored file is an item
+// of its kind's package, opened with the key the build embeds, through the
+// source the instrument reads that kind with; and the items the instrument
+// names (the calibration it starts with, the randomizer preset, the models
+// that presets name) are there.
+
+using namespace ContentSourcesTestKit;
+
+namespace
+{
+const juce::File factorySources (VELMORA_FACTORY_SOURCES);
+const juce::File factoryPackages (VELMORA_FACTORY_PACKAGES);
+
+struct Kind
+{
+    int type;
+    int minimumItems;
+};
+
+const Kind kinds[] = { { 0, 3 }, { 1, 4 }, { 2, 1 }, { 3, 3 }, { 9, 4 }, { 10, 2 }, { 11, 1 } };
+
+juce::File packageOf (int type)
+{
+    return factoryPackages.getChildFile (VelmoraContentTypes::nameOf (type) + ".nvkpkg");
+}
+
+/** The factory source the instrument reads the kind with, over the built
+    package and the key the build embeds. */
+std::unique_ptr<ContentSource> openFactorySource (ContentPlugin& plugin, int type)
+{
+    const auto package = packageOf (type);
+    std::unique_ptr<ContentSource> source;
+
+    if (type == InstrumentContentTarget::sceneType)
+        source = std::make_unique<ScenePackageContent> (plugin, "Factory", package);
+    else if (type == InstrumentContentTarget::sequencerPatterns || type == InstrumentContentTarget::arpeggiatorPatterns)
+        source = std::make_unique<FactoryPatterns> (plugin, plugin.instrument, package, type);
+    else if (type == InstrumentContentTarget::randomizerPresets)
+        source = std::make_unique<Randomizer::FactoryPresets> (plugin, plugin.instrument, package);
+    else
+        source = std::make_unique<PresetsPackageContent<Preset>> (plugin, "Factory", package, type,
+                                                                  VelmoraContentTypes::extensionOf (type), true, true);
+
+    source->refresh (true);
+    return source;
+}
+
+/** Names of the authored item files of a kind, without their extension. */
+std::set<juce::String> authoredNames (int type)
+{
+    std::set<juce::String> names;
+    const auto folder = factorySources.getChildFile (VelmoraContentTypes::nameOf (type));
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*"))
+        if (file.getFileName() != "__desc__")
+            names.insert (file.getFileNameWithoutExtension());
+
+    return names;
+}
+
+std::set<juce::String> asSet (const juce::StringArray& names)
+{
+    return { names.begin(), names.end() };
+}
+
+/** The value text of a parameter in a preset file; empty when it has none. */
+juce::String valueIn (const Preset& preset, const ParameterManager& manager, const char* parameterName)
+{
+    return preset.findValue (manager.getParameterIndex (parameterName)).text;
+}
+
+std::vector<std::unique_ptr<Preset>> readAuthoredPresets (int type, const ParameterManager& manager)
+{
+    std::vector<std::unique_ptr<Preset>> presets;
+    const auto folder = factorySources.getChildFile (VelmoraContentTypes::nameOf (type));
+
+    for (const auto& file :
+         folder.findChildFiles (juce::File::findFiles, false, "*" + VelmoraContentTypes::extensionOf (type)))
+        presets.push_back (std::make_unique<Preset> (file, manager, false));
+
+    return presets;
+}
+} // namespace
+
+TEST (FactoryContent, EveryAuthoredFileIsAnItemOfItsKindsSignedPackage)
+{
+    ContentPlugin plugin;
+
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE (VelmoraContentTypes::nameOf (kind.type));
+        ASSERT_TRUE (packageOf (kind.type).existsAsFile()) << packageOf (kind.type).getFullPathName();
+
+        const auto authored = authoredNames (kind.type);
+        EXPECT_GE ((int) authored.size(), kind.minimumItems);
+
+        // A file the source cannot read, or one under another extension, is
+        // not listed; a package the embedded key refuses lists nothing.
+        const auto source = openFactorySource (plugin, kind.type);
+        EXPECT_EQ (asSet (source->getItemNames()), authored);
+
+        for (const auto& name : authored)
+        {
+            const auto* item = source->findItem (name);
+            ASSERT_NE (item, nullptr) << name;
+            EXPECT_TRUE (item->details.description.isNotEmpty()) << name << " has no description";
+            EXPECT_EQ (item->details.author, juce::String ("Norvik")) << name;
+        }
+    }
+}
+
+TEST (FactoryContent, TheItemsTheInstrumentNamesAreThere)
+{
+    ContentPlugin plugin;
+    const auto& manager = plugin.getParameterManager();
+
+    // The calibration the instrument starts with and the randomizer preset
+    // named by the definition table's default.
+    EXPECT_TRUE (openFactorySource (plugin, 2)->findItem (VelmoraContentTypes::defaultItemNameOf (2)) != nullptr);
+    const auto randomizerDefault = manager.getValueText (ParamId::randomizerPreset);
+    EXPECT_EQ (randomizerDefault, juce::String ("Classic GOA"));
+    EXPECT_TRUE (openFactorySource (plugin, 11)->findItem (randomizerDefault) != nullptr);
+    EXPECT_TRUE (openFactorySource (plugin, 0)->findItem ("Best Served with Beat") != nullptr);
+
+    // Every model and calibration that a scene or synthesis preset names.
+    const auto models = asSet (openFactorySource (plugin, 3)->getItemNames());
+    const auto calibrations = asSet (openFactorySource (plugin, 2)->getItemNames());
+
+    for (const int type : { 0, 1 })
+        for (const auto& preset : readAuthoredPresets (type, manager))
+        {
+            SCOPED_TRACE (preset->getName());
+            const auto model = valueIn (*preset, manager, "Distortion Model");
+            const auto calibration = valueIn (*preset, manager, "Calibration Preset");
+
+            if (valueIn (*preset, manager, "Distortion Active") == "On")
+                EXPECT_EQ (models.count (model), 1u) << "names the model \"" << model << "\"";
+            if (calibration != "---")
+                EXPECT_EQ (calibrations.count (calibration), 1u) << "names the calibration \"" << calibration << "\"";
+        }
+}
+
+TEST (FactoryContent, ScenesCarryMusicalBanksForTheirPlayModeAndAFactoryRandomizerPreset)
+{
+    ContentPlugin plugin;
+    const auto scenes = openFactorySource (plugin, 0);
+    auto* sceneSource = dynamic_cast<SceneContent*> (scenes.get());
+    ASSERT_NE (sceneSource, nullptr);
+    const auto randomizerPresets = asSet (openFactorySource (plugin, 11)->getItemNames());
+
+    for (const auto& name : scenes->getItemNames())
+    {
+        SCOPED_TRACE (name);
+        const auto scene = sceneSource->getScenePreset (name);
+        ASSERT_NE (scene->getPlayMode(), ScenePreset::externalPlayMode);
+
+        const auto& played = scene->getPlayMode() == 2 ? scene->getArpeggiatorBank() : scene->getSequencerBank();
+        const auto* first = played.getPattern (0);
+        ASSERT_NE (first, nullptr);
+        EXPECT_FALSE (first->isEmpty()) << "the first pattern of the bank it plays is empty";
+        EXPECT_NE (first->getName(), juce::String (Pattern::defaultName));
+
+        EXPECT_EQ (randomizerPresets.count (scene->getRandomizerPreset().name), 1u);
+        EXPECT_FALSE (scene->getRandomizerPreset().allowedNotes.isEmpty());
+    }
+}
+
+TEST (FactoryContent, PatternsStayInTheBassRangeAndUseEveryStepKind)
+{
+    ContentPlugin plugin;
+
+    struct Case
+    {
+        int type;
+        int lowestPitch, highestPitch;
+    };
+
+    // Sequencer steps are MIDI notes; an arpeggiator step's note picks one of
+    // the held notes and its octave transposes around octave 3.
+    for (const auto& [type, lowest, highest] : { Case { 9, 24, 60 }, Case { 10, 36, 59 } })
+    {
+        const auto source = openFactorySource (plugin, type);
+        int flagsSeen = 0;
+
+        for (const auto& name : source->getItemNames())
+        {
+            SCOPED_TRACE (name);
+            ASSERT_TRUE (source->loadItemByName (name));
+            const auto& pattern = plugin.instrument.selected (type);
+            EXPECT_FALSE (pattern.isEmpty());
+
+            int notes = 0;
+            for (int i = 0; i < pattern.getLength(); ++i)
+            {
+                const auto word = pattern.getStep (i).load();
+                flagsSeen |= getStepFlags (word);
+
+                if (getStepPitch (word) >= 0)
+                {
+                    ++notes;
+                    EXPECT_GE (getStepPitch (word), lowest) << "step " << i;
+                    EXPECT_LE (getStepPitch (word), highest) << "step " << i;
+                }
+            }
+            EXPECT_GE (notes, 4) << "hardly a line";
+        }
+
+        EXPECT_EQ (flagsSeen & StepBits::accent, StepBits::accent);
+        EXPECT_EQ (flagsSeen & StepBits::slide, StepBits::slide);
+    }
+}
+
+TEST (FactoryContent, DistortionPresetsCoverEveryModelAndLoadIntoTheDistortionUnitByName)
+{
+    ScratchFolders folders;
+    PluginAudioProcessor processor (Velmora::getBusesProperties(), std::make_unique<Velmora>(), &folders.roots);
+    auto& plugin = processor.getPlugin();
+    auto& manager = plugin.getParameterManager();
+
+    // The model choice loads a distortion preset by name through the factory
+    // source of its kind, which sets the unit's parameters and the model name.
+    PresetsPackageContent<Preset> models (plugin, "Factory", packageOf (3), 3, VelmoraContentTypes::extensionOf (3),
+                                          true, true);
+    models.refresh (true);
+    std::set<juce::String> clippers;
+
+    for (const auto& name : models.getItemNames())
+    {
+        SCOPED_TRACE (name);
+        manager.setValueFromText (ParamId::distortionClipperMode, "Diode");
+        manager.setValueFromText (ParamId::distortionVolume, "-100");
+        manager.setValueFromText (ParamId::cutoff, "77");
+        const auto volumeBefore = manager.getValueText (ParamId::distortionVolume);
+
+        ASSERT_TRUE (models.loadItemByName (name));
+        EXPECT_EQ (manager.getValueText (ParamId::distortionModel), name);
+        EXPECT_NE (manager.getValueText (ParamId::distortionVolume), volumeBefore) << "not applied";
+        EXPECT_EQ (manager.getValueText (ParamId::cutoff), juce::String ("77")) << "reached beyond the unit";
+        clippers.insert (manager.getValueText (ParamId::distortionClipperMode));
+    }
+
+    EXPECT_EQ (clippers, (std::set<juce::String> { "Diode", "RAT", "Overdrive" }));
+}
