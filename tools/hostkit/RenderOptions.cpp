@@ -87,9 +87,9 @@ RenderOptionsParseResult parseRenderOptions (const juce::StringArray& arguments)
             return fail ("unexpected argument '" + option + "'");
 
         const juce::StringArray optionsWithValue {
-            "--plugin", "--out",   "--midi",      "--load-state",     "--save-state", "--seconds",
-            "--rate",   "--tempo", "--block",     "--time-signature", "--set",        "--set-text",
-            "--start",  "--loop",  "--play-mode", "--quality"
+            "--plugin", "--out",   "--midi",      "--load-state",     "--save-state",   "--seconds",
+            "--rate",   "--tempo", "--block",     "--time-signature", "--set",          "--set-text",
+            "--start",  "--loop",  "--play-mode", "--quality",        "--apply-preset", "--set-in-state"
         };
 
         if (! optionsWithValue.contains (option))
@@ -109,6 +109,8 @@ RenderOptionsParseResult parseRenderOptions (const juce::StringArray& arguments)
             options.midiFile = resolvePath (value);
         else if (option == "--load-state")
             options.loadStateFile = resolvePath (value);
+        else if (option == "--apply-preset")
+            options.presetFiles.push_back (resolvePath (value));
         else if (option == "--save-state")
             options.saveStateFile = resolvePath (value);
         else if (option == "--quality")
@@ -182,14 +184,14 @@ RenderOptionsParseResult parseRenderOptions (const juce::StringArray& arguments)
             options.timeSignatureNumerator = numerator.getIntValue();
             options.timeSignatureDenominator = denominator.getIntValue();
         }
-        else if (option == "--set" || option == "--set-text")
+        else if (option == "--set" || option == "--set-text" || option == "--set-in-state")
         {
-            const auto assignment = ParameterAssignment::parse (value, option == "--set-text");
+            const auto assignment = ParameterAssignment::parse (value, option != "--set");
 
             if (! assignment)
                 return fail (option + " needs \"Name=value\", not '" + value + "'");
 
-            options.assignments.push_back (*assignment);
+            (option == "--set-in-state" ? options.stateAssignments : options.assignments).push_back (*assignment);
         }
         else
         {
@@ -220,6 +222,8 @@ juce::String getRenderUsage()
            "  --set \"Name=value\"      a value 0..1 is normalised, other values are text\n"
            "  --set-text \"Name=text\"  set a parameter from its text\n"
            "  --load-state FILE       restore plug-in state before the settings\n"
+           "  --apply-preset FILE     lay a preset file over the state's parameters (repeatable)\n"
+           "  --set-in-state \"Name=text\"  set a parameter from its text through the state\n"
            "  --save-state FILE       save plug-in state at the end\n"
            "  --quality NAME          real-time and offline processing quality (through the state)\n"
            "  --offline               render as non-real-time\n"

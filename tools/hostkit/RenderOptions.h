@@ -42,6 +42,8 @@ struct RenderOptions
     juce::File midiFile;
     std::vector<ParameterAssignment> assignments; // in command-line order
     juce::File loadStateFile;
+    std::vector<juce::File> presetFiles; // laid over the state in this order
+    std::vector<ParameterAssignment> stateAssignments; // texts set through the state, in order
     juce::File saveStateFile;
     juce::String quality; // empty: the plug-in's own choice
     bool offline = false;

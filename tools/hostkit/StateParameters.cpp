@@ -2,6 +2,25 @@
 
 #include "tools/hostkit/Vst3State.h"
 
+namespace
+{
+/** A preset's values: the children of its "Parameters", or in the older
+    layout its own "param" children. */
+juce::Array<const juce::XmlElement*> presetValues (const juce::XmlElement& preset)
+{
+    juce::Array<const juce::XmlElement*> values;
+
+    if (const auto* parameters = preset.getChildByName ("Parameters"))
+        for (const auto* value : parameters->getChildIterator())
+            values.add (value);
+    else
+        for (const auto* value : preset.getChildWithTagNameIterator ("param"))
+            values.add (value);
+
+    return values;
+}
+} // namespace
+
 juce::Result editStateXml (HostedPlugin& plugin, const std::function<juce::Result (juce::XmlElement&)>& edit)
 {
     auto parts = Vst3State::split (plugin.getState());
@@ -42,5 +61,44 @@ juce::Result setParameterInState (HostedPlugin& plugin, const juce::String& name
                              return found ? juce::Result::ok()
                                           : juce::Result::fail ("the plug-in's state holds no parameter \"" + name
                                                                 + "\"");
+                         });
+}
+
+juce::Result applyPresetInState (HostedPlugin& plugin, const juce::XmlElement& preset)
+{
+    if (! preset.hasTagName ("Preset"))
+        return juce::Result::fail ("a preset is a \"Preset\" element, not \"" + preset.getTagName() + "\"");
+
+    return editStateXml (plugin,
+                         [&] (juce::XmlElement& xml)
+                         {
+                             auto* section = xml.getChildByName ("ParametersState");
+                             auto* target = section != nullptr ? section->getChildByName ("Preset") : nullptr;
+                             auto* parameters = target != nullptr ? target->getChildByName ("Parameters") : nullptr;
+
+                             if (parameters == nullptr)
+                                 return juce::Result::fail ("the plug-in's state has no parameter section");
+
+                             for (const auto* value : presetValues (preset))
+                             {
+                                 const auto name = value->getStringAttribute ("name");
+                                 auto* existing = parameters->getChildByAttribute ("name", name);
+
+                                 if (existing == nullptr)
+                                 {
+                                     existing = parameters->createNewChildElement ("param");
+                                     existing->setAttribute ("name", name);
+                                 }
+
+                                 existing->setAttribute ("value", value->getStringAttribute ("value"));
+                             }
+
+                             if (const auto* extra = preset.getChildByName ("ExtraData"))
+                             {
+                                 target->deleteAllChildElementsWithTagName ("ExtraData");
+                                 target->addChildElement (new juce::XmlElement (*extra));
+                             }
+
+                             return juce::Result::ok();
                          });
 }

@@ -14,3 +14,13 @@ juce::Result editStateXml (HostedPlugin& plugin, const std::function<juce::Resul
     such as "Play Mode") by editing its value text in the state. Fails,
     changing nothing, when the state holds no parameter of that name. */
 juce::Result setParameterInState (HostedPlugin& plugin, const juce::String& name, const juce::String& value);
+
+/** Lays a preset file's "Preset" element over the state's parameter section
+    ("ParametersState"), as loading that preset over the current sound does:
+    each of its values replaces the section's value of the same name or joins
+    the section, and its "ExtraData" (a scene's banks and randomizer
+    settings), when it has one, replaces the section's. Values the section's
+    kind does not hold are dropped by the plug-in when it restores the state.
+    Fails, changing nothing, for an element that is not a "Preset" or a state
+    without a parameter section. */
+juce::Result applyPresetInState (HostedPlugin& plugin, const juce::XmlElement& preset);

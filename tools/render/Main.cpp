@@ -10,6 +10,8 @@
 #include "tools/hostkit/RenderedAudio.h"
 #include "tools/hostkit/StateParameters.h"
 
+#include "framework/xml/SafeXml.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cmath>
@@ -147,6 +149,29 @@ int run (const RenderOptions& options)
         // The plug-in takes up a quality restored from a state when it is
         // prepared.
         plugin->prepare (options.sampleRateHz, maximumBlockSize, options.offline);
+    }
+
+    for (const auto& file : options.presetFiles)
+    {
+        juce::Result refusal = juce::Result::ok();
+        const auto preset = SafeXml::parseFile (file, &refusal);
+
+        if (preset == nullptr)
+            return fail ("cannot read preset " + file.getFullPathName()
+                         + (refusal.failed() ? ": " + refusal.getErrorMessage() : juce::String()));
+
+        if (const auto result = applyPresetInState (*plugin, *preset); result.failed())
+            return fail (result.getErrorMessage() + ": " + file.getFullPathName());
+
+        std::cout << "preset: " << file.getFullPathName() << '\n';
+    }
+
+    for (const auto& assignment : options.stateAssignments)
+    {
+        if (const auto result = setParameterInState (*plugin, assignment.name, assignment.valueText); result.failed())
+            return fail (result.getErrorMessage());
+
+        std::cout << "set in state: " << assignment.name << " = " << assignment.valueText << '\n';
     }
 
     if (options.playMode.isNotEmpty())

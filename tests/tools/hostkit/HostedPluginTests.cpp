@@ -6,6 +6,7 @@
 #include "tools/hostkit/ProcessingQualityState.h"
 #include "tools/hostkit/RenderSession.h"
 #include "tools/hostkit/RenderedAudio.h"
+#include "tools/hostkit/StateParameters.h"
 #include "tools/hostkit/Vst3State.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,32 @@ TEST_F (HostedPluginTest, SetsTheProcessingQualityThroughItsState)
     for (const auto* parameter : values->getChildIterator())
         qualities.add (parameter->getStringAttribute ("name") + "=" + parameter->getStringAttribute ("value"));
     EXPECT_EQ (qualities.joinIntoString (", "), "Real-time Processing Quality=Ultra, Offline Processing Quality=Ultra");
+}
+
+TEST_F (HostedPluginTest, APresetLaidOverTheStateChangesItsValuesAndNothingElse)
+{
+    const auto* cutoff = plugin->findParameter ("Cutoff");
+    const auto* resonance = plugin->findParameter ("Resonance");
+    ASSERT_NE (cutoff, nullptr);
+    ASSERT_NE (resonance, nullptr);
+    const auto resonanceBefore = resonance->getValue();
+
+    // Both layouts of a preset's values: inside "Parameters", or directly.
+    for (const auto* text : { "<Preset><Parameters><param name=\"Cutoff\" value=\"63\"/></Parameters></Preset>",
+                              "<Preset><param name=\"Cutoff\" value=\"63\"/></Preset>" })
+    {
+        ASSERT_TRUE (plugin->setParameterText ("Cutoff", "5").wasOk());
+        const auto preset = juce::parseXML (text);
+        ASSERT_TRUE (applyPresetInState (*plugin, *preset).wasOk()) << text;
+        EXPECT_TRUE (cutoff->getCurrentValueAsText().startsWith ("63"))
+            << cutoff->getCurrentValueAsText() << ", " << text;
+        EXPECT_EQ (resonance->getValue(), resonanceBefore) << text;
+    }
+
+    const auto stateBefore = plugin->getState();
+    EXPECT_TRUE (
+        applyPresetInState (*plugin, *juce::parseXML ("<Scene><param name=\"Cutoff\" value=\"1\"/></Scene>")).failed());
+    EXPECT_EQ (plugin->getState(), stateBefore);
 }
 
 TEST_F (HostedPluginTest, RefusesUnknownNamesAndForeignState)

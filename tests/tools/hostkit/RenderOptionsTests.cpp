@@ -122,6 +122,23 @@ TEST (RenderOptions, ReadsTheTransportStartLoopAndPlayMode)
     EXPECT_TRUE (defaults.options->playMode.isEmpty());
 }
 
+TEST (RenderOptions, KeepsPresetFilesAndStateSettingsInTheirOrder)
+{
+    const auto parsed = parse ("--plugin P.vst3 --apply-preset /p/scene.vl2scn --set-in-state Mode=0.5 "
+                               "--apply-preset /p/model.vl2dst --set-in-state Pattern=1");
+    ASSERT_TRUE (parsed.options.has_value()) << parsed.error;
+    const auto& options = *parsed.options;
+
+    EXPECT_EQ (options.presetFiles,
+               (std::vector<juce::File> { juce::File ("/p/scene.vl2scn"), juce::File ("/p/model.vl2dst") }));
+    ASSERT_EQ (options.stateAssignments.size(), 2u);
+    // A state setting is always text: "0.5" is not a normalised value there.
+    EXPECT_EQ (options.stateAssignments[0].valueText, "0.5");
+    EXPECT_FALSE (options.stateAssignments[0].isNormalised);
+    EXPECT_EQ (options.stateAssignments[1].name, "Pattern");
+    EXPECT_TRUE (options.assignments.empty());
+}
+
 TEST (RenderOptions, RefusesBadArgumentsWithAMessage)
 {
     for (const auto* commandLine : { "--out r.wav",
@@ -144,7 +161,9 @@ TEST (RenderOptions, RefusesBadArgumentsWithAMessage)
                                      "--plugin P.vst3 --loop 4",
                                      "--plugin P.vst3 --loop 8,4",
                                      "--plugin P.vst3 --loop 4,4",
-                                     "--plugin P.vst3 --play-mode Arp" })
+                                     "--plugin P.vst3 --play-mode Arp",
+                                     "--plugin P.vst3 --apply-preset",
+                                     "--plugin P.vst3 --set-in-state Cutoff" })
     {
         const auto parsed = parse (commandLine);
         EXPECT_FALSE (parsed.options.has_value()) << commandLine;
