@@ -31,7 +31,8 @@ struct Kind
     int minimumItems;
 };
 
-const Kind kinds[] = { { 0, 3 }, { 1, 4 }, { 2, 1 }, { 3, 3 }, { 9, 4 }, { 10, 2 }, { 11, 1 } };
+const Kind kinds[] = { { 0, 3 }, { 1, 4 }, { 2, 1 }, { 3, 3 }, { 4, 2 },  { 5, 2 },
+                       { 6, 2 }, { 7, 2 }, { 8, 2 }, { 9, 4 }, { 10, 2 }, { 11, 1 } };
 
 juce::File packageOf (int type)
 {

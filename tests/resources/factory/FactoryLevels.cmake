@@ -1,5 +1,5 @@
-# Renders every factory scene, synthesis, calibration and distortion preset
-# through the built bundle with velmora-render and checks its level: a busy
+# Renders every factory scene, synthesis, calibration, distortion and insert
+# effect preset through the built bundle with velmora-render and checks its level: a busy
 # bass line (accents, slides, vibrato, octave leaps) in play mode External
 # must peak between MIN_PEAK_DB and MAX_PEAK_DB, and nothing may be silent or
 # produce a sample that is not a number.
@@ -11,7 +11,8 @@
 # (and a scene's banks) through the state, a distortion preset with the
 # distortion switched on and named as the model, and the distortion preset
 # that a scene or synthesis preset names laid over it too, as the instrument
-# loads the named model with them.
+# loads the named model with them; an insert effect preset with its effect
+# switched on and named.
 cmake_minimum_required(VERSION 3.22)
 
 foreach(setting RENDER BUNDLE FACTORY MIDI)
@@ -92,6 +93,22 @@ foreach(preset IN LISTS presets)
     render_and_check("Distortion Presets/${name}" --apply-preset "${preset}" --set-text "Distortion Active=On"
         --set-in-state "Distortion Model=${name}")
     math(EXPR count "${count} + 1")
+endforeach()
+
+# Each insert effect kind: its folder, the switch that turns it on and the
+# parameter that names its preset.
+foreach(effect "Equalizer Presets|EQ" "Delay Presets|Delay" "Reverb Presets|Reverb" "Chorus Presets|Chorus"
+        "Limiter Presets|Limiter")
+    string(REPLACE "|" ";" effect "${effect}")
+    list(GET effect 0 kind)
+    list(GET effect 1 prefix)
+    file(GLOB presets LIST_DIRECTORIES false "${FACTORY}/${kind}/*.vl2*")
+    foreach(preset IN LISTS presets)
+        get_filename_component(name "${preset}" NAME_WE)
+        render_and_check("${kind}/${name}" --apply-preset "${preset}" --set-text "${prefix} Active=On"
+            --set-in-state "${prefix} Preset=${name}")
+        math(EXPR count "${count} + 1")
+    endforeach()
 endforeach()
 
 if(count EQUAL 0)
