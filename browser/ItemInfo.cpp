@@ -19,10 +19,26 @@ constexpr int authorEditorHeight = 20;
 constexpr int descriptionEditorHeight = 100;
 
 // One key per item whatever the letter case of its name, as items compare.
-juce::String itemKey (const ContentSource* source, const juce::String& name)
+struct ItemKey
 {
-    return juce::String::toHexString ((juce::pointer_sized_int) source) + "/" + ItemNames::keyOf (name);
+    const ContentSource* source;
+    juce::String name;
+
+    bool operator== (const ItemKey& other) const { return source == other.source && name == other.name; }
+};
+
+ItemKey itemKey (const ContentSource* source, const juce::String& name)
+{
+    return { source, ItemNames::keyOf (name) };
 }
+
+struct ItemKeyHash
+{
+    size_t operator() (const ItemKey& key) const
+    {
+        return std::hash<juce::String>() (key.name) ^ (std::hash<const ContentSource*>() (key.source) << 1);
+    }
+};
 } // namespace
 
 //==============================================================================
@@ -269,7 +285,7 @@ void ItemInfo::showItems (const ContentItem& primary, juce::Array<ContentItem> c
 
 juce::Array<ContentItem*> ItemInfo::getShownItemsIn (const juce::Array<ContentItem*>& list) const
 {
-    std::unordered_map<juce::String, ContentItem*> byKey;
+    std::unordered_map<ItemKey, ContentItem*, ItemKeyHash> byKey;
     byKey.reserve ((size_t) list.size());
 
     for (auto* entry : list)
