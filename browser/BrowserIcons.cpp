@@ -11,7 +11,7 @@ namespace BrowserIcons
 {
 namespace
 {
-constexpr int numIcons = static_cast<int> (Icon::person) + 1;
+constexpr int numIcons = static_cast<int> (Icon::checkMark) + 1;
 int parses = 0;
 
 std::unique_ptr<juce::Drawable> parse (Icon icon)
@@ -34,6 +34,9 @@ std::unique_ptr<juce::Drawable> parse (Icon icon)
         case Icon::banned: return fromSvg (banned_svg, banned_svgSize);
         case Icon::factory: return fromSvg (factory_svg, factory_svgSize);
         case Icon::person: return fromSvg (person_svg, person_svgSize);
+        case Icon::wasteBin: return fromSvg (waste_bin_svg, waste_bin_svgSize);
+        case Icon::pencil: return fromSvg (pencil_svg, pencil_svgSize);
+        case Icon::checkMark: return fromSvg (check_svg, check_svgSize);
     }
 
     return nullptr;

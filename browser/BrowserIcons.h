@@ -25,7 +25,10 @@ enum class Icon
     asterisk, // 448 x 512
     banned, // 512 x 512, a circle with a diagonal bar
     factory, // 512 x 512
-    person // 448 x 512
+    person, // 448 x 512
+    wasteBin, // 448 x 512
+    pencil, // 512 x 512
+    checkMark // 512 x 512
 };
 
 /** The shared drawing; parsed on the first call for that icon. */

@@ -2,6 +2,8 @@
 
 #include "browser/BrowserIcons.h"
 #include "browser/BrowserStyle.h"
+#include "framework/content/TagLists.h"
+#include "framework/text/UniqueName.h"
 #include "framework/threads/ThreadRole.h"
 #include "gui/drawing/DrawingHelpers.h"
 
@@ -583,6 +585,15 @@ void FilterComp::handleTagMenuResult (const juce::String& tag, int result)
 {
     juce::String target;
 
+    if (result == renameItemId)
+    {
+        if (design.getAllTags().contains (tag) && ! isProtectedTag (tag))
+            showPrompt (renameTagPrompt, "Rename Tag", "Enter new name:", tag, design.getAllTags(),
+                        "Tag already exists.", true);
+
+        return;
+    }
+
     if (result == removeItemId)
     {
         if (! design.moveTag (tag, nullptr))
@@ -629,7 +640,23 @@ juce::PopupMenu FilterComp::createGroupMenu (const juce::String& groupName) cons
 
 void FilterComp::handleGroupMenuResult (const juce::String& groupName, int result)
 {
-    if (result == removeItemId)
+    if (result == renameItemId || result == addTagItemId)
+    {
+        const auto* group = design.findGroup (groupName);
+
+        if (group == nullptr || isProtectedGroup (groupName))
+            return;
+
+        menuGroupName = group->name;
+
+        if (result == renameItemId)
+            showPrompt (renameGroupPrompt, "Rename group", "Enter new name:", group->name, design.getGroupNames(),
+                        "Group already exists.", false);
+        else
+            showPrompt (addTagPrompt, "New Tag", "Enter name:", makeUniqueName (design.getAllTags(), "My Tag"),
+                        design.getAllTags(), "Tag already exists.", true);
+    }
+    else if (result == removeItemId)
     {
         if (design.removeGroupIfEmpty (groupName))
         {
@@ -647,6 +674,92 @@ void FilterComp::handleGroupMenuResult (const juce::String& groupName, int resul
 
             if (onGroupMoved != nullptr)
                 onGroupMoved (*this, groupName);
+        }
+    }
+}
+
+void FilterComp::showNewGroupPrompt()
+{
+    ThreadRole::assertMessageThread();
+    const auto names = design.getGroupNames();
+    showPrompt (newGroupPrompt, "New Group", "Enter name:", makeUniqueName (names, "My Group"), names,
+                "Group already exists.", false);
+}
+
+void FilterComp::showPrompt (PromptKind kind, const juce::String& title, const juce::String& message,
+                             const juce::String& initialText, const juce::StringArray& existingNames,
+                             const juce::String& refusalText, bool refuseColons)
+{
+    prompts[kind].reset();
+    prompts[kind] = Norvik::InputTextWindow::show (this, title, message, initialText, existingNames, refusalText, false,
+                                                   std::make_unique<TagAndGroupNamesInputFilter>(), nullptr);
+
+    // Stored tag lists read ":" as a group separator, so a tag holding one
+    // would come back cut and take the tags stored before it along.
+    if (refuseColons)
+        prompts[kind]->setRefusalCheck ([existingNames, initialText] (const juce::String& text)
+                                        { return getTagNameRefusal (text, existingNames, initialText); });
+}
+
+void FilterComp::alertWindowResult (Norvik::AlertWindow* window, int code)
+{
+    for (int kind = 0; kind < numPromptKinds; ++kind)
+    {
+        if (window == nullptr || prompts[kind].get() != window)
+            continue;
+
+        // The window touches nothing of itself after answering, so it may go here.
+        const std::unique_ptr<Norvik::InputTextWindow> prompt (std::move (prompts[kind]));
+
+        if (code == Norvik::AlertWindow::okResult && prompt->isTextAcceptable())
+            applyPrompt ((PromptKind) kind, prompt->getInitialText(), prompt->getText());
+
+        grabKeyboardFocus();
+        return;
+    }
+}
+
+void FilterComp::applyPrompt (PromptKind kind, const juce::String& initialText, const juce::String& text)
+{
+    if (kind == newGroupPrompt)
+    {
+        if (design.findGroup (text) != nullptr)
+            return;
+
+        design.addGroup (text, {}, 0);
+        rebuild();
+
+        if (onGroupAdded != nullptr)
+            onGroupAdded (*this);
+    }
+    else if (kind == addTagPrompt)
+    {
+        if (design.addTagsToGroup (parseTagList (text), menuGroupName))
+        {
+            rebuild();
+
+            if (onTagsAdded != nullptr)
+                onTagsAdded (*this, text);
+        }
+    }
+    else if (kind == renameGroupPrompt)
+    {
+        if (design.renameGroup (initialText, text))
+        {
+            rebuild();
+
+            if (onGroupRenamed != nullptr)
+                onGroupRenamed (*this, initialText, text);
+        }
+    }
+    else if (kind == renameTagPrompt)
+    {
+        if (design.renameTag (initialText, text))
+        {
+            rebuild();
+
+            if (onTagRenamed != nullptr)
+                onTagRenamed (*this, initialText, text);
         }
     }
 }

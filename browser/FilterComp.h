@@ -3,6 +3,7 @@
 #include "browser/ClickableLabel.h"
 #include "browser/TagButtonLAF.h"
 #include "framework/content/FilterDesign.h"
+#include "gui/dialogs/InputTextWindow.h"
 #include "gui/theme/GlobalGuiTheme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -136,8 +137,13 @@ private:
 
     It edits only its own copy of the design and reports each edit through
     its callbacks; the owner stores designs. Groups and tags of builtInDesign
-    are protected. Message thread only. */
-class FilterComp : public juce::Component
+    are protected.
+
+    The name prompts are text-input windows owned by this filter, one slot
+    per kind; opening one replaces the window in its slot, and a window dies
+    with the filter, so no result reaches a filter that is gone. Message
+    thread only. */
+class FilterComp : public juce::Component, public Norvik::AlertWindow::Caller
 {
 public:
     FilterComp();
@@ -184,10 +190,12 @@ public:
     void showTagMenu (FilterTagComp* tagButton);
     void showGroupMenu (FilterGroupComp& groupComp);
 
+    /** The "New Group" prompt; the owner's menus open it. */
+    void showNewGroupPrompt();
+
     /** The menus' items for a tag or a group of the design, and what a chosen
         item does. Results work by names and indices: the boxes may have been
-        rebuilt meanwhile. "Rename" and "Add tag" open the name prompts, which
-        come with the program's text-input window; until then they do nothing. */
+        rebuilt meanwhile. "Rename" and "Add tag" open the name prompts. */
     enum MenuItemIds
     {
         renameItemId = 1,
@@ -202,10 +210,30 @@ public:
     juce::PopupMenu createGroupMenu (const juce::String& groupName) const;
     void handleGroupMenuResult (const juce::String& groupName, int result);
 
+    enum PromptKind
+    {
+        newGroupPrompt,
+        addTagPrompt,
+        renameGroupPrompt,
+        renameTagPrompt,
+        numPromptKinds
+    };
+    /** The open prompt of a kind, or null. */
+    Norvik::InputTextWindow* getPrompt (PromptKind kind) const noexcept { return prompts[kind].get(); }
+
+    /** Applies an OK from one of this filter's prompts; every answer closes
+        the prompt. A window that is not one of its prompts changes nothing. */
+    void alertWindowResult (Norvik::AlertWindow* window, int code) override;
+
     void paint (juce::Graphics&) override {}
     void childBoundsChanged (juce::Component* child) override;
 
 private:
+    void showPrompt (PromptKind kind, const juce::String& title, const juce::String& message,
+                     const juce::String& initialText, const juce::StringArray& existingNames,
+                     const juce::String& refusalText, bool refuseColons);
+    void applyPrompt (PromptKind kind, const juce::String& initialText, const juce::String& text);
+
     void rebuild();
     void layout();
     void configureGroup (FilterGroupComp& groupComp);
@@ -213,6 +241,8 @@ private:
 
     FilterDesign design;
     juce::OwnedArray<FilterGroupComp> groupComps;
+    std::unique_ptr<Norvik::InputTextWindow> prompts[numPromptKinds];
+    juce::String menuGroupName;
     int width = 0;
     bool editable = false, tagsEnabled = false, showChangeMarks = false, showOperators = false;
     bool layingOut = false;

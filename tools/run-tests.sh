@@ -12,13 +12,16 @@ build="$("$root/tools/configure.sh" -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BEN
 cmake --build "$build"
 (cd "$build" && xvfb-run -a ctest --output-on-failure -j "$(nproc)")
 
-# Only the unit tests of the libraries below the product: a second full
-# build of the plug-in and its host-level tests would not fit CI's time. The
+# Only the unit tests of the libraries below the product, and the browser's
+# (its group boxes hold references into the filter's design, its prompts and
+# menus answer later): a second full build of the plug-in and its host-level
+# tests would not fit CI's time. The
 # build's own package key is small here: making a 2048-bit key in an
 # instrumented build takes minutes, and the reader does not depend on the size.
 sanitize_build="$(VELMORA_BUILD_DIR="$build-sanitize" "$root/tools/configure.sh" \
     -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCHMARKS=OFF \
     -DVELMORA_PACKAGE_KEY_BITS=512)"
-cmake --build "$sanitize_build" --target velmora_rates_tests velmora_engine_tests velmora_framework_tests
+cmake --build "$sanitize_build" --target velmora_rates_tests velmora_engine_tests velmora_framework_tests \
+    velmora_browser_tests
 cd "$sanitize_build"
-xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L '^(rates|engine|framework)$'
+xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L '^(rates|engine|framework|browser)$'

@@ -68,11 +68,22 @@ juce::String InputTextWindow::getText() const
     return field.getText().trim();
 }
 
+void InputTextWindow::setRefusalCheck (std::function<juce::String (const juce::String&)> check)
+{
+    refusalCheck = std::move (check);
+    // As at construction: the hint waits for the first edit.
+    textEditorTextChanged (field);
+    hintLabel.setVisible (false);
+}
+
 bool InputTextWindow::isTextAcceptable() const
 {
     const auto text = getText();
 
     if (text.isEmpty())
+        return false;
+
+    if (refusalCheck != nullptr && refusalCheck (text).isNotEmpty())
         return false;
 
     if (! existingNames.contains (text, ! caseSensitive))
@@ -101,7 +112,14 @@ void InputTextWindow::textEditorTextChanged (juce::TextEditor&)
     }
     else
     {
-        hintLabel.setText (getText().isNotEmpty() ? hintText : juce::String(), juce::dontSendNotification);
+        const auto trimmed = getText();
+        auto hint = trimmed.isNotEmpty() ? hintText : juce::String();
+
+        if (refusalCheck != nullptr && trimmed.isNotEmpty())
+            if (const auto reason = refusalCheck (trimmed); reason.isNotEmpty())
+                hint = reason;
+
+        hintLabel.setText (hint, juce::dontSendNotification);
         hintLabel.setVisible (true);
     }
 

@@ -33,8 +33,15 @@ public:
                                                   std::unique_ptr<CharactersInputFilter> inputFilter,
                                                   juce::Component* target);
 
+    /** A further check of the trimmed text: a non-empty answer refuses it
+        and is shown as the hint. The owner sets it when a name may hold
+        characters that its input filter lets through but its store cannot
+        keep; the answer for the current text takes effect at once. */
+    void setRefusalCheck (std::function<juce::String (const juce::String& text)> check);
+
     /** The field's text without leading and trailing white space. */
     juce::String getText() const;
+    const juce::String& getInitialText() const noexcept { return initialText; }
     bool isTextAcceptable() const;
 
     void textEditorTextChanged (juce::TextEditor& editor) override;
@@ -58,6 +65,7 @@ private:
     std::unique_ptr<CharactersInputFilter> inputFilter;
     bool charactersRefused = false;
     juce::String refusalText;
+    std::function<juce::String (const juce::String&)> refusalCheck;
     TextEditorEx field;
     juce::Button* okButton = nullptr;
     juce::Button* cancelButton = nullptr;

@@ -18,7 +18,7 @@ class BlocksSheet : public juce::Component
 public:
     explicit BlocksSheet (DefaultLookAndFeel& lookAndFeel)
     {
-        setSize (300, 260);
+        setSize (380, 260);
 
         addAndMakeVisible (expanded);
         addAndMakeVisible (collapsed);
@@ -48,7 +48,7 @@ public:
         hoverLabel.clickable = true;
         hoverLabel.setBounds (10, 170, 60, 20);
 
-        for (int index = 0; index <= static_cast<int> (BrowserIcons::Icon::person); ++index)
+        for (int index = 0; index <= static_cast<int> (BrowserIcons::Icon::checkMark); ++index)
         {
             auto* icon = icons.add (
                 BrowserIcons::createCopy (static_cast<BrowserIcons::Icon> (index), lookAndFeel.getTheme().getColour (0))

@@ -398,7 +398,8 @@ TEST (FilterComp, AMenuResultAfterItsFilterIsGoneDoesNothing)
     fixture->filter.setTagLists (true, false, {}, {}, {});
     WidgetTestSupport::click (*fixture->filter.getGroupComp (1)->findTagButton ("Own"), { 3.0f, 3.0f },
                               juce::ModifierKeys::rightButtonModifier);
-    GuiTestSupport::pumpMessages (20);
+    // The menu opens at once; gone at once too, before the menu's own timer
+    // may close it while the filter still lives (a loaded machine, a slow build).
     fixture.reset();
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the right click opened the menu";
     GuiTestSupport::pumpMessages (50);
