@@ -179,6 +179,16 @@ void Velmora::restoreStateTree (const juce::XmlElement* element)
             loadPreset (&preset, type, true);
 }
 
+const void* Velmora::getDefaultStateData() const
+{
+    return VelmoraResources::DefaultState_xml;
+}
+
+int Velmora::getDefaultStateSize() const
+{
+    return VelmoraResources::DefaultState_xmlSize;
+}
+
 //==============================================================================
 juce::File Velmora::getUserContentFolder (int type) const
 {
@@ -563,6 +573,12 @@ void Velmora::reseedRandomizer()
     const auto seed = (std::int32_t) (std::uint32_t) juce::Time::currentTimeMillis();
     if (auto* parameter = getParameterManager().getParameter (ParamId::randomizerSeed))
         parameter->setIntValue (seed, true);
+}
+
+void Velmora::defaultStateApplied()
+{
+    reseedRandomizer();
+    dispatchContentFlags();
 }
 
 int Velmora::parameterInt (int index) const

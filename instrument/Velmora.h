@@ -80,11 +80,16 @@ public:
     ContentSource* getFactoryContent (int type) override;
     ContentSource* getUserContent (int type) override;
     void createContentSources() override;
+    /** The embedded "PluginState" every new instance starts from. */
+    const void* getDefaultStateData() const override;
+    int getDefaultStateSize() const override;
     void commitContent (int type) override;
     /** A new seed for the randomizer after a default state: every new
-        instance draws differently. */
-    void defaultStateLoaded() override { reseedRandomizer(); }
-    void userDefaultStateLoaded() override { reseedRandomizer(); }
+        instance draws differently. The listeners (the editor, made before
+        the default states) hear of the new items at once, so that nobody
+        added later hears of them as news. */
+    void defaultStateLoaded() override { defaultStateApplied(); }
+    void userDefaultStateLoaded() override { defaultStateApplied(); }
     void revertContent (int type) override;
     void restoreStateTree (const juce::XmlElement* element) override;
     bool producesMidi() const override { return true; }
@@ -154,6 +159,7 @@ private:
     void playSequencerTick (int sample) noexcept;
     int parameterInt (int index) const;
     void reseedRandomizer();
+    void defaultStateApplied();
     /** The live and backup bank of a pattern type; null for other types. */
     PatternBank* liveBankOf (int type) noexcept;
     PatternBank* backupBankOf (int type) noexcept;
