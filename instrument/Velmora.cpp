@@ -203,10 +203,15 @@ void Velmora::createContentSources()
 
     deleteContentSources();
 
-    // Every kind but the distortion models has a user folder.
+    // Every kind but the distortion models has a user folder; every kind,
+    // the factory's distortion models included, keeps the user's tags and
+    // favourites in its settings folder.
     for (int type = 0; type < numTypes; ++type)
+    {
         if (type != distortionPresets)
             registerFolder (getContentTypeName (type), getUserContentFolder (type), true);
+        getContentSettingsFolder (type).createDirectory();
+    }
 
     userSources[scene] = std::make_unique<SceneDirectoryContent> (*this, "User");
     for (const int type : { 1, 2, 4, 5, 6, 7, 8 })

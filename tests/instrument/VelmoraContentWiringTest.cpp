@@ -389,3 +389,33 @@ TEST (VelmoraContentWiring, AStateHoldsTheMarksOfEditsMadeBeforeItAndKeptOutSett
         EXPECT_EQ (velmora.getCurrentItemName (1), markedBefore ? "*Clean" : "Clean");
     }
 }
+
+TEST (VelmoraContentWiring, FavouritesOfFactoryAndUserItemsOutliveTheInstance)
+{
+    ScratchFolders folders;
+    const auto presets = presetsFolderOf (folders);
+    ASSERT_TRUE (presets.createDirectory());
+    ASSERT_TRUE (juce::File (VELMORA_TEST_DISTORTION_MODELS_PACKAGE)
+                     .copyFileTo (presets.getChildFile ("Distortion Presets.nvkpkg")));
+
+    {
+        Instrument instrument (folders);
+        auto& velmora = instrument.velmora();
+        ASSERT_TRUE (velmora.getUserContent (1)->saveItem ("Liked"));
+        for (auto* source : { velmora.getFactoryContent (3), velmora.getUserContent (1) })
+        {
+            auto* item = source->getItems().getFirst();
+            ASSERT_NE (item, nullptr);
+            source->setItemFavorite (*item, true);
+        }
+    }
+
+    Instrument later (folders);
+    for (auto* source : { later.velmora().getFactoryContent (3), later.velmora().getUserContent (1) })
+    {
+        source->refresh (true);
+        auto* item = source->getItems().getFirst();
+        ASSERT_NE (item, nullptr);
+        EXPECT_TRUE (item->favorite) << source->getContentType();
+    }
+}
