@@ -1,7 +1,12 @@
 #include "instrument/Velmora.h"
 
+#include "framework/content/PresetsDirectoryContent.h"
+#include "framework/content/PresetsPackageContent.h"
 #include "instrument/VelmoraContentTypes.h"
 #include "instrument/VelmoraParameterManager.h"
+#include "instrument/content/PatternSources.h"
+#include "instrument/content/RandomizerPresetSources.h"
+#include "instrument/content/SceneSources.h"
 
 #include <VelmoraResources.h>
 
@@ -85,6 +90,17 @@ Velmora::Velmora()
 Velmora::~Velmora()
 {
     getParameterManager().setDeferredSweep ({});
+    deleteContentSources();
+}
+
+void Velmora::deleteContentSources()
+{
+    for (auto* sources : { &userSources, &factorySources })
+        for (auto& source : *sources)
+            source.reset();
+
+    for (auto& detector : changeDetectors)
+        detector.reset();
 }
 
 juce::String Velmora::getDeveloperPassphraseDigest() const
@@ -137,7 +153,9 @@ int Velmora::getContentTypeOfParameter (int index) const
 
 std::unique_ptr<juce::XmlElement> Velmora::createStateTree()
 {
-    return getSectionPresetXml (0);
+    ScenePreset scene;
+    storeStateToPreset (&scene, VelmoraContentTypes::scene);
+    return scene.createXml (getParameterManager(), true);
 }
 
 void Velmora::restoreStateTree (const juce::XmlElement* element)
@@ -145,11 +163,13 @@ void Velmora::restoreStateTree (const juce::XmlElement* element)
     if (element == nullptr)
         return;
 
-    Preset preset;
+    // A state without banks or randomizer settings (an older project) still
+    // restores its values; its banks come back empty, as it was saved with.
+    ScenePreset preset;
     if (! preset.readXml (element, getParameterManager(), false))
         return;
 
-    loadPreset (&preset, 0, true);
+    loadPreset (&preset, VelmoraContentTypes::scene, true);
 
     // A state of the earlier layout kept every parameter in this section:
     // its kept-out and editor settings still apply, but none of its buttons
@@ -157,6 +177,229 @@ void Velmora::restoreStateTree (const juce::XmlElement* element)
     if (preset.getVersion() == VelmoraContentTypes::earlierSceneVersion)
         for (const int type : { notPresetableContentType, editorContentType })
             loadPreset (&preset, type, true);
+}
+
+const void* Velmora::getDefaultStateData() const
+{
+    return VelmoraResources::DefaultState_xml;
+}
+
+int Velmora::getDefaultStateSize() const
+{
+    return VelmoraResources::DefaultState_xmlSize;
+}
+
+//==============================================================================
+juce::File Velmora::getUserContentFolder (int type) const
+{
+    const auto name = getContentTypeName (type);
+    const auto store = getFolder ("UserStore");
+    return name.isEmpty() || store == juce::File() ? juce::File() : store.getChildFile (name);
+}
+
+void Velmora::createContentSources()
+{
+    using namespace VelmoraContentTypes;
+
+    deleteContentSources();
+
+    // Every kind but the distortion models has a user folder; every kind,
+    // the factory's distortion models included, keeps the user's tags and
+    // favourites in its settings folder.
+    for (int type = 0; type < numTypes; ++type)
+    {
+        if (type != distortionPresets)
+            registerFolder (getContentTypeName (type), getUserContentFolder (type), true);
+        getContentSettingsFolder (type).createDirectory();
+    }
+
+    userSources[scene] = std::make_unique<SceneDirectoryContent> (*this, "User");
+    for (const int type : { 1, 2, 4, 5, 6, 7, 8 })
+        userSources[(size_t) type] = std::make_unique<PresetsDirectoryContent<Preset>> (
+            *this, "User", type, getUserContentFolder (type), getContentTypeExtension (type));
+    for (const int type : { sequencerPatterns, arpeggiatorPatterns })
+        userSources[(size_t) type] = std::make_unique<UserPatterns> (*this, *this, "User", type);
+    userSources[randomizerPresets] = std::make_unique<Randomizer::UserPresets> (*this, *this, "User");
+
+    // A package that is not there is simply no source; one that does not
+    // verify opens as a source without items.
+    const auto packages = getFolder ("AppData").getChildFile ("Presets");
+    for (int type = 0; type < numTypes; ++type)
+    {
+        const auto package = packages.getChildFile (getContentTypeName (type) + ".nvkpkg");
+        if (! package.existsAsFile())
+            continue;
+
+        auto& slot = factorySources[(size_t) type];
+        if (type == scene)
+            slot = std::make_unique<ScenePackageContent> (*this, "Factory", package);
+        else if (type == sequencerPatterns || type == arpeggiatorPatterns)
+            slot = std::make_unique<FactoryPatterns> (*this, *this, package, type);
+        else if (type == randomizerPresets)
+            slot = std::make_unique<Randomizer::FactoryPresets> (*this, *this, package);
+        else
+            slot = std::make_unique<PresetsPackageContent<Preset>> (*this, "Factory", package, type,
+                                                                    getContentTypeExtension (type), true, true);
+    }
+
+    for (int type = 0; type < numParameterKinds; ++type)
+        changeDetectors[(size_t) type] =
+            std::make_unique<PresetChangeDetector> (getContentTypeInfo (type), getParameterManager());
+}
+
+Preset* Velmora::getPresetObject (int type)
+{
+    if (type == VelmoraContentTypes::scene)
+        return &referenceScene;
+
+    if (type > 0 && type < numParameterKinds && type != VelmoraContentTypes::distortionPresets)
+        return &referencePresets[(size_t) type];
+
+    return nullptr;
+}
+
+PresetChangeDetector* Velmora::getPresetChangeDetector (int type)
+{
+    return type >= 0 && type < numParameterKinds ? changeDetectors[(size_t) type].get() : nullptr;
+}
+
+ContentSource* Velmora::getFactoryContent (int type)
+{
+    return type >= 0 && type < VelmoraContentTypes::numTypes ? factorySources[(size_t) type].get() : nullptr;
+}
+
+ContentSource* Velmora::getUserContent (int type)
+{
+    return type >= 0 && type < VelmoraContentTypes::numTypes ? userSources[(size_t) type].get() : nullptr;
+}
+
+bool Velmora::loadContentItemByName (const juce::String& name, int type)
+{
+    auto* source = getContentSourceForItem (name, type);
+    if (source == nullptr || ! source->loadItemByName (name))
+        return false;
+
+    raiseContentFlag (type);
+    return true;
+}
+
+void Velmora::storeStateToPreset (Preset* preset, int type)
+{
+    BasePlugin::storeStateToPreset (preset, type);
+
+    if (type != VelmoraContentTypes::scene)
+        return;
+
+    if (auto* scene = dynamic_cast<ScenePreset*> (preset))
+    {
+        scene->getSequencerBank().copyPatternsFrom (sequencerBank);
+        scene->getArpeggiatorBank().copyPatternsFrom (arpeggiatorBank);
+        scene->getRandomizerPreset().copyFrom (randomizer.getPreset());
+    }
+}
+
+void Velmora::applyPreset (const Preset* preset, int type, bool notify)
+{
+    using namespace VelmoraContentTypes;
+
+    if (preset == nullptr)
+        return;
+
+    // A scene holds every other kind, synthesis every effect kind: their
+    // items change without the user editing them.
+    const int firstHeld = type == scene ? 1 : 2;
+    const int lastHeld = type == scene ? randomizerPresets : 8;
+    const bool holdsOthers = type == scene || type == synthesisPresets;
+    if (holdsOthers)
+        for (int held = firstHeld; held <= lastHeld; ++held)
+            suspendChangeDetection (held);
+
+    if (type == notPresetableContentType || type == editorContentType)
+    {
+        // Settings kept out of presets (one of them, the pitch bend range,
+        // lies among the synthesis parameters) mark no item as edited; an
+        // item already marked stays marked.
+        std::array<bool, numParameterKinds> quiet {};
+        for (int kind = 0; kind < numParameterKinds; ++kind)
+            if (auto* detector = getPresetChangeDetector (kind); detector != nullptr && ! detector->isChanged())
+            {
+                quiet[(size_t) kind] = true;
+                detector->suspend();
+            }
+
+        BasePlugin::applyPreset (preset, type, notify);
+
+        for (int kind = 0; kind < numParameterKinds; ++kind)
+            if (quiet[(size_t) kind])
+                resetContentChanged (kind);
+        return;
+    }
+
+    if (! holdsOthers)
+    {
+        BasePlugin::applyPreset (preset, type, notify);
+        if (type != distortionPresets && type < numTypes)
+            raiseContentFlag (type);
+        return;
+    }
+
+    // The reference is taken only once everything the item brings is in
+    // place (its details, the distortion model, a scene's banks and
+    // randomizer preset): reverting then brings back this item, not parts of
+    // the one before.
+    BasePlugin::applyPreset (preset, type, false);
+    suspendChangeDetection (type);
+    applySceneExtras (*preset);
+
+    for (int held = firstHeld; held <= lastHeld; ++held)
+    {
+        if (notify)
+            commitContent (held);
+        resetContentChanged (held);
+    }
+
+    if (notify)
+        commitContent (type);
+    resetContentChanged (type);
+    raiseContentFlag (type);
+
+    if (type == scene)
+        requestAllNotesOff();
+}
+
+void Velmora::applySceneExtras (const Preset& preset)
+{
+    using namespace VelmoraContentTypes;
+
+    const auto& model = preset.findValue (getNameParameterIndex (distortionPresets));
+    if (model.index >= 0)
+        loadContentItemByName (model.text, distortionPresets);
+
+    if (auto* scene = dynamic_cast<const ScenePreset*> (&preset))
+    {
+        sequencerBank.copyPatternsFrom (scene->getSequencerBank());
+        arpeggiatorBank.copyPatternsFrom (scene->getArpeggiatorBank());
+        // The whole banks are the scene's: every slot reverts to it, not
+        // only the selected one.
+        sequencerBackupBank.copyPatternsFrom (scene->getSequencerBank());
+        arpeggiatorBackupBank.copyPatternsFrom (scene->getArpeggiatorBank());
+        randomizer.applyPreset (scene->getRandomizerPreset());
+    }
+}
+
+void Velmora::applyRandomizerPreset (const RandomizerPreset& preset)
+{
+    randomizer.applyPreset (preset);
+    backupRandomizerPreset.copyFrom (preset);
+    raiseContentFlag (VelmoraContentTypes::randomizerPresets);
+}
+
+void Velmora::setRandomizerPresetInfo (const ContentItemDetails& details)
+{
+    auto current = randomizer.getPreset();
+    current.details = details;
+    randomizer.applyPreset (current);
+    backupRandomizerPreset.details = details;
 }
 
 //==============================================================================
@@ -216,6 +459,12 @@ void Velmora::setPatternInfo (const ContentItemDetails& details, int type)
 
 void Velmora::commitContent (int type)
 {
+    if (type == VelmoraContentTypes::randomizerPresets)
+    {
+        backupRandomizerPreset.copyFrom (randomizer.getPreset());
+        return;
+    }
+
     auto* live = liveBankOf (type);
     if (live == nullptr)
     {
@@ -230,7 +479,13 @@ void Velmora::commitContent (int type)
 
 void Velmora::revertContent (int type)
 {
-    if (liveBankOf (type) == nullptr)
+    if (type == VelmoraContentTypes::randomizerPresets)
+    {
+        // A copy: applying writes the backup it would read from.
+        const auto backup = backupRandomizerPreset;
+        applyRandomizerPreset (backup);
+    }
+    else if (liveBankOf (type) == nullptr)
         BasePlugin::revertContent (type);
     else
         applyPattern (getSelectedBackupPattern (type), type);
@@ -323,6 +578,12 @@ void Velmora::reseedRandomizer()
     const auto seed = (std::int32_t) (std::uint32_t) juce::Time::currentTimeMillis();
     if (auto* parameter = getParameterManager().getParameter (ParamId::randomizerSeed))
         parameter->setIntValue (seed, true);
+}
+
+void Velmora::defaultStateApplied()
+{
+    reseedRandomizer();
+    dispatchContentFlags();
 }
 
 int Velmora::parameterInt (int index) const
@@ -437,7 +698,7 @@ void Velmora::processBlock (ProcessContext& context)
         midi.clear();
         midi.addEvents (generatedMidi, 0, -1, 0);
     }
-    else if (! generatedMidi.isEmpty())
+    else if (leftSequencer && ! generatedMidi.isEmpty())
     {
         // Leaving the sequencer for External: the instruments fed from MIDI
         // out must not keep the notes the sequencer left on.
@@ -472,6 +733,7 @@ void Velmora::applyRequests (juce::MidiBuffer& generated) noexcept
         silenceCore (generated);
 
     const auto requested = requestedPlayMode.load();
+    leftSequencer = requested == externalPlayMode && appliedPlayMode != externalPlayMode;
     if (requested != appliedPlayMode)
     {
         appliedPlayMode = requested;

@@ -3,21 +3,36 @@
 #include "framework/host/PluginAudioProcessor.h"
 #include "instrument/MidiInputQueue.h"
 #include "instrument/NotePreview.h"
+#include "instrument/VelmoraContentTypes.h"
 #include "instrument/VelmoraCoreAdapter.h"
+#include "instrument/content/InstrumentContentTarget.h"
 #include "instrument/patterns/PatternBank.h"
+#include "instrument/randomizer/Randomizer.h"
+#include "instrument/scenes/ScenePreset.h"
 #include "instrument/sequencer/LiveOverride.h"
 #include "instrument/sequencer/Sequencer.h"
 
 #include <VelmoraParameterIds.h>
 
 #include <array>
+#include <memory>
+
+class ContentSource;
 
 /** The instrument's plug-in class: its identity, content types, host
     parameter range and bus layout on top of the framework's plug-in base; it
     owns the sound engine, the pattern banks and the sequencer, routes every
     parameter change into them and plays the engine from the host's MIDI or
-    from its own patterns, sending the patterns' notes to MIDI out. */
-class Velmora : public BasePlugin
+    from its own patterns, sending the patterns' notes to MIDI out.
+
+    Content: each kind has a reference item (the preset, scene, backup
+    pattern or backup randomizer preset that a revert brings back), a change
+    detector for the parameter kinds 0..8, a user source in the user data
+    folder and, when its package is in the bundle's "Presets" folder, a
+    factory source. A scene carries the parameters, both banks, the
+    randomizer preset and the play mode; the host's project stores the
+    current scene. */
+class Velmora : public BasePlugin, public InstrumentContentTarget
 {
 public:
     /** Told on the message thread that the current item of a content type
@@ -57,11 +72,24 @@ public:
     juce::String getDefaultItemName (int type) const override;
     int getContentTypeOfParameter (int index) const override;
     std::unique_ptr<juce::XmlElement> createStateTree() override;
+    juce::File getUserContentFolder (int type) const override;
+    void storeStateToPreset (Preset* preset, int type) override;
+    void applyPreset (const Preset* preset, int type, bool notify) override;
+    Preset* getPresetObject (int type) override;
+    PresetChangeDetector* getPresetChangeDetector (int type) override;
+    ContentSource* getFactoryContent (int type) override;
+    ContentSource* getUserContent (int type) override;
+    void createContentSources() override;
+    /** The embedded "PluginState" every new instance starts from. */
+    const void* getDefaultStateData() const override;
+    int getDefaultStateSize() const override;
     void commitContent (int type) override;
     /** A new seed for the randomizer after a default state: every new
-        instance draws differently. */
-    void defaultStateLoaded() override { reseedRandomizer(); }
-    void userDefaultStateLoaded() override { reseedRandomizer(); }
+        instance draws differently. The listeners (the editor, made before
+        the default states) hear of the new items at once, so that nobody
+        added later hears of them as news. */
+    void defaultStateLoaded() override { defaultStateApplied(); }
+    void userDefaultStateLoaded() override { defaultStateApplied(); }
     void revertContent (int type) override;
     void restoreStateTree (const juce::XmlElement* element) override;
     bool producesMidi() const override { return true; }
@@ -88,14 +116,27 @@ public:
     /** Message thread. The pattern at the selected slot ("Selected Pattern")
         of the live bank of type 9 (Sequencer) or 10 (Arpeggiator), or of its
         backup; a default pattern for another type or a slot past the bank. */
-    Pattern getSelectedPattern (int type);
+    Pattern getSelectedPattern (int type) override;
     Pattern getSelectedBackupPattern (int type);
     /** Message thread. Stores the pattern into the selected slot of the live
         bank and its backup (types 9 and 10), marks the scene edited, and
         raises the type's content flag. */
-    void applyPattern (const Pattern& pattern, int type);
+    void applyPattern (const Pattern& pattern, int type) override;
     /** Message thread. The details of the selected live and backup pattern. */
-    void setPatternInfo (const ContentItemDetails& details, int type);
+    void setPatternInfo (const ContentItemDetails& details, int type) override;
+
+    /** Message thread. The randomizer's current preset; applying one makes it
+        the current and the backup preset and raises the randomizer kind's
+        flag; new details reach both. */
+    RandomizerPreset getRandomizerPreset() override { return randomizer.getPreset(); }
+    void applyRandomizerPreset (const RandomizerPreset& preset) override;
+    void setRandomizerPresetInfo (const ContentItemDetails& details) override;
+    Randomizer& getRandomizer() noexcept { return randomizer; }
+    const RandomizerPreset& getBackupRandomizerPreset() const noexcept { return backupRandomizerPreset; }
+
+    /** Message thread. Loads the named item of the kind through its source;
+        when it loaded, raises the kind's flag. */
+    bool loadContentItemByName (const juce::String& name, int type);
 
     /** The next block silences the core and sends all-notes-off (a scene was
         applied). Any thread. */
@@ -118,6 +159,7 @@ private:
     void playSequencerTick (int sample) noexcept;
     int parameterInt (int index) const;
     void reseedRandomizer();
+    void defaultStateApplied();
     /** The live and backup bank of a pattern type; null for other types. */
     PatternBank* liveBankOf (int type) noexcept;
     PatternBank* backupBankOf (int type) noexcept;
@@ -128,9 +170,20 @@ private:
     void routeMidiInput (const juce::MidiMessage& message) noexcept;
     void sendMidiToCore (const juce::MidiMessage& message) noexcept;
 
+    /** The scene's banks and randomizer preset become the live and reference
+        ones; the distortion model it names loads from its source. */
+    void applySceneExtras (const Preset& preset);
+    void deleteContentSources();
+
     // Incoming notes 0..22 press the pattern-edit parameters.
     static constexpr int numPatternEditNotes = 23;
+    // The kinds whose items are parameter values: the scene and 1..8.
+    static constexpr int numParameterKinds = 9;
 
+    // References of kinds 1, 2 and 4..8 (by kind; 0 and 3 unused).
+    std::array<Preset, numParameterKinds> referencePresets;
+    ScenePreset referenceScene;
+    RandomizerPreset backupRandomizerPreset;
     PatternBank sequencerBackupBank { "SeqBackup" };
     PatternBank arpeggiatorBackupBank { "ArpBackup" };
     std::unique_ptr<VelmoraCoreAdapter> coreAdapter;
@@ -140,6 +193,13 @@ private:
     NotePreview notePreview { this, &Velmora::sendPreviewMessage };
     PatternBank sequencerBank { "Sequencer" };
     PatternBank arpeggiatorBank { "Arpeggiator" };
+    Randomizer randomizer;
+
+    // Made by createContentSources and deleted first: the sources save the
+    // user's tags and favourites as they go.
+    std::array<std::unique_ptr<PresetChangeDetector>, numParameterKinds> changeDetectors;
+    std::array<std::unique_ptr<ContentSource>, VelmoraContentTypes::numTypes> factorySources;
+    std::array<std::unique_ptr<ContentSource>, VelmoraContentTypes::numTypes> userSources;
 
     // Found once while the plug-in is built, so that the audio thread reads
     // and writes them without the manager's lock.
@@ -161,6 +221,10 @@ private:
     std::atomic<bool> requestedNotePreview { false };
     std::atomic<bool> pendingAllNotesOff { false };
     int appliedPlayMode = 0;
+    // Set for the block that switches to External: only then does the
+    // silencing reach MIDI out in that mode (a scene loaded in External
+    // sends the host nothing).
+    bool leftSequencer = false;
     int appliedSequencerMode = 0;
     bool appliedHostLink = false;
     bool appliedNotePreview = false;

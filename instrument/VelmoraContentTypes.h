@@ -11,6 +11,8 @@ namespace VelmoraContentTypes
 {
 constexpr int numTypes = 12;
 constexpr int scene = 0;
+constexpr int synthesisPresets = 1;
+constexpr int distortionPresets = 3;
 constexpr int sequencerPatterns = 9;
 constexpr int arpeggiatorPatterns = 10;
 constexpr int randomizerPresets = 11;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds the plug-in, installs the bundle into
-# ~/.vst3 and renders a short demo through the built bundle into demo.wav.
+# ~/.vst3 and renders the default scene through the built bundle into demo.wav.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -14,7 +14,8 @@ rm -rf "$HOME/.vst3/Velmora 2.vst3"
 cp -R "$bundle" "$HOME/.vst3/"
 echo "Installed: $HOME/.vst3/Velmora 2.vst3"
 
-"$build/tools/velmora-render" --plugin "$HOME/.vst3/Velmora 2.vst3" \
-    --midi "$root/tools/demo/bassline.mid" --play-mode External \
+# The default scene plays its first sequencer pattern from the host's
+# transport.
+"$build/tools/velmora-render" --plugin "$HOME/.vst3/Velmora 2.vst3" --play-mode Sequencer \
     --out "$root/demo.wav" --seconds 8 --rate 48000 --block 512 --tempo 120 --play
 echo "Demo written to $root/demo.wav"

@@ -37,6 +37,10 @@ std::unique_ptr<juce::XmlElement> PluginStateCodec::getStateXml (bool asUserDefa
 {
     ThreadRole::assertMessageThread();
 
+    // Item names marked as edited by automation reach the state they were
+    // made before, not whichever state the timer happens to precede.
+    plugin.dispatchPendingContentChanges();
+
     auto& parameters = plugin.getParameterManager();
     auto state = createStateElement ("PluginState");
 

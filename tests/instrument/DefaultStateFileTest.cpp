@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-// The default state the instrument starts from (resources/DefaultState.xml),
-// read part by part through the instrument's own readers: a complete
-// "PluginState" whose every value is the definition table's default, with
-// the factory scene's musical banks and randomizer preset.
+// The default state's scene (resources/DefaultState.xml) is the factory scene
+// of its name, with its musical banks and randomizer preset; its structure
+// and values are checked where it is embedded.
 
 using namespace ContentSourcesTestKit;
 
@@ -39,76 +38,11 @@ struct DefaultState : ::testing::Test
 
     const ParameterManager& manager() const { return plugin.getParameterManager(); }
 
-    /** Every value is the default text of its parameter, and the values
-        cover exactly the indices given. */
-    void expectDefaultsCovering (const Preset& preset, const juce::SparseSet<int>& indices, const char* section)
-    {
-        SCOPED_TRACE (section);
-        EXPECT_EQ (preset.getCoveredIndices(), indices);
-        EXPECT_EQ (preset.getValues().size(), indices.size()) << "a value given twice";
-
-        for (const auto* value : preset.getValues())
-        {
-            // The seed starts from the clock; its table default is 0.
-            const auto expected =
-                value->index == ParamId::randomizerSeed ? juce::String ("0") : manager().getValueText (value->index);
-            EXPECT_EQ (value->text, expected) << manager().getParameterName (value->index);
-        }
-    }
-
     ContentPlugin plugin; // the product's parameters at their table defaults
     std::unique_ptr<juce::XmlElement> state;
 };
 
-juce::SparseSet<int> indexSet (std::initializer_list<juce::Range<int>> ranges)
-{
-    juce::SparseSet<int> set;
-    for (const auto& range : ranges)
-        set.addRange (range);
-    return set;
-}
 } // namespace
-
-TEST_F (DefaultState, IsAPluginStateOfTheInstrumentWithItsPartsInOrder)
-{
-    EXPECT_TRUE (state->hasTagName ("PluginState"));
-    EXPECT_EQ (state->getStringAttribute ("application"), juce::String ("Velmora 2"));
-
-    juce::StringArray parts;
-    for (const auto* child : state->getChildIterator())
-        parts.add (child->getTagName());
-    EXPECT_EQ (parts, juce::StringArray ({ "ProcessingQuality", "ParametersState", "NotPresetableParams",
-                                           "MidiControlMap", "Editor" }));
-
-    const auto* controllerMap = state->getChildByName ("MidiControlMap");
-    ASSERT_NE (controllerMap, nullptr);
-    EXPECT_EQ (controllerMap->getNumChildElements(), 0) << "a controller is mapped";
-}
-
-TEST_F (DefaultState, EveryValueOfEverySectionIsTheTablesDefault)
-{
-    expectDefaultsCovering (*readSection ("ProcessingQuality"), indexSet ({ { 100009, 100011 } }), "ProcessingQuality");
-    expectDefaultsCovering (*readSection ("NotPresetableParams"), VelmoraContentTypes::notPresetableRanges(),
-                            "NotPresetableParams");
-
-    // The scene holds the synthesis values, its synthesis preset's name and
-    // the play mode.
-    auto scene = indexSet ({ { 0, 100 } });
-    scene.addRange ({ ParamId::synthesisPreset, ParamId::synthesisPreset + 1 });
-    scene.addRange ({ ParamId::playMode, ParamId::playMode + 1 });
-    expectDefaultsCovering (*readSection ("ParametersState", std::make_unique<ScenePreset>()), scene,
-                            "ParametersState");
-
-    const auto* editor = state->getChildByName ("Editor");
-    ASSERT_NE (editor, nullptr);
-    Preset editorValues;
-    ASSERT_TRUE (editorValues.readXml (editor->getChildByName ("Preset"), manager(), false));
-    expectDefaultsCovering (editorValues, VelmoraContentTypes::editorRanges(), "Editor");
-    EXPECT_EQ (editor->getDoubleAttribute ("systemScale", 0.0), 1.0);
-    const auto* skin = editor->getChildByName ("Skin");
-    ASSERT_NE (skin, nullptr);
-    EXPECT_EQ (skin->getStringAttribute ("name"), juce::String ("1180"));
-}
 
 TEST_F (DefaultState, TheSceneIsTheFactorySceneWithItsBanksAndRandomizerPreset)
 {

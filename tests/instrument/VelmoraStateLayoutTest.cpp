@@ -115,3 +115,61 @@ TEST (VelmoraStateLayout, ANewStateKeepsNoButtonsAndRestoresTheKeptOutSettings)
             && juce::String (name) != "Sequencer Mode" && juce::String (name) != "Selected Pattern")
             EXPECT_EQ (target.text (name), source.text (name)) << name;
 }
+
+TEST (VelmoraStateLayout, AProjectKeepsBothBanksAndTheRandomizerPreset)
+{
+    Instrument source;
+    auto& velmora = static_cast<Velmora&> (source.processor.getPlugin());
+    for (int slot = 0; slot < PatternBank::numPatterns; ++slot)
+    {
+        auto* sequence = velmora.getSequencerBank().getPattern (slot);
+        sequence->setName ("Line " + juce::String (slot));
+        setStepPitch (sequence->getStep (slot % 16), slot);
+        setStepPitch (velmora.getArpeggiatorBank().getPattern (slot)->getStep (0), 47 - slot);
+    }
+    RandomizerPreset randomizer;
+    randomizer.name = "Fifths";
+    randomizer.allowedNotes = { 0, 7 };
+    randomizer.vibratoEnabled = false;
+    velmora.applyRandomizerPreset (randomizer);
+    source.setText ("Cutoff", "21");
+    const auto state = source.save();
+    ASSERT_NE (state, nullptr);
+
+    Instrument target;
+    target.restore (*state);
+    auto& restored = static_cast<Velmora&> (target.processor.getPlugin());
+    for (int slot = 0; slot < PatternBank::numPatterns; ++slot)
+    {
+        const auto* sequence = restored.getSequencerBank().getPattern (slot);
+        EXPECT_EQ (sequence->getName(), "Line " + juce::String (slot));
+        EXPECT_EQ (getStepPitch (sequence->getStep (slot % 16)), slot) << slot;
+        EXPECT_EQ (getStepPitch (restored.getArpeggiatorBank().getPattern (slot)->getStep (0)), 47 - slot) << slot;
+    }
+    EXPECT_EQ (restored.getRandomizerPreset(), randomizer);
+    EXPECT_EQ (target.text ("Cutoff"), "21");
+
+    // Saved again, the project is the same project.
+    EXPECT_TRUE (target.save()->isEquivalentTo (state.get(), false));
+}
+
+TEST (VelmoraStateLayout, AStateWithoutBanksOrRandomizerRestoresItsValuesAndEmptyBanks)
+{
+    Instrument source;
+    source.setText ("Cutoff", "64");
+    auto state = source.save();
+    ASSERT_NE (state, nullptr);
+    auto* scene = state->getChildByName ("ParametersState")->getChildByName ("Preset");
+    ASSERT_NE (scene->getChildByName ("ExtraData"), nullptr);
+    scene->removeChildElement (scene->getChildByName ("ExtraData"), true);
+
+    Instrument target;
+    auto& velmora = static_cast<Velmora&> (target.processor.getPlugin());
+    setStepPitch (velmora.getSequencerBank().getPattern (3)->getStep (0), 40);
+    target.restore (*state);
+
+    EXPECT_EQ (target.text ("Cutoff"), "64");
+    EXPECT_EQ (getStepPitch (velmora.getSequencerBank().getPattern (3)->getStep (0)), -1)
+        << "the project was saved without patterns";
+    EXPECT_EQ (velmora.getRandomizerPreset(), RandomizerPreset());
+}

@@ -1,4 +1,7 @@
 #include "plugin/BundleFixture.h"
+#include "tools/hostkit/StateParameters.h"
+
+#include <algorithm>
 
 #include <set>
 
@@ -65,4 +68,69 @@ TEST (BundleSequencer, AHostStartingInsideAStepPlaysTheStepAtThatPosition)
     for (const int blockSize : { 64, 4096 })
         EXPECT_EQ (vibratoOnsets (playSequencer (blockSize, 1.3, 6000)), (std::set<int64_t> { 0, 4410 }))
             << "blocks of " << blockSize;
+}
+
+TEST (BundleSequencer, NotesSoundWhereMidiOutSaysNeverEarlierAndByTheSameLag)
+{
+    // One note a bar (step 0 of a 16-step pattern), so that each note has
+    // died away before the next one starts.
+    constexpr double hostRateHz = 48000.0;
+    auto plugin = loadBuiltBundle (hostRateHz, 512);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (editStateXml (*plugin,
+                               [] (juce::XmlElement& state)
+                               {
+                                   auto* scene = state.getChildByName ("ParametersState")->getChildByName ("Preset");
+                                   auto* first = scene->getChildByName ("ExtraData")
+                                                     ->getChildByName ("Sequencer")
+                                                     ->getChildByName ("Patterns")
+                                                     ->getChildElement (0);
+                                   first->setAttribute ("steps", "3C8|300|300|300|300|300|300|300|300|300|300|300|"
+                                                                 "300|300|300|300");
+                                   for (auto* param : scene->getChildByName ("Parameters")->getChildIterator())
+                                       if (param->getStringAttribute ("name") == "Play Mode")
+                                           param->setAttribute ("value", "Sequencer");
+                                   return juce::Result::ok();
+                               })
+                     .wasOk());
+    plugin->prepare (hostRateHz, 512, false);
+
+    RenderSession session (*plugin);
+    auto& playHead = session.getPlayHead();
+    playHead.setSampleRate (hostRateHz);
+    playHead.setTempoBpm (120.0);
+    playHead.setPlaying (true);
+    RenderOutput output;
+    ASSERT_TRUE (session.render ((int) (hostRateHz * 4.5), output).wasOk());
+
+    std::vector<int64_t> noteOns;
+    for (const auto& event : output.midiOutput)
+        if (event.message.isNoteOn())
+            noteOns.push_back (event.samplePosition);
+    ASSERT_EQ (noteOns.size(), 3u) << "one note a bar, 2 s apart";
+
+    // The engine's output reaches the host through the resampler, whose
+    // fixed latency (32 engine samples, 0.73 ms) and the voice's attack put
+    // the sound a little after the note-on; never before it, and by the
+    // same lag for every note.
+    const auto& audio = output.audio;
+    constexpr float silence = 1.0e-5f;
+    constexpr int latestOnsetSamples = (int) (hostRateHz * 0.005);
+    std::vector<int64_t> lags;
+    for (size_t n = 0; n < noteOns.size(); ++n)
+    {
+        // From one second after the note before, when that one has died away.
+        const auto from = n == 0 ? 0 : (int) noteOns[n - 1] + (int) hostRateHz;
+        int firstSound = -1;
+        for (int i = from; i < audio.getNumSamples() && firstSound < 0; ++i)
+            if (std::abs (audio.getSample (0, i)) > silence)
+                firstSound = i;
+
+        ASSERT_GE (firstSound, noteOns[n]) << "note " << n << " sounds before its note-on";
+        lags.push_back (firstSound - noteOns[n]);
+        EXPECT_LE (lags.back(), latestOnsetSamples) << "note " << n;
+    }
+
+    const auto [earliest, latest] = std::minmax_element (lags.begin(), lags.end());
+    EXPECT_LE (*latest - *earliest, (int64_t) (hostRateHz * 0.001)) << "the lag changes from note to note";
 }

@@ -19,7 +19,20 @@ juce::Array<const juce::XmlElement*> presetValues (const juce::XmlElement& prese
 
     return values;
 }
+
+std::unique_ptr<juce::XmlElement> xmlOf (const Vst3State::JuceComponentState& component)
+{
+    return juce::AudioProcessor::getXmlFromBinary (component.pluginData.getData(),
+                                                   (int) component.pluginData.getSize());
+}
 } // namespace
+
+std::unique_ptr<juce::XmlElement> readStateXml (const HostedPlugin& plugin)
+{
+    const auto parts = Vst3State::split (plugin.getState());
+    const auto component = parts ? Vst3State::splitJuceTrailer (parts->component) : std::nullopt;
+    return component ? xmlOf (*component) : nullptr;
+}
 
 juce::Result editStateXml (HostedPlugin& plugin, const std::function<juce::Result (juce::XmlElement&)>& edit)
 {
@@ -28,8 +41,7 @@ juce::Result editStateXml (HostedPlugin& plugin, const std::function<juce::Resul
     if (! component)
         return juce::Result::fail ("the plug-in's state cannot be read");
 
-    auto xml =
-        juce::AudioProcessor::getXmlFromBinary (component->pluginData.getData(), (int) component->pluginData.getSize());
+    auto xml = xmlOf (*component);
     if (xml == nullptr)
         return juce::Result::fail ("the plug-in's state holds no XML");
 

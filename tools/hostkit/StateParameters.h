@@ -4,6 +4,10 @@
 
 #include <functional>
 
+/** The XML of the plug-in's own state (the JUCE component state inside the
+    VST3 state); null when the state cannot be read. Message thread. */
+std::unique_ptr<juce::XmlElement> readStateXml (const HostedPlugin& plugin);
+
 /** Edits the XML of the plug-in's own state (the JUCE component state inside
     the VST3 state) and restores the edited state, the way a host restores a
     project. The edit fails to refuse; then, or when the state cannot be read,

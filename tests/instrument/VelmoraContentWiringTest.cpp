@@ -1,0 +1,421 @@
+#include "framework/content/ContentSource.h"
+#include "framework/packages/PackageTestKit.h"
+#include "instrument/Velmora.h"
+#include "instrument/content/SceneSources.h"
+#include "support/TestPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+// The instrument's content wired together: the sources of every kind, the
+// scene and synthesis cascades, the reference items that commit and revert
+// use, and the change detectors' "*" marks.
+
+namespace
+{
+juce::File presetsFolderOf (const ScratchFolders& folders)
+{
+    return folders.roots.appDataRoot.getChildFile ("Norvik").getChildFile ("Velmora 2").getChildFile ("Presets");
+}
+
+struct Instrument
+{
+    explicit Instrument (const ScratchFolders& folders)
+        : processor (Velmora::getBusesProperties(), std::make_unique<Velmora>(), &folders.roots)
+    {
+    }
+
+    Velmora& velmora() { return static_cast<Velmora&> (processor.getPlugin()); }
+    ParameterManager& parameters() { return velmora().getParameterManager(); }
+
+    juce::String text (const juce::String& name)
+    {
+        return parameters().getValueText (parameters().getParameterByName (name)->getIndex());
+    }
+
+    void setText (const juce::String& name, const juce::String& value)
+    {
+        parameters().setValueFromText (parameters().getParameterByName (name)->getIndex(), value);
+    }
+
+    PluginAudioProcessor processor;
+};
+
+/** A pattern whose first step holds the pitch, named after it. */
+Pattern patternWithPitch (int pitch)
+{
+    Pattern pattern ("Pitch " + juce::String (pitch));
+    setStepPitch (pattern.getStep (0), pitch);
+    return pattern;
+}
+
+void fillBanks (Velmora& velmora, int offset)
+{
+    for (int slot = 0; slot < PatternBank::numPatterns; ++slot)
+    {
+        *velmora.getSequencerBank().getPattern (slot) = patternWithPitch (slot + offset);
+        *velmora.getArpeggiatorBank().getPattern (slot) = patternWithPitch (slot + offset + 1);
+    }
+}
+
+void expectBanks (Velmora& velmora, int offset)
+{
+    for (int slot = 0; slot < PatternBank::numPatterns; ++slot)
+    {
+        EXPECT_EQ (getStepPitch (velmora.getSequencerBank().getPattern (slot)->getStep (0)), slot + offset) << slot;
+        EXPECT_EQ (velmora.getSequencerBank().getPattern (slot)->getName(), "Pitch " + juce::String (slot + offset));
+        EXPECT_EQ (getStepPitch (velmora.getArpeggiatorBank().getPattern (slot)->getStep (0)), slot + offset + 1)
+            << slot;
+    }
+}
+
+RandomizerPreset randomizerPreset (const juce::String& name, std::initializer_list<int> notes)
+{
+    RandomizerPreset preset;
+    preset.name = name;
+    preset.allowedNotes = juce::Array<int> (notes);
+    preset.allowedOctaves = { 3 };
+    preset.slideEnabled = false;
+    return preset;
+}
+
+ContentItemDetails detailsOf (const juce::String& author)
+{
+    ContentItemDetails details;
+    details.author = author;
+    details.description = "by " + author;
+    details.tags = { author + " tag" };
+    return details;
+}
+} // namespace
+
+TEST (VelmoraContentWiring, EveryKindHasItsUserSourceAndAFactorySourceOnlyWhereItsPackageLies)
+{
+    ScratchFolders folders;
+    const auto presets = presetsFolderOf (folders);
+    ASSERT_TRUE (presets.createDirectory());
+    ASSERT_TRUE (juce::File (VELMORA_TEST_DISTORTION_MODELS_PACKAGE)
+                     .copyFileTo (presets.getChildFile ("Distortion Presets.nvkpkg")));
+    // Signed with a key that is not the build's: it opens as nothing.
+    PackageTestKit::writePackage (presets.getChildFile ("Scene Presets.nvkpkg"),
+                                  { { "Intruder.vl2scn", "<Preset><Parameters/></Preset>" } },
+                                  PackageTestKit::otherKeys());
+
+    Instrument instrument (folders);
+    auto& velmora = instrument.velmora();
+    const auto store = folders.roots.userDataRoot.getChildFile ("Norvik/Velmora 2/UserStore");
+
+    for (int type = 0; type < 12; ++type)
+    {
+        auto* user = velmora.getUserContent (type);
+        if (type == 3)
+        {
+            EXPECT_EQ (user, nullptr) << "the distortion models come from the factory only";
+        }
+        else
+        {
+            ASSERT_NE (user, nullptr) << type;
+            EXPECT_EQ (user->getName(), "User") << type;
+            EXPECT_EQ (user->getContentType(), type);
+            EXPECT_TRUE (store.getChildFile (velmora.getContentTypeName (type)).isDirectory()) << type;
+        }
+
+        auto* factory = velmora.getFactoryContent (type);
+        EXPECT_EQ (factory != nullptr, type == 0 || type == 3) << type;
+        EXPECT_EQ (velmora.getPresetChangeDetector (type) != nullptr, type <= 8) << type;
+    }
+
+    EXPECT_EQ (velmora.getFactoryContent (3)->getItemNames(), juce::StringArray { "Warm Overdrive" });
+    EXPECT_TRUE (velmora.getFactoryContent (0)->getItemNames().isEmpty());
+    EXPECT_FALSE (velmora.loadContentItemByName ("Intruder", 0));
+    EXPECT_EQ (velmora.getUserContent (12), nullptr);
+    EXPECT_EQ (velmora.getFactoryContent (-1), nullptr);
+}
+
+TEST (VelmoraContentWiring, AUserPresetSavedInOneInstanceIsListedAndLoadedByAnother)
+{
+    ScratchFolders folders;
+    Instrument first (folders);
+    Instrument second (folders);
+
+    for (const auto& [type, parameter, value] : { std::tuple<int, const char*, const char*> { 1, "Cutoff", "42" },
+                                                  { 2, "TM3 Cutoff Tuning", "120mV" },
+                                                  { 6, "Reverb Pre Delay", "350" } })
+    {
+        first.setText (parameter, value);
+        ASSERT_TRUE (first.velmora().getUserContent (type)->saveItem ("Shared Item")) << type;
+
+        auto* source = second.velmora().getUserContent (type);
+        source->refresh (true);
+        ASSERT_TRUE (source->getItemNames().contains ("Shared Item")) << type;
+        ASSERT_NE (second.text (parameter), first.text (parameter)) << type;
+        ASSERT_TRUE (second.velmora().loadContentItemByName ("Shared Item", type)) << type;
+        EXPECT_EQ (second.text (parameter), first.text (parameter)) << type;
+        EXPECT_EQ (second.velmora().getCurrentItemName (type), "Shared Item") << type;
+    }
+}
+
+TEST (VelmoraContentWiring, ASceneBringsBackTheValuesBothBanksTheRandomizerPresetAndThePlayMode)
+{
+    ScratchFolders folders;
+    Instrument instrument (folders);
+    auto& velmora = instrument.velmora();
+
+    instrument.setText ("Cutoff", "12");
+    instrument.setText ("Play Mode", "Arpeggio");
+    fillBanks (velmora, 10);
+    velmora.applyRandomizerPreset (randomizerPreset ("Sparse", { 0, 7 }));
+    ASSERT_TRUE (velmora.getUserContent (0)->saveItem ("Whole Scene"));
+
+    instrument.setText ("Cutoff", "90");
+    instrument.setText ("Play Mode", "External");
+    fillBanks (velmora, 30);
+    velmora.applyRandomizerPreset (randomizerPreset ("Dense", { 1, 2, 3 }));
+
+    auto* scenes = dynamic_cast<SceneDirectoryContent*> (velmora.getUserContent (0));
+    ASSERT_NE (scenes, nullptr);
+    EXPECT_EQ (scenes->getScenePreset ("Whole Scene")->getPlayMode(), 2);
+
+    ASSERT_TRUE (velmora.loadContentItemByName ("Whole Scene", 0));
+    EXPECT_EQ (instrument.text ("Cutoff"), "12");
+    EXPECT_EQ (instrument.text ("Play Mode"), "Arpeggio");
+    expectBanks (velmora, 10);
+    EXPECT_EQ (velmora.getRandomizerPreset(), randomizerPreset ("Sparse", { 0, 7 }));
+    EXPECT_EQ (velmora.getBackupRandomizerPreset(), randomizerPreset ("Sparse", { 0, 7 }));
+
+    // The scene's reference holds its banks and randomizer preset.
+    EXPECT_EQ (velmora.getPresetObject (0)->getName(), "Whole Scene");
+    velmora.getSequencerBank().getPattern (5)->setName ("Edited");
+    velmora.revertContent (0);
+    expectBanks (velmora, 10);
+    EXPECT_EQ (velmora.getRandomizerPreset(), randomizerPreset ("Sparse", { 0, 7 }));
+
+    // Nothing the scene brought is marked as an edit.
+    for (int type = 0; type <= 8; ++type)
+        EXPECT_FALSE (velmora.getPresetChangeDetector (type)->isChanged()) << type;
+
+    // Every slot's reference is the scene's, so any slot reverts to it.
+    for (const int slot : { 0, 23, 47 })
+    {
+        velmora.getParameterManager().getParameter (ParamId::selectedPattern)->setIntValue (slot, true);
+        *velmora.getSequencerBank().getPattern (slot) = patternWithPitch (99);
+        velmora.revertContent (9);
+        EXPECT_EQ (getStepPitch (velmora.getSequencerBank().getPattern (slot)->getStep (0)), slot + 10) << slot;
+    }
+}
+
+TEST (VelmoraContentWiring, RevertingBringsBackTheLoadedItemWithItsOwnDetails)
+{
+    ScratchFolders folders;
+    Instrument instrument (folders);
+    auto& velmora = instrument.velmora();
+
+    // Two items of each kind with different details; the second is loaded
+    // after the first, edited, then reverted.
+    for (const auto& [type, parameter] : { std::pair<int, const char*> { 0, "Resonance" },
+                                           { 1, "Envmod" },
+                                           { 2, "TM3 Cutoff Tuning" },
+                                           { 5, "Delay Feedback" } })
+    {
+        auto* source = velmora.getUserContent (type);
+        for (const auto* name : { "First", "Second" })
+        {
+            velmora.setCurrentItemDetails (detailsOf (name), type);
+            ASSERT_TRUE (source->saveItem (name)) << type;
+        }
+        ASSERT_TRUE (velmora.loadContentItemByName ("First", type)) << type;
+        const auto saved = instrument.text (parameter);
+        ASSERT_TRUE (velmora.loadContentItemByName ("Second", type)) << type;
+        EXPECT_EQ (velmora.getPresetObject (type)->getAuthor(), "Second") << type;
+        EXPECT_EQ (velmora.getPresetObject (type)->getTags(), juce::StringArray { "Second tag" }) << type;
+
+        auto* edited = velmora.getParameterManager().getParameterByName (parameter);
+        edited->setNormalisedValue (edited->getNormalisedValue() > 0.5f ? 0.1f : 0.9f, true);
+        ASSERT_NE (instrument.text (parameter), saved) << type;
+        velmora.revertContent (type);
+
+        EXPECT_EQ (instrument.text (parameter), saved) << type;
+        EXPECT_EQ (velmora.getCurrentItemDetails (type).author, "Second") << type;
+        EXPECT_EQ (velmora.getCurrentItemDetails (type).tags, juce::StringArray { "Second tag" }) << type;
+    }
+}
+
+TEST (VelmoraContentWiring, EditingAParameterMarksTheItemsThatHoldItAndRevertingClearsTheMark)
+{
+    ScratchFolders folders;
+    Instrument instrument (folders);
+    auto& velmora = instrument.velmora();
+
+    struct Row
+    {
+        const char* parameter;
+        std::vector<int> markedTypes; // the scene always holds it too
+    };
+    for (const auto& row : { Row { "Cutoff", { 0, 1 } }, Row { "TM3 Cutoff Tuning", { 0, 1, 2 } },
+                             Row { "Delay Feedback", { 0, 1, 5 } }, Row { "Output Volume", { 0, 1 } } })
+    {
+        for (const int type : { 0, 1, 2, 5 })
+        {
+            velmora.setCurrentItemName ("Clean", type);
+            velmora.commitContent (type);
+            velmora.resetContentChanged (type);
+        }
+
+        auto* edited = velmora.getParameterManager().getParameterByName (row.parameter);
+        edited->setNormalisedValue (edited->getNormalisedValue() > 0.5f ? 0.2f : 0.8f, true);
+        pumpMessages (100);
+
+        for (const int type : { 0, 1, 2, 5 })
+        {
+            const bool marked =
+                std::find (row.markedTypes.begin(), row.markedTypes.end(), type) != row.markedTypes.end();
+            EXPECT_EQ (velmora.getCurrentItemName (type), marked ? "*Clean" : "Clean")
+                << row.parameter << " in kind " << type;
+        }
+
+        // The innermost kind's revert puts the value back and unmarks it.
+        const auto innermost = row.markedTypes.back();
+        velmora.revertContent (innermost);
+        pumpMessages (100);
+        EXPECT_EQ (velmora.getCurrentItemName (innermost), "Clean") << row.parameter;
+    }
+}
+
+TEST (VelmoraContentWiring, ASceneLoadsTheDistortionModelItNamesAndOtherwiseKeepsTheModelValues)
+{
+    ScratchFolders folders;
+    const auto presets = presetsFolderOf (folders);
+    ASSERT_TRUE (presets.createDirectory());
+    ASSERT_TRUE (juce::File (VELMORA_TEST_DISTORTION_MODELS_PACKAGE)
+                     .copyFileTo (presets.getChildFile ("Distortion Presets.nvkpkg")));
+    Instrument instrument (folders);
+    auto& velmora = instrument.velmora();
+
+    struct Recorder : Velmora::Listener
+    {
+        void contentChanged (int type) override { types.push_back (type); }
+        std::vector<int> types;
+    } recorder;
+    velmora.addListener (&recorder);
+
+    instrument.setText ("Distortion Volume", "-6.0");
+    const auto packageVolume = instrument.text ("Distortion Volume");
+    instrument.setText ("Distortion Volume", "-1.0");
+    const auto sceneVolume = instrument.text ("Distortion Volume");
+
+    for (const auto* model : { "Warm Overdrive", "No Such Model" })
+    {
+        instrument.setText ("Distortion Model", model);
+        instrument.setText ("Distortion Volume", "-1.0");
+        instrument.setText ("Cutoff", "33");
+        ASSERT_TRUE (velmora.getUserContent (0)->saveItem (model));
+        instrument.setText ("Cutoff", "77");
+        pumpMessages (100);
+        recorder.types.clear();
+
+        ASSERT_TRUE (velmora.loadContentItemByName (model, 0));
+        pumpMessages (100);
+        EXPECT_EQ (instrument.text ("Cutoff"), "33") << model;
+        EXPECT_EQ (instrument.text ("Distortion Model"), model);
+        const bool found = juce::String (model) == "Warm Overdrive";
+        EXPECT_EQ (instrument.text ("Distortion Volume"), found ? packageVolume : sceneVolume) << model;
+        EXPECT_EQ (std::count (recorder.types.begin(), recorder.types.end(), 3), found ? 1 : 0) << model;
+        EXPECT_EQ (std::count (recorder.types.begin(), recorder.types.end(), 0), 1) << model;
+        EXPECT_EQ (velmora.getCurrentItemName (0), model) << "the model's values are part of the scene";
+
+        // The scene's reference was taken with the model in place.
+        velmora.revertContent (0);
+        EXPECT_EQ (instrument.text ("Distortion Volume"), found ? packageVolume : sceneVolume) << model;
+    }
+    velmora.removeListener (&recorder);
+}
+
+TEST (VelmoraContentWiring, TheRandomizerPresetCommitsAndReverts)
+{
+    ScratchFolders folders;
+    Instrument instrument (folders);
+    auto& velmora = instrument.velmora();
+
+    velmora.applyRandomizerPreset (randomizerPreset ("Kept", { 2, 9 }));
+    velmora.getRandomizer().toggleNote (4);
+    EXPECT_EQ (velmora.getRandomizerPreset().name, "*Kept");
+    velmora.revertContent (11);
+    EXPECT_EQ (velmora.getRandomizerPreset(), randomizerPreset ("Kept", { 2, 9 }));
+
+    velmora.getRandomizer().toggleNote (4);
+    velmora.commitContent (11);
+    EXPECT_EQ (velmora.getBackupRandomizerPreset().allowedNotes, juce::Array<int> ({ 2, 4, 9 }));
+
+    velmora.setRandomizerPresetInfo (detailsOf ("Editor"));
+    EXPECT_EQ (velmora.getRandomizerPreset().details.author, "Editor");
+    EXPECT_EQ (velmora.getBackupRandomizerPreset().details.author, "Editor");
+}
+
+TEST (VelmoraContentWiring, AStateHoldsTheMarksOfEditsMadeBeforeItAndKeptOutSettingsMarkNothing)
+{
+    ScratchFolders folders;
+    Instrument instrument (folders);
+    auto& velmora = instrument.velmora();
+    velmora.setCurrentItemName ("Clean", 1);
+    velmora.resetContentChanged (1);
+
+    // Automation from another thread leaves the rename to the timer; a state
+    // taken before the timer runs still shows the edit.
+    std::thread host (
+        [&] { velmora.getParameterManager().getParameterByName ("Cutoff")->setNormalisedValue (0.25f, true); });
+    host.join();
+    auto state = velmora.getStateXml (false);
+    ASSERT_NE (state, nullptr);
+    const auto* scene = state->getChildByName ("ParametersState")->getChildByName ("Preset");
+    Preset stored;
+    ASSERT_TRUE (stored.readXml (scene, velmora.getParameterManager(), false));
+    EXPECT_EQ (stored.findValue (ParamId::synthesisPreset).text, "*Clean");
+
+    // A project's kept-out settings differ from the current ones: restoring
+    // them marks no item, and a marked item stays marked.
+    for (const bool markedBefore : { false, true })
+    {
+        velmora.setCurrentItemName ("Clean", 1);
+        velmora.resetContentChanged (1);
+        if (markedBefore)
+            velmora.markContentChanged (1);
+
+        Preset keptOut;
+        keptOut.addValue (ParamId::pitchBendRange, markedBefore ? "5" : "9");
+        velmora.loadPreset (&keptOut, BasePlugin::notPresetableContentType, true);
+        pumpMessages (100);
+        EXPECT_EQ (instrument.text ("Pitch Bend Range"), markedBefore ? "5" : "9");
+        EXPECT_EQ (velmora.getCurrentItemName (1), markedBefore ? "*Clean" : "Clean");
+    }
+}
+
+TEST (VelmoraContentWiring, FavouritesOfFactoryAndUserItemsOutliveTheInstance)
+{
+    ScratchFolders folders;
+    const auto presets = presetsFolderOf (folders);
+    ASSERT_TRUE (presets.createDirectory());
+    ASSERT_TRUE (juce::File (VELMORA_TEST_DISTORTION_MODELS_PACKAGE)
+                     .copyFileTo (presets.getChildFile ("Distortion Presets.nvkpkg")));
+
+    {
+        Instrument instrument (folders);
+        auto& velmora = instrument.velmora();
+        ASSERT_TRUE (velmora.getUserContent (1)->saveItem ("Liked"));
+        for (auto* source : { velmora.getFactoryContent (3), velmora.getUserContent (1) })
+        {
+            auto* item = source->getItems().getFirst();
+            ASSERT_NE (item, nullptr);
+            source->setItemFavorite (*item, true);
+        }
+    }
+
+    Instrument later (folders);
+    for (auto* source : { later.velmora().getFactoryContent (3), later.velmora().getUserContent (1) })
+    {
+        source->refresh (true);
+        auto* item = source->getItems().getFirst();
+        ASSERT_NE (item, nullptr);
+        EXPECT_TRUE (item->favorite) << source->getContentType();
+    }
+}
