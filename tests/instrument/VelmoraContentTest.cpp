@@ -103,6 +103,7 @@ TEST (VelmoraContent, ASelectionPastTheBankReadsAndWritesNoPattern)
     Instrument instrument;
     auto& velmora = instrument.velmora();
     velmora.getParameterManager().getParameter (ParamId::selectedPattern)->setIntValue (64, true);
+    const auto banksBefore = velmora.getSequencerBank().toTree (true).toXmlString();
 
     Pattern pattern ("Line");
     setStepPitch (pattern.getStep (0), 40);
@@ -111,8 +112,7 @@ TEST (VelmoraContent, ASelectionPastTheBankReadsAndWritesNoPattern)
     velmora.setPatternInfo ({}, 9);
 
     EXPECT_EQ (velmora.getSelectedPattern (9).getName(), Pattern().getName());
-    for (int slot = 0; slot < PatternBank::numPatterns; ++slot)
-        EXPECT_EQ (getStepPitch (velmora.getSequencerBank().getPattern (slot)->getStep (0)), -1) << slot;
+    EXPECT_EQ (velmora.getSequencerBank().toTree (true).toXmlString(), banksBefore) << "a slot was written";
 }
 
 TEST (VelmoraContent, ADefaultStateGivesTheRandomizerTheTimeAsItsSeed)

@@ -58,6 +58,11 @@ struct Instrument
         processor.setPlayHead (&playHead);
         processor.prepareToPlay (rateHz, maximumBlock);
         buffer.setSize (2, maximumBlock);
+
+        // Each test writes the patterns it plays over the default scene's.
+        const PatternBank empty ("Empty");
+        velmora.getSequencerBank().copyPatternsFrom (empty);
+        velmora.getArpeggiatorBank().copyPatternsFrom (empty);
     }
 
     void set (int index, int value) { velmora.getParameterManager().getParameter (index)->setIntValue (value, true); }

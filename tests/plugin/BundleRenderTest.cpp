@@ -1,4 +1,5 @@
 #include "plugin/BundleFixture.h"
+#include "tools/hostkit/StateParameters.h"
 
 // Rendering at the rates and block sizes that hosts use.
 
@@ -25,6 +26,9 @@ TEST (BundleRender, SilentWithVaryingBlockSizesIncludingEmptyBlocks)
     auto plugin = loadBuiltBundle (48000.0, 1024);
     ASSERT_NE (plugin, nullptr);
     plugin->prepare (48000.0, 1024, false);
+    // The default scene plays its patterns while the host plays; without
+    // them nothing may sound.
+    ASSERT_TRUE (setParameterInState (*plugin, "Play Mode", "External").wasOk());
 
     RenderSession session (*plugin);
     auto pattern = BlockSizePattern::fromSizes ({ 0, 1, 17, 1024, 0, 333, 64, 2 });
