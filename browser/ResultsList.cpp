@@ -1,0 +1,1158 @@
+#include "browser/ResultsList.h"
+
+#include "gui/dialogs/ScaledGUI.h"
+#include "gui/fonts/EmbeddedFonts.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace
+{
+const juce::Colour orange { 0xffffa500 };
+
+// Outline colour ids of the toolkit's look-and-feel for drawable buttons.
+constexpr int buttonOutlineColourId = 0x0F00A000;
+constexpr int buttonOutlineOnColourId = 0x0F00A001;
+
+// A lookup key for (source, name ignoring case): the pane's copies and the
+// listed items are matched through it in one pass, not pairwise.
+std::string caselessKey (const ContentSource* source, const juce::String& name)
+{
+    return std::to_string (reinterpret_cast<std::uintptr_t> (source)) + "|" + name.toLowerCase().toStdString();
+}
+
+bool anyReadOnly (const juce::Array<ContentItem*>& items)
+{
+    return std::any_of (items.begin(), items.end(), [] (const ContentItem* item) { return item->isReadOnly(); });
+}
+} // namespace
+
+//==============================================================================
+void ResultsList::Containter::paint (juce::Graphics& g)
+{
+    g.setColour (list.theme->getColour (28));
+
+    for (int x = list.columnWidth; x < getWidth(); x += list.columnWidth)
+        g.drawVerticalLine (x, 0.0f, (float) getHeight());
+}
+
+//==============================================================================
+ResultsList::ResultsList (ContentBrowserHost& browserHost, SelectionPane& itemPane)
+    : host (browserHost), pane (itemPane)
+{
+    viewport.setScrollBarsShown (false, true);
+    viewport.setWantsKeyboardFocus (false);
+    viewport.setViewedComponent (&container, false);
+    addAndMakeVisible (viewport);
+    setWantsKeyboardFocus (true);
+
+    pane.setDeleteAction (
+        [this]
+        {
+            if (getSelectedItems().size() != pane.getShownItems().size())
+                setEditView (true);
+
+            showDeleteConfirmation();
+        });
+}
+
+ResultsList::~ResultsList()
+{
+    pane.setDeleteAction ({});
+    menuTile = nullptr;
+    tiles.clear();
+}
+
+//==============================================================================
+void ResultsList::sortListed (std::vector<Listed>& list) const
+{
+    std::stable_sort (list.begin(), list.end(),
+                      [] (const Listed& first, const Listed& second)
+                      { return ContentItem::compare (*first.record, *second.record) < 0; });
+}
+
+void ResultsList::setItems (const juce::Array<ContentItem*>& newItems)
+{
+    listed.clear();
+    listed.reserve ((size_t) newItems.size());
+
+    for (auto* item : newItems)
+        if (item != nullptr && item->source != nullptr)
+            listed.emplace_back (item);
+
+    sortListed (listed);
+
+    // The selection is what the pane shows, found again among the new items;
+    // the exact spelling wins where two items differ only in letter case.
+    selection.clear();
+    const auto& shown = pane.getShownItems();
+
+    if (! shown.isEmpty())
+    {
+        std::unordered_map<std::string, int> byName;
+        byName.reserve (listed.size());
+
+        for (int index = (int) listed.size(); --index >= 0;)
+            byName[caselessKey (listed[(size_t) index].source, listed[(size_t) index].name)] = index;
+
+        for (const auto& copy : shown)
+        {
+            int found = -1;
+
+            for (size_t index = 0; index < listed.size() && found < 0; ++index)
+                if (listed[index].refersTo (copy))
+                    found = (int) index;
+
+            if (found < 0)
+            {
+                const auto match = byName.find (caselessKey (copy.source, copy.name));
+                found = match != byName.end() ? match->second : -1;
+            }
+
+            if (found >= 0 && ! isSelected (listed[(size_t) found]))
+                selection.push_back (listed[(size_t) found]);
+        }
+    }
+
+    if (! current.isNull()
+        && std::none_of (shown.begin(), shown.end(),
+                         [this] (const ContentItem& copy) { return current.refersTo (copy); }))
+        current = {};
+
+    anchor = current;
+    rangeEnd = {};
+
+    if (pendingIndex != -1 && current.isNull())
+    {
+        // After a deletion the item that took the first deleted item's place
+        // is shown selected, in the list and the pane, but not loaded: the
+        // user deleted, and loading something else unasked would change the
+        // sound behind their back.
+        if (pendingIndex < (int) listed.size())
+        {
+            current = listed[(size_t) pendingIndex];
+            selection.assign (1, current);
+        }
+
+        anchor = current;
+        pendingIndex = -1;
+        rebuildTiles();
+        updatePane();
+        updateTileStates();
+        return;
+    }
+
+    pendingIndex = -1;
+    rebuildTiles();
+    updateTileStates();
+}
+
+void ResultsList::forgetSource (ContentSource* source)
+{
+    const auto fromSource = [source] (const ItemRef& ref) { return ref.source == source; };
+    listed.erase (std::remove_if (listed.begin(), listed.end(), fromSource), listed.end());
+    selection.erase (std::remove_if (selection.begin(), selection.end(), fromSource), selection.end());
+
+    for (auto* ref : { &current, &anchor, &rangeEnd, &itemToRename })
+        if (ref->source == source)
+            *ref = {};
+
+    if (! editView)
+        rebuildTiles();
+    else
+        for (int index = tiles.size(); --index >= 0;)
+            if (tiles[index]->ref.source == source)
+            {
+                if (menuTile == tiles[index])
+                    menuTile = nullptr;
+
+                tiles.remove (index);
+            }
+
+    updateTileStates();
+}
+
+void ResultsList::revalidate()
+{
+    // Records that moved are found again through one name table per source,
+    // so a deletion among thousands of items costs no search per item.
+    std::unordered_map<ContentSource*, std::unordered_map<std::string, ContentItem*>> tables;
+    std::vector<Listed> kept;
+    kept.reserve (listed.size());
+
+    for (auto& ref : listed)
+    {
+        if (! ref.isRecordCurrent())
+        {
+            auto found = tables.find (ref.source);
+
+            if (found == tables.end())
+            {
+                found = tables.emplace (ref.source, std::unordered_map<std::string, ContentItem*>()).first;
+
+                for (auto* record : ref.source->getItems())
+                    found->second.emplace (record->name.toStdString(), record);
+            }
+
+            const auto match = found->second.find (ref.name.toStdString());
+            ref.record = match != found->second.end() ? match->second : nullptr;
+        }
+
+        if (ref.resolve() != nullptr)
+            kept.push_back (ref);
+    }
+
+    if (kept.size() != listed.size())
+        listed = std::move (kept);
+
+    const auto gone = [] (ItemRef& ref) { return ref.resolve() == nullptr; };
+    selection.erase (std::remove_if (selection.begin(), selection.end(), gone), selection.end());
+
+    for (auto* ref : { &current, &anchor, &rangeEnd })
+        if (! ref->isNull() && ref->resolve() == nullptr)
+            *ref = {};
+}
+
+//==============================================================================
+void ResultsList::rebuildTiles()
+{
+    menuTile = nullptr;
+    tiles.clear();
+
+    if (editView)
+    {
+        // The pane's copies, found in their sources as they are now.
+        std::vector<Listed> edited;
+
+        for (const auto& copy : pane.getShownItems())
+        {
+            ItemRef ref;
+            ref.source = copy.source;
+            ref.name = copy.name;
+
+            if (ref.resolve() != nullptr)
+                edited.push_back (ref);
+        }
+
+        sortListed (edited);
+
+        for (auto& ref : edited)
+            tiles.add (new Item (ref, *this));
+    }
+    else
+    {
+        revalidate();
+        tiles.ensureStorageAllocated ((int) listed.size());
+
+        for (auto& ref : listed)
+            tiles.add (new Item (ref, *this));
+    }
+
+    layoutTiles();
+}
+
+void ResultsList::layoutTiles()
+{
+    const auto height = container.getHeight();
+
+    if (height <= 0)
+        return;
+
+    // A container lower than one row still shows one row per column.
+    rowsPerColumn = juce::jmax (1, height / rowHeight);
+
+    for (int index = 0; index < tiles.size(); ++index)
+    {
+        auto* tile = tiles.getUnchecked (index);
+        tile->setBounds ((index / rowsPerColumn) * columnWidth, (index % rowsPerColumn) * rowHeight, columnWidth,
+                         rowHeight);
+
+        if (tile->getParentComponent() != &container)
+            container.addAndMakeVisible (tile);
+    }
+
+    const auto columns = (tiles.size() + rowsPerColumn - 1) / rowsPerColumn;
+    container.setSize (columnWidth * columns, height);
+}
+
+void ResultsList::resized()
+{
+    viewport.setBounds (4, 4, juce::jmax (0, getWidth() - 8), juce::jmax (0, getHeight() - 4));
+    container.setSize (container.getWidth(), juce::jmax (0, viewport.getHeight() - viewport.getScrollBarThickness()));
+    layoutTiles();
+}
+
+void ResultsList::lookAndFeelChanged()
+{
+    layoutTiles();
+}
+
+void ResultsList::paint (juce::Graphics& g)
+{
+    const auto alpha = isEnabled() ? 1.0f : 0.5f;
+    g.setColour (theme->getColour (23).withMultipliedAlpha (alpha));
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 4.0f);
+
+    if (editView)
+    {
+        g.setColour (orange.withMultipliedAlpha (alpha));
+        g.fillRect (0, 0, getWidth(), (getHeight() / rowHeight) * rowHeight);
+    }
+}
+
+void ResultsList::updateTileStates()
+{
+    std::unordered_set<std::string> selectedKeys;
+
+    if (! editView)
+        for (const auto& ref : selection)
+            selectedKeys.insert (std::to_string (reinterpret_cast<std::uintptr_t> (ref.source)) + "|"
+                                 + ref.name.toStdString());
+
+    for (auto* tile : tiles)
+    {
+        const auto shouldBeSelected =
+            editView
+            || selectedKeys.count (std::to_string (reinterpret_cast<std::uintptr_t> (tile->ref.source)) + "|"
+                                   + tile->ref.name.toStdString())
+                   > 0;
+
+        if (tile->selected != shouldBeSelected)
+        {
+            tile->selected = shouldBeSelected;
+            tile->repaint();
+        }
+    }
+
+    scrollToSelection();
+    repaint();
+}
+
+void ResultsList::scrollToSelection()
+{
+    if (keepScroll)
+    {
+        keepScroll = false;
+        return;
+    }
+
+    Item* currentTile = nullptr;
+
+    if (! current.isNull())
+        for (auto* tile : tiles)
+            if (tile->ref == current)
+                currentTile = tile;
+
+    if (currentTile == nullptr)
+    {
+        viewport.setViewPosition (0, 0);
+        return;
+    }
+
+    const auto visible = viewport.getViewArea();
+    auto x = visible.getX();
+
+    if (currentTile->getX() < visible.getX())
+        x = currentTile->getX();
+    else if (currentTile->getRight() > visible.getRight())
+        x = currentTile->getRight() - visible.getWidth();
+
+    viewport.setViewPosition (x, visible.getY());
+}
+
+//==============================================================================
+int ResultsList::indexOf (const ItemRef& ref) const
+{
+    for (size_t index = 0; index < listed.size(); ++index)
+        if (listed[index] == ref)
+            return (int) index;
+
+    return -1;
+}
+
+int ResultsList::indexOfRecord (const ContentItem* item) const
+{
+    if (item == nullptr)
+        return -1;
+
+    for (size_t index = 0; index < listed.size(); ++index)
+        if (listed[index].refersTo (*item))
+            return (int) index;
+
+    return -1;
+}
+
+bool ResultsList::isSelected (const ItemRef& ref) const
+{
+    return std::find (selection.begin(), selection.end(), ref) != selection.end();
+}
+
+void ResultsList::clearSelection()
+{
+    selection.clear();
+    current = anchor = {};
+
+    for (auto* tile : tiles)
+        if (std::exchange (tile->selected, editView))
+            tile->repaint();
+}
+
+void ResultsList::setAnchorAndCurrentToLast()
+{
+    current = anchor = selection.empty() ? ItemRef() : selection.back();
+    rangeEnd = {};
+}
+
+void ResultsList::updatePane()
+{
+    pane.setItems (getCurrentItem(), getSelectedItems());
+}
+
+void ResultsList::notify()
+{
+    if (onSelectionChanged)
+        onSelectionChanged();
+}
+
+ContentItem* ResultsList::getCurrentItem()
+{
+    return current.resolve();
+}
+
+juce::Array<ContentItem*> ResultsList::getSelectedItems()
+{
+    juce::Array<ContentItem*> records;
+    records.ensureStorageAllocated ((int) selection.size());
+
+    for (auto& ref : selection)
+        if (auto* record = ref.resolve())
+            records.add (record);
+
+    return records;
+}
+
+juce::StringArray ResultsList::getShownNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& ref : listed)
+        names.add (ref.name);
+
+    return names;
+}
+
+juce::StringArray ResultsList::getSelectedNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& ref : selection)
+        names.add (ref.name);
+
+    return names;
+}
+
+ResultsList::Item* ResultsList::findTile (const juce::String& itemName) const
+{
+    for (auto* tile : tiles)
+        if (tile->ref.name == itemName)
+            return tile;
+
+    return nullptr;
+}
+
+//==============================================================================
+bool ResultsList::selectItem (ContentItem* item, bool clearOthers, bool notifyChange)
+{
+    if (clearOthers)
+    {
+        clearSelection();
+
+        // The pane forgets its items too: the next refresh finds the
+        // selection again from the pane, and would bring the old one back.
+        if (item == nullptr)
+        {
+            updatePane();
+            updateTileStates();
+        }
+    }
+
+    if (item == nullptr || item->source == nullptr)
+        return false;
+
+    const ItemRef ref (item);
+    const auto shown = indexOf (ref) >= 0;
+
+    if (shown)
+    {
+        const auto found = std::find (selection.begin(), selection.end(), ref);
+
+        if (found == selection.end())
+            selection.push_back (ref);
+        else if (selection.size() > 1)
+            selection.erase (found);
+    }
+    else if (! isSelected (ref))
+    {
+        selection.push_back (ref);
+    }
+
+    if (shown)
+        setAnchorAndCurrentToLast();
+    else
+        current = anchor = ref;
+
+    updatePane();
+    updateTileStates();
+
+    if (notifyChange)
+        notify();
+
+    return shown;
+}
+
+void ResultsList::selectShownIndex (int index, bool clearOthers, bool notifyChange)
+{
+    if (auto* record = listed[(size_t) index].resolve())
+        selectItem (record, clearOthers, notifyChange);
+}
+
+void ResultsList::selectItems (const juce::Array<ContentItem*>& itemsToSelect, bool clearFirst)
+{
+    if (clearFirst)
+        clearSelection();
+
+    for (auto* item : itemsToSelect)
+    {
+        if (item == nullptr)
+            continue;
+
+        const ItemRef ref (item);
+
+        if (indexOf (ref) >= 0 && ! isSelected (ref))
+            selection.push_back (ref);
+    }
+
+    setAnchorAndCurrentToLast();
+    updatePane();
+    updateTileStates();
+    notify();
+}
+
+bool ResultsList::selectRange (ContentItem* item)
+{
+    const auto index = indexOfRecord (item);
+
+    if (index < 0)
+        return false;
+
+    const auto anchorIndex = juce::jmax (0, indexOf (anchor));
+    rangeEnd = listed[(size_t) index];
+    selection.clear();
+
+    for (int position = juce::jmin (index, anchorIndex); position <= juce::jmax (index, anchorIndex); ++position)
+        selection.push_back (listed[(size_t) position]);
+
+    current = rangeEnd;
+    updatePane();
+    updateTileStates();
+    notify();
+    return true;
+}
+
+void ResultsList::selectAll()
+{
+    selection.assign (listed.begin(), listed.end());
+
+    if (current.isNull() && ! listed.empty())
+        current = anchor = listed.front();
+
+    updatePane();
+    updateTileStates();
+    notify();
+}
+
+void ResultsList::deselectAll()
+{
+    clearSelection();
+    pane.setItems (nullptr, {});
+    updateTileStates();
+    notify();
+}
+
+bool ResultsList::moveSelection (bool extend, int step, bool noClamp)
+{
+    if (step == 0 || listed.empty())
+        return false;
+
+    const auto& start = rangeEnd.isNull() ? current : rangeEnd;
+    auto index = indexOf (start) + step;
+
+    if (! noClamp)
+        index = juce::jlimit (0, (int) listed.size() - 1, index);
+
+    if (index < 0 || index >= (int) listed.size())
+        return false;
+
+    auto* record = listed[(size_t) index].resolve();
+
+    if (record == nullptr)
+        return false;
+
+    if (extend)
+        return selectRange (record);
+
+    if (listed[(size_t) index] != current)
+        selectItem (record, true, true);
+
+    return true;
+}
+
+void ResultsList::setEditView (bool on)
+{
+    if (on == editView)
+        return;
+
+    if (on)
+    {
+        if (pane.getShownItems().size() <= 1 && ! selection.empty())
+            return;
+
+        editView = true;
+    }
+    else
+    {
+        editView = false;
+    }
+
+    rebuildTiles();
+    updateTileStates();
+    repaint();
+}
+
+//==============================================================================
+bool ResultsList::keyPressed (const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    const auto shift = modifiers.isShiftDown();
+    const auto code = key.getKeyCode();
+
+    if (code == juce::KeyPress::downKey)
+        return moveSelection (shift, 1, false), true;
+
+    if (code == juce::KeyPress::upKey)
+        return moveSelection (shift, -1, false), true;
+
+    // Right on the last column moves to the last item unless Shift is held;
+    // Left on the first column does nothing.
+    if (code == juce::KeyPress::rightKey)
+        return moveSelection (shift, juce::jmax (1, rowsPerColumn), shift), true;
+
+    if (code == juce::KeyPress::leftKey)
+        return moveSelection (shift, -juce::jmax (1, rowsPerColumn), true), true;
+
+    if (code == juce::KeyPress::returnKey && modifiers.isCtrlDown())
+    {
+        auto* item = getCurrentItem();
+
+        if (item != nullptr && ! item->isReadOnly())
+            showRenameWindow (item);
+
+        return true;
+    }
+
+    if (modifiers.isCommandDown() && ! shift && (code == 'A' || code == 'a'))
+        return selectAll(), true;
+
+    if (code == juce::KeyPress::deleteKey)
+    {
+        const auto selected = getSelectedItems();
+
+        if (! selected.isEmpty() && ! anyReadOnly (selected))
+            showDeleteConfirmation();
+
+        return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+juce::PopupMenu ResultsList::createItemMenu (Item* tile)
+{
+    const auto selected = getSelectedItems();
+    const auto readOnly = anyReadOnly (selected);
+    const auto attributes = ! selected.isEmpty()
+                            && std::all_of (selected.begin(), selected.end(),
+                                            [] (ContentItem* item) { return item->usesUserAttributes(); });
+    auto* tileItem = tile != nullptr ? tile->ref.resolve() : nullptr;
+
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.addItem (selectAllId, "Select All");
+    menu.addItem (renameId, "Rename", tileItem != nullptr && ! tileItem->isReadOnly() && selected.size() <= 1);
+    menu.addItem (deleteId, selected.size() >= 2 ? "Delete items" : "Delete", ! readOnly);
+    menu.addSeparator();
+    menu.addItem (pinId, "Pin", attributes);
+    menu.addItem (unpinId, "Unpin", attributes);
+    menu.addSeparator();
+    menu.addItem (setFavoriteId, "Set favorite", attributes);
+    menu.addItem (clearFavoriteId, "Clear favorite", attributes);
+    return menu;
+}
+
+void ResultsList::showItemMenu (Item* tile)
+{
+    menuTile = tile;
+    juce::Component::SafePointer<ResultsList> safeThis (this);
+    createItemMenu (tile).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (tile),
+                                         [safeThis] (int result)
+                                         {
+                                             if (safeThis != nullptr)
+                                                 safeThis->itemMenuResult (result);
+                                         });
+}
+
+void ResultsList::itemMenuResult (int result)
+{
+    switch (result)
+    {
+        case pinId:
+        case unpinId:
+            for (auto* item : getSelectedItems())
+                item->setPinned (result == pinId);
+            break;
+        case setFavoriteId:
+        case clearFavoriteId:
+            for (auto* item : getSelectedItems())
+                item->setFavorite (result == setFavoriteId);
+            break;
+        case selectAllId: selectAll(); break;
+        case renameId:
+            if (menuTile != nullptr)
+                showRenameWindow (menuTile->ref.resolve());
+            break;
+        case deleteId: showDeleteConfirmation(); break;
+        default: break;
+    }
+
+    for (auto* tile : tiles)
+        tile->updateButtons();
+}
+
+void ResultsList::showRenameWindow (ContentItem* item)
+{
+    if (item == nullptr || item->source == nullptr)
+        return;
+
+    renameWindow.reset();
+    itemToRename = ItemRef (item);
+    renameWindow =
+        Norvik::InputTextWindow::show (this, "Rename item", "Enter new name:", item->name, item->source->getItemNames(),
+                                       "Item already exists.", false, std::make_unique<FileNameInputFilter>(), nullptr);
+}
+
+void ResultsList::showDeleteConfirmation()
+{
+    deleteWindow.reset();
+    deleteWindow = Norvik::AlertWindow::showOkCancel (this, "Delete confirmation",
+                                                      "Do you want to delete selected files?", nullptr);
+}
+
+void ResultsList::alertWindowResult (Norvik::AlertWindow* window, int code)
+{
+    if (window != nullptr && window == deleteWindow.get())
+    {
+        deleteWindow.reset();
+
+        if (code == Norvik::AlertWindow::okResult)
+        {
+            // Copies: each removal changes the source's list under the records.
+            std::vector<ItemRef> doomed (selection.begin(), selection.end());
+            auto lowest = (int) listed.size();
+            auto allListed = true;
+
+            for (const auto& ref : doomed)
+            {
+                const auto index = indexOf (ref);
+                allListed = allListed && index >= 0;
+                lowest = juce::jmin (lowest, index);
+            }
+
+            if (allListed && ! doomed.empty())
+                pendingIndex = lowest;
+
+            for (auto& ref : doomed)
+                if (auto* record = ref.resolve())
+                    record->remove();
+
+            clearSelection();
+            pane.setItems (nullptr, {});
+
+            if (onItemsDeleted)
+                onItemsDeleted();
+        }
+
+        setEditView (false);
+    }
+    else if (window != nullptr && window == renameWindow.get())
+    {
+        const auto text = renameWindow->getText().trim();
+        renameWindow.reset();
+        auto* item = itemToRename.resolve();
+
+        if (code == Norvik::AlertWindow::okResult && item != nullptr)
+        {
+            const auto oldName = item->name;
+
+            if (item->rename (text))
+            {
+                const auto renamed = ItemRef (item);
+
+                for (auto* refs : { &listed, &selection })
+                    for (auto& ref : *refs)
+                        if (ref.refersTo (*item) || (ref.source == renamed.source && ref.name == oldName))
+                            ref = renamed;
+
+                for (auto* ref : { &current, &anchor, &rangeEnd })
+                    if (ref->source == renamed.source && ref->name == oldName)
+                        *ref = renamed;
+
+                revalidate();
+                sortListed (listed);
+                rebuildTiles();
+                updateTileStates();
+                pane.renameItem (renamed.source, oldName, renamed.name);
+
+                if (onItemRenamed)
+                    onItemRenamed (item, oldName);
+            }
+        }
+
+        itemToRename = {};
+    }
+
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+//==============================================================================
+bool ResultsList::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return host.isInterestedInFiles (files);
+}
+
+void ResultsList::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    host.importFiles (files, x, y);
+}
+
+bool ResultsList::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails&,
+                                                        juce::StringArray& files, bool& canMoveFiles)
+{
+    canMoveFiles = false;
+
+    if (! host.isItemDragAllowed() || ! host.isFileExportAllowed())
+        return false;
+
+    const auto selected = getSelectedItems();
+    const auto folder = host.getTemporaryFolder();
+
+    if (selected.isEmpty() || ! folder.isDirectory())
+        return false;
+
+    for (auto* item : selected)
+    {
+        const auto copy = item->exportTo (folder);
+
+        // Names come from files and packages: only a copy that landed inside
+        // the instance's folder is offered, whatever a source made of it.
+        if (copy.existsAsFile() && copy.isAChildOf (folder))
+            files.addIfNotAlreadyThere (copy.getFullPathName());
+    }
+
+    return ! files.isEmpty();
+}
+
+juce::Image ResultsList::createDragImage()
+{
+    const auto selected = getSelectedItems();
+
+    if (selected.isEmpty())
+        return {};
+
+    juce::StringArray names;
+
+    for (auto* item : selected)
+        names.add (item->name);
+
+    names.sortNatural();
+    const auto count = names.size();
+    const auto shownNames = juce::jmin (count, dragImageMaximumNames);
+    const auto scale = ScaledGUI::getInstance().scale;
+    const auto tileHeight = tiles.isEmpty() ? rowHeight : tiles.getFirst()->getHeight();
+    const auto tileWidth = tiles.isEmpty() ? columnWidth : tiles.getFirst()->getWidth();
+    const auto row = juce::roundToInt ((float) tileHeight * scale);
+    const auto font = EmbeddedFonts::defaultFont().withHeight (EmbeddedFonts::defaultFont().getHeight() * scale);
+    auto width = juce::roundToInt ((float) tileWidth * scale);
+
+    for (int index = 0; index < shownNames; ++index)
+        width = juce::jmax (width, font.getStringWidth (names[index]) + 10);
+
+    const auto rows = count > dragImageMaximumNames ? shownNames + 1 : shownNames;
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, rows * row), true);
+    juce::Graphics g (image);
+    g.fillAll (orange.withAlpha (0.75f));
+    g.setColour (juce::Colours::black);
+    g.setFont (font);
+
+    for (int index = 0; index < shownNames; ++index)
+        g.drawText (names[index], 5, index * row, width - 10, row, juce::Justification::centredLeft, false);
+
+    if (count > dragImageMaximumNames)
+        g.drawText ("+ " + juce::String (count - dragImageMaximumNames) + " more", 5, shownNames * row, width - 10, row,
+                    juce::Justification::centredLeft, false);
+
+    dragImageOffset = { -image.getWidth() / 2, -image.getHeight() };
+    return image;
+}
+
+bool ResultsList::startItemDrag()
+{
+    if (selection.empty() || ! host.isItemDragAllowed())
+        return false;
+
+    const auto image = createDragImage();
+
+    if (! image.isValid())
+        return false;
+
+    if (onDragStarting)
+        onDragStarting (image);
+
+    startDragging (dragDescription, this, juce::ScaledImage (image, 1.0), true, &dragImageOffset);
+    return true;
+}
+
+//==============================================================================
+ResultsList::Item::Item (const ItemRef& reference, ResultsList& owner) : list (owner), ref (reference)
+{
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
+    setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    setColour (juce::TextButton::buttonOnColourId, orange);
+    setColour (juce::TextButton::textColourOffId, juce::Colours::black);
+    setColour (juce::TextButton::textColourOnId, juce::Colours::black);
+
+    const auto* record = ref.record;
+    withAttributes = record != nullptr && record->usesUserAttributes();
+
+    if (! withAttributes)
+        return;
+
+    setButtonImages();
+
+    for (auto* button : { &pinButton, &favoriteButton })
+    {
+        button->setClickingTogglesState (true);
+        button->setWantsKeyboardFocus (false);
+
+        for (auto id :
+             { (int) juce::DrawableButton::backgroundColourId, (int) juce::DrawableButton::backgroundOnColourId,
+               buttonOutlineColourId, buttonOutlineOnColourId })
+            button->setColour (id, juce::Colours::transparentBlack);
+
+        button->addMouseListener (this, false);
+        addChildComponent (button);
+    }
+
+    pinButton.onClick = [this]
+    {
+        list.keepScroll = true;
+
+        if (auto* item = ref.resolve())
+            item->togglePinned();
+
+        updateButtons();
+    };
+
+    favoriteButton.onClick = [this]
+    {
+        list.keepScroll = true;
+
+        if (auto* item = ref.resolve())
+            item->toggleFavorite();
+
+        updateButtons();
+    };
+
+    updateButtons();
+}
+
+void ResultsList::Item::setButtonImages()
+{
+    const auto& theme = *list.theme;
+    pinButton.setImages (theme.getUnpinnedIcon(), nullptr, nullptr, nullptr, theme.getPinnedIcon());
+    favoriteButton.setImages (theme.getNotFavouriteIcon(), nullptr, nullptr, nullptr, theme.getFavouriteIcon());
+}
+
+bool ResultsList::Item::isMouseOverTileOrButtons() const
+{
+    return isMouseOver (true);
+}
+
+void ResultsList::Item::updateButtons()
+{
+    if (! withAttributes)
+        return;
+
+    const auto* item = ref.resolve();
+    const auto pinned = item != nullptr && item->pinned;
+    const auto favorite = item != nullptr && item->favorite;
+    pinButton.setToggleState (pinned, juce::dontSendNotification);
+    favoriteButton.setToggleState (favorite, juce::dontSendNotification);
+    const auto hovered = isEnabled() && isMouseOverTileOrButtons();
+    pinButton.setVisible (pinned || hovered);
+    favoriteButton.setVisible (favorite || hovered);
+}
+
+int ResultsList::Item::getTextRight() const
+{
+    if (withAttributes && (pinButton.isVisible() || isMouseOver (true)))
+        return pinButton.getX();
+
+    if (withAttributes && favoriteButton.isVisible())
+        return favoriteButton.getX();
+
+    return getWidth();
+}
+
+void ResultsList::Item::resized()
+{
+    const auto h = getHeight();
+    const auto w = getWidth();
+    const auto s = juce::jmax (0, h - 2);
+    favoriteButton.setBounds (w - h + 2, 0, s, s);
+    pinButton.setBounds (w - 2 * h + 4, 1, s, s);
+}
+
+void ResultsList::Item::lookAndFeelChanged()
+{
+    if (withAttributes)
+        setButtonImages();
+
+    repaint();
+}
+
+void ResultsList::Item::paint (juce::Graphics& g)
+{
+    const auto& theme = *list.theme;
+    const auto enabled = isEnabled();
+    const auto hovered = enabled && isMouseOver (true);
+    const auto alpha = enabled ? 1.0f : 0.5f;
+
+    if (! list.editView)
+    {
+        if (selected)
+            g.fillAll (theme.getColour (27));
+        else if (hovered)
+            g.fillAll (theme.getColour (26));
+    }
+
+    g.setColour (theme.getColour (hovered && selected ? 25 : 24).withMultipliedAlpha (alpha));
+    g.setFont (EmbeddedFonts::defaultFont().withHeight ((float) getHeight() * 0.665f));
+    g.drawText (ref.name, 5, 0, juce::jmax (0, getTextRight() - 5), getHeight(), juce::Justification::centredLeft,
+                false);
+}
+
+void ResultsList::Item::mouseEnter (const juce::MouseEvent&)
+{
+    updateButtons();
+    repaint();
+}
+
+void ResultsList::Item::mouseExit (const juce::MouseEvent&)
+{
+    updateButtons();
+
+    if (auto* parent = getParentComponent())
+        parent->repaint (getBounds().expanded (1));
+}
+
+void ResultsList::Item::mouseDown (const juce::MouseEvent& event)
+{
+    if (! isEnabled())
+        return;
+
+    const auto local = event.getEventRelativeTo (this);
+
+    if (local.mods.isRightButtonDown() && selected)
+        return;
+
+    if (local.x >= getTextRight())
+        return;
+
+    auto* item = ref.resolve();
+
+    if (item == nullptr)
+        return;
+
+    if (local.mods.isShiftDown())
+        selectionChangedOnDown = list.selectRange (item);
+    else if (local.mods.isCommandDown())
+        selectionChangedOnDown = list.selectItem (item, false, true);
+    else if (! selected)
+        selectionChangedOnDown = list.selectItem (item, true, true);
+}
+
+void ResultsList::Item::mouseDrag (const juce::MouseEvent& event)
+{
+    if (dragStarted || ! event.mods.isLeftButtonDown() || event.mods.isShiftDown() || event.mods.isCommandDown())
+        return;
+
+    const auto held = event.eventTime - event.mouseDownTime;
+
+    if (held.inMilliseconds() > dragDelayMs || event.getDistanceFromDragStart() >= dragDistancePx)
+        dragStarted = list.startItemDrag();
+}
+
+void ResultsList::Item::mouseUp (const juce::MouseEvent& event)
+{
+    if (! isEnabled())
+        return;
+
+    if (dragStarted)
+    {
+        dragStarted = false;
+        return;
+    }
+
+    const auto local = event.getEventRelativeTo (this);
+    const auto rightButton = local.mods.isPopupMenu();
+
+    if (rightButton && selected)
+    {
+        selectionChangedOnDown = false;
+        list.showItemMenu (this);
+        return;
+    }
+
+    if (local.x < getTextRight() && ! local.mods.isShiftDown() && ! local.mods.isCommandDown()
+        && ! selectionChangedOnDown)
+    {
+        if (auto* item = ref.resolve())
+            list.selectItem (item, true, true);
+
+        // The selection rebuilt nothing: this tile is still alive.
+        if (rightButton)
+            list.showItemMenu (this);
+    }
+
+    selectionChangedOnDown = false;
+}
+
+void ResultsList::Item::mouseDoubleClick (const juce::MouseEvent& event)
+{
+    if (isEnabled() && event.mods.isLeftButtonDown() && list.onItemDoubleClicked)
+        list.onItemDoubleClicked();
+}
