@@ -2,6 +2,7 @@
 
 #include "gui/dialogs/ScaledGUI.h"
 #include "gui/fonts/EmbeddedFonts.h"
+#include "gui/lookandfeel/DefaultLookAndFeel.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -10,10 +11,6 @@
 namespace
 {
 const juce::Colour orange { 0xffffa500 };
-
-// Outline colour ids of the toolkit's look-and-feel for drawable buttons.
-constexpr int buttonOutlineColourId = 0x0F00A000;
-constexpr int buttonOutlineOnColourId = 0x0F00A001;
 
 // A lookup key for (source, name ignoring case): the pane's copies and the
 // listed items are matched through it in one pass, not pairwise.
@@ -959,7 +956,7 @@ ResultsList::Item::Item (const ItemRef& reference, ResultsList& owner) : list (o
 
         for (auto id :
              { (int) juce::DrawableButton::backgroundColourId, (int) juce::DrawableButton::backgroundOnColourId,
-               buttonOutlineColourId, buttonOutlineOnColourId })
+               (int) DefaultLookAndFeel::buttonFrameOffColourId, (int) DefaultLookAndFeel::buttonFrameOnColourId })
             button->setColour (id, juce::Colours::transparentBlack);
 
         button->addMouseListener (this, false);
