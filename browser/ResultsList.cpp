@@ -12,11 +12,17 @@ namespace
 {
 const juce::Colour orange { 0xffffa500 };
 
-// A lookup key for (source, name ignoring case): the pane's copies and the
-// listed items are matched through it in one pass, not pairwise.
+// Lookup keys for (source, exact name) and (source, name ignoring case): the
+// pane's copies, the selection and the listed items are matched through them
+// in one pass, not pairwise, so thousands of selected items stay cheap.
+std::string exactKey (const ContentSource* source, const juce::String& name)
+{
+    return std::to_string (reinterpret_cast<std::uintptr_t> (source)) + "|" + name.toStdString();
+}
+
 std::string caselessKey (const ContentSource* source, const juce::String& name)
 {
-    return std::to_string (reinterpret_cast<std::uintptr_t> (source)) + "|" + name.toLowerCase().toStdString();
+    return exactKey (source, name.toLowerCase());
 }
 
 bool anyReadOnly (const juce::Array<ContentItem*>& items)
@@ -57,8 +63,13 @@ ResultsList::ResultsList (ContentBrowserHost& browserHost, SelectionPane& itemPa
 ResultsList::~ResultsList()
 {
     pane.setDeleteAction ({});
-    menuTile = nullptr;
+    viewport.setViewedComponent (nullptr, false);
     tiles.clear();
+}
+
+void ResultsList::ScrollView::visibleAreaChanged (const juce::Rectangle<int>&)
+{
+    list.updateVisibleTiles();
 }
 
 //==============================================================================
@@ -87,28 +98,33 @@ void ResultsList::setItems (const juce::Array<ContentItem*>& newItems)
 
     if (! shown.isEmpty())
     {
-        std::unordered_map<std::string, int> byName;
+        std::unordered_map<std::string, int> byExactName, byName;
+        byExactName.reserve (listed.size());
         byName.reserve (listed.size());
 
         for (int index = (int) listed.size(); --index >= 0;)
-            byName[caselessKey (listed[(size_t) index].source, listed[(size_t) index].name)] = index;
+        {
+            const auto& ref = listed[(size_t) index];
+            byExactName[exactKey (ref.source, ref.name)] = index;
+            byName[caselessKey (ref.source, ref.name)] = index;
+        }
+
+        std::vector<bool> chosen (listed.size(), false);
 
         for (const auto& copy : shown)
         {
-            int found = -1;
+            auto found = -1;
 
-            for (size_t index = 0; index < listed.size() && found < 0; ++index)
-                if (listed[index].refersTo (copy))
-                    found = (int) index;
+            if (const auto exact = byExactName.find (exactKey (copy.source, copy.name)); exact != byExactName.end())
+                found = exact->second;
+            else if (const auto caseless = byName.find (caselessKey (copy.source, copy.name)); caseless != byName.end())
+                found = caseless->second;
 
-            if (found < 0)
+            if (found >= 0 && ! chosen[(size_t) found])
             {
-                const auto match = byName.find (caselessKey (copy.source, copy.name));
-                found = match != byName.end() ? match->second : -1;
-            }
-
-            if (found >= 0 && ! isSelected (listed[(size_t) found]))
+                chosen[(size_t) found] = true;
                 selection.push_back (listed[(size_t) found]);
+            }
         }
     }
 
@@ -155,18 +171,21 @@ void ResultsList::forgetSource (ContentSource* source)
         if (ref->source == source)
             *ref = {};
 
-    if (! editView)
-        rebuildTiles();
+    if (menuItem.source == source)
+        menuItem = {};
+
+    if (editView)
+    {
+        // Not rebuilt from the pane: it may still show copies of the source.
+        edited.erase (std::remove_if (edited.begin(), edited.end(), fromSource), edited.end());
+        tiles.clear();
+        firstTileIndex = 0;
+        layoutTiles();
+    }
     else
-        for (int index = tiles.size(); --index >= 0;)
-            if (tiles[index]->ref.source == source)
-            {
-                if (menuTile == tiles[index])
-                    menuTile = nullptr;
-
-                tiles.remove (index);
-            }
-
+    {
+        rebuildTiles();
+    }
     updateTileStates();
 }
 
@@ -214,13 +233,13 @@ void ResultsList::revalidate()
 //==============================================================================
 void ResultsList::rebuildTiles()
 {
-    menuTile = nullptr;
     tiles.clear();
+    firstTileIndex = 0;
 
     if (editView)
     {
         // The pane's copies, found in their sources as they are now.
-        std::vector<Listed> edited;
+        edited.clear();
 
         for (const auto& copy : pane.getShownItems())
         {
@@ -233,20 +252,19 @@ void ResultsList::rebuildTiles()
         }
 
         sortListed (edited);
-
-        for (auto& ref : edited)
-            tiles.add (new Item (ref, *this));
     }
     else
     {
         revalidate();
-        tiles.ensureStorageAllocated ((int) listed.size());
-
-        for (auto& ref : listed)
-            tiles.add (new Item (ref, *this));
     }
 
     layoutTiles();
+}
+
+juce::Rectangle<int> ResultsList::getTileBounds (int index) const
+{
+    const auto rows = juce::jmax (1, rowsPerColumn);
+    return { (index / rows) * columnWidth, (index % rows) * rowHeight, columnWidth, rowHeight };
 }
 
 void ResultsList::layoutTiles()
@@ -258,19 +276,56 @@ void ResultsList::layoutTiles()
 
     // A container lower than one row still shows one row per column.
     rowsPerColumn = juce::jmax (1, height / rowHeight);
+    const auto count = (int) getTileRefs().size();
+    const auto columns = (count + rowsPerColumn - 1) / rowsPerColumn;
+    container.setSize (columnWidth * columns, height);
 
-    for (int index = 0; index < tiles.size(); ++index)
+    for (size_t offset = 0; offset < tiles.size(); ++offset)
+        tiles[offset]->setBounds (getTileBounds (firstTileIndex + (int) offset));
+
+    updateVisibleTiles();
+}
+
+void ResultsList::updateVisibleTiles()
+{
+    if (rowsPerColumn <= 0)
+        return;
+
+    const auto& refs = getTileRefs();
+    const auto count = (int) refs.size();
+    const auto viewX = viewport.getViewPositionX();
+    const auto viewWidth = juce::jmax (viewport.getMaximumVisibleWidth(), viewport.getWidth());
+    const auto firstColumn = juce::jmax (0, viewX / columnWidth - 1);
+    const auto lastColumn = (viewX + juce::jmax (1, viewWidth) - 1) / columnWidth + 1;
+    const auto first = juce::jmin (count, firstColumn * rowsPerColumn);
+    const auto end = juce::jmin (count, (lastColumn + 1) * rowsPerColumn);
+
+    if (first == firstTileIndex && end - first == (int) tiles.size())
+        return;
+
+    // Tiles still in view are kept (one may be handling a mouse event).
+    std::vector<std::unique_ptr<Item>> kept;
+    kept.reserve ((size_t) (end - first));
+
+    for (int index = first; index < end; ++index)
     {
-        auto* tile = tiles.getUnchecked (index);
-        tile->setBounds ((index / rowsPerColumn) * columnWidth, (index % rowsPerColumn) * rowHeight, columnWidth,
-                         rowHeight);
+        const auto offset = index - firstTileIndex;
 
-        if (tile->getParentComponent() != &container)
-            container.addAndMakeVisible (tile);
+        if (offset >= 0 && offset < (int) tiles.size() && tiles[(size_t) offset] != nullptr)
+        {
+            kept.push_back (std::move (tiles[(size_t) offset]));
+            continue;
+        }
+
+        auto tile = std::make_unique<Item> (refs[(size_t) index], *this);
+        tile->selected = editView || selectedKeys.count (exactKey (tile->ref.source, tile->ref.name)) > 0;
+        tile->setBounds (getTileBounds (index));
+        container.addAndMakeVisible (*tile);
+        kept.push_back (std::move (tile));
     }
 
-    const auto columns = (tiles.size() + rowsPerColumn - 1) / rowsPerColumn;
-    container.setSize (columnWidth * columns, height);
+    tiles = std::move (kept);
+    firstTileIndex = first;
 }
 
 void ResultsList::resized()
@@ -300,20 +355,14 @@ void ResultsList::paint (juce::Graphics& g)
 
 void ResultsList::updateTileStates()
 {
-    std::unordered_set<std::string> selectedKeys;
+    selectedKeys.clear();
 
-    if (! editView)
-        for (const auto& ref : selection)
-            selectedKeys.insert (std::to_string (reinterpret_cast<std::uintptr_t> (ref.source)) + "|"
-                                 + ref.name.toStdString());
+    for (const auto& ref : selection)
+        selectedKeys.insert (exactKey (ref.source, ref.name));
 
-    for (auto* tile : tiles)
+    for (auto& tile : tiles)
     {
-        const auto shouldBeSelected =
-            editView
-            || selectedKeys.count (std::to_string (reinterpret_cast<std::uintptr_t> (tile->ref.source)) + "|"
-                                   + tile->ref.name.toStdString())
-                   > 0;
+        const auto shouldBeSelected = editView || selectedKeys.count (exactKey (tile->ref.source, tile->ref.name)) > 0;
 
         if (tile->selected != shouldBeSelected)
         {
@@ -334,26 +383,31 @@ void ResultsList::scrollToSelection()
         return;
     }
 
-    Item* currentTile = nullptr;
+    auto currentIndex = -1;
 
     if (! current.isNull())
-        for (auto* tile : tiles)
-            if (tile->ref == current)
-                currentTile = tile;
+    {
+        const auto& refs = getTileRefs();
 
-    if (currentTile == nullptr)
+        for (size_t index = 0; index < refs.size() && currentIndex < 0; ++index)
+            if (refs[index] == current)
+                currentIndex = (int) index;
+    }
+
+    if (currentIndex < 0)
     {
         viewport.setViewPosition (0, 0);
         return;
     }
 
+    const auto tile = getTileBounds (currentIndex);
     const auto visible = viewport.getViewArea();
     auto x = visible.getX();
 
-    if (currentTile->getX() < visible.getX())
-        x = currentTile->getX();
-    else if (currentTile->getRight() > visible.getRight())
-        x = currentTile->getRight() - visible.getWidth();
+    if (tile.getX() < visible.getX())
+        x = tile.getX();
+    else if (tile.getRight() > visible.getRight())
+        x = tile.getRight() - visible.getWidth();
 
     viewport.setViewPosition (x, visible.getY());
 }
@@ -390,7 +444,9 @@ void ResultsList::clearSelection()
     selection.clear();
     current = anchor = {};
 
-    for (auto* tile : tiles)
+    selectedKeys.clear();
+
+    for (auto& tile : tiles)
         if (std::exchange (tile->selected, editView))
             tile->repaint();
 }
@@ -451,9 +507,9 @@ juce::StringArray ResultsList::getSelectedNames() const
 
 ResultsList::Item* ResultsList::findTile (const juce::String& itemName) const
 {
-    for (auto* tile : tiles)
+    for (auto& tile : tiles)
         if (tile->ref.name == itemName)
-            return tile;
+            return tile.get();
 
     return nullptr;
 }
@@ -508,26 +564,28 @@ bool ResultsList::selectItem (ContentItem* item, bool clearOthers, bool notifyCh
     return shown;
 }
 
-void ResultsList::selectShownIndex (int index, bool clearOthers, bool notifyChange)
-{
-    if (auto* record = listed[(size_t) index].resolve())
-        selectItem (record, clearOthers, notifyChange);
-}
-
 void ResultsList::selectItems (const juce::Array<ContentItem*>& itemsToSelect, bool clearFirst)
 {
     if (clearFirst)
         clearSelection();
+
+    std::unordered_set<std::string> shownKeys, alreadySelected;
+
+    for (const auto& ref : listed)
+        shownKeys.insert (exactKey (ref.source, ref.name));
+
+    for (const auto& ref : selection)
+        alreadySelected.insert (exactKey (ref.source, ref.name));
 
     for (auto* item : itemsToSelect)
     {
         if (item == nullptr)
             continue;
 
-        const ItemRef ref (item);
+        const auto key = exactKey (item->source, item->name);
 
-        if (indexOf (ref) >= 0 && ! isSelected (ref))
-            selection.push_back (ref);
+        if (shownKeys.count (key) > 0 && alreadySelected.insert (key).second)
+            selection.emplace_back (item);
     }
 
     setAnchorAndCurrentToLast();
@@ -700,7 +758,7 @@ juce::PopupMenu ResultsList::createItemMenu (Item* tile)
 
 void ResultsList::showItemMenu (Item* tile)
 {
-    menuTile = tile;
+    menuItem = tile != nullptr ? tile->ref : ItemRef();
     juce::Component::SafePointer<ResultsList> safeThis (this);
     createItemMenu (tile).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (tile),
                                          [safeThis] (int result)
@@ -725,15 +783,12 @@ void ResultsList::itemMenuResult (int result)
                 item->setFavorite (result == setFavoriteId);
             break;
         case selectAllId: selectAll(); break;
-        case renameId:
-            if (menuTile != nullptr)
-                showRenameWindow (menuTile->ref.resolve());
-            break;
+        case renameId: showRenameWindow (menuItem.resolve()); break;
         case deleteId: showDeleteConfirmation(); break;
         default: break;
     }
 
-    for (auto* tile : tiles)
+    for (auto& tile : tiles)
         tile->updateButtons();
 }
 
@@ -887,8 +942,8 @@ juce::Image ResultsList::createDragImage()
     const auto count = names.size();
     const auto shownNames = juce::jmin (count, dragImageMaximumNames);
     const auto scale = ScaledGUI::getInstance().scale;
-    const auto tileHeight = tiles.isEmpty() ? rowHeight : tiles.getFirst()->getHeight();
-    const auto tileWidth = tiles.isEmpty() ? columnWidth : tiles.getFirst()->getWidth();
+    const auto tileHeight = rowHeight;
+    const auto tileWidth = columnWidth;
     const auto row = juce::roundToInt ((float) tileHeight * scale);
     const auto font = EmbeddedFonts::defaultFont().withHeight (EmbeddedFonts::defaultFont().getHeight() * scale);
     auto width = juce::roundToInt ((float) tileWidth * scale);
@@ -941,7 +996,7 @@ ResultsList::Item::Item (const ItemRef& reference, ResultsList& owner) : list (o
     setColour (juce::TextButton::textColourOffId, juce::Colours::black);
     setColour (juce::TextButton::textColourOnId, juce::Colours::black);
 
-    const auto* record = ref.record;
+    const auto* record = ref.resolve();
     withAttributes = record != nullptr && record->usesUserAttributes();
 
     if (! withAttributes)
@@ -1137,10 +1192,15 @@ void ResultsList::Item::mouseUp (const juce::MouseEvent& event)
     if (local.x < getTextRight() && ! local.mods.isShiftDown() && ! local.mods.isCommandDown()
         && ! selectionChangedOnDown)
     {
+        juce::Component::SafePointer<Item> self (this);
+
         if (auto* item = ref.resolve())
             list.selectItem (item, true, true);
 
-        // The selection rebuilt nothing: this tile is still alive.
+        // Scrolling to the selection may have dropped tiles out of view.
+        if (self == nullptr)
+            return;
+
         if (rightButton)
             list.showItemMenu (this);
     }

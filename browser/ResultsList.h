@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 // The middle pane of the content browser: the items that pass the filters as
@@ -22,6 +24,11 @@
 // selection (as files into other programs too) and files dropped for import.
 // It loads nothing itself: the owner loads the current item on
 // onSelectionChanged.
+//
+// Only the columns in view (and one more on each side) have tile components:
+// a keystroke in the search field over thousands of items must not build a
+// component per item. Scrolling makes the tiles of the columns coming into
+// view; everything else about tiles behaves as if all existed.
 //
 // Items are held by source and name (ItemRef). The record pointers of the
 // last setItems are only read while their source still holds them under the
@@ -57,6 +64,17 @@ public:
     };
 
     class Item;
+
+    // The viewport, which tells the list when its visible area moves.
+    class ScrollView : public juce::Viewport
+    {
+    public:
+        explicit ScrollView (ResultsList& owner) : list (owner) {}
+        void visibleAreaChanged (const juce::Rectangle<int>& area) override;
+
+    private:
+        ResultsList& list;
+    };
 
     // The container the viewport shows: paints the lines between columns.
     class Containter : public juce::Component
@@ -122,8 +140,14 @@ public:
     int getColumnWidth() const noexcept { return columnWidth; }
     Containter& getContainer() noexcept { return container; }
     juce::Viewport& getViewport() noexcept { return viewport; }
-    int getNumTiles() const noexcept { return tiles.size(); }
-    Item* getTile (int index) const noexcept { return tiles[index]; }
+    // The tiles that exist now (those of the columns in view), in list order.
+    int getNumTiles() const noexcept { return (int) tiles.size(); }
+    Item* getTile (int index) const noexcept
+    {
+        return index >= 0 && index < (int) tiles.size() ? tiles[(size_t) index].get() : nullptr;
+    }
+    // The position in the list of the first tile that exists.
+    int getFirstTileIndex() const noexcept { return firstTileIndex; }
     Item* findTile (const juce::String& itemName) const;
 
     bool keepScroll = false;
@@ -152,6 +176,10 @@ private:
     void sortListed (std::vector<Listed>& list) const;
     void rebuildTiles();
     void layoutTiles();
+    // Makes the tiles of the columns in view and drops the others.
+    void updateVisibleTiles();
+    const std::vector<Listed>& getTileRefs() const noexcept { return editView ? edited : listed; }
+    juce::Rectangle<int> getTileBounds (int index) const;
     void updateTileStates();
     // Finds listed records again after the sources changed; drops the lost.
     void revalidate();
@@ -162,20 +190,23 @@ private:
     void setAnchorAndCurrentToLast();
     void updatePane();
     void notify();
-    void selectShownIndex (int index, bool clearOthers, bool notifyChange);
 
     SharedGuiTheme theme;
     ContentBrowserHost& host;
     SelectionPane& pane;
-    juce::Viewport viewport;
+    ScrollView viewport { *this };
     Containter container { *this };
-    juce::OwnedArray<Item> tiles;
+    std::vector<std::unique_ptr<Item>> tiles;
+    int firstTileIndex = 0;
+    std::unordered_set<std::string> selectedKeys;
     bool editView = false;
     std::vector<Listed> listed;
+    // The pane's items while in edit view.
+    std::vector<Listed> edited;
     std::vector<ItemRef> selection;
     ItemRef current, rangeEnd, anchor;
     int pendingIndex = -1;
-    Item* menuTile = nullptr;
+    ItemRef menuItem;
     std::unique_ptr<Norvik::AlertWindow> deleteWindow;
     std::unique_ptr<Norvik::InputTextWindow> renameWindow;
     ItemRef itemToRename;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace ResultsListTestKit;
 using WidgetTestSupport::Mouse;
 
@@ -76,6 +78,50 @@ TEST (ResultsList, TilesRunDownTheColumnsInNaturalOrderAndAnyHeightHasARow)
                        juce::Rectangle<int> ((index / test.rows) * 200, (index % test.rows) * 20, 200, 20))
                 << index;
     }
+}
+
+TEST (ResultsList, OnlyTheColumnsInViewHaveTilesAndScrollingBringsTheirs)
+{
+    // 200 items in 40 columns of 5; the list shows three and a half.
+    Fixture fixture (200, 100);
+    auto& list = *fixture.list;
+    list.setSize (700, list.getHeight());
+    const auto tilesOfColumns = [&list]
+    {
+        std::set<int> columns;
+
+        for (int index = 0; index < list.getNumTiles(); ++index)
+            columns.insert (list.getTile (index)->getX() / 200);
+
+        return columns;
+    };
+
+    EXPECT_EQ (list.getContainer().getWidth(), 40 * 200);
+    EXPECT_EQ (tilesOfColumns(), (std::set<int> { 0, 1, 2, 3, 4 }));
+
+    // Selecting a far item scrolls to it; its column and the neighbours get
+    // tiles, in the list's order, highlighted as any other.
+    list.selectItem (fixture.item ("Item 163"), true, false);
+    EXPECT_EQ (list.getViewport().getViewPositionX(), 33 * 200 - list.getViewport().getWidth())
+        << "its right edge ends the view";
+    EXPECT_EQ (tilesOfColumns(), (std::set<int> { 28, 29, 30, 31, 32, 33 }));
+    ASSERT_NE (list.findTile ("Item 163"), nullptr);
+    EXPECT_TRUE (list.findTile ("Item 163")->isSelected());
+    EXPECT_EQ (list.findTile ("Item 163")->getBounds(), juce::Rectangle<int> (32 * 200, 2 * 20, 200, 20));
+    EXPECT_EQ (list.getTile (0)->getRef().name, list.getShownNames()[list.getFirstTileIndex()]);
+    EXPECT_EQ (list.findTile ("Item 1"), nullptr);
+
+    // Keys walk back through columns that had no tiles.
+    for (int step = 0; step < 32; ++step)
+        list.keyPressed (juce::KeyPress (juce::KeyPress::leftKey));
+
+    EXPECT_EQ (fixture.current(), "Item 3");
+    EXPECT_EQ (list.getViewport().getViewPositionX(), 0);
+    ASSERT_NE (list.findTile ("Item 3"), nullptr);
+    EXPECT_TRUE (list.findTile ("Item 3")->isSelected());
+    EXPECT_FALSE (list.findTile ("Item 2")->isSelected());
+    clickTile (*list.findTile ("Item 4"), shift);
+    EXPECT_EQ (fixture.selected(), names ({ 3, 4 }));
 }
 
 TEST (ResultsList, KeysMoveAndExtendTheSelectionThroughTheColumns)
