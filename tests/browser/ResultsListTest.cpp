@@ -613,8 +613,8 @@ TEST (ResultsList, ARightClickOpensTheMenuWhoseLateAnswerFindsNoList)
     clickTile (tile);
     const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
     WidgetTestSupport::click (tile, { 20.0f, 10.0f }, juce::ModifierKeys::rightButtonModifier);
-    GuiTestSupport::pumpMessages (20);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore + 1) << "the right click opened the menu";
+    GuiTestSupport::pumpMessages (20);
     fixture.reset();
     juce::PopupMenu::dismissAllActiveMenus();
     GuiTestSupport::pumpMessages (50);
