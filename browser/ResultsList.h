@@ -255,6 +255,9 @@ private:
     bool dragStarted = false;
     bool selectionChangedOnDown = false;
     bool withAttributes = false;
+    // Followed through enter and exit, the buttons' included (moving onto a
+    // button leaves the tile, then enters the button, which reports here).
+    bool mouseOver = false;
     juce::DrawableButton pinButton { {}, juce::DrawableButton::ImageFitted };
     juce::DrawableButton favoriteButton { {}, juce::DrawableButton::ImageFitted };
 

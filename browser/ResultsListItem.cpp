@@ -73,7 +73,7 @@ void ResultsList::Item::setButtonImages()
 
 bool ResultsList::Item::isMouseOverTileOrButtons() const
 {
-    return isMouseOver (true);
+    return mouseOver;
 }
 
 void ResultsList::Item::updateButtons()
@@ -93,7 +93,7 @@ void ResultsList::Item::updateButtons()
 
 int ResultsList::Item::getTextRight() const
 {
-    if (withAttributes && (pinButton.isVisible() || isMouseOver (true)))
+    if (withAttributes && (pinButton.isVisible() || mouseOver))
         return pinButton.getX();
 
     if (withAttributes && favoriteButton.isVisible())
@@ -123,7 +123,7 @@ void ResultsList::Item::paint (juce::Graphics& g)
 {
     const auto& theme = *list.theme;
     const auto enabled = isEnabled();
-    const auto hovered = enabled && isMouseOver (true);
+    const auto hovered = enabled && mouseOver;
     const auto alpha = enabled ? 1.0f : 0.5f;
 
     if (! list.editView)
@@ -142,12 +142,14 @@ void ResultsList::Item::paint (juce::Graphics& g)
 
 void ResultsList::Item::mouseEnter (const juce::MouseEvent&)
 {
+    mouseOver = true;
     updateButtons();
     repaint();
 }
 
 void ResultsList::Item::mouseExit (const juce::MouseEvent&)
 {
+    mouseOver = false;
     updateButtons();
 
     if (auto* parent = getParentComponent())

@@ -702,6 +702,18 @@ TEST (ResultsList, HoverShowsPinAndHeartAndTheirClicksChangeTheItem)
     ASSERT_TRUE (tile.hasAttributeButtons());
     EXPECT_FALSE (tile.getPinButton().isVisible());
     EXPECT_EQ (tile.getTextRight(), 200);
+
+    // Over the tile the buttons show and the tile lights up; away, neither.
+    const auto backgroundAt = [&tile]
+    { return juce::Colour (GuiTestSupport::pixelAt (GuiTestSupport::renderComponent (tile), 150, 2)); };
+    WidgetTestSupport::send (tile, Mouse::enter, { 20.0f, 10.0f });
+    EXPECT_TRUE (tile.getPinButton().isVisible() && tile.getFavoriteButton().isVisible());
+    EXPECT_EQ (tile.getTextRight(), 164);
+    EXPECT_EQ (backgroundAt(), SharedGuiTheme()->getColour (26));
+    WidgetTestSupport::send (tile, Mouse::exit, { 230.0f, 10.0f });
+    EXPECT_FALSE (tile.getPinButton().isVisible() || tile.getFavoriteButton().isVisible());
+    EXPECT_EQ (tile.getTextRight(), 200);
+    EXPECT_EQ (backgroundAt().getAlpha(), 0);
     EXPECT_EQ (tile.getFavoriteButton().getBounds(), juce::Rectangle<int> (182, 0, 18, 18));
     EXPECT_EQ (tile.getPinButton().getBounds(), juce::Rectangle<int> (164, 1, 18, 18));
 
