@@ -4,6 +4,7 @@
 #include "browser/FilterComp.h"
 #include "browser/IconButton.h"
 #include "browser/PaneBlockHeader.h"
+#include "browser/SelectionPane.h"
 #include "framework/content/ContentItem.h"
 #include "framework/content/FilterDesign.h"
 #include "gui/theme/GlobalGuiTheme.h"
@@ -33,7 +34,7 @@
     through hashed names, so that a selection of thousands stays quick.
 
     Message thread only. */
-class ItemInfo : public juce::Component
+class ItemInfo : public juce::Component, public SelectionPane
 {
 public:
     static constexpr int authorLengthLimit = 64;
@@ -98,14 +99,16 @@ public:
 
     /** Shows copies of the selection; the primary item is the one named (none
         for nothing shown). */
-    void setItems (const ContentItem* primary, const juce::Array<ContentItem*>& selected);
+    void setItems (const ContentItem* primary, const juce::Array<ContentItem*>& selected) override;
     /** The entries of the list that are shown items (same source, name
         ignoring case), in the order of the shown items. */
     juce::Array<ContentItem*> getShownItemsIn (const juce::Array<ContentItem*>& list) const;
     /** Keeps the shown items that are in the list, with the list's data; the
         primary item stays when kept, else the first kept item leads. */
     void retainItems (const juce::Array<ContentItem*>& list);
-    void renameItem (const ContentSource* source, const juce::String& oldName, const juce::String& newName);
+    void renameItem (const ContentSource* source, const juce::String& oldName, const juce::String& newName) override;
+    const juce::Array<ContentItem>& getShownItems() const override { return items; }
+    void setDeleteAction (std::function<void()> action) override { deleteButton.onClick = std::move (action); }
 
     void setBuiltInDesign (const FilterDesign& newDesign);
     void setDesign (const FilterDesign& newDesign);

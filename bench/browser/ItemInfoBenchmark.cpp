@@ -2,6 +2,8 @@
 #include "framework/content/PresetsDirectoryContent.h"
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 
+#include "BrowserBenchKit.h"
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -12,45 +14,9 @@
 // Both must stay linear in the selection.
 namespace
 {
+using namespace BrowserBenchKit;
 constexpr int numItems = 5000;
 const juce::String extension (".vl2bnch");
-
-class BenchPlugin : public BasePlugin
-{
-public:
-    BenchPlugin() : BasePlugin (makeManager())
-    {
-        juce::SparseSet<int> all;
-        all.addRange ({ 0, 1 });
-        defineContentType (all, -1, 1, "1.0");
-    }
-
-    juce::String getProductName() const override { return "Bench"; }
-    juce::String getMakerName() const override { return "Norvik"; }
-    juce::String getCategory() const override { return "Bench"; }
-    juce::String getVersion() const override { return "2.1.0"; }
-    juce::String getWebAddress() const override { return {}; }
-    juce::String getReleaseYear() const override { return "2022"; }
-    juce::String getBuildDate() const override { return {}; }
-    juce::String getProductId() const override { return "Bench"; }
-    bool hasGenericPresets() const override { return false; }
-    BasePluginCore* getCore() override { return nullptr; }
-
-private:
-    static std::unique_ptr<ParameterManager> makeManager()
-    {
-        // The manager keeps a pointer to the text.
-        static const juce::String definitions ("<PluginParameters application=\"Bench\"><param name=\"Level\" "
-                                               "index=\"0\" type=\"float\" min=\"0\" max=\"100\" value=\"50\"/>"
-                                               "</PluginParameters>");
-        return std::make_unique<ParameterManager> (definitions.toRawUTF8(), (int) definitions.getNumBytesAsUTF8());
-    }
-};
-
-struct NoExtras : ContentBrowserHost
-{
-    std::unique_ptr<juce::Component> createItemExtraInfo (const ContentItem&) override { return nullptr; }
-};
 
 /** 5,000 presets tagged with a mood of three, a style of four and one of
     fifty marks, listed once; made once, removed at exit. */
@@ -115,11 +81,11 @@ struct Pane
     ~Pane() { pane.setLookAndFeel (nullptr); }
 
     DefaultLookAndFeel lookAndFeel;
-    NoExtras browser;
+    NullHost browser;
     ItemInfo pane { browser };
 };
 
-void selectAllItems (benchmark::State& state)
+void selectAllInThePane (benchmark::State& state)
 {
     const auto all = tagged().source.getItems();
     const auto before = allocatedKiB();
@@ -156,5 +122,5 @@ void refreshAfterASourceChange (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (selectAllItems)->Unit (benchmark::kMillisecond);
+BENCHMARK (selectAllInThePane)->Unit (benchmark::kMillisecond);
 BENCHMARK (refreshAfterASourceChange)->Unit (benchmark::kMillisecond);

@@ -203,6 +203,15 @@ ContentItem* ContentSource::findItem (const juce::String& itemName)
     return nullptr;
 }
 
+ContentItem* ContentSource::findItemPreferringCase (const juce::String& itemName)
+{
+    for (auto& item : items)
+        if (item.name == itemName)
+            return &item;
+
+    return findItem (itemName);
+}
+
 juce::Array<ContentItem*> ContentSource::findItems (const FilterDesign& design, const juce::String& searchText,
                                                     bool favoritesOnly, bool pinnedOnly)
 {

@@ -95,6 +95,16 @@ public:
     // The first record whose name equals the name ignoring letter case; null
     // for an empty name or when none does.
     ContentItem* findItem (const juce::String& itemName);
+    // The record whose name equals the name exactly, else findItem: where two
+    // files differ only in letter case, the one the user spelled wins.
+    ContentItem* findItemPreferringCase (const juce::String& itemName);
+    // Whether the pointer is a record of the list as it is now (it may have
+    // been left behind by a change of the list: callers that keep pointers
+    // across changes check it before reading through them).
+    bool holds (const ContentItem* item) const noexcept
+    {
+        return item != nullptr && item >= items.begin() && item < items.end();
+    }
     // The items, in list order, that pass the switches, whose names contain the
     // search text ignoring case (any name for an empty text), and that the
     // design selects: for every group with tags, the item carries each tag of

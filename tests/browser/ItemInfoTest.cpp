@@ -1,4 +1,5 @@
 #include "browser/ItemInfo.h"
+#include "ResultsListTestKit.h"
 #include "framework/content/ContentTestKit.h"
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/support/GuiTestSupport.h"
@@ -18,7 +19,7 @@ using Factory = PresetsPackageContent<Preset>;
 using UserFolder = PresetsDirectoryContent<Preset>;
 
 /** The window's side of the seam: a labelled component per item, or none. */
-struct StubBrowser : ContentBrowserHost
+struct StubBrowser : ResultsListTestKit::RecordingHost
 {
     std::unique_ptr<juce::Component> createItemExtraInfo (const ContentItem& item) override
     {
