@@ -1,7 +1,7 @@
 # Renders every factory scene, synthesis, calibration, distortion and insert
 # effect preset through the built bundle with velmora-render and checks its level: a busy
-# bass line (accents, slides, vibrato, octave leaps) in play mode External
-# must peak between MIN_PEAK_DB and MAX_PEAK_DB, and nothing may be silent or
+# bass line (accents, slides, vibrato, octave leaps) in play mode External,
+# and each scene again in its own play mode with its own patterns, must peak between MIN_PEAK_DB and MAX_PEAK_DB, and nothing may be silent or
 # produce a sample that is not a number.
 #
 # cmake -DRENDER=<velmora-render> -DBUNDLE=<bundle> -DFACTORY=<resources/factory>
@@ -28,10 +28,13 @@ set(SECONDS 7)
 set(failures "")
 set(report "")
 set(count 0)
+# The busy line sounds the voice in play mode External; a scene also plays in
+# its own mode (its patterns, or the line's held notes through the arpeggiator).
+set(play_mode --play-mode External)
 
 function(render_and_check label)
     execute_process(
-        COMMAND "${RENDER}" --plugin "${BUNDLE}" --midi "${MIDI}" --play-mode External --play
+        COMMAND "${RENDER}" --plugin "${BUNDLE}" --midi "${MIDI}" ${play_mode} --play
             --seconds ${SECONDS} ${ARGN}
         RESULT_VARIABLE code OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 
@@ -84,6 +87,11 @@ foreach(kind "Scene Presets" "Synthesis Presets" "Calibration Presets")
         named_distortion_arguments("${preset}" distortion)
         render_and_check("${kind}/${name}" --apply-preset "${preset}" ${distortion})
         math(EXPR count "${count} + 1")
+        if(kind STREQUAL "Scene Presets")
+            set(play_mode "")
+            render_and_check("${kind}/${name} (its own play mode)" --apply-preset "${preset}" ${distortion})
+            set(play_mode --play-mode External)
+        endif()
     endforeach()
 endforeach()
 
@@ -115,7 +123,7 @@ if(count EQUAL 0)
     message(FATAL_ERROR "no factory presets found in ${FACTORY}")
 endif()
 
-message(STATUS "Levels of ${count} factory presets (busy line, External, ${SECONDS} s):\n${report}")
+message(STATUS "Levels of ${count} factory presets (busy line, ${SECONDS} s):\n${report}")
 if(NOT failures STREQUAL "")
     message(FATAL_ERROR "Factory presets outside ${MIN_PEAK_DB}..${MAX_PEAK_DB} dBFS:\n${failures}")
 endif()
