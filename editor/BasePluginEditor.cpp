@@ -10,6 +10,7 @@
 #include "gui/widgets/ImgAnim.h"
 #include "gui/widgets/Panel.h"
 
+#include <algorithm>
 #include <cmath>
 
 //==============================================================================
@@ -185,6 +186,48 @@ BasePluginEditor::~BasePluginEditor()
     setLookAndFeel (nullptr);
     defaultLookAndFeelScope.reset();
     lookAndFeel.reset();
+}
+
+void BasePluginEditor::showPopupCentredOn (juce::Component& popup, juce::Component& anchor,
+                                           PopupHost::Callback& callback)
+{
+    forgetPopup (popup);
+    shownPopups.erase (std::remove_if (shownPopups.begin(), shownPopups.end(),
+                                       [] (const ShownPopup& entry) { return entry.popup == nullptr; }),
+                       shownPopups.end());
+    shownPopups.push_back ({ &popup, &callback });
+    showRelative (this, &popup, &anchor, AnchorFlags (juce::Justification::centred),
+                  OwnFlags (juce::Justification::centred), {}, transientMode);
+}
+
+void BasePluginEditor::forgetPopup (juce::Component& popup)
+{
+    // Dropped from the list first, so that taking it off the stack does not
+    // call back an owner that is deleting it.
+    const auto shown =
+        std::find_if (shownPopups.begin(), shownPopups.end(),
+                      [&popup] (const ShownPopup& entry) { return entry.popup.getComponent() == &popup; });
+
+    if (shown == shownPopups.end())
+        return;
+
+    shownPopups.erase (shown);
+    remove (&popup);
+}
+
+void BasePluginEditor::frontComponentHidden (juce::Component* hidden, juce::Component*)
+{
+    const auto shown =
+        std::find_if (shownPopups.begin(), shownPopups.end(),
+                      [hidden] (const ShownPopup& entry) { return entry.popup.getComponent() == hidden; });
+
+    if (shown == shownPopups.end())
+        return;
+
+    auto* callback = shown->callback;
+    shownPopups.erase (shown);
+    // May delete the popup; nothing of it is touched afterwards.
+    callback->popupHidden (*hidden);
 }
 
 void BasePluginEditor::ensureLookAndFeel()

@@ -9,10 +9,12 @@
 #include "gui/dialogs/ModalComponent.h"
 #include "gui/dialogs/TimeLimitedAlert.h"
 #include "gui/widgets/GUIController.h"
+#include "gui/widgets/PopupHost.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class BasePlugin;
 class DefaultLookAndFeel;
@@ -50,6 +52,7 @@ class BasePluginEditor : public PluginEditorInterface,
                          public GUIController::Listener,
                          public ParameterController::Listener,
                          public ModalComponent::Desktop,
+                         public PopupHost,
                          public Norvik::AlertWindow::Caller,
                          public juce::Button::Listener,
                          private juce::Timer
@@ -114,8 +117,12 @@ public:
     void parameterControllerChanged (ParameterController*) override {}
     void buttonClicked (juce::Button*) override {}
     void alertWindowResult (Norvik::AlertWindow* window, int code) override;
-    void frontComponentHidden (juce::Component*, juce::Component*) override {}
+    void frontComponentHidden (juce::Component* hidden, juce::Component* clicked) override;
     juce::Rectangle<int> getDesktopSize() override { return { 0, 0, getWidth(), getHeight() }; }
+
+    // PopupHost: popups are transient entries of the front-window stack.
+    void showPopupCentredOn (juce::Component& popup, juce::Component& anchor, PopupHost::Callback& callback) override;
+    void forgetPopup (juce::Component& popup) override;
 
     void resized() override { repaint(); }
     void paint (juce::Graphics& g) override;
@@ -157,7 +164,15 @@ private:
     void showSkinError (const juce::String& title, const juce::String& text);
     void showSizeConfirmation();
 
+    struct ShownPopup
+    {
+        // Cleared when a popup is deleted behind the host's back.
+        juce::Component::SafePointer<juce::Component> popup;
+        PopupHost::Callback* callback;
+    };
+
     std::function<void()> hostUpdate;
+    std::vector<ShownPopup> shownPopups;
     float systemScale = 1.0f;
     float previousSystemScale = 1.0f;
     ImgAnim* settingsButton = nullptr;
