@@ -425,6 +425,11 @@ void BasePluginEditor::applyLoadedSkin (const SkinId& id, const juce::String& pa
         setSize (initialWidth, initialHeight);
 
     settingsButton = skin->findComponentAs<ImgAnim> ("Settings");
+    presetNameDisplay = skin->findComponentAs<PresetNameDisplay> ("PresetName");
+
+    if (presetNameDisplay != nullptr)
+        presetNameDisplay->addListener (this);
+
     prepareToUseSkin (*skin, id.name, id.theme);
     root->setVisible (true);
     skinApplied();

@@ -10,6 +10,7 @@
 #include "gui/dialogs/TimeLimitedAlert.h"
 #include "gui/widgets/GUIController.h"
 #include "gui/widgets/PopupHost.h"
+#include "gui/widgets/PresetNameDisplay.h"
 
 #include <atomic>
 #include <memory>
@@ -53,6 +54,7 @@ class BasePluginEditor : public PluginEditorInterface,
                          public ParameterController::Listener,
                          public ModalComponent::Desktop,
                          public PopupHost,
+                         public PresetNameDisplay::Listener,
                          public Norvik::AlertWindow::Caller,
                          public juce::Button::Listener,
                          private juce::Timer
@@ -107,6 +109,9 @@ public:
     Norvik::TimeLimitedAlert* getSizeAlert() const noexcept { return sizeAlert.get(); }
     Norvik::TimeLimitedAlert* getScaleAlert() const noexcept { return scaleAlert.get(); }
     ImgAnim* getSettingsButton() const noexcept { return settingsButton; }
+    /** The skin's "PresetName" display, listened to by the editor; null
+        without one. */
+    PresetNameDisplay* getPresetNameDisplay() const noexcept { return presetNameDisplay; }
 
     void handleParameterChange (int index);
     static void showOneOf (juce::Component* first, juce::Component* second, bool showFirst);
@@ -118,6 +123,8 @@ public:
     void buttonClicked (juce::Button*) override {}
     void alertWindowResult (Norvik::AlertWindow* window, int code) override;
     void frontComponentHidden (juce::Component* hidden, juce::Component* clicked) override;
+    /** Nothing here: the product acts on the commands of its displays. */
+    void presetNameDisplayCommand (PresetNameDisplay*, int) override {}
     juce::Rectangle<int> getDesktopSize() override { return { 0, 0, getWidth(), getHeight() }; }
 
     // PopupHost: popups are transient entries of the front-window stack.
@@ -176,6 +183,7 @@ private:
     float systemScale = 1.0f;
     float previousSystemScale = 1.0f;
     ImgAnim* settingsButton = nullptr;
+    PresetNameDisplay* presetNameDisplay = nullptr;
     std::unique_ptr<Norvik::TimeLimitedAlert> sizeAlert, scaleAlert;
     std::unique_ptr<SkinSizeChangedAlertAsync> sizeChangedAlertAsync;
     juce::Array<SkinId> catalogue;

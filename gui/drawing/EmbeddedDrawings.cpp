@@ -76,6 +76,8 @@ Resource drawingResource (Drawing drawing)
         case Drawing::mixerPlaceholder: return { placeholder_mixer_svg, placeholder_mixer_svgSize };
         case Drawing::enumPlaceholder: return { placeholder_enum_svg, placeholder_enum_svgSize };
         case Drawing::includePlaceholder: return { placeholder_include_svg, placeholder_include_svgSize };
+        case Drawing::previousChevron: return { chevron_left_svg, chevron_left_svgSize };
+        case Drawing::nextChevron: return { chevron_right_svg, chevron_right_svgSize };
     }
 
     return { nullptr, 0 };

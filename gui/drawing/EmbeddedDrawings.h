@@ -29,7 +29,9 @@ enum class Drawing
     animationPlaceholder,
     mixerPlaceholder,
     enumPlaceholder,
-    includePlaceholder
+    includePlaceholder,
+    previousChevron,
+    nextChevron
 };
 
 /** Parses the text as XML and, when the document element is "svg", returns

@@ -12,7 +12,8 @@
 namespace
 {
 const char* definitions = R"(<PluginParameters application="TestProduct">
-  <group name="Editor"><param name="Seq View" index="0" type="enum" enum="Piano Roll;Keyboard" value="Piano Roll"/></group>
+  <group name="Editor"><param name="Seq View" index="0" type="enum" enum="Piano Roll;Keyboard" value="Piano Roll"/>
+  <param name="Preset" index="1" type="string" value="Init"/></group>
 </PluginParameters>)";
 
 /** A plug-in in a scratch folder whose Skins folder the test fills. */
@@ -548,4 +549,32 @@ TEST (BasePluginEditor, PickersOpenOnTheFrontStackAndLeaveItWhenChosenOrClickedA
     open();
     window.reset();
     EXPECT_EQ (editor.getNumEntries(), 0);
+}
+
+TEST (BasePluginEditor, FindsThePresetNameDisplayOfEachSkin)
+{
+    const auto describe = [] (const char* displayName)
+    {
+        return juce::String ("<PluginEditor gui_ver=\"10021\"><Panel name=\"Root\" w=\"600\" h=\"400\"><controls>"
+                             "<PresetNameDisplay name=\"")
+               + displayName
+               + "\" x=\"10\" y=\"10\" w=\"200\" h=\"24\" param=\"Preset\"/></controls></Panel></PluginEditor>";
+    };
+    EditorFixture fixture (1180, "Light",
+                           [&describe] (EditorFixture& f)
+                           {
+                               f.addSkin ("Light", "1180", describe ("PresetName"));
+                               f.addSkin ("Dark", "1180", describe ("Other"));
+                           });
+    auto& editor = fixture.editor();
+    EXPECT_EQ (editor.getPresetNameDisplay(), nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> window (fixture.processor->createEditor());
+    auto* display = editor.getPresetNameDisplay();
+    ASSERT_NE (display, nullptr);
+    EXPECT_EQ (display->getText(), "Init");
+
+    editor.requestSkin ({ "Dark", "1180" }, false, false, false);
+    ASSERT_TRUE (fixture.waitForLoad());
+    EXPECT_TRUE (editor.getCurrentSkin() == SkinId ("Dark", "1180"));
+    EXPECT_EQ (editor.getPresetNameDisplay(), nullptr);
 }

@@ -72,6 +72,8 @@ TEST (EmbeddedDrawings, OtherDrawingsAreBlackAndTheFolderIsIconFifteen)
         { Drawing::mixerPlaceholder, { 0, 0, 32, 32 } },
         { Drawing::enumPlaceholder, { 0, 0, 32, 32 } },
         { Drawing::includePlaceholder, { 0, 0, 512, 512 } },
+        { Drawing::previousChevron, { 0, 0, 256, 512 } },
+        { Drawing::nextChevron, { 0, 0, 256, 512 } },
     };
 
     for (const auto& [drawing, viewBox] : drawings)
