@@ -31,7 +31,11 @@ enum class Drawing
     enumPlaceholder,
     includePlaceholder,
     previousChevron,
-    nextChevron
+    nextChevron,
+    dial,
+    midiConnector,
+    caretDown,
+    caretUp
 };
 
 /** Parses the text as XML and, when the document element is "svg", returns
