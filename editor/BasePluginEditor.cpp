@@ -230,6 +230,26 @@ void BasePluginEditor::frontComponentHidden (juce::Component* hidden, juce::Comp
     callback->popupHidden (*hidden);
 }
 
+juce::String BasePluginEditor::getParameterInfoText (Parameter& parameter)
+{
+    return parameter.getDisplayText();
+}
+
+juce::Colour BasePluginEditor::getTooltipBackgroundColour()
+{
+    return findColour (juce::TooltipWindow::backgroundColourId);
+}
+
+juce::Colour BasePluginEditor::getTooltipTextColour()
+{
+    return findColour (juce::TooltipWindow::textColourId);
+}
+
+juce::Colour BasePluginEditor::getTooltipOutlineColour()
+{
+    return findColour (juce::TooltipWindow::outlineColourId);
+}
+
 void BasePluginEditor::ensureLookAndFeel()
 {
     if (lookAndFeel != nullptr)

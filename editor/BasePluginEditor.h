@@ -134,6 +134,16 @@ public:
     void resized() override { repaint(); }
     void paint (juce::Graphics& g) override;
 
+    // The parameter tooltip's hooks.
+    /** The parameter's display text here. */
+    virtual juce::String getParameterInfoText (Parameter& parameter);
+    virtual juce::Colour getTooltipBackgroundColour();
+    virtual juce::Colour getTooltipTextColour();
+    virtual juce::Colour getTooltipOutlineColour();
+    /** Justification flags of where the tooltip goes: above, centred here. */
+    virtual int getTooltipPlacement (int /*parameterIndex*/) { return juce::Justification::centredTop; }
+    virtual juce::Point<int> getTooltipOffset (int /*parameterIndex*/) { return {}; }
+
     /** 1200 here: the width of a skin shown at GUI scale 1. */
     virtual int getBaseWidth() const { return 1200; }
     /** Empty here: the Skins folder itself. */
