@@ -1,4 +1,5 @@
 #include "editor/BasePluginEditor.h"
+#include "editor/AboutWindow.h"
 
 #include "framework/parameters/ParameterManager.h"
 #include "framework/plugin/BasePlugin.h"
@@ -182,6 +183,7 @@ BasePluginEditor::~BasePluginEditor()
     sizeAlert.reset();
     scaleAlert.reset();
     skinErrorAlert.reset();
+    aboutWindow.reset();
     root.reset();
     setLookAndFeel (nullptr);
     defaultLookAndFeelScope.reset();
@@ -228,6 +230,21 @@ void BasePluginEditor::frontComponentHidden (juce::Component* hidden, juce::Comp
     shownPopups.erase (shown);
     // May delete the popup; nothing of it is touched afterwards.
     callback->popupHidden (*hidden);
+}
+
+std::unique_ptr<AboutWindow> BasePluginEditor::createAboutWindow()
+{
+    return std::make_unique<AboutWindow> (*this);
+}
+
+void BasePluginEditor::showAboutWindow()
+{
+    if (aboutWindow == nullptr)
+        aboutWindow = createAboutWindow();
+
+    aboutWindow->setBounds (getAboutArea().withCentre (getLocalBounds().getCentre()));
+    aboutWindow->setVisible (true);
+    show (this, aboutWindow.get(), coveredMode);
 }
 
 juce::String BasePluginEditor::getParameterInfoText (Parameter& parameter)

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <vector>
 
+class AboutWindow;
 class BasePlugin;
 class DefaultLookAndFeel;
 class ImgAnim;
@@ -109,6 +110,15 @@ public:
     Norvik::TimeLimitedAlert* getSizeAlert() const noexcept { return sizeAlert.get(); }
     Norvik::TimeLimitedAlert* getScaleAlert() const noexcept { return scaleAlert.get(); }
     ImgAnim* getSettingsButton() const noexcept { return settingsButton; }
+    BasePlugin& getPlugin() const noexcept { return plugin; }
+
+    /** Makes the about box on first use, sizes it to the about area centred
+        in the editor and shows it in front (covered). */
+    void showAboutWindow();
+    AboutWindow* getAboutWindow() const noexcept { return aboutWindow.get(); }
+    /** The about box's title drawing: none here. */
+    virtual std::unique_ptr<juce::Drawable> getAboutLogo() { return nullptr; }
+    virtual juce::Rectangle<int> getAboutArea() { return aboutArea; }
     /** The skin's "PresetName" display, listened to by the editor; null
         without one. */
     PresetNameDisplay* getPresetNameDisplay() const noexcept { return presetNameDisplay; }
@@ -157,6 +167,7 @@ protected:
     virtual void closeProductBrowsers() {}
     virtual void prepareToUseSkin (Skin&, const juce::String& /*name*/, const juce::String& /*theme*/) {}
     virtual void stateRestored() {}
+    virtual std::unique_ptr<AboutWindow> createAboutWindow();
     /** Asks the host to read the plug-in's display again. */
     void notifyHost() const;
     /** The skin of a catalogue file, verified with the build's key (tests
@@ -204,6 +215,8 @@ private:
     std::unique_ptr<SkinLoader> skinLoader;
     std::unique_ptr<juce::Component> root;
     std::unique_ptr<Norvik::AlertWindow> skinErrorAlert;
+    std::unique_ptr<AboutWindow> aboutWindow;
+    juce::Rectangle<int> aboutArea { 0, 0, 950, 320 };
     std::unique_ptr<DefaultLookAndFeel> lookAndFeel;
     std::unique_ptr<ScopedDefaultLookAndFeel> defaultLookAndFeelScope;
 

@@ -82,6 +82,7 @@ Resource drawingResource (Drawing drawing)
         case Drawing::midiConnector: return { midi_svg, midi_svgSize };
         case Drawing::caretDown: return { caret_down_svg, caret_down_svgSize };
         case Drawing::caretUp: return { caret_up_svg, caret_up_svgSize };
+        case Drawing::aboutLogo: return { about_logo_svg, about_logo_svgSize };
     }
 
     return { nullptr, 0 };

@@ -35,7 +35,8 @@ enum class Drawing
     dial,
     midiConnector,
     caretDown,
-    caretUp
+    caretUp,
+    aboutLogo
 };
 
 /** Parses the text as XML and, when the document element is "svg", returns

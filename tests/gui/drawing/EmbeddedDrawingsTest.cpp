@@ -78,6 +78,7 @@ TEST (EmbeddedDrawings, OtherDrawingsAreBlackAndTheFolderIsIconFifteen)
         { Drawing::midiConnector, { 0, 0, 32, 32 } },
         { Drawing::caretDown, { 0, 0, 320, 512 } },
         { Drawing::caretUp, { 0, 0, 320, 512 } },
+        { Drawing::aboutLogo, { 0, 0, 1000, 1000 } },
     };
 
     for (const auto& [drawing, viewBox] : drawings)
