@@ -37,6 +37,9 @@ PresetNameDisplay::ArrowButton::ArrowButton (const juce::Drawable& arrow, juce::
     image->replaceColour (juce::Colours::black, arrowColour);
     setColour (TextDisplay::textColourId, arrowColour);
     setColour (TextDisplay::backgroundColourId, backgroundColour);
+    // The button's own fill is painted here, not by the look-and-feel.
+    setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
+    setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
     setImages (image.get(), image.get(), image.get());
 }
 
