@@ -184,6 +184,7 @@ BasePluginEditor::~BasePluginEditor()
     scaleAlert.reset();
     skinErrorAlert.reset();
     aboutWindow.reset();
+    parameterInfo.reset();
     root.reset();
     setLookAndFeel (nullptr);
     defaultLookAndFeelScope.reset();
@@ -217,8 +218,47 @@ void BasePluginEditor::forgetPopup (juce::Component& popup)
     remove (&popup);
 }
 
+void BasePluginEditor::openParameterInfo (Parameter* parameter, juce::Component& target)
+{
+    popupTarget = &target;
+    plugin.getMidiControlMap().stopLearning (false);
+
+    if (parameterInfo != nullptr)
+        parameterInfoExpanded = parameterInfo->isExpanded();
+
+    parameterInfo = std::make_unique<ParameterInfo> (plugin, parameter, parameterInfoExpanded);
+    ScaledGUI::getInstance().applyTransform (*parameterInfo);
+    parameterInfo->addListener (this);
+    placeParameterInfo (*parameterInfo);
+}
+
+void BasePluginEditor::placeParameterInfo (ParameterInfo& popup)
+{
+    if (popupTarget == nullptr)
+        return;
+
+    const auto referenceWidth = root != nullptr ? root->getWidth() : getWidth();
+    const auto area = getLocalArea (popupTarget.getComponent(), popupTarget->getLocalBounds());
+    constexpr int gap = 5;
+
+    if (area.getRight() + ScaledGUI::getInstance().scaleCeil (popup) < referenceWidth)
+        showRelative (this, &popup, popupTarget.getComponent(), AnchorFlags (juce::Justification::centredRight),
+                      OwnFlags (juce::Justification::centredLeft), { gap, 0 }, transientMode);
+    else
+        showRelative (this, &popup, popupTarget.getComponent(), AnchorFlags (juce::Justification::centredLeft),
+                      OwnFlags (juce::Justification::centredRight), { -gap, 0 }, transientMode);
+}
+
 void BasePluginEditor::frontComponentHidden (juce::Component* hidden, juce::Component*)
 {
+    if (hidden != nullptr && hidden == parameterInfo.get())
+    {
+        parameterInfoExpanded = parameterInfo->isExpanded();
+        parameterInfo.reset();
+        plugin.getMidiControlMap().stopLearning (false);
+        return;
+    }
+
     const auto shown =
         std::find_if (shownPopups.begin(), shownPopups.end(),
                       [hidden] (const ShownPopup& entry) { return entry.popup.getComponent() == hidden; });

@@ -7,6 +7,7 @@
 #include "gui/dialogs/AlertWindow.h"
 #include "gui/dialogs/FrontWindow.h"
 #include "gui/dialogs/ModalComponent.h"
+#include "gui/dialogs/ParameterInfo.h"
 #include "gui/dialogs/TimeLimitedAlert.h"
 #include "gui/widgets/GUIController.h"
 #include "gui/widgets/PopupHost.h"
@@ -56,6 +57,7 @@ class BasePluginEditor : public PluginEditorInterface,
                          public ModalComponent::Desktop,
                          public PopupHost,
                          public PresetNameDisplay::Listener,
+                         public ParameterInfo::Listener,
                          public Norvik::AlertWindow::Caller,
                          public juce::Button::Listener,
                          private juce::Timer
@@ -111,6 +113,17 @@ public:
     Norvik::TimeLimitedAlert* getScaleAlert() const noexcept { return scaleAlert.get(); }
     ImgAnim* getSettingsButton() const noexcept { return settingsButton; }
     BasePlugin& getPlugin() const noexcept { return plugin; }
+
+    /** Replaces the parameter popup by one for the parameter, beside the
+        widget; any MIDI learning stops first with the map restored. The
+        expanded state carries over from the previous popup. */
+    void openParameterInfo (Parameter* parameter, juce::Component& target);
+    ParameterInfo* getParameterInfo() const noexcept { return parameterInfo.get(); }
+    /** Right of the widget when it fits in the root's width, else left. */
+    virtual void placeParameterInfo (ParameterInfo& popup);
+    bool hideFrontComponent (juce::Component* component) { return remove (component); }
+    void parameterInfoChanged (ParameterInfo& popup) override { placeParameterInfo (popup); }
+    void parameterInfoCloseRequested (ParameterInfo& popup) override { hideFrontComponent (&popup); }
 
     /** Makes the about box on first use, sizes it to the about area centred
         in the editor and shows it in front (covered). */
@@ -216,6 +229,9 @@ private:
     std::unique_ptr<juce::Component> root;
     std::unique_ptr<Norvik::AlertWindow> skinErrorAlert;
     std::unique_ptr<AboutWindow> aboutWindow;
+    std::unique_ptr<ParameterInfo> parameterInfo;
+    juce::Component::SafePointer<juce::Component> popupTarget;
+    bool parameterInfoExpanded = false;
     juce::Rectangle<int> aboutArea { 0, 0, 950, 320 };
     std::unique_ptr<DefaultLookAndFeel> lookAndFeel;
     std::unique_ptr<ScopedDefaultLookAndFeel> defaultLookAndFeelScope;

@@ -1,6 +1,8 @@
 #include "gui/dialogs/ParameterInfo.h"
+#include "editor/EditorTestSupport.h"
 #include "framework/parameters/MidiControlMap.h"
 #include "framework/parameters/ParameterManager.h"
+#include "gui/dialogs/ScaledGUI.h"
 #include "gui/support/GuiTestSupport.h"
 #include "support/TestPlugin.h"
 
@@ -195,4 +197,76 @@ TEST (ParameterInfo, LayoutFollowsTheExpandedStateAndWritesGalleryImages)
 
     // The upper line follows the value, or the name where no value is shown.
     EXPECT_EQ (collapsed.getUpperLine().getY(), collapsed.getValueLabel().getBottom());
+}
+
+TEST (ParameterInfo, TheEditorShowsOneAtATimeBesideItsWidgetAndEndsLearningWhenItGoes)
+{
+    SkinPackageFixture packages;
+    ScratchFolders folders;
+    PluginAudioProcessor processor (stereoOutputOnly(),
+                                    std::make_unique<EditorTestPlugin> (definitions, packages.getPublicKey(), 1200, ""),
+                                    &folders.roots);
+    auto& editor = *dynamic_cast<BasePluginEditor*> (processor.getPlugin().getEditorComponent());
+    auto& map = processor.getPlugin().getMidiControlMap();
+    auto& manager = processor.getPlugin().getParameterManager();
+    auto* cutoff = manager.getParameterByName ("Cutoff");
+    auto* resonance = manager.getParameterByName ("Resonance");
+    map.assign (cutoff, 20);
+    juce::Component left, right;
+    left.setBounds (100, 200, 40, 40);
+    right.setBounds (700, 200, 40, 40);
+    editor.addAndMakeVisible (left);
+    editor.addAndMakeVisible (right);
+
+    // Right of a widget where it fits, left of one where it does not (at GUI
+    // scale 1, which an earlier skin may have changed).
+    ScaledGUI::getInstance().scale = 1.0f;
+    editor.openParameterInfo (cutoff, left);
+    auto* first = editor.getParameterInfo();
+    ASSERT_NE (first, nullptr);
+    EXPECT_TRUE (editor.containsComponent (first, FrontWindow::transientMode));
+    EXPECT_EQ (first->getX(), 145);
+    EXPECT_EQ (first->getBounds().getCentreY(), 220);
+
+    first->getExpandButton().triggerClick();
+    GuiTestSupport::pumpMessages (10);
+    first->getLearnButton().triggerClick();
+    GuiTestSupport::pumpMessages (10);
+    std::thread audio ([&map] { map.handleControllerMessage (juce::MidiMessage::controllerEvent (1, 30, 5)); });
+    audio.join();
+    ASSERT_TRUE (map.isLearning());
+
+    // A second popup replaces the first: learning ends with the map as it was,
+    // and the expanded state carries over.
+    juce::Component::SafePointer<ParameterInfo> watched (first);
+    editor.openParameterInfo (resonance, right);
+    EXPECT_EQ (watched, nullptr);
+    EXPECT_FALSE (map.isLearning());
+    EXPECT_EQ (map.getControllerFor (cutoff), 20);
+    auto* second = editor.getParameterInfo();
+    ASSERT_NE (second, nullptr);
+    EXPECT_TRUE (second->isExpanded());
+    EXPECT_EQ (second->getRight(), 695);
+    EXPECT_EQ (editor.getNumEntries(), 1);
+
+    // A click elsewhere hides it, and the editor deletes it.
+    GuiTestSupport::pumpMessages (20);
+    second->getLearnButton().triggerClick();
+    GuiTestSupport::pumpMessages (10);
+    editor.handleMouseDown (&left);
+    EXPECT_EQ (editor.getParameterInfo(), nullptr);
+    EXPECT_FALSE (map.isLearning());
+
+    // OK closes it through the editor.
+    editor.openParameterInfo (cutoff, left);
+    editor.getParameterInfo()->getClearButton().triggerClick();
+    GuiTestSupport::pumpMessages (10);
+    editor.getParameterInfo()->getOkButton().triggerClick();
+    GuiTestSupport::pumpMessages (10);
+    EXPECT_EQ (editor.getParameterInfo(), nullptr);
+    EXPECT_EQ (editor.getNumEntries(), 0);
+    EXPECT_EQ (map.getControllerFor (cutoff), -1);
+
+    editor.removeChildComponent (&left);
+    editor.removeChildComponent (&right);
 }
