@@ -4,6 +4,7 @@
 #include "framework/parameters/ParameterManager.h"
 #include "gui/dialogs/ScaledGUI.h"
 #include "gui/support/GuiTestSupport.h"
+#include "gui/theme/GlobalGuiTheme.h"
 #include "support/TestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -269,4 +270,22 @@ TEST (ParameterInfo, TheEditorShowsOneAtATimeBesideItsWidgetAndEndsLearningWhenI
 
     editor.removeChildComponent (&left);
     editor.removeChildComponent (&right);
+}
+
+TEST (ParameterInfo, TakesItsColoursFromTheSchemeInBothSchemes)
+{
+    Fixture fixture;
+    SharedGuiTheme theme;
+
+    for (const auto* scheme : { "Light", "Dark" })
+    {
+        theme->setTheme (scheme);
+        ParameterInfo popup (fixture.plugin(), &fixture.cutoff(), true);
+        const auto image = GuiTestSupport::renderComponent (popup);
+        ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("parameter-info-") + scheme));
+        EXPECT_EQ (GuiTestSupport::pixelAt (image, 2, popup.getHeight() - 2), theme->getColour (9).getARGB()) << scheme;
+        EXPECT_EQ (GuiTestSupport::pixelAt (image, 0, 0), 0xff000000u) << scheme;
+    }
+
+    theme->setTheme ("Light");
 }
