@@ -1,4 +1,5 @@
 #include "editor/BasePluginEditor.h"
+#include "editor/AboutWindow.h"
 
 #include "framework/parameters/ParameterManager.h"
 #include "framework/plugin/BasePlugin.h"
@@ -10,6 +11,7 @@
 #include "gui/widgets/ImgAnim.h"
 #include "gui/widgets/Panel.h"
 
+#include <algorithm>
 #include <cmath>
 
 //==============================================================================
@@ -181,10 +183,128 @@ BasePluginEditor::~BasePluginEditor()
     sizeAlert.reset();
     scaleAlert.reset();
     skinErrorAlert.reset();
+    aboutWindow.reset();
+    parameterInfo.reset();
     root.reset();
     setLookAndFeel (nullptr);
     defaultLookAndFeelScope.reset();
     lookAndFeel.reset();
+}
+
+void BasePluginEditor::showPopupCentredOn (juce::Component& popup, juce::Component& anchor,
+                                           PopupHost::Callback& callback)
+{
+    forgetPopup (popup);
+    shownPopups.erase (std::remove_if (shownPopups.begin(), shownPopups.end(),
+                                       [] (const ShownPopup& entry) { return entry.popup == nullptr; }),
+                       shownPopups.end());
+    shownPopups.push_back ({ &popup, &callback });
+    showRelative (this, &popup, &anchor, AnchorFlags (juce::Justification::centred),
+                  OwnFlags (juce::Justification::centred), {}, transientMode);
+}
+
+void BasePluginEditor::forgetPopup (juce::Component& popup)
+{
+    // Dropped from the list first, so that taking it off the stack does not
+    // call back an owner that is deleting it.
+    const auto shown =
+        std::find_if (shownPopups.begin(), shownPopups.end(),
+                      [&popup] (const ShownPopup& entry) { return entry.popup.getComponent() == &popup; });
+
+    if (shown == shownPopups.end())
+        return;
+
+    shownPopups.erase (shown);
+    remove (&popup);
+}
+
+void BasePluginEditor::openParameterInfo (Parameter* parameter, juce::Component& target)
+{
+    popupTarget = &target;
+    plugin.getMidiControlMap().stopLearning (false);
+
+    if (parameterInfo != nullptr)
+        parameterInfoExpanded = parameterInfo->isExpanded();
+
+    parameterInfo = std::make_unique<ParameterInfo> (plugin, parameter, parameterInfoExpanded);
+    ScaledGUI::getInstance().applyTransform (*parameterInfo);
+    parameterInfo->addListener (this);
+    placeParameterInfo (*parameterInfo);
+}
+
+void BasePluginEditor::placeParameterInfo (ParameterInfo& popup)
+{
+    if (popupTarget == nullptr)
+        return;
+
+    const auto referenceWidth = root != nullptr ? root->getWidth() : getWidth();
+    const auto area = getLocalArea (popupTarget.getComponent(), popupTarget->getLocalBounds());
+    constexpr int gap = 5;
+
+    if (area.getRight() + ScaledGUI::getInstance().scaleCeil (popup) < referenceWidth)
+        showRelative (this, &popup, popupTarget.getComponent(), AnchorFlags (juce::Justification::centredRight),
+                      OwnFlags (juce::Justification::centredLeft), { gap, 0 }, transientMode);
+    else
+        showRelative (this, &popup, popupTarget.getComponent(), AnchorFlags (juce::Justification::centredLeft),
+                      OwnFlags (juce::Justification::centredRight), { -gap, 0 }, transientMode);
+}
+
+void BasePluginEditor::frontComponentHidden (juce::Component* hidden, juce::Component*)
+{
+    if (hidden != nullptr && hidden == parameterInfo.get())
+    {
+        parameterInfoExpanded = parameterInfo->isExpanded();
+        parameterInfo.reset();
+        plugin.getMidiControlMap().stopLearning (false);
+        return;
+    }
+
+    const auto shown =
+        std::find_if (shownPopups.begin(), shownPopups.end(),
+                      [hidden] (const ShownPopup& entry) { return entry.popup.getComponent() == hidden; });
+
+    if (shown == shownPopups.end())
+        return;
+
+    auto* callback = shown->callback;
+    shownPopups.erase (shown);
+    // May delete the popup; nothing of it is touched afterwards.
+    callback->popupHidden (*hidden);
+}
+
+std::unique_ptr<AboutWindow> BasePluginEditor::createAboutWindow()
+{
+    return std::make_unique<AboutWindow> (*this);
+}
+
+void BasePluginEditor::showAboutWindow()
+{
+    if (aboutWindow == nullptr)
+        aboutWindow = createAboutWindow();
+
+    aboutWindow->setBounds (getAboutArea().withCentre (getLocalBounds().getCentre()));
+    aboutWindow->setVisible (true);
+    show (this, aboutWindow.get(), coveredMode);
+}
+
+juce::String BasePluginEditor::getParameterInfoText (Parameter& parameter)
+{
+    return parameter.getDisplayText();
+}
+
+juce::Colour BasePluginEditor::getTooltipBackgroundColour()
+{
+    return findColour (juce::TooltipWindow::backgroundColourId);
+}
+
+juce::Colour BasePluginEditor::getTooltipTextColour()
+{
+    return findColour (juce::TooltipWindow::textColourId);
+}
+
+juce::Colour BasePluginEditor::getTooltipOutlineColour()
+{
+    return findColour (juce::TooltipWindow::outlineColourId);
 }
 
 void BasePluginEditor::ensureLookAndFeel()
@@ -382,6 +502,11 @@ void BasePluginEditor::applyLoadedSkin (const SkinId& id, const juce::String& pa
         setSize (initialWidth, initialHeight);
 
     settingsButton = skin->findComponentAs<ImgAnim> ("Settings");
+    presetNameDisplay = skin->findComponentAs<PresetNameDisplay> ("PresetName");
+
+    if (presetNameDisplay != nullptr)
+        presetNameDisplay->addListener (this);
+
     prepareToUseSkin (*skin, id.name, id.theme);
     root->setVisible (true);
     skinApplied();

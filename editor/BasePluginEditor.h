@@ -7,13 +7,18 @@
 #include "gui/dialogs/AlertWindow.h"
 #include "gui/dialogs/FrontWindow.h"
 #include "gui/dialogs/ModalComponent.h"
+#include "gui/dialogs/ParameterInfo.h"
 #include "gui/dialogs/TimeLimitedAlert.h"
 #include "gui/widgets/GUIController.h"
+#include "gui/widgets/PopupHost.h"
+#include "gui/widgets/PresetNameDisplay.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
+class AboutWindow;
 class BasePlugin;
 class DefaultLookAndFeel;
 class ImgAnim;
@@ -50,6 +55,9 @@ class BasePluginEditor : public PluginEditorInterface,
                          public GUIController::Listener,
                          public ParameterController::Listener,
                          public ModalComponent::Desktop,
+                         public PopupHost,
+                         public PresetNameDisplay::Listener,
+                         public ParameterInfo::Listener,
                          public Norvik::AlertWindow::Caller,
                          public juce::Button::Listener,
                          private juce::Timer
@@ -104,6 +112,29 @@ public:
     Norvik::TimeLimitedAlert* getSizeAlert() const noexcept { return sizeAlert.get(); }
     Norvik::TimeLimitedAlert* getScaleAlert() const noexcept { return scaleAlert.get(); }
     ImgAnim* getSettingsButton() const noexcept { return settingsButton; }
+    BasePlugin& getPlugin() const noexcept { return plugin; }
+
+    /** Replaces the parameter popup by one for the parameter, beside the
+        widget; any MIDI learning stops first with the map restored. The
+        expanded state carries over from the previous popup. */
+    void openParameterInfo (Parameter* parameter, juce::Component& target);
+    ParameterInfo* getParameterInfo() const noexcept { return parameterInfo.get(); }
+    /** Right of the widget when it fits in the root's width, else left. */
+    virtual void placeParameterInfo (ParameterInfo& popup);
+    bool hideFrontComponent (juce::Component* component) { return remove (component); }
+    void parameterInfoChanged (ParameterInfo& popup) override { placeParameterInfo (popup); }
+    void parameterInfoCloseRequested (ParameterInfo& popup) override { hideFrontComponent (&popup); }
+
+    /** Makes the about box on first use, sizes it to the about area centred
+        in the editor and shows it in front (covered). */
+    void showAboutWindow();
+    AboutWindow* getAboutWindow() const noexcept { return aboutWindow.get(); }
+    /** The about box's title drawing: none here. */
+    virtual std::unique_ptr<juce::Drawable> getAboutLogo() { return nullptr; }
+    virtual juce::Rectangle<int> getAboutArea() { return aboutArea; }
+    /** The skin's "PresetName" display, listened to by the editor; null
+        without one. */
+    PresetNameDisplay* getPresetNameDisplay() const noexcept { return presetNameDisplay; }
 
     void handleParameterChange (int index);
     static void showOneOf (juce::Component* first, juce::Component* second, bool showFirst);
@@ -114,11 +145,27 @@ public:
     void parameterControllerChanged (ParameterController*) override {}
     void buttonClicked (juce::Button*) override {}
     void alertWindowResult (Norvik::AlertWindow* window, int code) override;
-    void frontComponentHidden (juce::Component*, juce::Component*) override {}
+    void frontComponentHidden (juce::Component* hidden, juce::Component* clicked) override;
+    /** Nothing here: the product acts on the commands of its displays. */
+    void presetNameDisplayCommand (PresetNameDisplay*, int) override {}
     juce::Rectangle<int> getDesktopSize() override { return { 0, 0, getWidth(), getHeight() }; }
+
+    // PopupHost: popups are transient entries of the front-window stack.
+    void showPopupCentredOn (juce::Component& popup, juce::Component& anchor, PopupHost::Callback& callback) override;
+    void forgetPopup (juce::Component& popup) override;
 
     void resized() override { repaint(); }
     void paint (juce::Graphics& g) override;
+
+    // The parameter tooltip's hooks.
+    /** The parameter's display text here. */
+    virtual juce::String getParameterInfoText (Parameter& parameter);
+    virtual juce::Colour getTooltipBackgroundColour();
+    virtual juce::Colour getTooltipTextColour();
+    virtual juce::Colour getTooltipOutlineColour();
+    /** Justification flags of where the tooltip goes: above, centred here. */
+    virtual int getTooltipPlacement (int /*parameterIndex*/) { return juce::Justification::centredTop; }
+    virtual juce::Point<int> getTooltipOffset (int /*parameterIndex*/) { return {}; }
 
     /** 1200 here: the width of a skin shown at GUI scale 1. */
     virtual int getBaseWidth() const { return 1200; }
@@ -133,6 +180,7 @@ protected:
     virtual void closeProductBrowsers() {}
     virtual void prepareToUseSkin (Skin&, const juce::String& /*name*/, const juce::String& /*theme*/) {}
     virtual void stateRestored() {}
+    virtual std::unique_ptr<AboutWindow> createAboutWindow();
     /** Asks the host to read the plug-in's display again. */
     void notifyHost() const;
     /** The skin of a catalogue file, verified with the build's key (tests
@@ -157,10 +205,19 @@ private:
     void showSkinError (const juce::String& title, const juce::String& text);
     void showSizeConfirmation();
 
+    struct ShownPopup
+    {
+        // Cleared when a popup is deleted behind the host's back.
+        juce::Component::SafePointer<juce::Component> popup;
+        PopupHost::Callback* callback;
+    };
+
     std::function<void()> hostUpdate;
+    std::vector<ShownPopup> shownPopups;
     float systemScale = 1.0f;
     float previousSystemScale = 1.0f;
     ImgAnim* settingsButton = nullptr;
+    PresetNameDisplay* presetNameDisplay = nullptr;
     std::unique_ptr<Norvik::TimeLimitedAlert> sizeAlert, scaleAlert;
     std::unique_ptr<SkinSizeChangedAlertAsync> sizeChangedAlertAsync;
     juce::Array<SkinId> catalogue;
@@ -171,6 +228,11 @@ private:
     std::unique_ptr<SkinLoader> skinLoader;
     std::unique_ptr<juce::Component> root;
     std::unique_ptr<Norvik::AlertWindow> skinErrorAlert;
+    std::unique_ptr<AboutWindow> aboutWindow;
+    std::unique_ptr<ParameterInfo> parameterInfo;
+    juce::Component::SafePointer<juce::Component> popupTarget;
+    bool parameterInfoExpanded = false;
+    juce::Rectangle<int> aboutArea { 0, 0, 950, 320 };
     std::unique_ptr<DefaultLookAndFeel> lookAndFeel;
     std::unique_ptr<ScopedDefaultLookAndFeel> defaultLookAndFeelScope;
 

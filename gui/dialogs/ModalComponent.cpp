@@ -42,6 +42,11 @@ juce::Component& ModalComponent::getCoveringWindow() noexcept
     return *coveringWindow;
 }
 
+juce::Rectangle<int> ModalComponent::getAvailableArea() const
+{
+    return coveringWindow->getLocalBounds();
+}
+
 bool ModalComponent::sitsInCoveringWindow() const
 {
     return getParentComponent() == coveringWindow.get() && coveringWindow->getParentComponent() != nullptr;

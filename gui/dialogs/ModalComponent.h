@@ -40,6 +40,8 @@ public:
     void parentHierarchyChanged() override;
 
     juce::Component& getCoveringWindow() noexcept;
+    /** The covering window's local bounds: the whole desktop while shown. */
+    juce::Rectangle<int> getAvailableArea() const;
     int getPlacement() const noexcept { return placement; }
     juce::Point<int> getModalPosition() const noexcept { return position; }
 

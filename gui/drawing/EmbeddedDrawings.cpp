@@ -76,6 +76,13 @@ Resource drawingResource (Drawing drawing)
         case Drawing::mixerPlaceholder: return { placeholder_mixer_svg, placeholder_mixer_svgSize };
         case Drawing::enumPlaceholder: return { placeholder_enum_svg, placeholder_enum_svgSize };
         case Drawing::includePlaceholder: return { placeholder_include_svg, placeholder_include_svgSize };
+        case Drawing::previousChevron: return { chevron_left_svg, chevron_left_svgSize };
+        case Drawing::nextChevron: return { chevron_right_svg, chevron_right_svgSize };
+        case Drawing::dial: return { dial_svg, dial_svgSize };
+        case Drawing::midiConnector: return { midi_svg, midi_svgSize };
+        case Drawing::caretDown: return { caret_down_svg, caret_down_svgSize };
+        case Drawing::caretUp: return { caret_up_svg, caret_up_svgSize };
+        case Drawing::aboutLogo: return { about_logo_svg, about_logo_svgSize };
     }
 
     return { nullptr, 0 };

@@ -29,7 +29,14 @@ enum class Drawing
     animationPlaceholder,
     mixerPlaceholder,
     enumPlaceholder,
-    includePlaceholder
+    includePlaceholder,
+    previousChevron,
+    nextChevron,
+    dial,
+    midiConnector,
+    caretDown,
+    caretUp,
+    aboutLogo
 };
 
 /** Parses the text as XML and, when the document element is "svg", returns

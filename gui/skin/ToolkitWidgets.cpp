@@ -6,6 +6,7 @@
 #include "gui/widgets/ImgAnim.h"
 #include "gui/widgets/NumericDisplay.h"
 #include "gui/widgets/Panel.h"
+#include "gui/widgets/PresetNameDisplay.h"
 
 namespace
 {
@@ -24,6 +25,7 @@ WidgetFactory makeToolkitFactory()
     factory.addElementWidget (GuiElementTypes::numericDisplay, elementWidget<NumericDisplay>());
     factory.addElementWidget (GuiElementTypes::imgAnim, elementWidget<ImgAnim>());
     addPickerWidgetTypes (factory);
+    factory.addElementWidget (GuiElementTypes::presetNameDisplay, elementWidget<PresetNameDisplay>());
     return factory;
 }
 } // namespace

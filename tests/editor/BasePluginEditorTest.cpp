@@ -1,6 +1,8 @@
 #include "editor/EditorTestSupport.h"
 #include "gui/dialogs/ScaledGUI.h"
+#include "gui/support/WidgetTestSupport.h"
 #include "gui/theme/GlobalGuiTheme.h"
+#include "gui/widgets/EnumDisplay.h"
 #include "gui/widgets/ImgAnim.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,8 @@
 namespace
 {
 const char* definitions = R"(<PluginParameters application="TestProduct">
-  <group name="Editor"><param name="Seq View" index="0" type="enum" enum="Piano Roll;Keyboard" value="Piano Roll"/></group>
+  <group name="Editor"><param name="Seq View" index="0" type="enum" enum="Piano Roll;Keyboard" value="Piano Roll"/>
+  <param name="Preset" index="1" type="string" value="Init"/></group>
 </PluginParameters>)";
 
 /** A plug-in in a scratch folder whose Skins folder the test fills. */
@@ -477,4 +480,101 @@ TEST (BasePluginEditor, ScaleThatIsNotAFiniteNumberReadsAsOne)
         EXPECT_EQ (hostEditor->getWidth(), editor.getWidth()) << text;
         EXPECT_EQ (hostEditor->getHeight(), editor.getHeight()) << text;
     }
+}
+
+TEST (BasePluginEditor, PickersOpenOnTheFrontStackAndLeaveItWhenChosenOrClickedAway)
+{
+    const juce::String description =
+        "<PluginEditor gui_ver=\"10021\"><Panel name=\"Root\" w=\"600\" h=\"400\"><controls>"
+        "<EnumDisplay name=\"View\" x=\"300\" y=\"200\" param=\"Seq View\"/></controls></Panel></PluginEditor>";
+    EditorFixture fixture (1180, "Light",
+                           [&description] (EditorFixture& f) { f.addSkin ("Light", "1180", description); });
+    auto& editor = fixture.editor();
+    std::unique_ptr<juce::AudioProcessorEditor> window (fixture.processor->createEditor());
+    ASSERT_NE (editor.getRootComponent(), nullptr);
+    EnumDisplay* display = nullptr;
+
+    for (auto* child : editor.getRootComponent()->getChildren())
+        if (child->getName() == "View")
+            display = dynamic_cast<EnumDisplay*> (child);
+
+    ASSERT_NE (display, nullptr);
+    auto& view = *fixture.processor->getPlugin().getParameterManager().getParameterByName ("Seq View");
+
+    const auto open = [&]
+    {
+        WidgetTestSupport::click (*display, { 2.0f, 2.0f });
+        auto* picker = display->getPicker();
+        EXPECT_NE (picker, nullptr);
+        // Let the stack arm its outside-click listener.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        return picker;
+    };
+
+    // Shown as a transient entry of the editor's stack, centred on the display.
+    auto* picker = open();
+    ASSERT_NE (picker, nullptr);
+    EXPECT_EQ (picker->getParentComponent(), &editor);
+    EXPECT_TRUE (editor.containsComponent (picker, FrontWindow::transientMode));
+    // Centred on the display.
+    const auto displayArea = editor.getLocalArea (display, display->getLocalBounds());
+    EXPECT_EQ (picker->getBounds().getCentreY(), displayArea.getCentreY());
+
+    // Opening again replaces the entry instead of stacking a second one.
+    picker = open();
+    EXPECT_EQ (editor.getNumEntries(), 1);
+
+    // A click elsewhere in the editor hides it, and the display deletes it.
+    juce::Component::SafePointer<Picker> watched (picker);
+    editor.handleMouseDown (editor.getRootComponent());
+    EXPECT_EQ (watched, nullptr);
+    EXPECT_EQ (display->getPicker(), nullptr);
+    EXPECT_EQ (editor.getNumEntries(), 0);
+
+    // A tile click chooses, deletes the picker and takes it off the stack.
+    picker = open();
+    ASSERT_NE (picker, nullptr);
+    auto& tile = *picker->getTile (1);
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), { 3.0f, 3.0f },
+                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f,
+                                  0.0f, &tile, &tile, now, { 3.0f, 3.0f }, now, 1, false);
+    watched = picker;
+    picker->mouseDown (press);
+    EXPECT_EQ (watched, nullptr);
+    EXPECT_EQ (view.getIntValue(), 1);
+    EXPECT_EQ (editor.getNumEntries(), 0);
+
+    // Closing the window with a picker open leaves nothing behind.
+    open();
+    window.reset();
+    EXPECT_EQ (editor.getNumEntries(), 0);
+}
+
+TEST (BasePluginEditor, FindsThePresetNameDisplayOfEachSkin)
+{
+    const auto describe = [] (const char* displayName)
+    {
+        return juce::String ("<PluginEditor gui_ver=\"10021\"><Panel name=\"Root\" w=\"600\" h=\"400\"><controls>"
+                             "<PresetNameDisplay name=\"")
+               + displayName
+               + "\" x=\"10\" y=\"10\" w=\"200\" h=\"24\" param=\"Preset\"/></controls></Panel></PluginEditor>";
+    };
+    EditorFixture fixture (1180, "Light",
+                           [&describe] (EditorFixture& f)
+                           {
+                               f.addSkin ("Light", "1180", describe ("PresetName"));
+                               f.addSkin ("Dark", "1180", describe ("Other"));
+                           });
+    auto& editor = fixture.editor();
+    EXPECT_EQ (editor.getPresetNameDisplay(), nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> window (fixture.processor->createEditor());
+    auto* display = editor.getPresetNameDisplay();
+    ASSERT_NE (display, nullptr);
+    EXPECT_EQ (display->getText(), "Init");
+
+    editor.requestSkin ({ "Dark", "1180" }, false, false, false);
+    ASSERT_TRUE (fixture.waitForLoad());
+    EXPECT_TRUE (editor.getCurrentSkin() == SkinId ("Dark", "1180"));
+    EXPECT_EQ (editor.getPresetNameDisplay(), nullptr);
 }

@@ -22,6 +22,8 @@
 #include "instrument/VelmoraParameterManager.h"
 #include "tools/skingen/SkinLayout.h"
 
+#include "gui/widgets/PresetNameDisplay.h"
+
 #include <VelmoraResources.h>
 
 #include <gtest/gtest.h>
@@ -48,7 +50,9 @@ const std::map<juce::String, std::function<bool (juce::Component*)>>& expectedCl
         { "ImgSwitch", is<ImgSwitch> },
         { "ImgMixer", is<ImgMixer> },
         { "ImgPictureDisplay", is<ImgPictureDisplay> },
-        { "TextDisplay", is<TextDisplay> },
+        // A preset name display is a text display too.
+        { "TextDisplay", [] (juce::Component* c) { return is<TextDisplay> (c) && ! is<PresetNameDisplay> (c); } },
+        { "PresetNameDisplay", is<PresetNameDisplay> },
         { "MidiChannelDisplay", is<GFXMidiChannelDisplay> },
         { "MultiStateButton", is<GFXMultiStateButton> },
         { "PatternNumberDisplay", is<PatternNumberDisplay> },

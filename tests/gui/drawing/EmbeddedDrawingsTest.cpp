@@ -72,6 +72,13 @@ TEST (EmbeddedDrawings, OtherDrawingsAreBlackAndTheFolderIsIconFifteen)
         { Drawing::mixerPlaceholder, { 0, 0, 32, 32 } },
         { Drawing::enumPlaceholder, { 0, 0, 32, 32 } },
         { Drawing::includePlaceholder, { 0, 0, 512, 512 } },
+        { Drawing::previousChevron, { 0, 0, 256, 512 } },
+        { Drawing::nextChevron, { 0, 0, 256, 512 } },
+        { Drawing::dial, { 0, 0, 576, 512 } },
+        { Drawing::midiConnector, { 0, 0, 32, 32 } },
+        { Drawing::caretDown, { 0, 0, 320, 512 } },
+        { Drawing::caretUp, { 0, 0, 320, 512 } },
+        { Drawing::aboutLogo, { 0, 0, 1000, 1000 } },
     };
 
     for (const auto& [drawing, viewBox] : drawings)

@@ -129,10 +129,11 @@ TEST (GFXDisplay, TheCaretCellIsTheCaretIndexLessTheScroll)
 TEST (GFXDisplayFloat, PutsABlankBeforeAValueWhosePointWouldEndTheCells)
 {
     Fixture fixture;
+    // Declared first: the display leaves its parameter when it is deleted.
+    FloatParameter big (50, "Big", 0.0f, 10000.0f, 1234.5f);
     auto display = fixture.make<GFXDisplayFloat> (R"(<DisplayFloat w="40" h="12">
         <gfx resource="font" fontHeight="12"/></DisplayFloat>)");
     ASSERT_EQ (display->getCellCount(), 5);
-    FloatParameter big (50, "Big", 0.0f, 10000.0f, 1234.5f);
     display->setParameter (&big);
     EXPECT_EQ (display->getValueText(), " 1234.5");
     EXPECT_EQ (cellGlyph (*display, 0), 0);

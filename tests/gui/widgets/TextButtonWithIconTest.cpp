@@ -35,6 +35,8 @@ struct ButtonFixture : ::testing::Test
     const juce::Colour offColour { 0xff112233 };
     const juce::Colour onColour { 0xff00aa00 };
     DefaultLookAndFeel lookAndFeel;
+    // Before the button: a bound button leaves its parameter when it is deleted.
+    BoolParameter flag { 1, "Flag", 0 };
     TextButtonWithIcon button { "button" };
 };
 } // namespace
@@ -81,7 +83,7 @@ TEST_F (ButtonFixture, LayoutPlacesTheIconAndFitsTheWidth)
 
 TEST_F (ButtonFixture, ToggleStateFollowsAndWritesItsParameter)
 {
-    BoolParameter parameter (1, "Flag", 0);
+    auto& parameter = flag;
     ASSERT_TRUE (button.attachParameter (&parameter));
     EXPECT_FALSE (button.getToggleState());
 
