@@ -345,8 +345,7 @@ void ReverbEffect::processBlock (int start) noexcept
 
     for (std::size_t k = 0; k < (std::size_t) numEarlyUnits; k += 2)
     {
-        early[k].processAllpass (earlyLeft.data(), blockSize);
-        early[k + 1].processAllpass (earlyRight.data(), blockSize);
+        ReverbDelayUnit::processAllpassPair (early[k], earlyLeft.data(), early[k + 1], earlyRight.data(), blockSize);
     }
 
     // The loop returns last block's late tails through a 40 Hz high-pass, so
@@ -372,8 +371,7 @@ void ReverbEffect::processBlock (int start) noexcept
 
     for (std::size_t k = 0; k < (std::size_t) numLateUnits; k += 2)
     {
-        late[k].processAllpass (lateLeft.data(), blockSize);
-        late[k + 1].processAllpass (lateRight.data(), blockSize);
+        ReverbDelayUnit::processAllpassPair (late[k], lateLeft.data(), late[k + 1], lateRight.data(), blockSize);
     }
 
     // Crosswise: the left tail comes back into the right channel next block.
