@@ -422,6 +422,75 @@ void ReverbDelayUnit::runDelay (const float* input, float* output, int numSample
         clearing.wrote (numSamples);
 }
 
+void ReverbDelayUnit::processDelayPair (ReverbDelayUnit& first, const float* firstInput, float* firstOutput,
+                                        ReverbDelayUnit& second, const float* secondInput, float* secondOutput,
+                                        int numSamples) noexcept
+{
+#if defined(__SSE2__)
+    if (! first.clearing.isPending() && ! second.clearing.isPending() && first.capacity == second.capacity
+        && first.writeIndex == second.writeIndex && &first != &second)
+    {
+        first.holdsSamples = first.holdsSamples || numSamples > 0;
+        second.holdsSamples = second.holdsSamples || numSamples > 0;
+
+        // runDelay<false> with one lane per unit, as in runAllpassPair.
+        float* const firstLine = first.buffer.data();
+        float* const secondLine = second.buffer.data();
+        const int size = first.capacity;
+        const float end = (float) size;
+        const __m128 k = lanes (first.glide, second.glide);
+        const __m128 lengthGoal = lanes (first.targetLength, second.targetLength);
+        __m128 length = lanes (first.currentLength, second.currentLength);
+        int index = first.writeIndex;
+        const __m128 level = _mm_set1_ps (flushLevel);
+        const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            length = _mm_sub_ps (length, _mm_mul_ps (_mm_sub_ps (length, lengthGoal), k));
+
+            const __m128 position = _mm_sub_ps (_mm_set1_ps ((float) index + end), length);
+            const __m128 held = _mm_min_ps (_mm_max_ps (position, _mm_set1_ps ((float) (index + 1))),
+                                            _mm_set1_ps ((float) (index + size - 1)));
+            const __m128i whole = _mm_cvttps_epi32 (held);
+            const __m128 fraction = _mm_sub_ps (held, _mm_cvtepi32_ps (whole));
+            const int firstRead = _mm_cvtsi128_si32 (whole);
+            const int secondRead = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (whole, 1));
+            const __m128 older =
+                _mm_unpacklo_ps (_mm_load_ss (firstLine + firstRead - 1), _mm_load_ss (secondLine + secondRead - 1));
+            const __m128 newer =
+                _mm_unpacklo_ps (_mm_load_ss (firstLine + firstRead), _mm_load_ss (secondLine + secondRead));
+            const __m128 y = _mm_add_ps (older, _mm_mul_ps (_mm_sub_ps (newer, older), fraction));
+
+            // Read before write, so that in place the output may replace the input.
+            const __m128 x = flushLanes (_mm_unpacklo_ps (_mm_load_ss (firstInput + n), _mm_load_ss (secondInput + n)),
+                                         magnitudeMask, level);
+            const __m128 xSecond = _mm_shuffle_ps (x, x, 1);
+            _mm_store_ss (firstLine + index, x);
+            _mm_store_ss (firstLine + index + size, x);
+            _mm_store_ss (secondLine + index, xSecond);
+            _mm_store_ss (secondLine + index + size, xSecond);
+            if (++index == size)
+                index = 0;
+
+            const __m128 output = flushLanes (y, magnitudeMask, level);
+            _mm_store_ss (firstOutput + n, output);
+            _mm_store_ss (secondOutput + n, _mm_shuffle_ps (output, output, 1));
+        }
+
+        alignas (16) float values[4];
+        _mm_store_ps (values, length);
+        first.currentLength = values[0];
+        second.currentLength = values[1];
+        first.writeIndex = index;
+        second.writeIndex = index;
+        return;
+    }
+#endif
+    first.processDelay (firstInput, firstOutput, numSamples);
+    second.processDelay (secondInput, secondOutput, numSamples);
+}
+
 bool ReverbDelayUnit::holdsSubnormal() const noexcept
 {
     return std::any_of (buffer.begin(), buffer.end(), [] (float x) { return std::fpclassify (x) == FP_SUBNORMAL; });

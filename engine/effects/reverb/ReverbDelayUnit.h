@@ -87,6 +87,14 @@ public:
     void processDelayInPlace (float* samples, int numSamples) noexcept;
     /** As a plain delay from input to output (they may be the same array). */
     void processDelay (const float* input, float* output, int numSamples) noexcept;
+    /** first.processDelay (firstInput, firstOutput, n) and then
+        second.processDelay (secondInput, secondOutput, n), bit for bit, as
+        two lanes of one SSE2 register under the same conditions as
+        processAllpassPair. The second's input must not be the first's
+        output. */
+    static void processDelayPair (ReverbDelayUnit& first, const float* firstInput, float* firstOutput,
+                                  ReverbDelayUnit& second, const float* secondInput, float* secondOutput,
+                                  int numSamples) noexcept;
 
     int getCapacity() const noexcept { return capacity; }
     float getTargetLength() const noexcept { return targetLength; }

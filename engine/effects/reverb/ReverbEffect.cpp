@@ -333,8 +333,8 @@ void ReverbEffect::processBlock (int start) noexcept
         return;
     }
 
-    preDelayLeft.processDelayInPlace (earlyLeft.data(), blockSize);
-    preDelayRight.processDelayInPlace (earlyRight.data(), blockSize);
+    ReverbDelayUnit::processDelayPair (preDelayLeft, earlyLeft.data(), earlyLeft.data(), preDelayRight,
+                                       earlyRight.data(), earlyRight.data(), blockSize);
 
     for (std::size_t i = 0; i < (std::size_t) blockSize; ++i)
     {
@@ -375,8 +375,8 @@ void ReverbEffect::processBlock (int start) noexcept
     }
 
     // Crosswise: the left tail comes back into the right channel next block.
-    feedbackDelayA.processDelay (lateLeft.data(), feedbackRight.data(), blockSize);
-    feedbackDelayB.processDelay (lateRight.data(), feedbackLeft.data(), blockSize);
+    ReverbDelayUnit::processDelayPair (feedbackDelayA, lateLeft.data(), feedbackRight.data(), feedbackDelayB,
+                                       lateRight.data(), feedbackLeft.data(), blockSize);
 
     for (std::size_t i = 0; i < (std::size_t) blockSize; ++i)
     {
