@@ -42,7 +42,9 @@ count_instructions() {
 }
 
 per_sample() { # settings...
-    local options=(--plugin "$bundle" --midi "$midi" --rate "$rate" --block 512 "$@")
+    # The MIDI file plays the voice directly in play mode External only: in
+    # the default Sequencer mode the voice would stay silent and cost little.
+    local options=(--plugin "$bundle" --midi "$midi" --rate "$rate" --block 512 --play-mode External "$@")
     local whole baseline
     whole="$(count_instructions -- "$render" "${options[@]}" --seconds "$seconds")"
     baseline="$(count_instructions -- "$render" "${options[@]}" --seconds 0)"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/blocks/CpuFeatures.h"
 #include "engine/blocks/HalfbandCoefficients.h"
 #include "engine/blocks/HalfbandLanes.h"
 
@@ -84,12 +85,20 @@ public:
 
     // Two channels' stages, as processBlock on each: input holds numInputs
     // (left, right) pairs, output receives the low-rate result pairs; returns
-    // how many pairs were written. Single precision with both toggles at 0
-    // and an even count runs both channels' branches as the four lanes of
-    // one register, lane for lane the arithmetic of processBlock; otherwise
-    // each channel runs on its own.
+    // how many pairs were written. With both toggles at 0 and an even count,
+    // single precision, and double precision on a processor with AVX2, run
+    // both channels' branches as the four lanes of one register, lane for
+    // lane the arithmetic of processBlock; otherwise each channel runs on its
+    // own. (One channel's branches are two lanes only: each branch's next
+    // output needs its previous one.)
     static int processBlockStereo (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right, const T* input,
                                    T* output, int numInputs) noexcept;
+
+    // The four-lane form of processBlockStereo in double precision, for both
+    // toggles at 0 and an even numInputs; the caller makes sure the processor
+    // has AVX2 (cpu_features::hasAvx2). Returns numInputs / 2.
+    static int processBlockStereoAvx2 (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right, const T* input,
+                                       T* output, int numInputs) noexcept;
 
     int getToggle() const noexcept { return toggle; }
 
@@ -141,6 +150,11 @@ template<typename T>
 int BasicHalfbandDecimator<T>::processBlockStereo (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right,
                                                    const T* input, T* output, int numInputs) noexcept
 {
+    if constexpr (std::is_same_v<T, double>)
+    {
+        if (left.toggle == 0 && right.toggle == 0 && numInputs % 2 == 0 && cpu_features::hasAvx2())
+            return processBlockStereoAvx2 (left, right, input, output, numInputs);
+    }
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<T, float>)
     {
@@ -198,6 +212,11 @@ int BasicHalfbandDecimator<T>::processBlockStereo (BasicHalfbandDecimator& left,
     }
     return writtenLeft;
 }
+
+template<>
+int BasicHalfbandDecimator<double>::processBlockStereoAvx2 (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right,
+                                                            const double* input, double* output,
+                                                            int numInputs) noexcept;
 
 using HalfbandDecimator = BasicHalfbandDecimator<double>;
 using FloatHalfbandDecimator = BasicHalfbandDecimator<float>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/blocks/CpuFeatures.h"
 #include "engine/blocks/HalfbandCoefficients.h"
 #include "engine/blocks/HalfbandLanes.h"
 
@@ -19,7 +20,10 @@
 // Both branches see the same input, so their input histories coincide and are
 // kept once; outputs are kept per branch. process() is written so that the
 // compiler runs both branches in one vector operation; the block form keeps
-// the state in registers and uses explicit two-lane arithmetic.
+// the state in registers and uses explicit two-lane arithmetic. In double
+// precision on a processor with AVX2 the block form runs both calls of each
+// input, both branches each, as the four lanes of one register: lane for lane
+// the same operations, so the results are identical.
 //
 // All state is fixed-size and starts at zero. Nothing allocates; all calls are
 // noexcept, for the rendering thread.
@@ -64,12 +68,28 @@ public:
     // results to output; the same results as two process() calls per sample.
     void processBlock (const T* input, T* output, int numInputs) noexcept
     {
+        if constexpr (std::is_same_v<T, double>)
+        {
+            // Short blocks stay on the inlined two-lane form: up to 8 inputs
+            // (the oversampled shapers' stages) the call and the state going
+            // through memory cost more instructions than the wide form saves.
+            if (numInputs >= minimumInputsForFourLanes && cpu_features::hasAvx2())
+            {
+                processBlockAvx2 (input, output, numInputs);
+                return;
+            }
+        }
         processBlockWith<halfband_lanes::Native<T>> (input, output, numInputs);
     }
 
     // processBlock with a chosen lane implementation (see HalfbandLanes).
     template<typename Lanes>
     void processBlockWith (const T* input, T* output, int numInputs) noexcept;
+
+    // The four-lane form (double precision only); the caller makes sure the
+    // processor has AVX2 (cpu_features::hasAvx2).
+    void processBlockAvx2 (const T* input, T* output, int numInputs) noexcept;
+    static constexpr int minimumInputsForFourLanes = 16;
 
     // The per-call loop, kept callable as a reference for the block forms.
     void processBlockPlain (const T* input, T* output, int numInputs) noexcept
@@ -197,6 +217,9 @@ void BasicHalfbandInterpolator<T>::processBlockStereo (BasicHalfbandInterpolator
         output[4 * i + 3] = right.process (input[2 * i + 1]);
     }
 }
+
+template<>
+void BasicHalfbandInterpolator<double>::processBlockAvx2 (const double* input, double* output, int numInputs) noexcept;
 
 using HalfbandInterpolator = BasicHalfbandInterpolator<double>;
 using FloatHalfbandInterpolator = BasicHalfbandInterpolator<float>;

@@ -1,4 +1,5 @@
 #include "engine/voice/VoiceFilter.h"
+#include "engine/blocks/MathApproximations.h"
 
 #include <limits>
 
@@ -80,8 +81,8 @@ void VoiceFilter::setCutoff (double cutoffHz, double resonanceArgument) noexcept
     warpedCutoff = fw;
 
     const double omega = twoPiSingle * fw;
-    const double h0 = halfPeriod * twoOverPeriod * std::tan (omega * period / 2.0);
-    const double h1 = std::tan (0.5 * omega * period / 2.0);
+    const double h0 = halfPeriod * twoOverPeriod * math_approximations::tanOrExact (omega * period / 2.0);
+    const double h1 = math_approximations::tanOrExact (0.5 * omega * period / 2.0);
     G0 = h0 / (1.0 + h0);
     G1 = h1 / (1.0 + h1);
 

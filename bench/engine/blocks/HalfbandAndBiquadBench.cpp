@@ -70,11 +70,14 @@ BENCHMARK_TEMPLATE (halfbandCascadePerSample, float, 4)->Name ("HalfbandCascade/
 BENCHMARK_TEMPLATE (halfbandCascadePerSample, double, 1)->Name ("HalfbandCascade/x2/perSample/double");
 
 // The same cascade block by block: all interpolators, the shaper, all
-// decimators. vectorised = 0 uses the portable block form.
+// decimators. range(0): 0 the per-call loops, 1 the block forms as
+// dispatched (four lanes in double precision where the processor has AVX2),
+// 2 the block forms on two lanes (SSE2) only.
 template<typename T, int stages>
 void halfbandCascadeBlocks (benchmark::State& state)
 {
     const bool vectorised = state.range (0) != 0;
+    const bool twoLanesOnly = state.range (0) == 2;
     const auto input = noise<T> (blockLength);
     std::array<BasicHalfbandInterpolator<T>, stages> interpolators;
     std::array<BasicHalfbandDecimator<T>, stages> decimators;
@@ -87,8 +90,12 @@ void halfbandCascadeBlocks (benchmark::State& state)
         for (int k = 0; k < stages; ++k)
         {
             T* out = (k % 2 == 0) ? a.data() : b.data();
-            vectorised ? interpolators[(size_t) k].processBlock (in, out, length)
-                       : interpolators[(size_t) k].processBlockPlain (in, out, length);
+            if (twoLanesOnly)
+                interpolators[(size_t) k].template processBlockWith<halfband_lanes::Native<T>> (in, out, length);
+            else if (vectorised)
+                interpolators[(size_t) k].processBlock (in, out, length);
+            else
+                interpolators[(size_t) k].processBlockPlain (in, out, length);
             in = out;
             length *= 2;
         }
@@ -107,7 +114,11 @@ void halfbandCascadeBlocks (benchmark::State& state)
     }
     state.SetItemsProcessed (state.iterations() * blockLength);
 }
-BENCHMARK_TEMPLATE (halfbandCascadeBlocks, double, 4)->Name ("HalfbandCascade/x16/blocks/double")->Arg (1)->Arg (0);
+BENCHMARK_TEMPLATE (halfbandCascadeBlocks, double, 4)
+    ->Name ("HalfbandCascade/x16/blocks/double")
+    ->Arg (1)
+    ->Arg (2)
+    ->Arg (0);
 BENCHMARK_TEMPLATE (halfbandCascadeBlocks, float, 4)->Name ("HalfbandCascade/x16/blocks/float")->Arg (1)->Arg (0);
 
 // The oscillator's 32x decimation: five decimators clocked by a step counter.

@@ -15,10 +15,6 @@ constexpr float threeHalfPiSingle = (float) (3.0 * pi / 2.0);
 constexpr float twoPiSingle = (float) twoPi;
 constexpr float twoOverPiSingle = (float) (2.0 / pi);
 
-// Below this distance a smoother has arrived: stepping on would only creep
-// through the denormal range, which costs time and changes nothing audible.
-constexpr double settleDistance = 1.0e-30;
-
 double finiteOrZero (double x) noexcept
 {
     return std::isfinite (x) ? x : 0.0;
@@ -74,37 +70,6 @@ float LFO::drawRandom() noexcept
     randomA = a ^ b;
     randomB = b + (a ^ b); // unsigned: wraps around at 32 bits
     return (float) ((double) (std::int32_t) b * 0x1.0p-31);
-}
-
-float LFO::tick() noexcept
-{
-    if (phase + offsetCurrent >= twoPi)
-        phase = oneShot ? phase - increment : phase - twoPi;
-
-    // The offset glides, so the sum may sit a little outside one cycle.
-    double d = phase + offsetCurrent;
-    if (d < 0.0 || d >= twoPi)
-    {
-        d -= twoPi * std::floor (d / twoPi);
-        if (d >= twoPi) // a tiny negative sum rounds up to a whole cycle
-            d -= twoPi;
-    }
-
-    float y = waveformValue (d);
-    if (inverted)
-        y = -y;
-
-    phase += increment;
-
-    output = output - (output - (double) y) * outputCoefficient;
-    if (std::abs (output - (double) y) < settleDistance)
-        output = (double) y;
-
-    offsetCurrent = offsetCurrent - (offsetCurrent - offsetTarget) * offsetCoefficient;
-    if (std::abs (offsetCurrent - offsetTarget) < settleDistance)
-        offsetCurrent = offsetTarget;
-
-    return (float) output;
 }
 
 float LFO::waveformValue (double phaseRadians) noexcept

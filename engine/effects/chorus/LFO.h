@@ -4,6 +4,7 @@
 #include "engine/effects/chorus/LfoNoteDivision.h"
 #include "rates/SampleRateCoefficients.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -96,6 +97,7 @@ public:
     void restartPhase() noexcept;
 
     // One sample; returns the smoothed output.
+    // Inline: the chorus ticks four LFOs per sample.
     float tick() noexcept;
 
     // One draw of the generator: returns the old randomB read as a signed
@@ -162,3 +164,40 @@ private:
     double freeRate = 0.0;
     LfoNoteDivision clock;
 };
+
+inline float LFO::tick() noexcept
+{
+    constexpr double twoPi = 2.0 * 3.14159265358979323846;
+    // Below this distance a smoother has arrived: stepping on would only
+    // creep through the denormal range, which costs time and changes nothing
+    // audible.
+    constexpr double settleDistance = 1.0e-30;
+
+    if (phase + offsetCurrent >= twoPi)
+        phase = oneShot ? phase - increment : phase - twoPi;
+
+    // The offset glides, so the sum may sit a little outside one cycle.
+    double d = phase + offsetCurrent;
+    if (d < 0.0 || d >= twoPi)
+    {
+        d -= twoPi * std::floor (d / twoPi);
+        if (d >= twoPi) // a tiny negative sum rounds up to a whole cycle
+            d -= twoPi;
+    }
+
+    float y = waveformValue (d);
+    if (inverted)
+        y = -y;
+
+    phase += increment;
+
+    output = output - (output - (double) y) * outputCoefficient;
+    if (std::abs (output - (double) y) < settleDistance)
+        output = (double) y;
+
+    offsetCurrent = offsetCurrent - (offsetCurrent - offsetTarget) * offsetCoefficient;
+    if (std::abs (offsetCurrent - offsetTarget) < settleDistance)
+        offsetCurrent = offsetTarget;
+
+    return (float) output;
+}

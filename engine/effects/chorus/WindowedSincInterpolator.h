@@ -45,20 +45,25 @@ public:
     }
 
     /** Four reads at once, each exactly as read() (same products, same order
-        of summation); the four sums advance side by side, so they overlap in
-        time instead of waiting on one another. */
+        of summation). On a processor with AVX2 the four sums are the lanes
+        of one register, fed four taps of every voice at a time (the products
+        turned from taps into voices before they are added); otherwise they
+        advance side by side on their own, so they overlap in time instead of
+        waiting on one another. */
     void readFour (const double* const buffers[4], const double positions[4], double results[4]) const noexcept
+    {
+        if (fourLanes)
+            readFourAvx2 (buffers, positions, results);
+        else
+            readFourSeparately (buffers, positions, results);
+    }
+
+    void readFourSeparately (const double* const buffers[4], const double positions[4],
+                             double results[4]) const noexcept
     {
         const double* rowOf[4];
         const double* samplesOf[4];
-        for (int v = 0; v < 4; ++v)
-        {
-            const int i = (int) positions[v];
-            const int p = (int) (numPhases * (positions[v] - (double) i));
-            rowOf[v] = rows + numTaps * p;
-            samplesOf[v] = buffers[v] + (i - (numTaps - 1));
-        }
-
+        locate (buffers, positions, rowOf, samplesOf);
         double sum0 = 0.0, sum1 = 0.0, sum2 = 0.0, sum3 = 0.0;
         for (int k = 0; k < numTaps; ++k)
         {
@@ -73,6 +78,10 @@ public:
         results[3] = sum3;
     }
 
+    /** readFour on the lanes of one AVX2 register; the caller makes sure the
+        processor has AVX2 (cpu_features::hasAvx2). */
+    void readFourAvx2 (const double* const buffers[4], const double positions[4], double results[4]) const noexcept;
+
     /** The 32 taps of phase p (0..511). */
     const double* getRow (int p) const noexcept { return rows + numTaps * p; }
 
@@ -80,5 +89,18 @@ public:
     static double prototypeValue (int k) noexcept;
 
 private:
+    void locate (const double* const buffers[4], const double positions[4], const double* rowOf[4],
+                 const double* samplesOf[4]) const noexcept
+    {
+        for (int v = 0; v < 4; ++v)
+        {
+            const int i = (int) positions[v];
+            const int p = (int) (numPhases * (positions[v] - (double) i));
+            rowOf[v] = rows + numTaps * p;
+            samplesOf[v] = buffers[v] + (i - (numTaps - 1));
+        }
+    }
+
     const double* rows = nullptr; // shared by every instance
+    bool fourLanes = false; // the processor has AVX2
 };

@@ -1,4 +1,5 @@
 #include "engine/effects/limiter/Limiter.h"
+#include "engine/blocks/MathApproximations.h"
 #include "engine/blocks/SampleGuards.h"
 
 #include <algorithm>
@@ -177,7 +178,11 @@ void Limiter::process (float& left, float& right) noexcept
     const float average2 = average (averageRing2, average1);
     averagePos = averagePos <= 127 ? averagePos + 1 : 0;
 
-    const float gain = std::pow (10.0f, (inverseRatio - 1.0f) * average2 / 20.0f);
+    // The shared table's linear steps of 0.001 dB stay within 2e-9 of the
+    // power (-170 dB), below the float result's own rounding.
+    const float gain = math_approximations::isEnabled()
+                           ? (float) decibelToGain->lookup ((double) ((inverseRatio - 1.0f) * average2))
+                           : std::pow (10.0f, (inverseRatio - 1.0f) * average2 / 20.0f);
 
     const int readPos = writePos + ringLength - lookahead;
     left = flushSubnormal (delayLeft[(std::size_t) readPos] * gain);

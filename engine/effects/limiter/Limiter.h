@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/blocks/ReferenceRates.h"
+#include "engine/blocks/SharedTables.h"
 #include "rates/SampleRateCoefficients.h"
 
 #include <array>
@@ -102,6 +103,9 @@ private:
     float average (std::array<float, averageRingSize>& ring, float value) noexcept;
 
     const SampleRateCoefficients* rates = &referenceRates();
+    // Shared by the process; built at the first construction of anything that
+    // reads it (the core builds it anyway for the distortion).
+    const LookupTable* decibelToGain = &SharedTables::decibelToGain();
     int capacity = defaultCapacity;
     int ringLength = defaultCapacity / 2;
     std::vector<float> delayLeft, delayRight;

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr float randomScale = 4.656612873077393e-10f; // 2^-31: a signed 32-bit value to -1..1
@@ -204,6 +208,168 @@ void ReverbDelayUnit::runAllpass (float* samples, int numSamples) noexcept
         clearing.wrote (numSamples);
 }
 
+void ReverbDelayUnit::processAllpassPair (ReverbDelayUnit& first, float* firstSamples, ReverbDelayUnit& second,
+                                          float* secondSamples, int numSamples) noexcept
+{
+#if defined(__SSE2__)
+    if (! first.clearing.isPending() && ! second.clearing.isPending() && first.capacity == second.capacity
+        && first.writeIndex == second.writeIndex && &first != &second)
+    {
+        first.holdsSamples = first.holdsSamples || numSamples > 0;
+        second.holdsSamples = second.holdsSamples || numSamples > 0;
+        runAllpassPair (first, firstSamples, second, secondSamples, numSamples);
+        return;
+    }
+#endif
+    first.processAllpass (firstSamples, numSamples);
+    second.processAllpass (secondSamples, numSamples);
+}
+
+#if defined(__SSE2__)
+namespace
+{
+// Lane 0 = first unit, lane 1 = second; the upper two lanes are never read.
+__m128 lanes (float first, float second) noexcept
+{
+    return _mm_setr_ps (first, second, 0.0f, 0.0f);
+}
+
+// flushBelow (x, level) per lane: |x| < level gives +0, anything else
+// (NaN included) passes.
+__m128 flushLanes (__m128 x, __m128 magnitudeMask, __m128 level) noexcept
+{
+    return _mm_andnot_ps (_mm_cmplt_ps (_mm_and_ps (x, magnitudeMask), level), x);
+}
+
+__m128 select (__m128 mask, __m128 whenSet, __m128 otherwise) noexcept
+{
+    return _mm_or_ps (_mm_and_ps (mask, whenSet), _mm_andnot_ps (mask, otherwise));
+}
+
+__m128i select (__m128i mask, __m128i whenSet, __m128i otherwise) noexcept
+{
+    return _mm_or_si128 (_mm_and_si128 (mask, whenSet), _mm_andnot_si128 (mask, otherwise));
+}
+} // namespace
+#endif
+
+void ReverbDelayUnit::runAllpassPair (ReverbDelayUnit& first, float* firstSamples, ReverbDelayUnit& second,
+                                      float* secondSamples, int numSamples) noexcept
+{
+#if defined(__SSE2__)
+    // runAllpass<false> with one lane per unit: the same operations in the
+    // same order on each lane, the random draw made only where a lane's
+    // count ran out, the reads and writes of each line done one at a time.
+    float* const firstLine = first.buffer.data();
+    float* const secondLine = second.buffer.data();
+    const int size = first.capacity;
+    const float end = (float) size;
+    const __m128 k = lanes (first.glide, second.glide);
+    const __m128 g = lanes (first.gain, second.gain);
+    const __m128 lengthGoal = lanes (first.targetLength, second.targetLength);
+    const __m128 depthGoal = lanes (first.targetDepth, second.targetDepth);
+    __m128 length = lanes (first.currentLength, second.currentLength);
+    __m128 depth = lanes (first.currentDepth, second.currentDepth);
+    __m128 firstWalk = lanes (first.walk1, second.walk1);
+    __m128 secondWalk = lanes (first.walk2, second.walk2);
+    __m128 target = lanes (first.randomTarget, second.randomTarget);
+    __m128 count = lanes (first.countdown, second.countdown);
+    __m128i a = _mm_setr_epi32 ((int) first.seedA, (int) second.seedA, 0, 0);
+    __m128i b = _mm_setr_epi32 ((int) first.seedB, (int) second.seedB, 0, 0);
+    int index = first.writeIndex;
+
+    const __m128 walk1AtStart = firstWalk;
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f), two = _mm_set1_ps (2.0f);
+    const __m128 half = _mm_set1_ps (0.5f), scale = _mm_set1_ps (randomScale);
+    const __m128 level = _mm_set1_ps (flushLevel);
+    const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const __m128 signMask = _mm_set1_ps (-0.0f);
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        length = _mm_sub_ps (length, _mm_mul_ps (_mm_sub_ps (length, lengthGoal), k));
+        depth = _mm_sub_ps (depth, _mm_mul_ps (_mm_sub_ps (depth, depthGoal), k));
+        firstWalk = _mm_sub_ps (firstWalk, _mm_mul_ps (_mm_sub_ps (firstWalk, target), k));
+        secondWalk = _mm_sub_ps (secondWalk, _mm_mul_ps (_mm_sub_ps (secondWalk, walk1AtStart), k));
+
+        const __m128 due = _mm_cmplt_ps (count, zero);
+        if ((_mm_movemask_ps (due) & 3) != 0)
+        {
+            const __m128i dueBits = _mm_castps_si128 (due);
+            const __m128i previous = b;
+            const __m128i drawnA = _mm_xor_si128 (a, b);
+            const __m128 drawnTarget =
+                _mm_add_ps (_mm_mul_ps (_mm_mul_ps (_mm_cvtepi32_ps (previous), scale), half), half);
+            a = select (dueBits, drawnA, a);
+            b = select (dueBits, _mm_add_epi32 (drawnA, previous), b);
+            target = select (due, drawnTarget, target);
+            count = select (due, _mm_mul_ps (two, length), _mm_sub_ps (count, one));
+        }
+        else
+        {
+            count = _mm_sub_ps (count, one);
+        }
+
+        const __m128 position = _mm_sub_ps (_mm_sub_ps (_mm_set1_ps ((float) index + end), length),
+                                            _mm_mul_ps (_mm_mul_ps (depth, secondWalk), length));
+        // std::min (newest + size - 1, std::max (newest + 1, position)), NaN
+        // going to the longest delay as there.
+        const __m128 held = _mm_min_ps (_mm_max_ps (position, _mm_set1_ps ((float) (index + 1))),
+                                        _mm_set1_ps ((float) (index + size - 1)));
+        const __m128i whole = _mm_cvttps_epi32 (held);
+        const __m128 fraction = _mm_sub_ps (held, _mm_cvtepi32_ps (whole));
+        const int firstRead = _mm_cvtsi128_si32 (whole);
+        const int secondRead = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (whole, 1));
+        const __m128 older =
+            _mm_unpacklo_ps (_mm_load_ss (firstLine + firstRead - 1), _mm_load_ss (secondLine + secondRead - 1));
+        const __m128 newer =
+            _mm_unpacklo_ps (_mm_load_ss (firstLine + firstRead), _mm_load_ss (secondLine + secondRead));
+        const __m128 y = _mm_add_ps (older, _mm_mul_ps (_mm_sub_ps (newer, older), fraction));
+
+        const __m128 x = _mm_unpacklo_ps (_mm_load_ss (firstSamples + n), _mm_load_ss (secondSamples + n));
+        const __m128 u = _mm_add_ps (y, _mm_mul_ps (g, x));
+        const __m128 v = flushLanes (_mm_sub_ps (x, _mm_mul_ps (g, u)), magnitudeMask, level);
+        const __m128 vSecond = _mm_shuffle_ps (v, v, 1);
+        _mm_store_ss (firstLine + index, v);
+        _mm_store_ss (firstLine + index + size, v);
+        _mm_store_ss (secondLine + index, vSecond);
+        _mm_store_ss (secondLine + index + size, vSecond);
+        if (++index == size)
+            index = 0;
+
+        const __m128 output = flushLanes (_mm_xor_ps (u, signMask), magnitudeMask, level);
+        _mm_store_ss (firstSamples + n, output);
+        _mm_store_ss (secondSamples + n, _mm_shuffle_ps (output, output, 1));
+    }
+
+    alignas (16) float values[4];
+    const auto store = [&values] (__m128 v, float& firstValue, float& secondValue)
+    {
+        _mm_store_ps (values, v);
+        firstValue = values[0];
+        secondValue = values[1];
+    };
+    store (length, first.currentLength, second.currentLength);
+    store (depth, first.currentDepth, second.currentDepth);
+    store (firstWalk, first.walk1, second.walk1);
+    store (secondWalk, first.walk2, second.walk2);
+    store (target, first.randomTarget, second.randomTarget);
+    store (count, first.countdown, second.countdown);
+    alignas (16) std::uint32_t seeds[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (seeds), a);
+    first.seedA = seeds[0];
+    second.seedA = seeds[1];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (seeds), b);
+    first.seedB = seeds[0];
+    second.seedB = seeds[1];
+    first.writeIndex = index;
+    second.writeIndex = index;
+#else
+    first.runAllpass<false> (firstSamples, numSamples);
+    second.runAllpass<false> (secondSamples, numSamples);
+#endif
+}
+
 void ReverbDelayUnit::processDelayInPlace (float* samples, int numSamples) noexcept
 {
     processDelay (samples, samples, numSamples);
@@ -254,6 +420,75 @@ void ReverbDelayUnit::runDelay (const float* input, float* output, int numSample
     writeIndex = index;
     if (partlyCleared)
         clearing.wrote (numSamples);
+}
+
+void ReverbDelayUnit::processDelayPair (ReverbDelayUnit& first, const float* firstInput, float* firstOutput,
+                                        ReverbDelayUnit& second, const float* secondInput, float* secondOutput,
+                                        int numSamples) noexcept
+{
+#if defined(__SSE2__)
+    if (! first.clearing.isPending() && ! second.clearing.isPending() && first.capacity == second.capacity
+        && first.writeIndex == second.writeIndex && &first != &second)
+    {
+        first.holdsSamples = first.holdsSamples || numSamples > 0;
+        second.holdsSamples = second.holdsSamples || numSamples > 0;
+
+        // runDelay<false> with one lane per unit, as in runAllpassPair.
+        float* const firstLine = first.buffer.data();
+        float* const secondLine = second.buffer.data();
+        const int size = first.capacity;
+        const float end = (float) size;
+        const __m128 k = lanes (first.glide, second.glide);
+        const __m128 lengthGoal = lanes (first.targetLength, second.targetLength);
+        __m128 length = lanes (first.currentLength, second.currentLength);
+        int index = first.writeIndex;
+        const __m128 level = _mm_set1_ps (flushLevel);
+        const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            length = _mm_sub_ps (length, _mm_mul_ps (_mm_sub_ps (length, lengthGoal), k));
+
+            const __m128 position = _mm_sub_ps (_mm_set1_ps ((float) index + end), length);
+            const __m128 held = _mm_min_ps (_mm_max_ps (position, _mm_set1_ps ((float) (index + 1))),
+                                            _mm_set1_ps ((float) (index + size - 1)));
+            const __m128i whole = _mm_cvttps_epi32 (held);
+            const __m128 fraction = _mm_sub_ps (held, _mm_cvtepi32_ps (whole));
+            const int firstRead = _mm_cvtsi128_si32 (whole);
+            const int secondRead = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (whole, 1));
+            const __m128 older =
+                _mm_unpacklo_ps (_mm_load_ss (firstLine + firstRead - 1), _mm_load_ss (secondLine + secondRead - 1));
+            const __m128 newer =
+                _mm_unpacklo_ps (_mm_load_ss (firstLine + firstRead), _mm_load_ss (secondLine + secondRead));
+            const __m128 y = _mm_add_ps (older, _mm_mul_ps (_mm_sub_ps (newer, older), fraction));
+
+            // Read before write, so that in place the output may replace the input.
+            const __m128 x = flushLanes (_mm_unpacklo_ps (_mm_load_ss (firstInput + n), _mm_load_ss (secondInput + n)),
+                                         magnitudeMask, level);
+            const __m128 xSecond = _mm_shuffle_ps (x, x, 1);
+            _mm_store_ss (firstLine + index, x);
+            _mm_store_ss (firstLine + index + size, x);
+            _mm_store_ss (secondLine + index, xSecond);
+            _mm_store_ss (secondLine + index + size, xSecond);
+            if (++index == size)
+                index = 0;
+
+            const __m128 output = flushLanes (y, magnitudeMask, level);
+            _mm_store_ss (firstOutput + n, output);
+            _mm_store_ss (secondOutput + n, _mm_shuffle_ps (output, output, 1));
+        }
+
+        alignas (16) float values[4];
+        _mm_store_ps (values, length);
+        first.currentLength = values[0];
+        second.currentLength = values[1];
+        first.writeIndex = index;
+        second.writeIndex = index;
+        return;
+    }
+#endif
+    first.processDelay (firstInput, firstOutput, numSamples);
+    second.processDelay (secondInput, secondOutput, numSamples);
 }
 
 bool ReverbDelayUnit::holdsSubnormal() const noexcept

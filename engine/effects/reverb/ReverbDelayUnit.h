@@ -76,10 +76,25 @@ public:
 
     /** In place, sample by sample, as an all-pass section. */
     void processAllpass (float* samples, int numSamples) noexcept;
+    /** first.processAllpass (firstSamples, n) and second.processAllpass
+        (secondSamples, n), bit for bit, for two units of independent
+        chains (the reverb's left and right): while neither line is being
+        cleared and both write at the same place, the two units run as two
+        lanes of one SSE2 register, each lane doing its unit's arithmetic. */
+    static void processAllpassPair (ReverbDelayUnit& first, float* firstSamples, ReverbDelayUnit& second,
+                                    float* secondSamples, int numSamples) noexcept;
     /** In place, as a plain delay (the depth and the random walk are not used). */
     void processDelayInPlace (float* samples, int numSamples) noexcept;
     /** As a plain delay from input to output (they may be the same array). */
     void processDelay (const float* input, float* output, int numSamples) noexcept;
+    /** first.processDelay (firstInput, firstOutput, n) and then
+        second.processDelay (secondInput, secondOutput, n), bit for bit, as
+        two lanes of one SSE2 register under the same conditions as
+        processAllpassPair. The second's input must not be the first's
+        output. */
+    static void processDelayPair (ReverbDelayUnit& first, const float* firstInput, float* firstOutput,
+                                  ReverbDelayUnit& second, const float* secondInput, float* secondOutput,
+                                  int numSamples) noexcept;
 
     int getCapacity() const noexcept { return capacity; }
     float getTargetLength() const noexcept { return targetLength; }
@@ -96,6 +111,8 @@ private:
 
     template<bool partlyCleared>
     void runAllpass (float* samples, int numSamples) noexcept;
+    static void runAllpassPair (ReverbDelayUnit& first, float* firstSamples, ReverbDelayUnit& second,
+                                float* secondSamples, int numSamples) noexcept;
     template<bool partlyCleared>
     void runDelay (const float* input, float* output, int numSamples) noexcept;
 

@@ -333,8 +333,8 @@ void ReverbEffect::processBlock (int start) noexcept
         return;
     }
 
-    preDelayLeft.processDelayInPlace (earlyLeft.data(), blockSize);
-    preDelayRight.processDelayInPlace (earlyRight.data(), blockSize);
+    ReverbDelayUnit::processDelayPair (preDelayLeft, earlyLeft.data(), earlyLeft.data(), preDelayRight,
+                                       earlyRight.data(), earlyRight.data(), blockSize);
 
     for (std::size_t i = 0; i < (std::size_t) blockSize; ++i)
     {
@@ -345,8 +345,7 @@ void ReverbEffect::processBlock (int start) noexcept
 
     for (std::size_t k = 0; k < (std::size_t) numEarlyUnits; k += 2)
     {
-        early[k].processAllpass (earlyLeft.data(), blockSize);
-        early[k + 1].processAllpass (earlyRight.data(), blockSize);
+        ReverbDelayUnit::processAllpassPair (early[k], earlyLeft.data(), early[k + 1], earlyRight.data(), blockSize);
     }
 
     // The loop returns last block's late tails through a 40 Hz high-pass, so
@@ -372,13 +371,12 @@ void ReverbEffect::processBlock (int start) noexcept
 
     for (std::size_t k = 0; k < (std::size_t) numLateUnits; k += 2)
     {
-        late[k].processAllpass (lateLeft.data(), blockSize);
-        late[k + 1].processAllpass (lateRight.data(), blockSize);
+        ReverbDelayUnit::processAllpassPair (late[k], lateLeft.data(), late[k + 1], lateRight.data(), blockSize);
     }
 
     // Crosswise: the left tail comes back into the right channel next block.
-    feedbackDelayA.processDelay (lateLeft.data(), feedbackRight.data(), blockSize);
-    feedbackDelayB.processDelay (lateRight.data(), feedbackLeft.data(), blockSize);
+    ReverbDelayUnit::processDelayPair (feedbackDelayA, lateLeft.data(), feedbackRight.data(), feedbackDelayB,
+                                       lateRight.data(), feedbackLeft.data(), blockSize);
 
     for (std::size_t i = 0; i < (std::size_t) blockSize; ++i)
     {

@@ -1,12 +1,16 @@
 #include "engine/blocks/HalfbandDecimator.h"
 #include "engine/blocks/HalfbandInterpolator.h"
 
+#include "engine/blocks/CpuFeatures.h"
+
 #include "SineMeasurement.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <complex>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -372,6 +376,116 @@ TYPED_TEST (HalfbandStagesTest, TwoChannelBlocksMatchEachChannelsPlainLoop)
                 ASSERT_EQ (reduced[2 * i], plainReduced[0][i]) << "decimator left, block " << block;
                 ASSERT_EQ (reduced[2 * i + 1], plainReduced[1][i]) << "decimator right, block " << block;
             }
+        }
+    }
+}
+
+//==============================================================================
+// The four-lane double forms against the two-lane SSE2 forms, bit for bit, on
+// the same random input: blocks of every length up to 17 from either toggle,
+// loud and tiny values (the tails ring through small magnitudes), state
+// carried across blocks. A wrong lane, a swapped branch or a contracted
+// multiply-add shows as a differing bit.
+TEST (HalfbandFourLanes, MatchTheTwoLaneFormsBitForBit)
+{
+    if (! cpu_features::hasAvx2())
+        GTEST_SKIP() << "this processor has no AVX2";
+
+    using TwoLanes = halfband_lanes::Native<double>;
+    std::mt19937 random (77);
+    std::uniform_real_distribution<double> amplitude (-3.0, 3.0);
+    std::uniform_int_distribution<int> exponent (-300, 4);
+
+    for (const int leadingCalls : { 0, 1 })
+    {
+        HalfbandInterpolator wide, narrow;
+        HalfbandDecimator wideLeft, wideRight, narrowLeft, narrowRight;
+        for (int call = 0; call < leadingCalls; ++call)
+        {
+            wide.process (0.25);
+            narrow.process (0.25);
+        }
+
+        for (int block = 0; block < 400; ++block)
+        {
+            const int count = block % 18;
+            std::vector<double> input ((std::size_t) (2 * count));
+            for (auto& x : input)
+                x = block % 5 == 4 ? std::ldexp (amplitude (random), exponent (random)) : amplitude (random);
+
+            std::vector<double> wideOut ((std::size_t) (2 * count)), narrowOut ((std::size_t) (2 * count));
+            wide.processBlockAvx2 (input.data(), wideOut.data(), count);
+            narrow.processBlockWith<TwoLanes> (input.data(), narrowOut.data(), count);
+            for (std::size_t i = 0; i < wideOut.size(); ++i)
+                ASSERT_EQ (std::memcmp (&wideOut[i], &narrowOut[i], sizeof (double)), 0)
+                    << "interpolator, block " << block << ", sample " << i;
+            ASSERT_EQ (wide.getToggle(), narrow.getToggle());
+
+            // The decimators take count pairs, rounded down to an even count
+            // as the four-lane form requires.
+            const int pairs = count - count % 2;
+            std::vector<double> wideReduced ((std::size_t) pairs + 2), narrowReduced ((std::size_t) pairs + 2);
+            ASSERT_EQ (HalfbandDecimator::processBlockStereoAvx2 (wideLeft, wideRight, input.data(), wideReduced.data(),
+                                                                  pairs),
+                       pairs / 2);
+            std::vector<double> left, right, reducedLeft ((std::size_t) pairs), reducedRight ((std::size_t) pairs);
+            for (int i = 0; i < pairs; ++i)
+            {
+                left.push_back (input[(std::size_t) (2 * i)]);
+                right.push_back (input[(std::size_t) (2 * i + 1)]);
+            }
+            narrowLeft.processBlockWith<TwoLanes> (left.data(), reducedLeft.data(), pairs);
+            narrowRight.processBlockWith<TwoLanes> (right.data(), reducedRight.data(), pairs);
+            for (std::size_t i = 0; i < (std::size_t) (pairs / 2); ++i)
+            {
+                ASSERT_EQ (std::memcmp (&wideReduced[2 * i], &reducedLeft[i], sizeof (double)), 0)
+                    << "decimator left, block " << block;
+                ASSERT_EQ (std::memcmp (&wideReduced[2 * i + 1], &reducedRight[i], sizeof (double)), 0)
+                    << "decimator right, block " << block;
+            }
+        }
+
+        // The states went the same way too: one more call each gives the same.
+        ASSERT_EQ (wide.process (0.5), narrow.process (0.5));
+        ASSERT_EQ (wideLeft.process (0.5), narrowLeft.process (0.5));
+        ASSERT_EQ (wideRight.process (-0.5), narrowRight.process (-0.5));
+    }
+}
+
+// The stages pick the four-lane form themselves where the processor has it:
+// through processBlock and processBlockStereo the results still equal the
+// per-call reference.
+TEST (HalfbandFourLanes, DispatchedBlocksMatchThePerCallLoop)
+{
+    std::mt19937 random (78);
+    std::uniform_real_distribution<double> amplitude (-1.0, 1.0);
+    HalfbandInterpolator block, plain;
+    HalfbandDecimator left, right, plainLeft, plainRight;
+    for (int round = 0; round < 100; ++round)
+    {
+        const int count = 2 * (1 + round % 8);
+        std::vector<double> input ((std::size_t) (2 * count));
+        for (auto& x : input)
+            x = amplitude (random);
+        std::vector<double> blockOut (input.size()), plainOut (input.size());
+        block.processBlock (input.data(), blockOut.data(), count);
+        plain.processBlockPlain (input.data(), plainOut.data(), count);
+        ASSERT_EQ (std::memcmp (blockOut.data(), plainOut.data(), (std::size_t) count * sizeof (double)), 0)
+            << "interpolator, round " << round;
+
+        std::vector<double> reduced (input.size()), leftIn, rightIn, leftOut (input.size()), rightOut (input.size());
+        const int written = HalfbandDecimator::processBlockStereo (left, right, input.data(), reduced.data(), count);
+        for (int i = 0; i < count; ++i)
+        {
+            leftIn.push_back (input[(std::size_t) (2 * i)]);
+            rightIn.push_back (input[(std::size_t) (2 * i + 1)]);
+        }
+        ASSERT_EQ (plainLeft.processBlockPlain (leftIn.data(), leftOut.data(), count), written);
+        plainRight.processBlockPlain (rightIn.data(), rightOut.data(), count);
+        for (int i = 0; i < written; ++i)
+        {
+            ASSERT_EQ (reduced[(std::size_t) (2 * i)], leftOut[(std::size_t) i]) << "round " << round;
+            ASSERT_EQ (reduced[(std::size_t) (2 * i + 1)], rightOut[(std::size_t) i]) << "round " << round;
         }
     }
 }

@@ -1,10 +1,13 @@
 #include "engine/effects/chorus/WindowedSincInterpolator.h"
 
+#include "engine/blocks/CpuFeatures.h"
+
 #include "ChorusTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -117,6 +120,49 @@ TEST (ChorusInterpolator, RowsPassAConstantAtUnitGain)
         for (int k = 0; k < WindowedSincInterpolator::numTaps; ++k)
             sum += interpolator.getRow (p)[k];
         EXPECT_NEAR (sum, 1.0, 1.0e-4) << "phase " << p;
+    }
+}
+
+// The four voices on the lanes of one AVX2 register against the separate
+// sums, bit for bit: four buffers of random values (some tiny, some loud),
+// positions drawn anywhere in them, integer positions and the last phase
+// included. A voice read from the wrong buffer or row, a tap added out of
+// order or a contracted multiply-add shows as a differing bit.
+TEST (ChorusInterpolator, FourLanesMatchTheSeparateSumsBitForBit)
+{
+    if (! cpu_features::hasAvx2())
+        GTEST_SKIP() << "this processor has no AVX2";
+
+    const WindowedSincInterpolator interpolator;
+    std::mt19937 random (11);
+    std::uniform_real_distribution<double> value (-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent (-60, 6);
+    std::vector<double> storage[4];
+    const double* buffers[4];
+    for (int v = 0; v < 4; ++v)
+    {
+        storage[v].resize (2646);
+        for (auto& x : storage[v])
+            x = std::ldexp (value (random), exponent (random));
+        buffers[v] = storage[v].data();
+    }
+
+    std::uniform_real_distribution<double> position (31.0, 2645.999);
+    for (int trial = 0; trial < 20000; ++trial)
+    {
+        double positions[4];
+        for (auto& at : positions)
+        {
+            at = position (random);
+            if (trial % 7 == 0)
+                at = std::floor (at);
+            if (trial % 7 == 1)
+                at = std::floor (at) + 511.9 / 512.0;
+        }
+        double wide[4], separate[4];
+        interpolator.readFourAvx2 (buffers, positions, wide);
+        interpolator.readFourSeparately (buffers, positions, separate);
+        ASSERT_EQ (std::memcmp (wide, separate, sizeof (wide)), 0) << "trial " << trial;
     }
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -212,4 +213,160 @@ TEST (ReverbDelayUnit, RestartEqualsAFreshUnit)
     const auto actual = run (used, signal, Mode::allpass);
     for (std::size_t n = 0; n < signal.size(); ++n)
         ASSERT_EQ (actual[n], expected[n]) << "sample " << n;
+}
+
+// Two units run as the lanes of one register against the same two units run
+// one after the other, bit for bit, as all-pass sections and as plain delays
+// (the first in place, the second into another array): outputs, write
+// positions, and what the next block reads. The cases cover settled and gliding lengths, modulation
+// with its random draws (counts running out in one lane only or in both),
+// gains of either sign, tiny and loud input, non-finite input, and the cases
+// that must fall back to one unit at a time (a line being cleared, write
+// positions apart).
+TEST (ReverbDelayUnit, PairedUnitsMatchUnitsRunOneAfterTheOther)
+{
+    for (const auto mode : { Mode::allpass, Mode::plainDelay })
+    {
+        SCOPED_TRACE (mode == Mode::allpass ? "all-pass" : "plain delay");
+        struct Case
+        {
+            const char* name;
+            float lengths[2], depths[2], gains[2];
+            float rate;
+            bool glide, clearOne, offsetOne, nonFinite;
+        };
+        const Case cases[] = {
+            { "settled", { 113.0f, 337.5f }, { 0.0f, 0.0f }, { 0.6f, -0.45f }, 44100.0f, false, false, false, false },
+            { "modulated", { 41.3f, 97.0f }, { 0.9f, 0.35f }, { 0.7f, 0.5f }, 44100.0f, false, false, false, false },
+            { "gliding", { 2000.0f, 17.0f }, { 0.2f, 3.0f }, { -0.3f, 0.75f }, 48000.0f, true, false, false, false },
+            { "deep and long",
+              { 44000.0f, 5.0f },
+              { 50.0f, 9.0f },
+              { 0.5f, 0.5f },
+              96000.0f,
+              true,
+              false,
+              false,
+              false },
+            { "one line clearing",
+              { 300.0f, 200.0f },
+              { 0.5f, 0.5f },
+              { 0.5f, 0.6f },
+              44100.0f,
+              false,
+              true,
+              false,
+              false },
+            { "write positions apart",
+              { 300.0f, 200.0f },
+              { 0.5f, 0.5f },
+              { 0.5f, 0.6f },
+              44100.0f,
+              false,
+              false,
+              true,
+              false },
+            { "non-finite input",
+              { 60.0f, 90.0f },
+              { 0.5f, 0.5f },
+              { 0.5f, 0.6f },
+              44100.0f,
+              false,
+              false,
+              false,
+              true },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            ReverbDelayUnit paired[2] = { { c.lengths[0], c.depths[0], c.gains[0], 12345u, 14001u },
+                                          { c.lengths[1], c.depths[1], c.gains[1], 13000u, 15404u } };
+            for (auto& unit : paired)
+            {
+                unit.prepare (c.rate);
+                unit.setLengthNow (unit.getTargetLength());
+            }
+
+            std::mt19937 random (5);
+            std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+            std::uniform_int_distribution<int> exponent (-120, 3);
+            const auto fill = [&] (std::vector<float>& block, int blockIndex)
+            {
+                for (auto& x : block)
+                    x = blockIndex % 4 == 3 ? std::ldexp (value (random), exponent (random)) : value (random);
+            };
+
+            // Some history first, so that the lines hold something to clear or read.
+            std::vector<float> warmUp (32);
+            for (int blockIndex = 0; blockIndex < 40; ++blockIndex)
+                for (auto& unit : paired)
+                {
+                    fill (warmUp, blockIndex);
+                    unit.processAllpass (warmUp.data(), 32);
+                }
+            if (c.offsetOne)
+            {
+                fill (warmUp, 0);
+                paired[1].processAllpass (warmUp.data(), 7);
+            }
+            if (c.clearOne)
+                paired[0].beginClear();
+            ReverbDelayUnit single[2] = { paired[0], paired[1] };
+
+            std::vector<float> left (32), right (32);
+            for (int blockIndex = 0; blockIndex < 600; ++blockIndex)
+            {
+                if (c.glide && blockIndex % 150 == 0)
+                    for (int u = 0; u < 2; ++u)
+                    {
+                        const float length = c.lengths[u] * (blockIndex % 300 == 0 ? 0.5f : 1.5f);
+                        paired[u].setLength (length);
+                        single[u].setLength (length);
+                        paired[u].setDepth (c.depths[u] * 0.5f);
+                        single[u].setDepth (c.depths[u] * 0.5f);
+                    }
+                fill (left, blockIndex);
+                fill (right, blockIndex + 1);
+                if (c.nonFinite && blockIndex == 300)
+                {
+                    left[3] = std::numeric_limits<float>::quiet_NaN();
+                    right[9] = std::numeric_limits<float>::infinity();
+                }
+                std::vector<float> singleLeft = left, singleRight = right;
+
+                if (mode == Mode::allpass)
+                {
+                    ReverbDelayUnit::processAllpassPair (paired[0], left.data(), paired[1], right.data(), 32);
+                    single[0].processAllpass (singleLeft.data(), 32);
+                    single[1].processAllpass (singleRight.data(), 32);
+                }
+                else
+                {
+                    const std::vector<float> rightInput = right;
+                    ReverbDelayUnit::processDelayPair (paired[0], left.data(), left.data(), paired[1],
+                                                       rightInput.data(), right.data(), 32);
+                    single[0].processDelayInPlace (singleLeft.data(), 32);
+                    single[1].processDelay (rightInput.data(), singleRight.data(), 32);
+                }
+
+                ASSERT_EQ (std::memcmp (left.data(), singleLeft.data(), 32 * sizeof (float)), 0)
+                    << "block " << blockIndex;
+                ASSERT_EQ (std::memcmp (right.data(), singleRight.data(), 32 * sizeof (float)), 0)
+                    << "block " << blockIndex;
+                for (int u = 0; u < 2; ++u)
+                    ASSERT_EQ (paired[u].getWriteIndex(), single[u].getWriteIndex());
+            }
+
+            // What the next block reads: one more block each, unit by unit.
+            for (int u = 0; u < 2; ++u)
+            {
+                std::vector<float> a (32, 0.25f), b (32, 0.25f);
+                paired[u].processAllpass (a.data(), 32);
+                single[u].processAllpass (b.data(), 32);
+                EXPECT_EQ (std::memcmp (a.data(), b.data(), 32 * sizeof (float)), 0) << "unit " << u;
+                EXPECT_EQ (paired[u].getCurrentLength(), single[u].getCurrentLength()) << "unit " << u;
+            }
+        }
+    }
 }

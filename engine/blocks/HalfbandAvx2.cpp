@@ -1,0 +1,156 @@
+// The four-lane forms of the double-precision halfband stages. Only the
+// functions here are compiled for AVX2 (a target attribute, not a build-wide
+// flag); the stages call them after cpu_features::hasAvx2(). Each lane does
+// the same IEEE operations, in the same order, as the two-lane forms (the
+// build contracts no multiply-add), so the results are identical bit for bit.
+#include "engine/blocks/HalfbandDecimator.h"
+#include "engine/blocks/HalfbandInterpolator.h"
+
+#include <array>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define VELMORA_AVX2_FUNCTION __attribute__ ((target ("avx2")))
+#define VELMORA_HAS_AVX2_FORMS 1
+#else
+#define VELMORA_HAS_AVX2_FORMS 0
+#endif
+
+#if VELMORA_HAS_AVX2_FORMS
+namespace
+{
+// Both calls made for one input, both branches each. The first call reads
+// the outputs and input two calls back, the second those of the call before:
+// lanes (first call branch 0, branch 1, second call branch 0, branch 1) with
+// y holding (y[n-2] branch 0, branch 1, y[n-1] branch 0, branch 1). The new
+// lanes are exactly the next y, and both calls' x are the new input.
+template<int firstLane, int secondLane>
+VELMORA_AVX2_FUNCTION void interpolateFourLanes (const double* input, double* output, int numInputs, __m256d a,
+                                                 __m256d& y, __m256d& previousInput) noexcept
+{
+    // The first output is lane firstLane, the second lane secondLane.
+    constexpr int pick = firstLane | (secondLane << 2);
+    for (int i = 0; i < numInputs; ++i)
+    {
+        const __m256d x = _mm256_broadcast_sd (input + i);
+        y = _mm256_add_pd (_mm256_mul_pd (a, _mm256_sub_pd (x, y)), previousInput);
+        previousInput = x;
+        _mm_storeu_pd (output + 2 * i, _mm256_castpd256_pd128 (_mm256_permute4x64_pd (y, pick)));
+    }
+}
+
+// Input pairs are stereo (left, right); the state arrays are per branch
+// (index 0 = branch 0), as the stages keep them.
+struct StereoDecimatorState
+{
+    std::array<double, 2>& leftInput;
+    std::array<double, 2>& leftOutput;
+    std::array<double, 2>& rightInput;
+    std::array<double, 2>& rightOutput;
+};
+
+VELMORA_AVX2_FUNCTION int decimateStereoFourLanes (const std::array<double, 2>& coefficients,
+                                                   StereoDecimatorState state, const double* input, double* output,
+                                                   int numInputs) noexcept
+{
+    // Lanes: left branch 1, left branch 0, right branch 1, right branch 0;
+    // over a pair branch 1 takes the first sample.
+    const __m256d a = _mm256_setr_pd (coefficients[1], coefficients[0], coefficients[1], coefficients[0]);
+    __m256d previousInput =
+        _mm256_setr_pd (state.leftInput[1], state.leftInput[0], state.rightInput[1], state.rightInput[0]);
+    __m256d previousOutput =
+        _mm256_setr_pd (state.leftOutput[1], state.leftOutput[0], state.rightOutput[1], state.rightOutput[0]);
+    const __m256d half = _mm256_set1_pd (0.5);
+    int written = 0;
+
+    for (int i = 0; i + 1 < numInputs; i += 2)
+    {
+        // (left i, right i, left i + 1, right i + 1) to channel order.
+        const __m256d x = _mm256_permute4x64_pd (_mm256_loadu_pd (input + 2 * i), _MM_SHUFFLE (3, 1, 2, 0));
+        const __m256d y = _mm256_add_pd (_mm256_mul_pd (a, _mm256_sub_pd (x, previousOutput)), previousInput);
+        previousInput = x;
+        previousOutput = y;
+        // 0.5 (branch 0's new output + branch 1's newest) per channel; the
+        // sum's operands commute exactly.
+        const __m256d sums = _mm256_hadd_pd (y, y);
+        const __m256d result = _mm256_mul_pd (half, _mm256_permute4x64_pd (sums, _MM_SHUFFLE (3, 1, 2, 0)));
+        _mm_storeu_pd (output + 2 * written, _mm256_castpd256_pd128 (result));
+        ++written;
+    }
+
+    alignas (32) double lanes[4];
+    _mm256_store_pd (lanes, previousInput);
+    state.leftInput = { lanes[1], lanes[0] };
+    state.rightInput = { lanes[3], lanes[2] };
+    _mm256_store_pd (lanes, previousOutput);
+    state.leftOutput = { lanes[1], lanes[0] };
+    state.rightOutput = { lanes[3], lanes[2] };
+    return written;
+}
+
+struct InterpolatorState
+{
+    double& input1;
+    double& input2;
+    std::array<double, 2>& output1;
+    std::array<double, 2>& output2;
+};
+
+VELMORA_AVX2_FUNCTION void interpolate (const std::array<double, 2>& coefficients, InterpolatorState state, int toggle,
+                                        const double* input, double* output, int numInputs) noexcept
+{
+    const __m256d a = _mm256_setr_pd (coefficients[0], coefficients[1], coefficients[0], coefficients[1]);
+    __m256d y = _mm256_setr_pd (state.output2[0], state.output2[1], state.output1[0], state.output1[1]);
+    __m256d previousInput = _mm256_setr_pd (state.input2, state.input2, state.input1, state.input1);
+
+    // The first call of each pair reads the branch of the starting toggle,
+    // the second the other; two calls per input leave the toggle unchanged.
+    if (toggle == 0)
+        interpolateFourLanes<0, 3> (input, output, numInputs, a, y, previousInput);
+    else
+        interpolateFourLanes<1, 2> (input, output, numInputs, a, y, previousInput);
+
+    alignas (32) double lanes[4];
+    _mm256_store_pd (lanes, y);
+    state.output2 = { lanes[0], lanes[1] };
+    state.output1 = { lanes[2], lanes[3] };
+    _mm256_store_pd (lanes, previousInput);
+    state.input2 = lanes[0];
+    state.input1 = lanes[2];
+}
+} // namespace
+#endif
+
+template<>
+void BasicHalfbandInterpolator<double>::processBlockAvx2 (const double* input, double* output, int numInputs) noexcept
+{
+#if VELMORA_HAS_AVX2_FORMS
+    interpolate (coefficients, { input1, input2, output1, output2 }, toggle, input, output, numInputs);
+#else
+    processBlockWith<halfband_lanes::Native<double>> (input, output, numInputs);
+#endif
+}
+
+template<>
+int BasicHalfbandDecimator<double>::processBlockStereoAvx2 (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right,
+                                                            const double* input, double* output, int numInputs) noexcept
+{
+#if VELMORA_HAS_AVX2_FORMS
+    return decimateStereoFourLanes (
+        coefficients, { left.lastInput, left.lastOutput, right.lastInput, right.lastOutput }, input, output, numInputs);
+#else
+    int written = 0;
+    for (int i = 0; i < numInputs; ++i)
+    {
+        const bool completes = left.toggle == 1;
+        const double l = left.process (input[2 * i]);
+        const double r = right.process (input[2 * i + 1]);
+        if (completes)
+        {
+            output[2 * written] = l;
+            output[2 * written++ + 1] = r;
+        }
+    }
+    return written;
+#endif
+}
