@@ -51,7 +51,7 @@ struct TaggedFolder
 
     ~TaggedFolder() { folder.deleteRecursively(); }
 
-    BenchPlugin plugin;
+    BrowserBenchPlugin plugin;
     const juce::File folder { juce::File::createTempFile ("velmora-bench-pane") };
     PresetsDirectoryContent<Preset> source { plugin, "Tagged", 1, folder, extension };
     FilterDesign design;

@@ -71,7 +71,7 @@ struct Content
 
     juce::File root { juce::File::createTempFile ("velmora-results-bench") };
     juce::File folder { root.getChildFile ("Presets") };
-    BenchPlugin plugin;
+    BrowserBenchPlugin plugin;
     std::unique_ptr<PresetsDirectoryContent<Preset>> source;
 };
 

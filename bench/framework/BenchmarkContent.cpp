@@ -6,17 +6,6 @@
 
 namespace BenchmarkContent
 {
-juce::String parameterDefinitions (int numParameters)
-{
-    juce::String text ("<PluginParameters application=\"Bench\">\n");
-
-    for (int i = 0; i < numParameters; ++i)
-        text << "<param name=\"Parameter " << i << "\" index=\"" << i
-             << "\" type=\"float\" min=\"0\" max=\"100\" value=\"50\"/>\n";
-
-    return text + "</PluginParameters>\n";
-}
-
 bool writeSignedPackage (const std::vector<PackageWriter::Entry>& entries, const juce::File& file)
 {
     juce::RSAKey privateKey;

@@ -9,9 +9,6 @@
 // What the framework benchmarks build their content from.
 namespace BenchmarkContent
 {
-// A definition table of float parameters "Parameter 0" ... at indices 0 ...
-juce::String parameterDefinitions (int numParameters);
-
 // Packs the entries into a package signed with the build's own private key,
 // which the key the framework embeds checks. Prints why when it cannot.
 bool writeSignedPackage (const std::vector<PackageWriter::Entry>& entries, const juce::File& file);

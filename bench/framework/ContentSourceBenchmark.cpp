@@ -1,6 +1,7 @@
 #include "BenchmarkContent.h"
 #include "framework/content/PresetsDirectoryContent.h"
 #include "framework/content/PresetsPackageContent.h"
+#include "support/BenchPlugin.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,35 +18,7 @@ constexpr int numPresets = 2000;
 constexpr int numParameters = 120;
 const juce::String extension (".vl2snt");
 
-class BenchPlugin : public BasePlugin
-{
-public:
-    BenchPlugin() : BasePlugin (makeManager())
-    {
-        juce::SparseSet<int> all;
-        all.addRange ({ 0, numParameters });
-        defineContentType (all, -1, 1, "1.0");
-    }
-
-    juce::String getProductName() const override { return "Bench"; }
-    juce::String getMakerName() const override { return "Norvik"; }
-    juce::String getCategory() const override { return "Bench"; }
-    juce::String getVersion() const override { return "2.1.0"; }
-    juce::String getWebAddress() const override { return {}; }
-    juce::String getReleaseYear() const override { return "2022"; }
-    juce::String getBuildDate() const override { return {}; }
-    juce::String getProductId() const override { return "Bench"; }
-    bool hasGenericPresets() const override { return false; }
-    BasePluginCore* getCore() override { return nullptr; }
-
-private:
-    static std::unique_ptr<ParameterManager> makeManager()
-    {
-        // The manager keeps a pointer to the text.
-        static const auto definitions = BenchmarkContent::parameterDefinitions (numParameters);
-        return std::make_unique<ParameterManager> (definitions.toRawUTF8(), (int) definitions.getNumBytesAsUTF8());
-    }
-};
+using ContentBenchPlugin = BenchPlugin<numParameters>;
 
 juce::String itemName (int index)
 {
@@ -86,7 +59,7 @@ struct Content
     const juce::File folder { juce::File::createTempFile ("velmora-bench-sources") };
     const juce::File userFolder { folder.getChildFile ("User") };
     const juce::File packageFile { folder.getChildFile ("Factory.nvkpkg") };
-    BenchPlugin plugin;
+    ContentBenchPlugin plugin;
 };
 
 Content& content()

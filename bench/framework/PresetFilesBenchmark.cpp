@@ -1,6 +1,7 @@
 #include "BenchmarkContent.h"
 #include "framework/content/Preset.h"
 #include "framework/parameters/ParameterManager.h"
+#include "support/BenchPlugin.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +39,7 @@ struct PresetFolder
 
     ~PresetFolder() { folder.deleteRecursively(); }
 
-    const juce::String definitions = BenchmarkContent::parameterDefinitions (numParameters);
+    const juce::String definitions = benchParameterDefinitions (numParameters);
     ParameterManager manager { definitions.toRawUTF8(), (int) definitions.getNumBytesAsUTF8() };
     const juce::File folder { juce::File::createTempFile ("velmora-bench-presets") };
 };
