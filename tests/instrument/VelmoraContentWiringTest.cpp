@@ -19,6 +19,16 @@ juce::File presetsFolderOf (const ScratchFolders& folders)
     return folders.roots.appDataRoot.getChildFile ("Norvik").getChildFile ("Velmora 2").getChildFile ("Presets");
 }
 
+/** Puts the test's distortion-model package where the instrument looks for
+    its factory packages. */
+bool installDistortionModels (const ScratchFolders& folders)
+{
+    const auto presets = presetsFolderOf (folders);
+    return presets.createDirectory()
+           && juce::File (VELMORA_TEST_DISTORTION_MODELS_PACKAGE)
+                  .copyFileTo (presets.getChildFile ("Distortion Presets.nvkpkg"));
+}
+
 struct Instrument
 {
     explicit Instrument (const ScratchFolders& folders)
@@ -93,12 +103,9 @@ ContentItemDetails detailsOf (const juce::String& author)
 TEST (VelmoraContentWiring, EveryKindHasItsUserSourceAndAFactorySourceOnlyWhereItsPackageLies)
 {
     ScratchFolders folders;
-    const auto presets = presetsFolderOf (folders);
-    ASSERT_TRUE (presets.createDirectory());
-    ASSERT_TRUE (juce::File (VELMORA_TEST_DISTORTION_MODELS_PACKAGE)
-                     .copyFileTo (presets.getChildFile ("Distortion Presets.nvkpkg")));
+    ASSERT_TRUE (installDistortionModels (folders));
     // Signed with a key that is not the build's: it opens as nothing.
-    PackageTestKit::writePackage (presets.getChildFile ("Scene Presets.nvkpkg"),
+    PackageTestKit::writePackage (presetsFolderOf (folders).getChildFile ("Scene Presets.nvkpkg"),
                                   { { "Intruder.vl2scn", "<Preset><Parameters/></Preset>" } },
                                   PackageTestKit::otherKeys());
 
@@ -285,10 +292,7 @@ TEST (VelmoraContentWiring, EditingAParameterMarksTheItemsThatHoldItAndReverting
 TEST (VelmoraContentWiring, ASceneLoadsTheDistortionModelItNamesAndOtherwiseKeepsTheModelValues)
 {
     ScratchFolders folders;
-    const auto presets = presetsFolderOf (folders);
-    ASSERT_TRUE (presets.createDirectory());
-    ASSERT_TRUE (juce::File (VELMORA_TEST_DISTORTION_MODELS_PACKAGE)
-                     .copyFileTo (presets.getChildFile ("Distortion Presets.nvkpkg")));
+    ASSERT_TRUE (installDistortionModels (folders));
     Instrument instrument (folders);
     auto& velmora = instrument.velmora();
 
@@ -393,10 +397,7 @@ TEST (VelmoraContentWiring, AStateHoldsTheMarksOfEditsMadeBeforeItAndKeptOutSett
 TEST (VelmoraContentWiring, FavouritesOfFactoryAndUserItemsOutliveTheInstance)
 {
     ScratchFolders folders;
-    const auto presets = presetsFolderOf (folders);
-    ASSERT_TRUE (presets.createDirectory());
-    ASSERT_TRUE (juce::File (VELMORA_TEST_DISTORTION_MODELS_PACKAGE)
-                     .copyFileTo (presets.getChildFile ("Distortion Presets.nvkpkg")));
+    ASSERT_TRUE (installDistortionModels (folders));
 
     {
         Instrument instrument (folders);
