@@ -104,6 +104,7 @@ public:
     Norvik::TimeLimitedAlert* getSizeAlert() const noexcept { return sizeAlert.get(); }
     Norvik::TimeLimitedAlert* getScaleAlert() const noexcept { return scaleAlert.get(); }
     ImgAnim* getSettingsButton() const noexcept { return settingsButton; }
+    BasePlugin& getPlugin() const noexcept { return plugin; }
 
     void handleParameterChange (int index);
     static void showOneOf (juce::Component* first, juce::Component* second, bool showFirst);
