@@ -91,9 +91,12 @@ ContentBrowser::~ContentBrowser()
     reportWindow.reset();
     filterDesignUpdate.cancelPendingUpdate();
 
-    // The sources outlive the browser: nothing of theirs may call back.
-    for (auto* source : juce::Array<ContentSource*> (sourcesManager.getSources()))
-        forgetSource (source);
+    // The sources outlive the browser, and the sources list detaches from
+    // them as it goes; nothing it reports on the way needs a refresh.
+    for (auto* callback :
+         { &sourcesManager.onSourcesAdded, &sourcesManager.onSourceRemoved, &sourcesManager.onSourceEnabled,
+           &sourcesManager.onSourceDisabled, &sourcesManager.onSourceContentChanged })
+        *callback = nullptr;
 
     for (auto* button : { &okButton, &cancelButton })
         button->setLookAndFeel (nullptr);
