@@ -138,9 +138,16 @@ void ContentBrowser::installCallbacks()
     resultsList.onItemDoubleClicked = [this] { close (true); };
     resultsList.onItemRenamed = [this] (ContentItem* item, const juce::String& oldName)
     {
-        // Only the item the plug-in holds takes its new name there.
-        if (item != nullptr && plugin.getCurrentItemName (contentType) == oldName)
+        // Only the item the plug-in holds takes its new name there, keeping
+        // the mark of an edited item.
+        if (item == nullptr)
+            return;
+
+        const auto currentName = plugin.getCurrentItemName (contentType);
+        if (currentName == oldName)
             plugin.setCurrentItemName (item->name, contentType);
+        else if (currentName == "*" + oldName)
+            plugin.setCurrentItemName ("*" + item->name, contentType);
     };
     resultsList.onItemsDeleted = [this] { resized(); };
 

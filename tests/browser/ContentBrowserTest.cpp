@@ -372,3 +372,31 @@ TEST (ContentBrowserWindow, GalleryInBothThemes)
 
     theme->setTheme ("Light");
 }
+
+// A rename reaches the plug-in's current name only for the item it holds,
+// with its edit mark.
+TEST (ContentBrowserWindow, RenamingTheCurrentItemRenamesItInThePlugin)
+{
+    struct Case
+    {
+        const char* current;
+        const char* renamed;
+        const char* expected;
+    };
+
+    for (const auto& c :
+         { Case { "Mine", "Mine", "Ours" }, Case { "*Mine", "Mine", "*Ours" }, Case { "Other", "Mine", "Other" } })
+    {
+        Window window;
+        window.saveUserItems ({ "Mine", "Other" });
+        auto& browser = *window.browser;
+        window.velmora().setCurrentItemName (c.current, synthesis);
+
+        auto& list = browser.getResultsList();
+        list.showRenameWindow (window.userItem (c.renamed));
+        ASSERT_NE (list.getRenameWindow(), nullptr);
+        list.getRenameWindow()->getField().setText ("Ours");
+        list.alertWindowResult (list.getRenameWindow(), 3);
+        EXPECT_EQ (window.velmora().getCurrentItemName (synthesis), c.expected) << c.current;
+    }
+}
