@@ -174,6 +174,8 @@ void ContentBrowser::sourcesChanged()
 
     updateResults();
     itemInfo.retainItems (sourcesManager.getAllItems());
+    // The item pane may have lost its items with the change.
+    resized();
 
     if (nameToSelect.isNotEmpty())
     {

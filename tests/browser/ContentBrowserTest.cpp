@@ -400,3 +400,19 @@ TEST (ContentBrowserWindow, RenamingTheCurrentItemRenamesItInThePlugin)
         EXPECT_EQ (window.velmora().getCurrentItemName (synthesis), c.expected) << c.current;
     }
 }
+
+// The item pane goes when the source loses its shown item, and the results
+// take the room again at once.
+TEST (ContentBrowserWindow, TheItemPaneLeavesWhenItsItemIsDeletedOutside)
+{
+    Window window;
+    window.saveUserItems ({ "Mine" });
+    auto& browser = *window.browser;
+    window.click ("Mine");
+    ASSERT_TRUE (browser.getItemInfo().isVisible());
+
+    window.velmora().getUserContent (synthesis)->deleteItem ("Mine");
+    pumpMessages (30);
+    EXPECT_FALSE (browser.getItemInfo().isVisible());
+    EXPECT_EQ (browser.getResultsList().getRight(), browser.getContentArea().getRight());
+}
