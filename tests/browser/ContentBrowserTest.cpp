@@ -416,3 +416,33 @@ TEST (ContentBrowserWindow, TheItemPaneLeavesWhenItsItemIsDeletedOutside)
     EXPECT_FALSE (browser.getItemInfo().isVisible());
     EXPECT_EQ (browser.getResultsList().getRight(), browser.getContentArea().getRight());
 }
+
+// The editor's previous and next buttons step through the results, which
+// loads; its init command deselects all, which loads nothing.
+TEST (ContentBrowserWindow, StepsThroughTheResultsAsTheEditorsButtonsDo)
+{
+    Window window;
+    auto& browser = *window.browser;
+    auto& list = browser.getResultsList();
+    window.click ("Goa Growl");
+
+    struct Step
+    {
+        int delta;
+        const char* loaded;
+    };
+
+    for (const auto& step :
+         { Step { 1, "Overdriven Pluck" }, Step { 1, "Round Sub" }, Step { -1, "Overdriven Pluck" } })
+    {
+        list.moveSelection (false, step.delta, false);
+        EXPECT_EQ (window.velmora().getCurrentItemName (synthesis), step.loaded);
+        EXPECT_EQ (list.getSelectedNames(), juce::StringArray (step.loaded));
+    }
+
+    const auto state = window.stateOf (synthesis);
+    list.deselectAll();
+    EXPECT_EQ (list.getNumSelected(), 0);
+    EXPECT_EQ (window.stateOf (synthesis), state);
+    EXPECT_FALSE (browser.getItemInfo().isVisible());
+}
