@@ -446,3 +446,37 @@ TEST (ContentBrowserWindow, StepsThroughTheResultsAsTheEditorsButtonsDo)
     EXPECT_EQ (window.stateOf (synthesis), state);
     EXPECT_FALSE (browser.getItemInfo().isVisible());
 }
+
+// The left pane's blocks: the carets hide a block and shrink the column,
+// the switch turns the tag filter off, and the title's menu adds a group.
+TEST (ContentBrowserWindow, TheLeftPanesBlocksCollapseSwitchOffAndAddGroups)
+{
+    Window window;
+    auto& browser = *window.browser;
+    auto& panel = browser.getContentPanel();
+    const int fullHeight = panel.getContainer().getHeight();
+
+    panel.getSourcesHeader().getCollapseButton().triggerClick();
+    pumpMessages (20);
+    EXPECT_FALSE (browser.getSourcesManager().isVisible());
+    EXPECT_LT (panel.getContainer().getHeight(), fullHeight);
+    EXPECT_EQ (panel.getFilterHeader().getY(), 22 + 5 + 11 + 5);
+
+    browser.getFiltersEditor().getFilterComp().setTagState ("Acid", 1);
+    pumpMessages (20);
+    const auto filtered = browser.getResultsList().getNumShown();
+    panel.getFilterHeader().getActivityButton().triggerClick();
+    pumpMessages (20);
+    EXPECT_FALSE (browser.getFiltersEditor().getLayers().isActive());
+    EXPECT_GT (browser.getResultsList().getNumShown(), filtered);
+
+    const auto menu = panel.createFilterMenu();
+    juce::PopupMenu::MenuItemIterator items (menu);
+    ASSERT_TRUE (items.next());
+    EXPECT_EQ (items.getItem().text, "Add group");
+    EXPECT_EQ (items.getItem().itemID, ContentBrowser::ContentPanel::addGroupItemId);
+    EXPECT_FALSE (items.next());
+
+    panel.handleFilterMenuResult (ContentBrowser::ContentPanel::addGroupItemId);
+    EXPECT_NE (browser.getFiltersEditor().getFilterComp().getPrompt (FilterComp::newGroupPrompt), nullptr);
+}
