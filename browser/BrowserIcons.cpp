@@ -11,7 +11,7 @@ namespace BrowserIcons
 {
 namespace
 {
-constexpr int numIcons = static_cast<int> (Icon::checkMark) + 1;
+constexpr int numIcons = static_cast<int> (Icon::verticalEllipsis) + 1;
 int parses = 0;
 
 std::unique_ptr<juce::Drawable> parse (Icon icon)
@@ -37,6 +37,8 @@ std::unique_ptr<juce::Drawable> parse (Icon icon)
         case Icon::wasteBin: return fromSvg (waste_bin_svg, waste_bin_svgSize);
         case Icon::pencil: return fromSvg (pencil_svg, pencil_svgSize);
         case Icon::checkMark: return fromSvg (check_svg, check_svgSize);
+        case Icon::heart: return EmbeddedDrawings::create (EmbeddedDrawings::Drawing::heart);
+        case Icon::verticalEllipsis: return fromSvg (ellipsis_vertical_svg, ellipsis_vertical_svgSize);
     }
 
     return nullptr;

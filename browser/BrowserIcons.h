@@ -28,7 +28,9 @@ enum class Icon
     person, // 448 x 512
     wasteBin, // 448 x 512
     pencil, // 512 x 512
-    checkMark // 512 x 512
+    checkMark, // 512 x 512
+    heart, // 512 x 512
+    verticalEllipsis // 128 x 512, three dots one above the other
 };
 
 /** The shared drawing; parsed on the first call for that icon. */

@@ -1,5 +1,7 @@
 #include "editor/BasePluginEditor.h"
+#include "browser/ContentBrowser.h"
 #include "editor/AboutWindow.h"
+#include "framework/content/Preset.h"
 
 #include "framework/parameters/ParameterManager.h"
 #include "framework/plugin/BasePlugin.h"
@@ -163,6 +165,8 @@ BasePluginEditor::BasePluginEditor (BasePlugin& pluginToEdit)
     : FrontWindow (static_cast<juce::Component&> (*this)),
       plugin (pluginToEdit),
       parameterManager (&pluginToEdit.getParameterManager()),
+      browserLookAndFeel (std::make_unique<ContentBrowserLAF>()),
+      browserSnapshot (std::make_unique<Preset>()),
       sizeChangedAlertAsync (std::make_unique<SkinSizeChangedAlertAsync> (*this)),
       skinLoader (std::make_unique<SkinLoader> (*this))
 {
@@ -179,6 +183,7 @@ BasePluginEditor::~BasePluginEditor()
     hideAll();
     removeAllChildren();
     parameterManager->removeAsyncListenerFromAll (this);
+    genericBrowser.reset();
     skinLoader.reset();
     sizeAlert.reset();
     scaleAlert.reset();
@@ -322,6 +327,9 @@ void BasePluginEditor::initialise()
 {
     scanSkins();
 
+    if (plugin.hasGenericPresets())
+        createGenericPresetBrowser();
+
     if (findSkin (defaultSkin) < 0)
     {
         // Shown when a window opens: nobody would see it now.
@@ -456,6 +464,9 @@ void BasePluginEditor::applySkin (bool async)
         skinLoader->start (wantedSkin, async, restoringSkin);
         return;
     }
+
+    if (genericBrowser != nullptr)
+        genericBrowser->close (true);
 
     hideAll();
     closeProductBrowsers();
@@ -642,7 +653,7 @@ std::unique_ptr<juce::XmlElement> BasePluginEditor::createStateXml (bool) const
     if (auto preset = plugin.getSectionPresetXml (BasePlugin::editorContentType))
         state->addChildElement (preset.release());
 
-    state->createNewChildElement ("Browsers");
+    writeBrowserStates (*state->createNewChildElement ("Browsers"));
     return state;
 }
 
@@ -658,6 +669,10 @@ bool BasePluginEditor::restoreStateXml (const juce::XmlElement* element)
             { skin->getStringAttribute ("theme", getDefaultTheme()), skin->getStringAttribute ("name") });
 
     plugin.loadPresetXml (BasePlugin::findChildIgnoringCase (*element, "Preset"), BasePlugin::editorContentType);
+
+    if (auto* browsers = element->getChildByName ("Browsers"))
+        restoreBrowserStates (*browsers);
+
     stateRestored();
     return true;
 }

@@ -20,10 +20,13 @@
 
 class AboutWindow;
 class BasePlugin;
+class ContentBrowser;
+class ContentBrowserLAF;
 class DefaultLookAndFeel;
 class ImgAnim;
 class PackageSkin;
 class ParameterManager;
+class Preset;
 class ScopedDefaultLookAndFeel;
 class Skin;
 
@@ -167,6 +170,14 @@ public:
     virtual int getTooltipPlacement (int /*parameterIndex*/) { return juce::Justification::centredTop; }
     virtual juce::Point<int> getTooltipOffset (int /*parameterIndex*/) { return {}; }
 
+    /** The browser of a content type: the generic browser for every type
+        here (null without generic presets). The state of every type's
+        browser is part of the editor's state. */
+    virtual ContentBrowser* getContentBrowser (int contentType) const;
+    ContentBrowser* getGenericBrowser() const noexcept { return genericBrowser.get(); }
+    /** Lent to every browser of the editor. */
+    ContentBrowserLAF& getBrowserLookAndFeel() const noexcept { return *browserLookAndFeel; }
+
     /** 1200 here: the width of a skin shown at GUI scale 1. */
     virtual int getBaseWidth() const { return 1200; }
     /** Empty here: the Skins folder itself. */
@@ -188,8 +199,15 @@ protected:
         message-manager lock. */
     virtual std::unique_ptr<PackageSkin> openSkin (const juce::File& file);
 
+    /** The generic browser of content type 0, replacing an earlier one; its
+        Cancel applies the state of type 0 taken when it was shown. */
+    void createGenericPresetBrowser();
+
     BasePlugin& plugin;
     ParameterManager* parameterManager;
+    std::unique_ptr<ContentBrowserLAF> browserLookAndFeel;
+    std::unique_ptr<ContentBrowser> genericBrowser;
+    std::unique_ptr<Preset> browserSnapshot;
 
 private:
     class SkinLoader;
@@ -204,6 +222,8 @@ private:
                           std::unique_ptr<juce::Component> newRoot);
     void showSkinError (const juce::String& title, const juce::String& text);
     void showSizeConfirmation();
+    void writeBrowserStates (juce::XmlElement& browsers) const;
+    void restoreBrowserStates (const juce::XmlElement& browsers);
 
     struct ShownPopup
     {

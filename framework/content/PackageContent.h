@@ -30,6 +30,8 @@ public:
                     const PackageKey& signatureKey = PackageKey::builtIn());
 
     const PackageFile& getPackage() const noexcept { return package; }
+    // For reading entries that are not items (the browser's ".filter").
+    PackageFile& getPackage() noexcept { return package; }
     const juce::String& getExtension() const noexcept { return extension; }
 
     // The item's entry, read anew; null when no listed item has the name.

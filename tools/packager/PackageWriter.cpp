@@ -67,6 +67,11 @@ juce::Result checkEntries (const std::vector<PackageWriter::Entry>& entries, Pac
 
 bool isHidden (const juce::String& relativePath)
 {
+    // The package's filter design is the one dotted name that is packed: the
+    // browser reads it by name, and no source lists it as an item.
+    if (relativePath == ".filter")
+        return false;
+
     for (const auto& part : juce::StringArray::fromTokens (relativePath, "/", ""))
         if (part.startsWithChar ('.'))
             return true;

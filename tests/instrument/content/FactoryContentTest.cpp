@@ -1,4 +1,5 @@
 #include "ContentSourcesTestKit.h"
+#include "framework/content/FilterDesign.h"
 #include "framework/content/PresetsPackageContent.h"
 #include "framework/host/PluginAudioProcessor.h"
 #include "instrument/Velmora.h"
@@ -67,7 +68,7 @@ std::set<juce::String> authoredNames (int type)
     const auto folder = factorySources.getChildFile (VelmoraContentTypes::nameOf (type));
 
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*"))
-        if (file.getFileName() != "__desc__")
+        if (file.getFileName() != "__desc__" && file.getFileName() != ".filter")
             names.insert (file.getFileNameWithoutExtension());
 
     return names;
@@ -255,4 +256,36 @@ TEST (FactoryContent, DistortionPresetsCoverEveryModelAndLoadIntoTheDistortionUn
     }
 
     EXPECT_EQ (clippers, (std::set<juce::String> { "Diode", "RAT", "Overdrive" }));
+}
+
+// The browser's built-in tag groups travel in each package as ".filter":
+// every tag a factory item carries sits in a named group (so the browser's
+// unassigned group starts empty), and no group names a tag nothing carries.
+TEST (FactoryContent, EveryPackageCarriesAFilterDesignThatGroupsEachTagOfItsItems)
+{
+    ContentPlugin plugin;
+
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE (VelmoraContentTypes::nameOf (kind.type));
+        const auto source = openFactorySource (plugin, kind.type);
+        auto* package = dynamic_cast<PackageContent*> (source.get());
+        ASSERT_NE (package, nullptr);
+
+        const auto entry = package->getPackage().openEntry (".filter");
+        ASSERT_NE (entry, nullptr);
+        FilterDesign design;
+        const auto read = FilterDesign::read (entry->readEntireStreamAsString(), &design);
+        ASSERT_TRUE (read.wasOk()) << read.getErrorMessage();
+        ASSERT_FALSE (design.groups.isEmpty());
+
+        for (const auto& group : design.groups)
+            EXPECT_TRUE (group.name.isNotEmpty());
+
+        auto itemTags = source->getAllTags();
+        itemTags.sort (false);
+        auto designTags = design.getAllTags();
+        designTags.sort (false);
+        EXPECT_EQ (itemTags.joinIntoString ("|"), designTags.joinIntoString ("|"));
+    }
 }

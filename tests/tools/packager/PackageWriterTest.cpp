@@ -74,12 +74,15 @@ TEST_F (PackageWriterTest, CollectsVisibleFilesByRelativePathSortedIgnoringCase)
     addFile (".gitkeep", "");
     addFile (".cache/Hidden.vl2snt", "h");
     addFile ("Leads/.Hidden.vl2snt", "h");
+    addFile (".filter", "<Filter/>");
+    addFile ("Leads/.filter", "<Filter/>");
 
     auto result = juce::Result::ok();
     const auto names = collectedNames (result);
 
     ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
-    EXPECT_EQ (names, juce::StringArray ({ "Acid.vl2snt", "bass.vl2snt", "Leads/Square.vl2snt", "__desc__" }));
+    EXPECT_EQ (names,
+               juce::StringArray ({ ".filter", "Acid.vl2snt", "bass.vl2snt", "Leads/Square.vl2snt", "__desc__" }));
 }
 
 TEST_F (PackageWriterTest, RefusesFoldersItCouldNotPackFaithfully)

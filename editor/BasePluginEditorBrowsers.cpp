@@ -1,0 +1,63 @@
+#include "browser/ContentBrowser.h"
+#include "editor/BasePluginEditor.h"
+#include "framework/content/Preset.h"
+#include "framework/plugin/BasePlugin.h"
+#include "gui/lookandfeel/DefaultLookAndFeel.h"
+
+// The editor base's content browsers: the generic browser of plug-ins with
+// generic presets, and the browsers' states inside the editor's state.
+
+ContentBrowser* BasePluginEditor::getContentBrowser (int) const
+{
+    return genericBrowser.get();
+}
+
+void BasePluginEditor::createGenericPresetBrowser()
+{
+    if (genericBrowser != nullptr)
+        removeChildComponent (genericBrowser.get());
+
+    genericBrowser =
+        std::make_unique<ContentBrowser> (*this, 0, ContentBrowser::Resources { "main", "preset", "presets" });
+    genericBrowser->setLookAndFeel (browserLookAndFeel.get());
+    addChildComponent (*genericBrowser);
+    genericBrowser->setSize (juce::roundToInt (getWidth() * 0.9), juce::roundToInt (getHeight() * 0.9));
+
+    genericBrowser->onShow = [this] (ContentBrowser&)
+    {
+        browserSnapshot->clearValues();
+        plugin.storeStateToPreset (browserSnapshot.get(), 0);
+    };
+    genericBrowser->onClose = [this] (ContentBrowser&, bool accepted)
+    {
+        // The whole state of the type comes back, not only the item's name:
+        // edits made after the item loaded are undone too.
+        if (! accepted)
+            plugin.loadPreset (browserSnapshot.get(), 0, true);
+
+        browserSnapshot->clearValues();
+    };
+    genericBrowser->onStateChanged = [this] (ContentBrowser&) { plugin.notifyHostOfChanges(); };
+}
+
+void BasePluginEditor::writeBrowserStates (juce::XmlElement& browsers) const
+{
+    for (int type = 0; type < plugin.getNumContentTypes(); ++type)
+        if (auto* browser = getContentBrowser (type))
+            if (auto xml = browser->saveState().createXml())
+                browsers.addChildElement (xml.release());
+}
+
+void BasePluginEditor::restoreBrowserStates (const juce::XmlElement& browsers)
+{
+    // A project's state is outside input: an element of a type the plug-in
+    // does not have is skipped, and each browser checks its own element.
+    for (auto* element : browsers.getChildWithTagNameIterator ("ContentBrowser"))
+    {
+        const auto type = plugin.getContentTypeFromName (element->getStringAttribute ("name"));
+
+        if (type >= 0)
+            if (auto* browser = getContentBrowser (type))
+                browser->loadState (juce::ValueTree::fromXml (*element));
+    }
+}

@@ -1,0 +1,119 @@
+#include "ContentBrowserTestKit.h"
+#include "framework/content/ContentTestKit.h"
+
+#include <gtest/gtest.h>
+
+// The editors' browsers: the product editor's twelve, built with every
+// instance and kept in the editor's state, and the editor base's generic
+// browser of plug-ins with generic presets.
+
+using namespace ContentBrowserTestKit;
+
+TEST (ProductEditorBrowsers, EachContentTypeHasAHiddenBrowserInTheEditorWithTheBrowsersLook)
+{
+    Instrument instrument;
+    auto& editor = instrument.editor();
+    juce::Array<ContentBrowser*> seen;
+
+    for (int type = 0; type < VelmoraEditor::numBrowsers; ++type)
+    {
+        auto* browser = editor.getContentBrowser (type);
+        ASSERT_NE (browser, nullptr) << type;
+        EXPECT_FALSE (seen.contains (browser));
+        seen.add (browser);
+        EXPECT_EQ (browser->getContentType(), type);
+        EXPECT_EQ (browser->getTitleLabel().getText(), instrument.velmora().getContentTypeName (type));
+        EXPECT_EQ (browser->getParentComponent(), &editor);
+        EXPECT_FALSE (browser->isVisible());
+        EXPECT_EQ (&browser->getLookAndFeel(), (juce::LookAndFeel*) &editor.getBrowserLookAndFeel());
+        EXPECT_EQ (browser->isItemDragAllowed(), type != 3) << type;
+        EXPECT_EQ (browser->isFileExportAllowed(), type != 3) << type;
+    }
+
+    EXPECT_EQ (editor.getContentBrowser (12), editor.getContentBrowser (0));
+    EXPECT_EQ (editor.getContentBrowser (-1), editor.getContentBrowser (0));
+    EXPECT_EQ (editor.getContentBrowser (5)->getResources().itemNoun, "model");
+    EXPECT_EQ (editor.getContentBrowser (9)->getResources().kindName, "sequencer");
+    EXPECT_EQ (editor.getGenericBrowser(), nullptr);
+}
+
+TEST (ProductEditorBrowsers, TheEditorStateKeepsEveryBrowserAndAnotherInstanceRestoresIt)
+{
+    std::unique_ptr<juce::XmlElement> state;
+    {
+        Instrument instrument;
+        auto& editor = instrument.editor();
+        editor.getContentBrowser (5)->getSearchInput().setText ("Dub", true);
+        editor.getContentBrowser (9)->getLeftResizer().onDrag (200, 60);
+        state = dynamic_cast<PluginEditorInterface&> (editor).createStateXml (false);
+    }
+
+    ASSERT_NE (state, nullptr);
+    auto* browsers = state->getChildByName ("Browsers");
+    ASSERT_NE (browsers, nullptr);
+    EXPECT_EQ (browsers->getNumChildElements(), 12);
+    EXPECT_EQ (browsers->getChildElement (3)->getStringAttribute ("name"), "Distortion Presets");
+
+    // An element of a kind the instrument does not have is skipped.
+    auto* foreign = browsers->createNewChildElement ("ContentBrowser");
+    foreign->setAttribute ("name", "Wavetables");
+    foreign->setAttribute ("search", "x");
+
+    Instrument other;
+    auto& editor = other.editor();
+    ASSERT_TRUE (dynamic_cast<PluginEditorInterface&> (editor).restoreStateXml (state.get()));
+    EXPECT_EQ (editor.getContentBrowser (5)->getSearchInput().getText(), "Dub");
+    EXPECT_EQ (editor.getContentBrowser (9)->getLeftPaneWidth(), 260);
+    EXPECT_EQ (editor.getContentBrowser (0)->getSearchInput().getText(), "");
+}
+
+TEST (ProductEditorBrowsers, ClosingAllBeforeASkinChangeReachesOnlyTheOpenOneAsAccepted)
+{
+    Instrument instrument;
+    auto& editor = dynamic_cast<VelmoraEditor&> (instrument.editor());
+    juce::StringArray closes;
+
+    for (int type = 0; type < VelmoraEditor::numBrowsers; ++type)
+        editor.getContentBrowser (type)->onClose = [&closes, type] (ContentBrowser&, bool accepted)
+        { closes.add (juce::String (type) + (accepted ? " ok" : " cancel")); };
+
+    editor.getContentBrowser (6)->show (false, nullptr);
+    editor.closeProductBrowsers();
+    editor.closeProductBrowsers();
+    EXPECT_EQ (closes, juce::StringArray ("6 ok"));
+}
+
+// The generic browser's Cancel applies the whole state of type 0 taken at
+// show, so an edit made after the last load goes too.
+TEST (GenericBrowser, CancelAppliesTheStateTakenAtShow)
+{
+    ContentTestKit::Started started;
+    const auto& manager = started.manager();
+    ContentTestKit::writePreset (started.userFolder(), { "Low", 10.0f }, manager);
+    ContentTestKit::writePreset (started.userFolder(), { "High", 90.0f }, manager);
+    started.user().refresh (true);
+
+    BasePluginEditor editor (*started.plugin);
+    editor.setSize (800, 600);
+    editor.initialise();
+    auto* browser = editor.getGenericBrowser();
+    ASSERT_NE (browser, nullptr);
+    EXPECT_EQ (editor.getContentBrowser (0), browser);
+    EXPECT_EQ (browser->getParentComponent(), &editor);
+    EXPECT_EQ (browser->getBounds(), juce::Rectangle<int> (0, 0, 720, 540));
+    EXPECT_EQ (browser->getResources().kindName, "main");
+    EXPECT_EQ (browser->getResultsList().getShownNames(), juce::StringArray ({ "High", "Low" }));
+
+    started.setCutoff (33.0f);
+    browser->show (true, &editor);
+    browser->getResultsList().selectItem (started.user().findItem ("High"), true, true);
+    EXPECT_FLOAT_EQ (started.cutoff(), 90.0f);
+    started.setCutoff (70.0f);
+    browser->close (false);
+    EXPECT_FLOAT_EQ (started.cutoff(), 33.0f);
+
+    browser->show (true, &editor);
+    browser->getResultsList().selectItem (started.user().findItem ("Low"), true, true);
+    browser->close (true);
+    EXPECT_FLOAT_EQ (started.cutoff(), 10.0f);
+}
