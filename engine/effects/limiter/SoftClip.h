@@ -31,7 +31,8 @@
       setQuality (i), i = 0 Draft .. 3 Ultra, the processing quality.
       (The core switches the clipper itself: while it is on, the core calls
       process after the limiter and its make-up gain.)
-      process (left, right): once per 44100 Hz sample in the limiter's slot.
+      process (left, right): once per 44100 Hz sample in the limiter's slot,
+      or processBlock (left, right, n) over a run of such samples.
       reset(): clears the oversamplers' stages; the core never needs it (the
       curve has no state), but it makes a fresh start possible.
 
@@ -96,6 +97,28 @@ public:
         // signal stops; the chain downstream gets zeros instead.
         left = limitToFullScale (flushSubnormal (left));
         right = limitToFullScale (flushSubnormal (right));
+    }
+
+    /** numSamples pairs in place, the same results as process on each pair
+        in turn; the oversampling stages run over the block stage by stage. */
+    void processBlock (T* left, T* right, int numSamples) noexcept
+    {
+        switch (quality)
+        {
+            case 0:
+                for (int i = 0; i < numSamples; ++i)
+                    clipPair (left[i], right[i]);
+                return;
+            case 1: overdrive4x.processStereoBlock (left, right, numSamples); break;
+            case 2: overdrive8x.processStereoBlock (left, right, numSamples); break;
+            default: overdrive16x.processStereoBlock (left, right, numSamples); break;
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = limitToFullScale (flushSubnormal (left[i]));
+            right[i] = limitToFullScale (flushSubnormal (right[i]));
+        }
     }
 
     /** The clip curve at one sample. */
