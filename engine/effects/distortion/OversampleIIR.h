@@ -167,6 +167,15 @@ public:
     void shapeMono (T&) noexcept {}
     void shapeStereo (T&, T&) noexcept {}
 
+    // The block form's shaper over numPairs interleaved (left, right) pairs
+    // in time order: shapeStereo on each unless the derived class offers a
+    // form of its own with the same results.
+    void shapeStereoBlock (T* pairs, int numPairs) noexcept
+    {
+        for (int i = 0; i < numPairs; ++i)
+            derived().shapeStereo (pairs[2 * i], pairs[2 * i + 1]);
+    }
+
 protected:
     Base() = default;
 
@@ -235,9 +244,7 @@ private:
             std::swap (source, target);
         }
 
-        const int innerPairs = count * factor;
-        for (int i = 0; i < innerPairs; ++i)
-            derived().shapeStereo (source[2 * i], source[2 * i + 1]);
+        derived().shapeStereoBlock (source, count * factor);
 
         for (int k = stages - 1; k >= 0; --k)
         {
