@@ -523,11 +523,11 @@ void VelmoraCore::render (float* left, float* right, int numSamples, bool bypass
     // the next engine sample, it would run every insert's output through the
     // chain again (a delay without feedback would repeat for ever).
     std::array<double, frameBlockSize + maximumFramesPerHostSample> frameLeft, frameRight;
-    std::array<int, frameBlockSize> framesDue;
+    std::array<int, hostSamplesPerRun> framesDue;
     for (int start = 0; start < numSamples;)
     {
         int hostCount = 0, frameCount = 0;
-        while (start + hostCount < numSamples && hostCount < frameBlockSize && frameCount < frameBlockSize)
+        while (start + hostCount < numSamples && hostCount < hostSamplesPerRun && frameCount < frameBlockSize)
         {
             const double inputLeft = left[start + hostCount], inputRight = right[start + hostCount];
             const int due = std::min (inputClock->advance(), maximumFramesPerHostSample);

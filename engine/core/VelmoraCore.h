@@ -141,6 +141,9 @@ private:
     // Engine samples due at one host sample: at most 6 at the slowest host
     // rate (44100 / 8000), so no valid rate reaches the bound.
     static constexpr int maximumFramesPerHostSample = 8;
+    // Host samples taken in one run at most: enough that a run fills a block
+    // of engine samples at host rates up to 352800 Hz.
+    static constexpr int hostSamplesPerRun = 8 * frameBlockSize;
     enum SmoothedValue
     {
         limiterGain = 0,
