@@ -1,4 +1,5 @@
-// The four-lane forms of the double-precision halfband stages. Only the
+// The four-lane forms of the double-precision halfband stages and the
+// eight-lane form of the single-precision stereo interpolator. Only the
 // functions here are compiled for AVX2 (a target attribute, not a build-wide
 // flag); the stages call them after cpu_features::hasAvx2(). Each lane does
 // the same IEEE operations, in the same order, as the two-lane forms (the
@@ -118,8 +119,84 @@ VELMORA_AVX2_FUNCTION void interpolate (const std::array<double, 2>& coefficient
     state.input2 = lanes[0];
     state.input1 = lanes[2];
 }
+
+// One channel's single-precision interpolator state, as the stage keeps it.
+struct FloatInterpolatorState
+{
+    float& input1;
+    float& input2;
+    std::array<float, 2>& output1;
+    std::array<float, 2>& output2;
+};
+
+// The four-lane single-precision stereo form twice over: lanes 0..3 the first
+// call of each input (left branch 0, branch 1, right branch 0, branch 1),
+// lanes 4..7 the second. The first call reads y[n-2] and x[n-2], the second
+// y[n-1] and x[n-1], so y holds (y[n-2] | y[n-1]) and the new lanes are
+// exactly the next y; both calls' x are the new input.
+VELMORA_AVX2_FUNCTION void interpolateStereoEightLanes (const std::array<float, 2>& coefficients,
+                                                        FloatInterpolatorState left, FloatInterpolatorState right,
+                                                        bool startsWithBranch0, const float* input, float* output,
+                                                        int numInputs) noexcept
+{
+    const __m256 a = _mm256_setr_ps (coefficients[0], coefficients[1], coefficients[0], coefficients[1],
+                                     coefficients[0], coefficients[1], coefficients[0], coefficients[1]);
+    __m256 y = _mm256_setr_ps (left.output2[0], left.output2[1], right.output2[0], right.output2[1], left.output1[0],
+                               left.output1[1], right.output1[0], right.output1[1]);
+    __m256 previousInput = _mm256_setr_ps (left.input2, left.input2, right.input2, right.input2, left.input1,
+                                           left.input1, right.input1, right.input1);
+
+    for (int i = 0; i < numInputs; ++i)
+    {
+        // (left, left, right, right) in both halves.
+        const __m128 pair = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (input + 2 * i)));
+        const __m128 spread = _mm_shuffle_ps (pair, pair, _MM_SHUFFLE (1, 1, 0, 0));
+        const __m256 x = _mm256_insertf128_ps (_mm256_castps128_ps256 (spread), spread, 1);
+        y = _mm256_add_ps (_mm256_mul_ps (a, _mm256_sub_ps (x, y)), previousInput);
+        previousInput = x;
+
+        // Both result pairs in time order, as the four-lane form picks them.
+        const __m128 first = _mm256_castps256_ps128 (y);
+        const __m128 second = _mm256_extractf128_ps (y, 1);
+        const __m128 pairs = startsWithBranch0 ? _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 1, 2, 0))
+                                               : _mm_shuffle_ps (first, second, _MM_SHUFFLE (2, 0, 3, 1));
+        _mm_storeu_ps (output + 4 * i, pairs);
+    }
+
+    alignas (32) float lanes[8];
+    _mm256_store_ps (lanes, y);
+    left.output2 = { lanes[0], lanes[1] };
+    right.output2 = { lanes[2], lanes[3] };
+    left.output1 = { lanes[4], lanes[5] };
+    right.output1 = { lanes[6], lanes[7] };
+    _mm256_store_ps (lanes, previousInput);
+    left.input2 = lanes[0];
+    right.input2 = lanes[2];
+    left.input1 = lanes[4];
+    right.input1 = lanes[6];
+}
 } // namespace
 #endif
+
+template<>
+void BasicHalfbandInterpolator<float>::processBlockStereoAvx2 (BasicHalfbandInterpolator& left,
+                                                               BasicHalfbandInterpolator& right, const float* input,
+                                                               float* output, int numInputs) noexcept
+{
+#if VELMORA_HAS_AVX2_FORMS
+    interpolateStereoEightLanes (coefficients, { left.input1, left.input2, left.output1, left.output2 },
+                                 { right.input1, right.input2, right.output1, right.output2 }, left.toggle == 0, input,
+                                 output, numInputs);
+#else
+    for (int i = 0; i < numInputs; ++i)
+    {
+        output[4 * i] = left.process (input[2 * i]);
+        output[4 * i + 2] = left.process (input[2 * i]);
+        output[4 * i + 1] = right.process (input[2 * i + 1]);
+        output[4 * i + 3] = right.process (input[2 * i + 1]);
+    }
+#endif
+}
 
 template<>
 void BasicHalfbandInterpolator<double>::processBlockAvx2 (const double* input, double* output, int numInputs) noexcept

@@ -109,6 +109,16 @@ public:
     static void processBlockStereo (BasicHalfbandInterpolator& left, BasicHalfbandInterpolator& right, const T* input,
                                     T* output, int numInputs) noexcept;
 
+    // The eight-lane form of processBlockStereo (single precision only, for
+    // equal toggles): both calls of each input, both channels' branches each,
+    // as the lanes of one register, lane for lane the four-lane arithmetic.
+    // The caller makes sure the processor has AVX2 (cpu_features::hasAvx2).
+    // Taken from minimumInputsForEightLanes inputs: below, the call and the
+    // state through memory cost more than the lanes save.
+    static void processBlockStereoAvx2 (BasicHalfbandInterpolator& left, BasicHalfbandInterpolator& right,
+                                        const T* input, T* output, int numInputs) noexcept;
+    static constexpr int minimumInputsForEightLanes = 16;
+
     int getToggle() const noexcept { return toggle; }
 
 private:
@@ -164,6 +174,11 @@ void BasicHalfbandInterpolator<T>::processBlockStereo (BasicHalfbandInterpolator
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<T, float>)
     {
+        if (left.toggle == right.toggle && numInputs >= minimumInputsForEightLanes && cpu_features::hasAvx2())
+        {
+            processBlockStereoAvx2 (left, right, input, output, numInputs);
+            return;
+        }
         if (left.toggle == right.toggle)
         {
             // Lanes: left branch 0, left branch 1, right branch 0, right branch 1.
@@ -220,6 +235,10 @@ void BasicHalfbandInterpolator<T>::processBlockStereo (BasicHalfbandInterpolator
 
 template<>
 void BasicHalfbandInterpolator<double>::processBlockAvx2 (const double* input, double* output, int numInputs) noexcept;
+template<>
+void BasicHalfbandInterpolator<float>::processBlockStereoAvx2 (BasicHalfbandInterpolator& left,
+                                                               BasicHalfbandInterpolator& right, const float* input,
+                                                               float* output, int numInputs) noexcept;
 
 using HalfbandInterpolator = BasicHalfbandInterpolator<double>;
 using FloatHalfbandInterpolator = BasicHalfbandInterpolator<float>;

@@ -4,6 +4,7 @@
 
 #include <VelmoraParameterIds.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -108,11 +109,113 @@ public:
         updateRestingDry();
     }
 
+    static constexpr int maximumBlockSize = 32;
+
+    /** process over numSamples pairs (any count; taken maximumBlockSize at a
+        time) with the same results, each insert running over every stretch
+        of the block where its slot is not held dry before the next insert
+        starts: processRun (insert, left, right, count) runs one insert over
+        count pairs in place. The ramps move first, sample by sample as in
+        process; a block ends early where the order swaps or the chain comes
+        to rest, which changes what the following samples run. */
+    template<typename ProcessRun>
+    void processBlock (float* left, float* right, int numSamples, ProcessRun&& processRun) noexcept
+    {
+        while (numSamples > 0)
+        {
+            if (restingDry)
+            {
+                // Nothing moves until an arming call, none of which come
+                // while a block renders.
+                for (int i = 0; i < numSamples; ++i)
+                    process (left[i], right[i], [] (int, float&, float&) noexcept {});
+                return;
+            }
+
+            const int count =
+                processStretch (left, right, numSamples < maximumBlockSize ? numSamples : maximumBlockSize, processRun);
+            left += count;
+            right += count;
+            numSamples -= count;
+        }
+    }
+
 private:
     void swapOrder() noexcept;
     // Whether every slot of the order is switched off and rests dry at 0,
     // and the order fade rests: nothing then moves until an arming call.
     void updateRestingDry() noexcept;
+
+    // One stretch of processBlock, up to limit samples with one order and
+    // the chain not at rest; returns how many it took.
+    template<typename ProcessRun>
+    int processStretch (float* left, float* right, int limit, ProcessRun& processRun) noexcept
+    {
+        const auto digits = currentDigits;
+        std::array<std::array<float, maximumBlockSize>, 5> mixes;
+        std::array<std::array<bool, maximumBlockSize>, 5> runs;
+        std::array<float, maximumBlockSize> fades;
+
+        int count = 0;
+        while (count < limit)
+        {
+            for (std::size_t slot = 0; slot < digits.size(); ++slot)
+            {
+                if (digits[slot] < 0)
+                    continue;
+                auto& ramp = ramps[(std::size_t) digits[slot]];
+                runs[slot][(std::size_t) count] = ramp.getState() != FadeRamp::holding;
+                mixes[slot][(std::size_t) count] = ramp.advance();
+            }
+            fades[(std::size_t) count] = orderRamp.advance();
+            ++count;
+
+            if (orderRamp.getState() == FadeRamp::holding)
+                swapOrder();
+            updateRestingDry();
+            if (restingDry || currentDigits != digits)
+                break;
+        }
+
+        std::array<float, maximumBlockSize> dryLeft, dryRight;
+        for (std::size_t slot = 0; slot < digits.size(); ++slot)
+        {
+            if (digits[slot] < 0)
+                continue;
+
+            std::copy (left, left + count, dryLeft.begin());
+            std::copy (right, right + count, dryRight.begin());
+
+            const auto& slotRuns = runs[slot];
+            for (int start = 0; start < count;)
+            {
+                if (! slotRuns[(std::size_t) start])
+                {
+                    ++start;
+                    continue;
+                }
+                int end = start + 1;
+                while (end < count && slotRuns[(std::size_t) end])
+                    ++end;
+                processRun (digits[slot], left + start, right + start, end - start);
+                start = end;
+            }
+
+            for (int i = 0; i < count; ++i)
+            {
+                const auto mix = mixes[slot][(std::size_t) i];
+                left[i] = dryLeft[(std::size_t) i] + (left[i] - dryLeft[(std::size_t) i]) * mix;
+                right[i] = dryRight[(std::size_t) i] + (right[i] - dryRight[(std::size_t) i]) * mix;
+            }
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            left[i] *= fades[(std::size_t) i];
+            right[i] *= fades[(std::size_t) i];
+        }
+        return count;
+    }
 
     std::array<FadeRamp, numInserts> ramps;
     std::array<bool, numInserts> active {};

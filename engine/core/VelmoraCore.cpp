@@ -498,100 +498,163 @@ void VelmoraCore::render (float* left, float* right, int numSamples, bool bypass
 
     if (inputClock == nullptr)
     {
-        for (int i = 0; i < numSamples; ++i)
+        for (int start = 0; start < numSamples; start += frameBlockSize)
         {
-            double l = left[i], r = right[i];
-            renderFrame (l, r, bypassed);
-            left[i] = (float) l;
-            right[i] = (float) r;
+            const int count = std::min (numSamples - start, frameBlockSize);
+            std::array<double, frameBlockSize> frameLeft, frameRight;
+            for (int i = 0; i < count; ++i)
+            {
+                frameLeft[(std::size_t) i] = left[start + i];
+                frameRight[(std::size_t) i] = right[start + i];
+            }
+            renderFrames (frameLeft.data(), frameRight.data(), count, bypassed);
+            for (int i = 0; i < count; ++i)
+            {
+                left[start + i] = (float) frameLeft[(std::size_t) i];
+                right[start + i] = (float) frameRight[(std::size_t) i];
+            }
         }
         return;
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    // Host samples are taken in runs whose engine samples fill about one
+    // frame block; every engine sample due at a host sample processes the
+    // host's input for it. Its output goes to the converters only: fed to
+    // the next engine sample, it would run every insert's output through the
+    // chain again (a delay without feedback would repeat for ever).
+    std::array<double, frameBlockSize + maximumFramesPerHostSample> frameLeft, frameRight;
+    std::array<int, hostSamplesPerRun> framesDue;
+    for (int start = 0; start < numSamples;)
     {
-        // Every engine sample due at this host sample processes the host's
-        // input for it. Its output goes to the converters only: fed to the
-        // next engine sample, it would run every insert's output through the
-        // chain again (a delay without feedback would repeat for ever).
-        const double inputLeft = left[i], inputRight = right[i];
-
-        for (int k = inputClock->advance(); k > 0; --k)
+        int hostCount = 0, frameCount = 0;
+        while (start + hostCount < numSamples && hostCount < hostSamplesPerRun && frameCount < frameBlockSize)
         {
-            double l = inputLeft, r = inputRight;
-            renderFrame (l, r, bypassed);
-
-            const auto count = outputResamplerLeft->process (scratchLeft.data(), l);
-            outputResamplerRight->process (scratchRight.data(), r);
-
-            for (int c = 0; c < count; ++c)
+            const double inputLeft = left[start + hostCount], inputRight = right[start + hostCount];
+            const int due = std::min (inputClock->advance(), maximumFramesPerHostSample);
+            for (int k = 0; k < due; ++k)
             {
-                ringLeft[(std::size_t) ringWrite] = scratchLeft[(std::size_t) c];
-                ringRight[(std::size_t) ringWrite] = scratchRight[(std::size_t) c];
-                ringWrite = (ringWrite + 1) % ringSize;
+                frameLeft[(std::size_t) frameCount] = inputLeft;
+                frameRight[(std::size_t) frameCount] = inputRight;
+                ++frameCount;
             }
+            framesDue[(std::size_t) hostCount++] = due;
         }
 
-        left[i] = (float) ringLeft[(std::size_t) ringRead];
-        right[i] = (float) ringRight[(std::size_t) ringRead];
-        ringRead = (ringRead + 1) % ringSize;
+        for (int done = 0; done < frameCount; done += frameBlockSize)
+            renderFrames (frameLeft.data() + done, frameRight.data() + done,
+                          std::min (frameCount - done, frameBlockSize), bypassed);
+
+        int frame = 0;
+        for (int i = 0; i < hostCount; ++i)
+        {
+            for (int k = 0; k < framesDue[(std::size_t) i]; ++k, ++frame)
+            {
+                const auto count = outputResamplerLeft->process (scratchLeft.data(), frameLeft[(std::size_t) frame]);
+                outputResamplerRight->process (scratchRight.data(), frameRight[(std::size_t) frame]);
+
+                for (int c = 0; c < count; ++c)
+                {
+                    ringLeft[(std::size_t) ringWrite] = scratchLeft[(std::size_t) c];
+                    ringRight[(std::size_t) ringWrite] = scratchRight[(std::size_t) c];
+                    ringWrite = (ringWrite + 1) % ringSize;
+                }
+            }
+
+            left[start + i] = (float) ringLeft[(std::size_t) ringRead];
+            right[start + i] = (float) ringRight[(std::size_t) ringRead];
+            ringRead = (ringRead + 1) % ringSize;
+        }
+        start += hostCount;
     }
 }
 
-void VelmoraCore::renderFrame (double& left, double& right, bool bypassed) noexcept
+void VelmoraCore::renderFrames (double* left, double* right, int numFrames, bool bypassed) noexcept
 {
+    // Set and cleared under the core lock, which render holds: it cannot
+    // change within a block.
     if (suspended.load (std::memory_order_relaxed))
         return;
 
-    smoother.step();
-    voice.advanceSmoothedValues();
-
-    if (voice.isActive())
+    // The voice and the smoothed gains move frame by frame; then each insert
+    // runs over the block (InsertChain::processBlock), the make-up gain of
+    // every frame at hand; then the output gain, the master fade and the meter.
+    std::array<float, frameBlockSize> insertLeft, insertRight, makeUpGains;
+    std::array<double, frameBlockSize> outputGains;
+    for (int i = 0; i < numFrames; ++i)
     {
-        if (bypassed)
+        smoother.step();
+        voice.advanceSmoothedValues();
+
+        if (voice.isActive())
         {
-            voice.processBypassed();
-            left = right = 0.0;
+            if (bypassed)
+            {
+                voice.processBypassed();
+                left[i] = right[i] = 0.0;
+            }
+            else
+            {
+                left[i] = right[i] = voice.process();
+            }
         }
-        else
-        {
-            left = right = voice.process();
-        }
+
+        insertLeft[(std::size_t) i] = (float) left[i];
+        insertRight[(std::size_t) i] = (float) right[i];
+        makeUpGains[(std::size_t) i] = (float) smoother.getValue (limiterGain);
+        outputGains[(std::size_t) i] = smoother.getValue (outputGain);
     }
 
-    auto l = (float) left, r = (float) right;
-
     if (! bypassFx && ! bypassed)
-        inserts.process (l, r,
-                         [this] (int insert, float& insertLeft, float& insertRight) noexcept
-                         { runInsert (insert, insertLeft, insertRight); });
+    {
+        const float* makeUp = makeUpGains.data();
+        const float* blockLeft = insertLeft.data();
+        inserts.processBlock (
+            insertLeft.data(), insertRight.data(), numFrames,
+            [this, makeUp, blockLeft] (int insert, float* runLeft, float* runRight, int count) noexcept
+            { runInsert (insert, runLeft, runRight, count, makeUp + (runLeft - blockLeft)); });
+    }
 
-    const auto gain = smoother.getValue (outputGain);
-    const auto master = masterRamp.advance();
-    left = (double) l * gain * master;
-    right = (double) r * gain * master;
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const auto gain = outputGains[(std::size_t) i];
+        const auto master = masterRamp.advance();
+        left[i] = (double) insertLeft[(std::size_t) i] * gain * master;
+        right[i] = (double) insertRight[(std::size_t) i] * gain * master;
 
-    meter.process (left, right);
+        meter.process (left[i], right[i]);
+    }
 }
 
-void VelmoraCore::runInsert (int insert, float& left, float& right) noexcept
+void VelmoraCore::runInsert (int insert, float* left, float* right, int count, const float* makeUpGains) noexcept
 {
     switch (insert)
     {
-        case InsertChain::equalizer: equalizer.process (left, right); break;
-        case InsertChain::delay: delay.process (left, right); break;
-        case InsertChain::reverb: reverb.process (left, right); break;
-        case InsertChain::chorus: chorus.process (left, right); break;
-        case InsertChain::limiter:
-        {
-            limiter.process (left, right);
-            const auto makeUp = (float) smoother.getValue (limiterGain);
-            left *= makeUp;
-            right *= makeUp;
-            if (limiterSoftClip)
-                softClip.process (left, right);
+        case InsertChain::equalizer:
+            for (int i = 0; i < count; ++i)
+                equalizer.process (left[i], right[i]);
             break;
-        }
+        case InsertChain::delay:
+            for (int i = 0; i < count; ++i)
+                delay.process (left[i], right[i]);
+            break;
+        case InsertChain::reverb:
+            for (int i = 0; i < count; ++i)
+                reverb.process (left[i], right[i]);
+            break;
+        case InsertChain::chorus:
+            for (int i = 0; i < count; ++i)
+                chorus.process (left[i], right[i]);
+            break;
+        case InsertChain::limiter:
+            for (int i = 0; i < count; ++i)
+            {
+                limiter.process (left[i], right[i]);
+                left[i] *= makeUpGains[i];
+                right[i] *= makeUpGains[i];
+            }
+            if (limiterSoftClip)
+                softClip.processBlock (left, right, count);
+            break;
         default: break;
     }
 }

@@ -125,14 +125,25 @@ private:
     void handleQueuedNotes() noexcept;
     void noteOn (int note, int velocity) noexcept;
     void noteOff (int note) noexcept;
-    void renderFrame (double& left, double& right, bool bypassed) noexcept;
-    void runInsert (int insert, float& left, float& right) noexcept;
+    // At most frameBlockSize engine samples, in place.
+    void renderFrames (double* left, double* right, int numFrames, bool bypassed) noexcept;
+    // One insert over count samples; makeUpGains holds the limiter's make-up
+    // gain of each.
+    void runInsert (int insert, float* left, float* right, int count, const float* makeUpGains) noexcept;
     void resetInserts() noexcept;
     void clearEffectMemory (int numSamples, std::size_t alreadyCleared) noexcept;
     void resetNonFiniteStates() noexcept;
     void restartConverters() noexcept;
 
     static constexpr int ringSize = 50;
+    // Engine samples rendered together: each insert runs over them in turn.
+    static constexpr int frameBlockSize = InsertChain::maximumBlockSize;
+    // Engine samples due at one host sample: at most 6 at the slowest host
+    // rate (44100 / 8000), so no valid rate reaches the bound.
+    static constexpr int maximumFramesPerHostSample = 8;
+    // Host samples taken in one run at most: enough that a run fills a block
+    // of engine samples at host rates up to 352800 Hz.
+    static constexpr int hostSamplesPerRun = 8 * frameBlockSize;
     enum SmoothedValue
     {
         limiterGain = 0,

@@ -42,7 +42,8 @@
     value unchanged.
 
     x4Mono, x8Mono, x16Mono (2, 3, 4 stages, one channel) offer processMono;
-    x4Stereo, x8Stereo, x16Stereo (two channels) offer processStereo.
+    x4Stereo, x8Stereo, x16Stereo (two channels) offer processStereo, and
+    processStereoBlock for a block of pairs.
 
     Fixed-size state, zero at construction; reset() clears it. Nothing
     allocates; every call is noexcept and meant for the one rendering thread
@@ -117,6 +118,23 @@ public:
         decimatePairs (inner, left, right);
     }
 
+    // numSamples pairs at the owner's rate, in place, each stage running
+    // over the whole block (blockPairs pairs at a time) before the next: every
+    // filter sees the same inputs in the same order as with processStereo
+    // per pair, so the results are identical, but each stage's state is
+    // loaded and stored once per block rather than once per pair.
+    static constexpr int blockPairs = 32;
+
+    VELMORA_OVERSAMPLE_FLATTEN void processStereoBlock (T* left, T* right, int numSamples) noexcept
+    {
+        static_assert (channels == 2, "processStereoBlock needs a two-channel oversampler");
+        for (int start = 0; start < numSamples; start += blockPairs)
+        {
+            const int count = numSamples - start < blockPairs ? numSamples - start : blockPairs;
+            processStereoChunk (left + start, right + start, count);
+        }
+    }
+
     // The stage-wise form one channel at a time, the reference for
     // processStereo.
     VELMORA_OVERSAMPLE_FLATTEN void processStereoPerChannel (T& left, T& right) noexcept
@@ -148,6 +166,15 @@ public:
     // The shapers of the base pass the value unchanged.
     void shapeMono (T&) noexcept {}
     void shapeStereo (T&, T&) noexcept {}
+
+    // The block form's shaper over numPairs interleaved (left, right) pairs
+    // in time order: shapeStereo on each unless the derived class offers a
+    // form of its own with the same results.
+    void shapeStereoBlock (T* pairs, int numPairs) noexcept
+    {
+        for (int i = 0; i < numPairs; ++i)
+            derived().shapeStereo (pairs[2 * i], pairs[2 * i + 1]);
+    }
 
 protected:
     Base() = default;
@@ -192,6 +219,44 @@ private:
             Interpolator::processBlockStereo (interpolators[0][k], interpolators[1][k], source->data(), target->data(),
                                               1 << k);
             std::swap (source, target);
+        }
+    }
+
+    using BlockBuffer = std::array<T, 2 * (std::size_t) blockPairs*(std::size_t) factor>;
+
+    // processStereoBlock for at most blockPairs pairs. Every stage keeps the
+    // toggles at 0: the interpolators take each input twice and the
+    // decimators an even count, as with one pair at a time.
+    void processStereoChunk (T* left, T* right, int count) noexcept
+    {
+        BlockBuffer first, second;
+        T* source = first.data();
+        T* target = second.data();
+        for (int i = 0; i < count; ++i)
+        {
+            source[2 * i] = left[i];
+            source[2 * i + 1] = right[i];
+        }
+
+        for (std::size_t k = 0; k < (std::size_t) stages; ++k)
+        {
+            Interpolator::processBlockStereo (interpolators[0][k], interpolators[1][k], source, target, count << k);
+            std::swap (source, target);
+        }
+
+        derived().shapeStereoBlock (source, count * factor);
+
+        for (int k = stages - 1; k >= 0; --k)
+        {
+            Decimator::processBlockStereo (decimators[0][(std::size_t) k], decimators[1][(std::size_t) k], source,
+                                           target, count << (k + 1));
+            std::swap (source, target);
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            left[i] = source[2 * i];
+            right[i] = source[2 * i + 1];
         }
     }
 

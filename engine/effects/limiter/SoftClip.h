@@ -8,6 +8,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 /** Stereo soft clipper that follows the limiter in the insert chain.
 
@@ -31,7 +36,8 @@
       setQuality (i), i = 0 Draft .. 3 Ultra, the processing quality.
       (The core switches the clipper itself: while it is on, the core calls
       process after the limiter and its make-up gain.)
-      process (left, right): once per 44100 Hz sample in the limiter's slot.
+      process (left, right): once per 44100 Hz sample in the limiter's slot,
+      or processBlock (left, right, n) over a run of such samples.
       reset(): clears the oversamplers' stages; the core never needs it (the
       curve has no state), but it makes a fresh start possible.
 
@@ -98,6 +104,28 @@ public:
         right = limitToFullScale (flushSubnormal (right));
     }
 
+    /** numSamples pairs in place, the same results as process on each pair
+        in turn; the oversampling stages run over the block stage by stage. */
+    void processBlock (T* left, T* right, int numSamples) noexcept
+    {
+        switch (quality)
+        {
+            case 0:
+                for (int i = 0; i < numSamples; ++i)
+                    clipPair (left[i], right[i]);
+                return;
+            case 1: overdrive4x.processStereoBlock (left, right, numSamples); break;
+            case 2: overdrive8x.processStereoBlock (left, right, numSamples); break;
+            default: overdrive16x.processStereoBlock (left, right, numSamples); break;
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = limitToFullScale (flushSubnormal (left[i]));
+            right[i] = limitToFullScale (flushSubnormal (right[i]));
+        }
+    }
+
     /** The clip curve at one sample. */
     T clip (T x) const noexcept
     {
@@ -114,6 +142,34 @@ public:
         right = clip (right);
     }
 
+    /** The curve over count samples in place. Most oversampled samples lie
+        within -0.8..0.8, where the curve passes them: in single precision
+        four at a time are tested at once, and only those beyond are bent,
+        each by clip (a NaN, beyond neither bound, passes as in clip). */
+    void clipAll (T* values, int count) const noexcept
+    {
+        int i = 0;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<T, float>)
+        {
+            const __m128 bound = _mm_set1_ps ((T) 0.8);
+            const __m128 magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+            for (; i + 4 <= count; i += 4)
+            {
+                const __m128 x = _mm_loadu_ps (values + i);
+                const int beyond = _mm_movemask_ps (_mm_cmpgt_ps (_mm_and_ps (x, magnitudeBits), bound));
+                if (beyond == 0)
+                    continue;
+                for (int lane = 0; lane < 4; ++lane)
+                    if ((beyond & (1 << lane)) != 0)
+                        values[i + lane] = clip (values[i + lane]);
+            }
+        }
+#endif
+        for (; i < count; ++i)
+            values[i] = clip (values[i]);
+    }
+
     /** The curve at 2^stages times the outer rate, between the halfband
         stages of OversampleIIR. */
     template<int stages>
@@ -122,6 +178,7 @@ public:
     public:
         explicit OversampledClip (const SoftClip& owner) noexcept : clipper (&owner) {}
         void shapeStereo (T& left, T& right) noexcept { clipper->clipPair (left, right); }
+        void shapeStereoBlock (T* pairs, int numPairs) noexcept { clipper->clipAll (pairs, 2 * numPairs); }
 
     private:
         const SoftClip* clipper;
@@ -132,9 +189,15 @@ public:
     using OverdriveStereo16x = OversampledClip<4>;
 
 private:
-    static T flushSubnormal (T x) noexcept { return std::abs (x) < (T) FLT_MIN ? (T) 0 : x; }
+    static T flushSubnormal (T x) noexcept
+    {
+        return std::abs (x) < (T) FLT_MIN ? (T) 0 : x;
+    }
     // Written so that a NaN stays NaN for the owner's state check to find.
-    static T limitToFullScale (T x) noexcept { return x > (T) 1 ? (T) 1 : (x < (T) -1 ? (T) -1 : x); }
+    static T limitToFullScale (T x) noexcept
+    {
+        return x > (T) 1 ? (T) 1 : (x < (T) -1 ? (T) -1 : x);
+    }
 
     const BasicLookupTable<T>& tanhTable;
     int quality = (int) ParamTable::of (ParamId::processingQuality).defaultValue;

@@ -490,3 +490,64 @@ TEST (HalfbandFourLanes, DispatchedBlocksMatchThePerCallLoop)
     }
 }
 } // namespace
+
+// The eight-lane single-precision stereo interpolator against each channel's
+// per-call loop, bit for bit: blocks of every length up to 40 from either
+// toggle, loud and tiny values, state carried across blocks; then through
+// processBlockStereo, which picks it for long blocks.
+TEST (HalfbandEightLanes, StereoInterpolatorMatchesThePerCallLoopBitForBit)
+{
+    if (! cpu_features::hasAvx2())
+        GTEST_SKIP() << "this processor has no AVX2";
+
+    std::mt19937 random (79);
+    std::uniform_real_distribution<float> amplitude (-3.0f, 3.0f);
+    std::uniform_int_distribution<int> exponent (-140, 4);
+
+    for (const bool dispatched : { false, true })
+        for (const int leadingCalls : { 0, 1 })
+        {
+            FloatHalfbandInterpolator wideLeft, wideRight, plainLeft, plainRight;
+            for (int call = 0; call < leadingCalls; ++call)
+            {
+                wideLeft.process (0.25f);
+                wideRight.process (-0.25f);
+                plainLeft.process (0.25f);
+                plainRight.process (-0.25f);
+            }
+
+            for (int block = 0; block < 400; ++block)
+            {
+                const int count = block % 41;
+                std::vector<float> pairs ((std::size_t) (2 * count)), channel[2];
+                for (std::size_t i = 0; i < pairs.size(); ++i)
+                {
+                    pairs[i] = block % 5 == 4 ? std::ldexp (amplitude (random), exponent (random)) : amplitude (random);
+                    channel[i % 2].push_back (pairs[i]);
+                }
+
+                std::vector<float> wide ((std::size_t) (4 * count)), plain[2];
+                if (dispatched)
+                    FloatHalfbandInterpolator::processBlockStereo (wideLeft, wideRight, pairs.data(), wide.data(),
+                                                                   count);
+                else
+                    FloatHalfbandInterpolator::processBlockStereoAvx2 (wideLeft, wideRight, pairs.data(), wide.data(),
+                                                                       count);
+                plain[0].resize ((std::size_t) (2 * count));
+                plain[1].resize ((std::size_t) (2 * count));
+                plainLeft.processBlockPlain (channel[0].data(), plain[0].data(), count);
+                plainRight.processBlockPlain (channel[1].data(), plain[1].data(), count);
+                for (std::size_t i = 0; i < (std::size_t) (2 * count); ++i)
+                {
+                    ASSERT_EQ (std::memcmp (&wide[2 * i], &plain[0][i], sizeof (float)), 0)
+                        << "left, block " << block << ", sample " << i;
+                    ASSERT_EQ (std::memcmp (&wide[2 * i + 1], &plain[1][i], sizeof (float)), 0)
+                        << "right, block " << block << ", sample " << i;
+                }
+                ASSERT_EQ (wideLeft.getToggle(), plainLeft.getToggle());
+            }
+
+            ASSERT_EQ (wideLeft.process (0.5f), plainLeft.process (0.5f));
+            ASSERT_EQ (wideRight.process (-0.5f), plainRight.process (-0.5f));
+        }
+}

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -172,4 +175,110 @@ TEST (InsertChain, AChainRestingDryPassesSamplesAsItsSlotsMixThem)
         chain.process (left, right, countRuns);
     }
     EXPECT_EQ (runs, 1) << "the chorus runs from the first sample after its hold";
+}
+
+namespace
+{
+/** Stand-ins for the inserts with memory of their own: a different one-pole
+    low-pass per insert and channel, so that an insert run at a sample where
+    it should be held, skipped where it should run, or run in another order
+    changes the output. */
+struct RecursiveInserts
+{
+    std::array<std::array<float, 2>, InsertChain::numInserts> state {};
+
+    void run (int insert, float& left, float& right) noexcept
+    {
+        auto& memory = state[(size_t) insert];
+        const float pole = 0.5f + 0.1f * (float) insert;
+        memory[0] = memory[0] * pole + left * (1.0f - pole);
+        memory[1] = memory[1] * pole - right * (1.0f - pole);
+        left = memory[0] + 0.25f * left;
+        right = memory[1] + 0.25f * right;
+    }
+};
+
+/** Something the owner does between render calls, before the given sample. */
+struct ChainEvent
+{
+    int sample;
+    int insert; // -1: an order change
+    int value; // on (1) or off (0), or the new order
+};
+} // namespace
+
+// The block form against one sample at a time over a session of switching
+// and reordering (holds, fades, swaps and rests falling inside blocks), cut
+// into blocks of random length between the events: bit for bit the same.
+TEST (InsertChain, BlockFormMatchesOneSampleAtATimeBitForBit)
+{
+    const std::vector<ChainEvent> events {
+        { 0, InsertChain::equalizer, 1 },
+        { 0, InsertChain::limiter, 1 },
+        { 300, InsertChain::delay, 1 },
+        { 700, InsertChain::limiter, 0 },
+        { 900, -1, 43210 },
+        { 1000, InsertChain::chorus, 1 },
+        { 2500, InsertChain::equalizer, 0 },
+        { 2600, InsertChain::delay, 0 },
+        { 2600, InsertChain::chorus, 0 },
+        { 4200, InsertChain::reverb, 1 },
+        { 4300, -1, 1134 },
+        { 4310, InsertChain::limiter, 1 },
+        { 6000, InsertChain::reverb, 0 },
+        { 6000, InsertChain::limiter, 0 },
+        { 7500, InsertChain::delay, 1 },
+    };
+    constexpr int totalSamples = 9000;
+
+    InsertChain perSample, block;
+    RecursiveInserts perSampleInserts, blockInserts;
+    perSample.putAtRest();
+    block.putAtRest();
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> amplitude (-1.0f, 1.0f);
+    std::uniform_int_distribution<int> blockLength (1, 80);
+    std::vector<float> left (totalSamples), right (totalSamples);
+    for (int i = 0; i < totalSamples; ++i)
+    {
+        left[(size_t) i] = amplitude (random);
+        right[(size_t) i] = amplitude (random);
+    }
+
+    std::vector<float> blockLeft = left, blockRight = right;
+    size_t next = 0;
+    for (int start = 0; start < totalSamples;)
+    {
+        for (; next < events.size() && events[next].sample == start; ++next)
+        {
+            for (auto* chain : { &perSample, &block })
+            {
+                if (events[next].insert < 0)
+                    chain->setOrder (events[next].value);
+                else
+                    chain->setActive (events[next].insert, events[next].value != 0);
+            }
+        }
+
+        const int until = next < events.size() ? events[next].sample : totalSamples;
+        const int count = std::min (blockLength (random), until - start);
+        block.processBlock (blockLeft.data() + start, blockRight.data() + start, count,
+                            [&blockInserts] (int insert, float* l, float* r, int n) noexcept
+                            {
+                                for (int i = 0; i < n; ++i)
+                                    blockInserts.run (insert, l[i], r[i]);
+                            });
+        for (int i = start; i < start + count; ++i)
+        {
+            perSample.process (left[(size_t) i], right[(size_t) i],
+                               [&perSampleInserts] (int insert, float& l, float& r) noexcept
+                               { perSampleInserts.run (insert, l, r); });
+            ASSERT_EQ (std::memcmp (&left[(size_t) i], &blockLeft[(size_t) i], sizeof (float)), 0)
+                << "left, sample " << i;
+            ASSERT_EQ (std::memcmp (&right[(size_t) i], &blockRight[(size_t) i], sizeof (float)), 0)
+                << "right, sample " << i;
+        }
+        start += count;
+    }
+    EXPECT_EQ (block.getCurrentOrder(), 1134);
 }

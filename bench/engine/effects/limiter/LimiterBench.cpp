@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -57,3 +58,49 @@ void limiterSlotOneSecond (benchmark::State& state)
 } // namespace
 
 BENCHMARK (limiterSlotOneSecond)->Arg (-1)->Arg (0)->Arg (1)->Arg (2)->Arg (3)->Unit (benchmark::kMillisecond);
+
+// The soft clipper alone over one second of loud stereo at 44100 Hz, one
+// pair at a time (second argument 0) or in blocks of 32 pairs as the core
+// calls it (1); first argument the quality.
+namespace
+{
+void softClipOneSecond (benchmark::State& state)
+{
+    const FlushDenormals flushDenormals;
+
+    SoftClip<float> clipper;
+    clipper.setQuality ((int) state.range (0));
+    const bool inBlocks = state.range (1) != 0;
+
+    constexpr int length = 44100;
+    std::vector<float> sourceLeft (length), sourceRight (length);
+    for (int n = 0; n < length; ++n)
+    {
+        sourceLeft[(size_t) n] = 1.5f * (float) std::sin (0.05 * n);
+        sourceRight[(size_t) n] = 1.2f * (float) std::sin (0.031 * n);
+    }
+    std::vector<float> left (length), right (length);
+
+    for (auto _ : state)
+    {
+        left = sourceLeft;
+        right = sourceRight;
+        if (inBlocks)
+        {
+            for (int start = 0; start < length; start += 32)
+                clipper.processBlock (left.data() + start, right.data() + start, std::min (32, length - start));
+        }
+        else
+        {
+            for (int n = 0; n < length; ++n)
+                clipper.process (left[(size_t) n], right[(size_t) n]);
+        }
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+    }
+
+    state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+}
+} // namespace
+
+BENCHMARK (softClipOneSecond)->ArgsProduct ({ { 1, 3 }, { 0, 1 } })->Unit (benchmark::kMillisecond);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -208,5 +210,48 @@ TEST (SoftClip, OversampledCurveMatchesTheDirectCurve)
         EXPECT_NEAR (toDb (amplitudeAt (out, 300.0, length, length)),
                      toDb (amplitudeAt (reference, 300.0, length, length)), 0.1)
             << "quality " << quality;
+    }
+}
+
+// The block form against one pair at a time at every quality, on loud random
+// pairs (with silent stretches, where the stages ring down through subnormal
+// values) cut into blocks of random length, 0 and longer than the block
+// form's own chunk included: the two must agree bit for bit.
+TEST (SoftClip, BlockFormMatchesOnePairAtATimeBitForBit)
+{
+    for (int quality = 0; quality <= SoftClip<float>::maximumQuality; ++quality)
+    {
+        auto perPair = std::make_unique<SoftClip<float>>();
+        auto block = std::make_unique<SoftClip<float>>();
+        perPair->setQuality (quality);
+        block->setQuality (quality);
+        std::mt19937 random (77u + (unsigned) quality);
+        std::uniform_real_distribution<float> amplitude (-3.0f, 3.0f);
+        std::uniform_int_distribution<int> blockLength (0, 100);
+
+        std::vector<float> left (20000), right (20000);
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            const bool silent = i % 2000 < 300;
+            left[i] = silent ? 0.0f : amplitude (random);
+            right[i] = silent || i % 3 == 0 ? 0.0f : amplitude (random);
+        }
+
+        std::vector<float> blockLeft = left, blockRight = right;
+        for (size_t start = 0; start < left.size();)
+        {
+            const auto count = std::min ((size_t) blockLength (random), left.size() - start);
+            block->processBlock (blockLeft.data() + start, blockRight.data() + start, (int) count);
+            start += count;
+        }
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            perPair->process (left[i], right[i]);
+            ASSERT_EQ (std::memcmp (&left[i], &blockLeft[i], sizeof (float)), 0)
+                << "quality " << quality << " left, sample " << i << ": " << left[i] << " vs " << blockLeft[i];
+            ASSERT_EQ (std::memcmp (&right[i], &blockRight[i], sizeof (float)), 0)
+                << "quality " << quality << " right, sample " << i;
+        }
     }
 }
