@@ -2,8 +2,48 @@
 
 #include "framework/packages/PackageLimits.h"
 
+#include <map>
+#include <mutex>
+
 namespace
 {
+/** Digests already taken from signatures with a key, shared by every
+    instance in the process: the public-key step costs millions of
+    instructions a package, and each new instance opens the same packages. */
+class DecodedSignatures
+{
+public:
+    static DecodedSignatures& get()
+    {
+        static DecodedSignatures shared;
+        return shared;
+    }
+
+    bool find (const juce::String& keyAndSignature, juce::String& digest)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        const auto found = digests.find (keyAndSignature);
+        if (found == digests.end())
+            return false;
+        digest = found->second;
+        return true;
+    }
+
+    void add (const juce::String& keyAndSignature, const juce::String& digest)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        // Bounded: a process seldom sees more than the factory's packages and skins.
+        if (digests.size() >= maximumEntries)
+            digests.clear();
+        digests.emplace (keyAndSignature, digest);
+    }
+
+private:
+    static constexpr size_t maximumEntries = 256;
+    std::mutex mutex;
+    std::map<juce::String, juce::String> digests;
+};
+
 bool isHexadecimal (const juce::String& text)
 {
     return text.isNotEmpty() && text.containsOnly ("0123456789abcdefABCDEF");
@@ -66,8 +106,15 @@ juce::String PackageKey::decodeSignature (const juce::String& signatureText) con
     if (! parseHexadecimal (signatureText.trim(), value) || value.isZero() || value >= modulus)
         return {};
 
+    const auto keyAndSignature = key.toString() + ":" + signatureText.trim();
+    juce::String digest;
+    if (DecodedSignatures::get().find (keyAndSignature, digest))
+        return digest;
+
     if (! key.applyToValue (value))
         return {};
 
-    return value.toString (16).paddedLeft ('0', 32);
+    digest = value.toString (16).paddedLeft ('0', 32);
+    DecodedSignatures::get().add (keyAndSignature, digest);
+    return digest;
 }

@@ -60,3 +60,22 @@ TEST (PackageKey, SignatureDecodesToThePaddedDigestWhateverTheKeySize)
     EXPECT_TRUE (PackageKey::fromText (keys.publicKey.toText()).isValid());
     EXPECT_EQ (PackageKey::fromText (keys.publicKey.toText()).toText(), keys.publicKey.toText());
 }
+
+TEST (PackageKey, ADigestTakenOnceIsTheSameAgainAndNeverServedToAnotherKey)
+{
+    const auto& own = PackageTestKit::ownKeys();
+    const auto& other = PackageTestKit::otherKeys();
+    const juce::String digest ("d41d8cd98f00b204e9800998ecf8427e");
+
+    juce::BigInteger value;
+    value.parseString (digest, 16);
+    ASSERT_TRUE (own.privateKey.applyToValue (value));
+    const auto signature = value.toString (16);
+
+    // Decoded twice (the second from what the process keeps), and once more
+    // by another key, which must not see this key's digest.
+    EXPECT_EQ (own.publicKey.decodeSignature (signature), digest);
+    EXPECT_EQ (own.publicKey.decodeSignature (signature), digest);
+    EXPECT_EQ (own.publicKey.decodeSignature (" " + signature + " "), digest);
+    EXPECT_NE (other.publicKey.decodeSignature (signature), digest);
+}
