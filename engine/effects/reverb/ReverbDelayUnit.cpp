@@ -250,6 +250,25 @@ __m128i select (__m128i mask, __m128i whenSet, __m128i otherwise) noexcept
 {
     return _mm_or_si128 (_mm_and_si128 (mask, whenSet), _mm_andnot_si128 (mask, otherwise));
 }
+
+// Each line read at its lane's fractional position, held inside the line
+// (std::min (newest + size - 1, std::max (newest + 1, position)), NaN going to
+// the longest delay) and interpolated between its two neighbours.
+// Forced inline: as a call it costs the all-pass loops a few instructions a sample.
+[[gnu::always_inline]] inline __m128 readLanesAt (__m128 position, int index, int size, const float* firstLine,
+                                                  const float* secondLine) noexcept
+{
+    const __m128 held =
+        _mm_min_ps (_mm_max_ps (position, _mm_set1_ps ((float) (index + 1))), _mm_set1_ps ((float) (index + size - 1)));
+    const __m128i whole = _mm_cvttps_epi32 (held);
+    const __m128 fraction = _mm_sub_ps (held, _mm_cvtepi32_ps (whole));
+    const int firstRead = _mm_cvtsi128_si32 (whole);
+    const int secondRead = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (whole, 1));
+    const __m128 older =
+        _mm_unpacklo_ps (_mm_load_ss (firstLine + firstRead - 1), _mm_load_ss (secondLine + secondRead - 1));
+    const __m128 newer = _mm_unpacklo_ps (_mm_load_ss (firstLine + firstRead), _mm_load_ss (secondLine + secondRead));
+    return _mm_add_ps (older, _mm_mul_ps (_mm_sub_ps (newer, older), fraction));
+}
 } // namespace
 #endif
 
@@ -312,19 +331,7 @@ void ReverbDelayUnit::runAllpassPair (ReverbDelayUnit& first, float* firstSample
 
         const __m128 position = _mm_sub_ps (_mm_sub_ps (_mm_set1_ps ((float) index + end), length),
                                             _mm_mul_ps (_mm_mul_ps (depth, secondWalk), length));
-        // std::min (newest + size - 1, std::max (newest + 1, position)), NaN
-        // going to the longest delay as there.
-        const __m128 held = _mm_min_ps (_mm_max_ps (position, _mm_set1_ps ((float) (index + 1))),
-                                        _mm_set1_ps ((float) (index + size - 1)));
-        const __m128i whole = _mm_cvttps_epi32 (held);
-        const __m128 fraction = _mm_sub_ps (held, _mm_cvtepi32_ps (whole));
-        const int firstRead = _mm_cvtsi128_si32 (whole);
-        const int secondRead = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (whole, 1));
-        const __m128 older =
-            _mm_unpacklo_ps (_mm_load_ss (firstLine + firstRead - 1), _mm_load_ss (secondLine + secondRead - 1));
-        const __m128 newer =
-            _mm_unpacklo_ps (_mm_load_ss (firstLine + firstRead), _mm_load_ss (secondLine + secondRead));
-        const __m128 y = _mm_add_ps (older, _mm_mul_ps (_mm_sub_ps (newer, older), fraction));
+        const __m128 y = readLanesAt (position, index, size, firstLine, secondLine);
 
         const __m128 x = _mm_unpacklo_ps (_mm_load_ss (firstSamples + n), _mm_load_ss (secondSamples + n));
         const __m128 u = _mm_add_ps (y, _mm_mul_ps (g, x));
@@ -450,17 +457,7 @@ void ReverbDelayUnit::processDelayPair (ReverbDelayUnit& first, const float* fir
             length = _mm_sub_ps (length, _mm_mul_ps (_mm_sub_ps (length, lengthGoal), k));
 
             const __m128 position = _mm_sub_ps (_mm_set1_ps ((float) index + end), length);
-            const __m128 held = _mm_min_ps (_mm_max_ps (position, _mm_set1_ps ((float) (index + 1))),
-                                            _mm_set1_ps ((float) (index + size - 1)));
-            const __m128i whole = _mm_cvttps_epi32 (held);
-            const __m128 fraction = _mm_sub_ps (held, _mm_cvtepi32_ps (whole));
-            const int firstRead = _mm_cvtsi128_si32 (whole);
-            const int secondRead = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (whole, 1));
-            const __m128 older =
-                _mm_unpacklo_ps (_mm_load_ss (firstLine + firstRead - 1), _mm_load_ss (secondLine + secondRead - 1));
-            const __m128 newer =
-                _mm_unpacklo_ps (_mm_load_ss (firstLine + firstRead), _mm_load_ss (secondLine + secondRead));
-            const __m128 y = _mm_add_ps (older, _mm_mul_ps (_mm_sub_ps (newer, older), fraction));
+            const __m128 y = readLanesAt (position, index, size, firstLine, secondLine);
 
             // Read before write, so that in place the output may replace the input.
             const __m128 x = flushLanes (_mm_unpacklo_ps (_mm_load_ss (firstInput + n), _mm_load_ss (secondInput + n)),
