@@ -3,6 +3,7 @@
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 
 #include "BrowserBenchKit.h"
+#include "support/BenchContent.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -25,17 +26,7 @@ struct TaggedFolder
     TaggedFolder()
     {
         folder.createDirectory();
-        const char* moods[] = { "Dark", "Bright", "Soft" };
-        const char* styles[] = { "Acid", "Deep", "Pluck", "Lead" };
-
-        for (int i = 0; i < numItems; ++i)
-        {
-            Preset preset;
-            preset.setTags ({ moods[i % 3], styles[i % 4], "Mark " + juce::String (i % 50) });
-            preset.addValue (0, "0.5");
-            preset.saveToFile (folder.getChildFile ("Preset " + juce::String (i) + extension),
-                               plugin.getParameterManager());
-        }
+        writeTaggedPresets (folder, numItems, extension, plugin.getParameterManager());
 
         source.refresh (true);
 

@@ -2,6 +2,7 @@
 #include "framework/content/PresetsDirectoryContent.h"
 #include "framework/plugin/BasePlugin.h"
 #include "framework/plugin/PluginFolderRoots.h"
+#include "support/BenchContent.h"
 
 #include "BrowserBenchKit.h"
 
@@ -111,13 +112,7 @@ void refilterPerKeystroke (benchmark::State& state)
 {
     ListInView fixture;
     const juce::String typed ("Preset 1");
-    juce::StringArray steps;
-
-    for (int length = 0; length <= typed.length(); ++length)
-        steps.add (typed.substring (0, length));
-
-    for (int length = typed.length() - 1; length > 0; --length)
-        steps.add (typed.substring (0, length));
+    const auto steps = typingSteps (typed);
 
     int step = 0;
 

@@ -2,6 +2,7 @@
 #include "editor/VelmoraEditor.h"
 #include "framework/host/PluginAudioProcessor.h"
 #include "framework/plugin/PluginFolderRoots.h"
+#include "support/BenchContent.h"
 
 #include <benchmark/benchmark.h>
 
@@ -115,12 +116,7 @@ void aKeystrokeInTheWindowOver5000Items (benchmark::State& state)
     const juce::ScopedJuceInitialiser_GUI gui;
     WindowOver5000Items fixture;
     const juce::String typed ("Preset 1");
-    juce::StringArray steps;
-
-    for (int length = 0; length <= typed.length(); ++length)
-        steps.add (typed.substring (0, length));
-    for (int length = typed.length() - 1; length > 0; --length)
-        steps.add (typed.substring (0, length));
+    const auto steps = typingSteps (typed);
 
     int step = 0;
     for (auto _ : state)

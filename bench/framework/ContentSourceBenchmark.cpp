@@ -1,6 +1,7 @@
 #include "BenchmarkContent.h"
 #include "framework/content/PresetsDirectoryContent.h"
 #include "framework/content/PresetsPackageContent.h"
+#include "support/BenchContent.h"
 #include "support/BenchPlugin.h"
 
 #include <benchmark/benchmark.h>
@@ -151,16 +152,7 @@ struct TaggedContent
     TaggedContent()
     {
         folder.createDirectory();
-        const char* moods[] = { "Dark", "Bright", "Soft" };
-        const char* styles[] = { "Acid", "Deep", "Pluck", "Lead" };
-
-        for (int i = 0; i < numItems; ++i)
-        {
-            Preset preset;
-            preset.setTags ({ moods[i % 3], styles[i % 4], "Mark " + juce::String (i % 50) });
-            preset.addValue (0, "0.5");
-            preset.saveToFile (folder.getChildFile (itemName (i) + extension), content().plugin.getParameterManager());
-        }
+        writeTaggedPresets (folder, numItems, extension, content().plugin.getParameterManager());
 
         source.refresh (true);
     }
