@@ -130,6 +130,18 @@ TEST_F (HostedPluginTest, SetsTheProcessingQualityThroughItsState)
     EXPECT_EQ (qualities.joinIntoString (", "), "Real-time Processing Quality=Ultra, Offline Processing Quality=Ultra");
 }
 
+TEST_F (HostedPluginTest, AQualityThePluginDoesNotKnowIsRefusedAndChangesNothing)
+{
+    ASSERT_TRUE (setProcessingQuality (*plugin, "High").wasOk());
+    const auto before = plugin->getState();
+
+    for (const auto* unknown : { "Bogus", "", "Ultra Fine" })
+    {
+        EXPECT_TRUE (setProcessingQuality (*plugin, unknown).failed()) << unknown;
+        EXPECT_EQ (plugin->getState(), before) << unknown;
+    }
+}
+
 TEST_F (HostedPluginTest, APresetLaidOverTheStateChangesItsValuesAndNothingElse)
 {
     const auto* cutoff = plugin->findParameter ("Cutoff");
