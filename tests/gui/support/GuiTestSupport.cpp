@@ -62,4 +62,18 @@ void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
+
+bool pumpMessagesUntil (const std::function<bool()>& condition, int maximumMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) maximumMilliseconds;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        pumpMessages (20);
+    }
+
+    return true;
+}
 } // namespace GuiTestSupport

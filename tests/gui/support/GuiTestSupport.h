@@ -30,4 +30,7 @@ int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std:
 
 /** Pumps the message loop for that long (asynchronous updates, timers). */
 void pumpMessages (int milliseconds);
+/** Pumps the message loop until the condition holds or the time is up (a
+    window system under load answers late); returns the condition. */
+bool pumpMessagesUntil (const std::function<bool()>& condition, int maximumMilliseconds);
 } // namespace GuiTestSupport

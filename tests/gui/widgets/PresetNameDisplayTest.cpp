@@ -266,13 +266,14 @@ TEST (PresetNameDisplayWindow, TheFrameworkMenuOpensOverTheDisplayAndClosesWitho
     fixture.desktop.setWantsKeyboardFocus (true);
     fixture.desktop.toFront (true);
     fixture.desktop.grabKeyboardFocus();
+    GuiTestSupport::pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 2000);
     GuiTestSupport::pumpMessages (100);
 
     click (*fixture.display, { 5.0f, 5.0f }, rightButton);
-    GuiTestSupport::pumpMessages (100);
+    GuiTestSupport::pumpMessagesUntil ([&] { return fixture.desktop.getNumChildComponents() == 2; }, 2000);
     EXPECT_EQ (fixture.desktop.getNumChildComponents(), 2) << "the display and the menu's target";
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    GuiTestSupport::pumpMessages (100);
+    GuiTestSupport::pumpMessagesUntil ([&] { return fixture.desktop.getNumChildComponents() == 1; }, 2000);
     EXPECT_EQ (fixture.desktop.getNumChildComponents(), 1);
     EXPECT_TRUE (fixture.log.empty());
     fixture.desktop.removeFromDesktop();
