@@ -3,9 +3,11 @@
 #include "editor/VelmoraEditor.h"
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "instrument/VelmoraContentTypes.h"
+#include "instrument/scenes/ScenePreset.h"
 
 // The product editor's twelve content browsers: their names for the kinds,
-// their owner callbacks and their part in the editor's state.
+// their owner callbacks, what "Cancel" brings back and their part in the
+// editor's state.
 
 namespace
 {
@@ -19,7 +21,29 @@ const ContentBrowser::Resources browserResources[VelmoraEditor::numBrowsers] = {
 };
 } // namespace
 
-VelmoraEditor::VelmoraEditor (Velmora& velmora) : BasePluginEditor (velmora)
+/** What the open browser's type held when it was shown. A pattern browser's
+    load writes the selected slot of the live bank and of its reference copy
+    ("Reload" goes back to the copy), so both banks are kept: restoring only
+    the live one would leave "Reload" on the item that was cancelled. */
+struct VelmoraEditor::CancelSnapshots
+{
+    ScenePreset scene;
+    std::array<Preset, (size_t) VelmoraContentTypes::sequencerPatterns - 1> presets;
+    PatternBank patterns { {} }, referencePatterns { {} };
+    RandomizerPreset randomizer;
+
+    /** The type's preset snapshot, the scene's for type 0; null above 8. */
+    Preset* presetOf (int type)
+    {
+        if (type == VelmoraContentTypes::scene)
+            return &scene;
+
+        return type > 0 && type < VelmoraContentTypes::sequencerPatterns ? &presets[(size_t) type - 1] : nullptr;
+    }
+};
+
+VelmoraEditor::VelmoraEditor (Velmora& instrument)
+    : BasePluginEditor (instrument), velmora (instrument), snapshots (std::make_unique<CancelSnapshots>())
 {
     using namespace VelmoraContentTypes;
 
@@ -69,14 +93,75 @@ void VelmoraEditor::initializeBrowser (int type)
     // A browser's state is part of the plug-in's: the host hears the
     // project changed.
     browser.onStateChanged = [this] (ContentBrowser&) { plugin.notifyHostOfChanges(); };
+    browser.onShow = [this] (ContentBrowser& shown) { browserShown (shown); };
+    browser.onClose = [this] (ContentBrowser& closed, bool accepted) { browserClosed (closed, accepted); };
 
     // Distortion models are chosen by name and stay with the instrument.
     if (type == VelmoraContentTypes::distortionPresets)
         browser.setDragOptions (false, false);
+
+    browser.setTitleVisible (true);
+    browser.setCloseButtonVisible (true);
 }
 
 void VelmoraEditor::closeProductBrowsers()
 {
     for (auto& browser : browsers)
         browser->close (true);
+}
+
+void VelmoraEditor::browserShown (ContentBrowser& browser)
+{
+    using namespace VelmoraContentTypes;
+    const auto type = browser.getContentType();
+    openBrowserType = type;
+
+    if (auto* preset = snapshots->presetOf (type))
+    {
+        preset->clearValues();
+        plugin.storeStateToPreset (preset, type);
+    }
+    else if (type == sequencerPatterns || type == arpeggiatorPatterns)
+    {
+        const auto sequencer = type == sequencerPatterns;
+        snapshots->patterns.copyPatternsFrom (sequencer ? velmora.getSequencerBank() : velmora.getArpeggiatorBank());
+        snapshots->referencePatterns.copyPatternsFrom (sequencer ? velmora.getSequencerBackupBank()
+                                                                 : velmora.getArpeggiatorBackupBank());
+    }
+    else if (type == randomizerPresets)
+    {
+        snapshots->randomizer = velmora.getRandomizerPreset();
+    }
+}
+
+void VelmoraEditor::browserClosed (ContentBrowser& browser, bool accepted)
+{
+    using namespace VelmoraContentTypes;
+    openBrowserType = -1;
+
+    if (accepted)
+        return;
+
+    // The browser has loaded the item current at show again; what the type
+    // held beyond that item (edits after its load, a scene's banks) comes
+    // back from the snapshot.
+    const auto type = browser.getContentType();
+
+    if (auto* preset = snapshots->presetOf (type))
+    {
+        plugin.loadPreset (preset, type, true);
+        preset->clearValues();
+    }
+    else if (type == sequencerPatterns || type == arpeggiatorPatterns)
+    {
+        const auto sequencer = type == sequencerPatterns;
+        (sequencer ? velmora.getSequencerBank() : velmora.getArpeggiatorBank()).copyPatternsFrom (snapshots->patterns);
+        (sequencer ? velmora.getSequencerBackupBank() : velmora.getArpeggiatorBackupBank())
+            .copyPatternsFrom (snapshots->referencePatterns);
+        velmora.raiseContentFlag (type);
+    }
+    else if (type == randomizerPresets)
+    {
+        velmora.applyRandomizerPreset (snapshots->randomizer);
+    }
 }

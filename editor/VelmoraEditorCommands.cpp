@@ -1,0 +1,156 @@
+#include "browser/ContentBrowser.h"
+#include "browser/ResultsList.h"
+#include "editor/VelmoraEditor.h"
+#include "framework/content/ContentSource.h"
+#include "framework/parameters/ParameterManager.h"
+#include "gui/dialogs/ScaledGUI.h"
+#include "gui/skin/Skin.h"
+#include "instrument/VelmoraContentTypes.h"
+
+#include <VelmoraParameterIds.h>
+
+// What the product editor's preset name displays do with the browsers: the
+// display's commands, showing a browser in place over its section, saving.
+
+namespace
+{
+constexpr int firstInsertType = 4; // the equalizer's; the inserts follow in effect order
+constexpr int sequencerPlayMode = 1;
+} // namespace
+
+int VelmoraEditor::getContentTypeOfDisplay (const void* display) const
+{
+    using namespace VelmoraContentTypes;
+
+    if (display == nullptr)
+        return scene;
+
+    const auto name = static_cast<const juce::Component*> (display)->getComponentID();
+    const auto selectedInsertType = firstInsertType + parameterManager->getIntValue (ParamId::selectedInsert);
+
+    if (name == "Synthesis Preset Name")
+        return synthesisPresets;
+    if (name == "Calibration Preset Name")
+        return 2;
+    if (name == "DistortionModelName")
+        return distortionPresets;
+    if (name == "InsertModelName" || name == "InsertModelName Alt")
+        return selectedInsertType;
+    if (name == "Pattern Name")
+        return parameterManager->getIntValue (ParamId::playMode) == sequencerPlayMode ? sequencerPatterns
+                                                                                      : arpeggiatorPatterns;
+    if (name == "Pattern Name Alt")
+        return sequencerPatterns;
+    if (name == "Randomizer Preset")
+        return randomizerPresets;
+
+    return scene;
+}
+
+void VelmoraEditor::presetNameDisplayCommand (PresetNameDisplay* display, int command)
+{
+    const auto type = getContentTypeOfDisplay (display);
+    auto& browser = *getContentBrowser (type);
+
+    switch (command)
+    {
+        case PresetNameDisplay::commandPrevious: browser.getResultsList().moveSelection (false, -1, false); break;
+        case PresetNameDisplay::commandNext: browser.getResultsList().moveSelection (false, 1, false); break;
+        case PresetNameDisplay::commandBrowse: internalBrowserShow (type); break;
+        case PresetNameDisplay::commandSave: saveCurrentContent (type); break;
+        case PresetNameDisplay::commandInit: loadDefaultItem (type); break;
+        case PresetNameDisplay::commandReload: plugin.revertContent (type); break;
+        default: break;
+    }
+}
+
+void VelmoraEditor::loadDefaultItem (int type)
+{
+    auto* factory = plugin.getFactoryContent (type);
+
+    // The results keep no selection: the default item is a starting point,
+    // not an item picked from the list.
+    if (factory != nullptr && factory->loadItemByName (plugin.getDefaultItemName (type)))
+        getContentBrowser (type)->getResultsList().deselectAll();
+}
+
+void VelmoraEditor::internalBrowserShow (int type)
+{
+    if (type == openBrowserType)
+    {
+        closeProductBrowsers();
+        return;
+    }
+
+    // Outside developer mode the distortion models are picked from a menu
+    // of their names, which this editor does not have yet.
+    if (type == VelmoraContentTypes::distortionPresets && ! plugin.isDeveloperMode())
+        return;
+
+    if (type < 0 || type >= numBrowsers)
+        return;
+
+    closeProductBrowsers();
+    auto& browser = *browsers[(size_t) type];
+    ScaledGUI::getInstance().setScaledBounds (browser, getBrowserArea (type));
+    browser.show (false, nullptr);
+}
+
+void VelmoraEditor::saveCurrentContent (int type)
+{
+    using namespace VelmoraContentTypes;
+    juce::String proposal;
+
+    if (type == sequencerPatterns || type == arpeggiatorPatterns)
+        proposal = velmora.getSelectedPattern (type).getName();
+    else if (type == randomizerPresets)
+        proposal = velmora.getRandomizerPreset().name;
+    else
+        proposal = plugin.getCurrentItemName (type);
+
+    getContentBrowser (type)->saveCurrentAs (proposal);
+}
+
+juce::Rectangle<int> VelmoraEditor::getBrowserArea (int type) const
+{
+    const auto width = getWidth();
+
+    // The sections are the skin's: without its panel a browser covers the
+    // whole editor rather than nothing.
+    if (type >= 0 && type < VelmoraContentTypes::sequencerPatterns)
+    {
+        if (internalBottomPanel == nullptr)
+            return getLocalBounds();
+
+        const auto area = getLocalArea (internalBottomPanel->getParentComponent(), internalBottomPanel->getBounds());
+        return { 0, area.getY(), width, juce::jmax (0, area.getHeight()) };
+    }
+
+    if (type >= VelmoraContentTypes::sequencerPatterns && type < numBrowsers)
+    {
+        if (externalBottomPanel == nullptr)
+            return getLocalBounds();
+
+        const auto area = getLocalArea (externalBottomPanel->getParentComponent(), externalBottomPanel->getBounds());
+        return { 0, 0, width, juce::jmax (0, area.getY()) };
+    }
+
+    return {};
+}
+
+void VelmoraEditor::prepareToUseSkin (Skin& skin, const juce::String&, const juce::String&)
+{
+    internalBottomPanel = skin.findComponent ("Internal Bottom Panel");
+    externalBottomPanel = skin.findComponent ("External Bottom Panel");
+    placeBrowsers();
+
+    if (auto* display = getPresetNameDisplay())
+        display->addCommandFlags (PresetNameDisplay::commandSave | PresetNameDisplay::commandInit
+                                  | PresetNameDisplay::commandReload);
+}
+
+void VelmoraEditor::placeBrowsers()
+{
+    for (int type = 0; type < numBrowsers; ++type)
+        ScaledGUI::getInstance().setScaledBounds (*browsers[(size_t) type], getBrowserArea (type));
+}

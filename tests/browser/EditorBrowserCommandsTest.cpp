@@ -1,0 +1,260 @@
+#include "ContentBrowserTestKit.h"
+#include "framework/parameters/ParameterManager.h"
+#include "gui/support/MemorySkin.h"
+#include "gui/support/WidgetTestSupport.h"
+#include "instrument/VelmoraContentTypes.h"
+
+#include <VelmoraParameterIds.h>
+#include <gtest/gtest.h>
+
+// The product editor's preset name commands and its browsers shown in place:
+// each type's "Cancel" brings back what the type held at show, a second
+// browse closes the browser, and previous, next, init, reload and save act
+// on the display's type.
+
+using namespace ContentBrowserTestKit;
+
+namespace
+{
+VelmoraEditor& productEditor (Instrument& instrument)
+{
+    return dynamic_cast<VelmoraEditor&> (instrument.editor());
+}
+
+/** Everything a browser of the type can change: its parameters, both
+    pattern banks with their reference copies, and the randomizer. */
+juce::String contentOf (Instrument& instrument, int type)
+{
+    auto& velmora = instrument.velmora();
+    juce::String text = instrument.stateOf (type);
+
+    for (auto* bank : { &velmora.getSequencerBank(), &velmora.getSequencerBackupBank(), &velmora.getArpeggiatorBank(),
+                        &velmora.getArpeggiatorBackupBank() })
+        text << bank->toTree (true).toXmlString();
+
+    return text + velmora.getRandomizerPreset().toTree (true).toXmlString();
+}
+
+/** Changes what the type holds beyond its current item: a parameter of the
+    type, a pattern in another slot of the bank, the randomizer's octaves. */
+void editAfterTheLoad (Instrument& instrument, int type)
+{
+    auto& velmora = instrument.velmora();
+    auto& manager = velmora.getParameterManager();
+
+    if (type == VelmoraContentTypes::sequencerPatterns || type == VelmoraContentTypes::arpeggiatorPatterns)
+    {
+        auto& bank =
+            type == VelmoraContentTypes::sequencerPatterns ? velmora.getSequencerBank() : velmora.getArpeggiatorBank();
+        auto* other = bank.getPattern ((manager.getIntValue (ParamId::selectedPattern) + 1) % PatternBank::numPatterns);
+        other->setLength (other->getLength() == 5 ? 6 : 5);
+        return;
+    }
+
+    if (type == VelmoraContentTypes::randomizerPresets)
+    {
+        auto preset = velmora.getRandomizerPreset();
+        preset.allowedOctaves = { 1 };
+        velmora.applyRandomizerPreset (preset);
+        return;
+    }
+
+    const auto ranges = VelmoraContentTypes::rangesOf (type);
+
+    for (int position = 0; position < manager.getNumParameters(); ++position)
+        if (auto* parameter = manager.getParameterAt (position);
+            ranges.contains (parameter->getIndex()) && dynamic_cast<StringParameter*> (parameter) == nullptr)
+        {
+            parameter->setNormalisedValue (parameter->getNormalisedValue() < 0.5f ? 0.9f : 0.1f, true);
+            return;
+        }
+}
+
+ContentItem* itemNamed (Instrument& instrument, int type, const juce::String& name)
+{
+    auto* factory = instrument.velmora().getFactoryContent (type);
+    return factory != nullptr ? factory->findItem (name) : nullptr;
+}
+
+/** The first listed item other than the current one. */
+juce::String anotherItem (ContentBrowser& browser)
+{
+    auto& results = browser.getResultsList();
+    auto* current = results.getCurrentItem();
+
+    for (const auto& name : results.getShownNames())
+        if (current == nullptr || name != current->name)
+            return name;
+
+    return {};
+}
+} // namespace
+
+TEST (ProductEditorBrowserCommands, CancelBringsBackWhatEachTypeHeldAtShowAndReloadFindsIt)
+{
+    using namespace VelmoraContentTypes;
+
+    for (const int type :
+         { scene, synthesisPresets, 2, 5, 8, sequencerPatterns, arpeggiatorPatterns, randomizerPresets })
+    {
+        SCOPED_TRACE (type);
+        Instrument instrument;
+        auto& editor = productEditor (instrument);
+        auto& browser = *editor.getContentBrowser (type);
+        const auto atShow = contentOf (instrument, type);
+
+        editor.internalBrowserShow (type);
+        ASSERT_TRUE (browser.isOpen());
+        EXPECT_EQ (editor.getOpenBrowserType(), type);
+        EXPECT_EQ (browser.getBoundsInParent(), editor.getBrowserArea (type));
+
+        const auto other = anotherItem (browser);
+        ASSERT_TRUE (other.isNotEmpty());
+        browser.getResultsList().selectItem (itemNamed (instrument, type, other), true, true);
+        pumpMessages (20);
+        editAfterTheLoad (instrument, type);
+        ASSERT_NE (contentOf (instrument, type), atShow);
+
+        browser.getCancelButton().triggerClick();
+        pumpMessages (40);
+        EXPECT_FALSE (browser.isOpen());
+        EXPECT_EQ (editor.getOpenBrowserType(), -1);
+        EXPECT_EQ (contentOf (instrument, type), atShow);
+
+        // The reference copies came back too: a reload finds what was
+        // current at show, not the cancelled item.
+        instrument.velmora().revertContent (type);
+        pumpMessages (20);
+        EXPECT_EQ (contentOf (instrument, type), atShow);
+    }
+}
+
+TEST (ProductEditorBrowserCommands, BrowseShowsOneBrowserInPlaceAndASecondBrowseKeepsTheItem)
+{
+    Instrument instrument;
+    auto& editor = productEditor (instrument);
+    auto& synthesisBrowser = *editor.getContentBrowser (synthesis);
+    auto& delayBrowser = *editor.getContentBrowser (5);
+
+    editor.internalBrowserShow (synthesis);
+    EXPECT_TRUE (synthesisBrowser.isVisible());
+    EXPECT_FALSE (synthesisBrowser.isShownInFront());
+    const auto chosen = anotherItem (synthesisBrowser);
+    synthesisBrowser.getResultsList().selectItem (itemNamed (instrument, synthesis, chosen), true, true);
+    pumpMessages (20);
+    const auto loaded = instrument.stateOf (synthesis);
+
+    // Another type's browse closes the open one as accepted.
+    editor.internalBrowserShow (5);
+    EXPECT_FALSE (synthesisBrowser.isVisible());
+    EXPECT_TRUE (delayBrowser.isVisible());
+    EXPECT_EQ (editor.getOpenBrowserType(), 5);
+    EXPECT_EQ (instrument.stateOf (synthesis), loaded);
+
+    editor.internalBrowserShow (5);
+    EXPECT_FALSE (delayBrowser.isVisible());
+    EXPECT_EQ (editor.getOpenBrowserType(), -1);
+    EXPECT_EQ (instrument.velmora().getCurrentItemName (synthesis), chosen);
+
+    // The distortion models have no browser outside developer mode.
+    ASSERT_FALSE (instrument.velmora().isDeveloperMode());
+    editor.internalBrowserShow (VelmoraContentTypes::distortionPresets);
+    EXPECT_FALSE (editor.getContentBrowser (VelmoraContentTypes::distortionPresets)->isVisible());
+    EXPECT_EQ (editor.getOpenBrowserType(), -1);
+
+    // Without the skin's sections a browser covers the editor; there is no
+    // area for a type the editor does not have.
+    EXPECT_EQ (editor.getBrowserArea (0), editor.getLocalBounds());
+    EXPECT_EQ (editor.getBrowserArea (11), editor.getLocalBounds());
+    EXPECT_TRUE (editor.getBrowserArea (12).isEmpty());
+    EXPECT_TRUE (editor.getBrowserArea (-1).isEmpty());
+}
+
+TEST (ProductEditorBrowserCommands, EachDisplayNamesItsTypeByTheSelectedInsertAndThePlayMode)
+{
+    Instrument instrument;
+    auto& editor = productEditor (instrument);
+    auto& manager = instrument.velmora().getParameterManager();
+    manager.setIntValue (ParamId::selectedInsert, 2);
+    manager.setIntValue (ParamId::playMode, 2);
+
+    struct Case
+    {
+        const char* name;
+        int type;
+    };
+
+    for (const auto& c :
+         { Case { "PresetName", 0 }, Case { "Synthesis Preset Name", 1 }, Case { "Calibration Preset Name", 2 },
+           Case { "DistortionModelName", 3 }, Case { "InsertModelName", 6 }, Case { "InsertModelName Alt", 6 },
+           Case { "Pattern Name", 10 }, Case { "Pattern Name Alt", 9 }, Case { "Randomizer Preset", 11 },
+           Case { "Other", 0 } })
+    {
+        juce::Component display;
+        display.setComponentID (c.name);
+        EXPECT_EQ (editor.getContentTypeOfDisplay (&display), c.type) << c.name;
+    }
+
+    juce::Component pattern;
+    pattern.setComponentID ("Pattern Name");
+    manager.setIntValue (ParamId::playMode, 1);
+    EXPECT_EQ (editor.getContentTypeOfDisplay (&pattern), 9);
+    EXPECT_EQ (editor.getContentTypeOfDisplay (nullptr), 0);
+}
+
+TEST (ProductEditorBrowserCommands, PreviousNextInitReloadAndSaveActOnTheDisplaysType)
+{
+    constexpr int calibration = 2;
+    Instrument instrument;
+    auto& editor = productEditor (instrument);
+    auto& velmora = instrument.velmora();
+    auto& browser = *editor.getContentBrowser (calibration);
+    auto& results = browser.getResultsList();
+    const auto names = results.getShownNames();
+    ASSERT_EQ (names, juce::StringArray ({ "Ideal Mirel", "Worn Mirel" }));
+
+    MemorySkin skin (&velmora.getParameterManager());
+    PresetNameDisplay display (
+        WidgetTestSupport::element ("<PresetNameDisplay name=\"Calibration Preset Name\" w=\"200\" h=\"24\"/>"), skin);
+    display.setComponentID ("Calibration Preset Name");
+    const auto command = [&] (int which)
+    {
+        editor.presetNameDisplayCommand (&display, which);
+        pumpMessages (20);
+    };
+
+    results.selectItem (itemNamed (instrument, calibration, names[0]), true, true);
+    command (PresetNameDisplay::commandNext);
+    EXPECT_EQ (velmora.getCurrentItemName (calibration), names[1]);
+    command (PresetNameDisplay::commandNext);
+    EXPECT_EQ (velmora.getCurrentItemName (calibration), names[1]);
+    command (PresetNameDisplay::commandPrevious);
+    EXPECT_EQ (velmora.getCurrentItemName (calibration), names[0]);
+    command (PresetNameDisplay::commandNext);
+
+    // Reload: an edit goes, the item stays.
+    const auto loaded = instrument.stateOf (calibration);
+    editAfterTheLoad (instrument, calibration);
+    ASSERT_NE (instrument.stateOf (calibration), loaded);
+    command (PresetNameDisplay::commandReload);
+    EXPECT_EQ (instrument.stateOf (calibration), loaded);
+
+    // Init loads the type's default item and leaves nothing selected.
+    command (PresetNameDisplay::commandInit);
+    EXPECT_EQ (velmora.getCurrentItemName (calibration), "Ideal Mirel");
+    EXPECT_EQ (results.getCurrentItem(), nullptr);
+
+    // None of these touched the scene's browser; an unknown command does
+    // nothing; save proposes the current name.
+    EXPECT_EQ (editor.getContentBrowser (0)->getResultsList().getCurrentItem(), nullptr);
+    command (64);
+    EXPECT_EQ (browser.getNameWindow(), nullptr);
+    EXPECT_FALSE (browser.isVisible());
+    command (PresetNameDisplay::commandSave);
+    auto* prompt = browser.getNameWindow();
+    ASSERT_NE (prompt, nullptr);
+    EXPECT_EQ (prompt->getText(), "Ideal Mirel");
+
+    command (PresetNameDisplay::commandBrowse);
+    EXPECT_EQ (editor.getOpenBrowserType(), calibration);
+}
