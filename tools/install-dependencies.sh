@@ -7,7 +7,7 @@ packages=(
     juce-modules-source cmake ninja-build g++ ccache pkg-config patch
     libgtest-dev googletest libbenchmark-dev
     libasound2-dev libfreetype6-dev libfontconfig1-dev
-    libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
+    libx11-dev libxtst-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     fonts-dejavu-core xvfb xauth valgrind
     # clang and its runtime (libFuzzer, sanitizers) for the readers' fuzz targets

@@ -1,9 +1,12 @@
+#include "browser/ContentBrowser.h"
+#include "browser/ResultsList.h"
 #include "editor/VelmoraEditor.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/theme/GlobalGuiTheme.h"
 #include "gui/widgets/Panel.h"
 #include "support/TestPlugin.h"
 #include "support/XErrorHandler.h"
+#include "support/XTestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,35 @@ bool hasDisplay()
 {
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
 }
+
+/** Runs the message loop until the condition holds, at most five seconds. */
+bool waitFor (const std::function<bool()>& condition)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    return condition();
+}
+
+/** What a drop target inside the editor hears of a drag. */
+struct DropTarget : juce::Component, juce::DragAndDropTarget
+{
+    bool isInterestedInDragSource (const SourceDetails&) override { return true; }
+    void itemDragEnter (const SourceDetails&) override { ++enters; }
+    void itemDropped (const SourceDetails& details) override
+    {
+        description = details.description;
+        source = details.sourceComponent.get();
+        ++drops;
+    }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkred); }
+
+    int enters = 0, drops = 0;
+    juce::var description;
+    juce::Component* source = nullptr;
+};
 } // namespace
 
 TEST (VelmoraEditorWindow, ShowsTheSkinsRootPanelInBothThemesAndWritesSnapshots)
@@ -97,4 +129,57 @@ TEST (VelmoraEditorWindow, ShowsTheSkinsRootPanelInBothThemesAndWritesSnapshots)
     window = fixture.openWindow();
     EXPECT_EQ (editor.getRootComponent(), root);
     EXPECT_EQ (window->getWidth(), 1180);
+}
+
+// JUCE starts no drag from synthesized mouse events: this one goes through
+// the X server, as a user's hand would.
+TEST (VelmoraEditorWindow, ARealDragFromABrowsersTileReachesADropTargetInTheEditor)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X server (xvfb-run)";
+
+    installXErrorHandler();
+    XTestInput input;
+    ASSERT_TRUE (input.isAvailable()) << "the X server has no XTest extension";
+
+    ProductFixture fixture;
+    auto& editor = fixture.editor();
+    auto window = fixture.openWindow();
+    ASSERT_TRUE (fixture.waitForLoad());
+
+    constexpr int synthesis = 1;
+    editor.internalBrowserShow (synthesis);
+    auto& results = editor.getContentBrowser (synthesis)->getResultsList();
+    ASSERT_TRUE (waitFor ([&] { return results.isShowing() && results.getTile (0) != nullptr; }));
+    auto& tile = *results.getTile (0);
+
+    DropTarget target;
+    editor.addAndMakeVisible (target);
+    target.setBounds (editor.getWidth() - 240, editor.getHeight() - 160, 200, 100);
+    target.toFront (false);
+
+    // Press on the tile's name: the item is selected (and loads).
+    const auto start = tile.getScreenBounds().getTopLeft() + juce::Point<int> (12, tile.getHeight() / 2);
+    input.moveTo (start);
+    ASSERT_TRUE (waitFor ([&] { return tile.isMouseOver(); }));
+    input.pressLeftButton();
+    ASSERT_TRUE (waitFor ([&] { return results.getSelectedItems().size() == 1 && tile.isMouseButtonDown(); }));
+    const auto selected = results.getSelectedItems()[0]->name;
+
+    // Further than the distance that starts a drag, then over the target.
+    input.moveTo (start + juce::Point<int> (ResultsList::dragDistancePx + 9, 0));
+    ASSERT_TRUE (waitFor ([&] { return results.isDragAndDropActive(); }));
+    EXPECT_EQ (results.getCurrentDragDescription(), juce::var (ResultsList::dragDescription));
+
+    input.moveTo (target.getScreenBounds().getCentre());
+    ASSERT_TRUE (waitFor ([&] { return target.enters > 0; }));
+    input.releaseLeftButton();
+    ASSERT_TRUE (waitFor ([&] { return target.drops > 0; }));
+
+    EXPECT_EQ (target.drops, 1);
+    EXPECT_EQ (target.description, juce::var (ResultsList::dragDescription));
+    EXPECT_EQ (target.source, &results);
+    EXPECT_EQ (results.getSelectedItems().size(), 1);
+    EXPECT_EQ (results.getSelectedItems()[0]->name, selected);
+    EXPECT_TRUE (waitFor ([&] { return ! results.isDragAndDropActive(); }));
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** Input and captures through the X server as a user's session makes them:
+    the pointer is moved and its button pressed with the XTest extension, so
+    the events reach whichever process owns the window under the pointer (a
+    plug-in's own message thread too), and windows are read back with
+    XGetImage. Windows are X window ids; positions are in pixels of the
+    screen or of the given window. It keeps its own connection to $DISPLAY;
+    one test thread. */
+class XTestInput
+{
+public:
+    XTestInput();
+    ~XTestInput();
+
+    /** False without a display or without the XTest extension. */
+    bool isAvailable() const noexcept { return display != nullptr; }
+
+    /** The deepest viewable window in the tree under window (itself
+        included) of the given width; 0 for none. A host embeds a plug-in's
+        window in windows of its own: this finds the plug-in's. */
+    unsigned long findWindowOfWidth (unsigned long window, int widthPx) const;
+    /** The window's size; empty for an unknown window. */
+    juce::Rectangle<int> getWindowArea (unsigned long window) const;
+    /** A point of the window on the screen. */
+    juce::Point<int> toScreen (unsigned long window, juce::Point<int> position) const;
+
+    void moveTo (juce::Point<int> screenPosition);
+    void pressLeftButton();
+    void releaseLeftButton();
+
+    /** The window's pixels, opaque; invalid when the window cannot be read. */
+    juce::Image capture (unsigned long window) const;
+
+private:
+    void* display = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (XTestInput)
+};
