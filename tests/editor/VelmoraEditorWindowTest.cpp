@@ -4,6 +4,7 @@
 #include "gui/support/GuiTestSupport.h"
 #include "gui/theme/GlobalGuiTheme.h"
 #include "gui/widgets/Panel.h"
+#include "support/ProductEditorPoints.h"
 #include "support/TestPlugin.h"
 #include "support/XErrorHandler.h"
 #include "support/XTestInput.h"
@@ -182,4 +183,41 @@ TEST (VelmoraEditorWindow, ARealDragFromABrowsersTileReachesADropTargetInTheEdit
     EXPECT_EQ (results.getSelectedItems().size(), 1);
     EXPECT_EQ (results.getSelectedItems()[0]->name, selected);
     EXPECT_TRUE (waitFor ([&] { return ! results.isDragAndDropActive(); }));
+}
+
+// The host-level browser test can only click at points of the bundle's
+// window: here they are checked against the components they must reach.
+TEST (VelmoraEditorWindow, ThePointsAHostClicksReachTheSceneDisplayASceneTileAndCancel)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X server (xvfb-run)";
+
+    installXErrorHandler();
+    ProductFixture fixture;
+    auto& editor = fixture.editor();
+    auto window = fixture.openWindow();
+    ASSERT_TRUE (fixture.waitForLoad());
+    ASSERT_EQ (editor.getLocalBounds(), ProductEditorPoints::editorArea);
+
+    const auto hits = [&editor] (juce::Point<int> point, juce::Component* wanted)
+    {
+        auto* found = editor.getComponentAt (point);
+        return found != nullptr && (found == wanted || wanted->isParentOf (found));
+    };
+
+    EXPECT_TRUE (hits (ProductEditorPoints::sceneNameDisplay, editor.getPresetNameDisplay()));
+
+    editor.internalBrowserShow (0);
+    auto& browser = *editor.getContentBrowser (0);
+    auto& results = browser.getResultsList();
+    ASSERT_TRUE (waitFor ([&] { return results.isShowing() && results.getTile (1) != nullptr; }));
+    EXPECT_TRUE (hits (ProductEditorPoints::secondSceneTile, results.getTile (1)));
+    EXPECT_EQ (results.getShownNames()[1], ProductEditorPoints::secondSceneName);
+    EXPECT_TRUE (hits (ProductEditorPoints::cancelButton, &browser.getCancelButton()));
+
+    // Where the item pane shows, Cancel stays in place.
+    results.selectItem (editor.getPlugin().getFactoryContent (0)->findItem (ProductEditorPoints::secondSceneName), true,
+                        true);
+    editor.getContentBrowser (0)->resized();
+    EXPECT_TRUE (hits (ProductEditorPoints::cancelButton, &browser.getCancelButton()));
 }

@@ -1,0 +1,206 @@
+#include "plugin/BundleFixture.h"
+#include "support/ProductEditorPoints.h"
+#include "support/XErrorHandler.h"
+#include "support/XTestInput.h"
+#include "tools/hostkit/StateParameters.h"
+
+// A browser shown in place in the bundle's editor, driven as a user drives
+// it: the host sees only the bundle's own X window, so the clicks go through
+// the X server and the results are read back as a host reads them, from the
+// parameters and from the window's pixels.
+
+namespace
+{
+bool hasDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+
+/** Runs the host's message loop until the condition holds, at most ten
+    seconds: the bundle answers on its own message thread. */
+bool waitFor (const std::function<bool()>& condition)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    return condition();
+}
+
+juce::StringArray parameterTexts (const HostedPlugin& plugin)
+{
+    juce::StringArray texts;
+
+    for (const auto& parameter : plugin.listParameters())
+        texts.add (parameter.name + " = " + parameter.currentText);
+
+    return texts;
+}
+
+/** The project's editor skin, as a host's project restores it. */
+juce::Result selectTheme (HostedPlugin& plugin, const juce::String& theme)
+{
+    return editStateXml (plugin,
+                         [&theme] (juce::XmlElement& state)
+                         {
+                             auto* editor = state.getChildByName ("Editor");
+                             if (editor == nullptr)
+                                 editor = state.createNewChildElement ("Editor");
+
+                             auto* skin = editor->getChildByName ("Skin");
+                             if (skin == nullptr)
+                                 skin = editor->createNewChildElement ("Skin");
+
+                             skin->setAttribute ("theme", theme);
+                             skin->setAttribute ("name", "1180");
+                             return juce::Result::ok();
+                         });
+}
+
+/** The skins' background colour in each theme. */
+juce::Colour backgroundOf (const juce::String& theme)
+{
+    return juce::Colour (theme == "Dark" ? 0xff1e1e1e : 0xffe6e6e6);
+}
+
+/** A scratch home folder for the bundle's user folders, so that no item
+    another test saved joins the lists; the earlier home comes back after. */
+struct ScratchHome
+{
+    ScratchHome() : earlier (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+    {
+        folder.createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScratchHome()
+    {
+        setenv ("HOME", earlier.toRawUTF8(), 1);
+        folder.deleteRecursively();
+    }
+
+    juce::String earlier;
+    juce::File folder { juce::File::createTempFile ("home") };
+};
+
+struct BundleWindow
+{
+    explicit BundleWindow (HostedPlugin& hosted) : editor (hosted.getInstance().createEditor())
+    {
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+    }
+
+    /** The bundle's own window inside the host's. */
+    unsigned long findPluginWindow (XTestInput& input)
+    {
+        unsigned long found = 0;
+        waitFor (
+            [&]
+            {
+                auto* peer = editor->getPeer();
+                found =
+                    peer != nullptr
+                        ? input.findWindowOfWidth ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(),
+                                                   ProductEditorPoints::editorArea.getWidth())
+                        : 0;
+                return found != 0;
+            });
+        return found;
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+void click (XTestInput& input, unsigned long window, juce::Point<int> position)
+{
+    input.moveTo (input.toScreen (window, position));
+    input.pressLeftButton();
+    input.releaseLeftButton();
+}
+
+bool saveCapture (const juce::Image& image, const juce::String& name)
+{
+    const auto folder = juce::File (VELMORA_TEST_GALLERY_FOLDER);
+    const auto file = folder.getChildFile (name + ".png");
+
+    if (! folder.createDirectory() || ! file.deleteFile())
+        return false;
+
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    return stream.openedOk() && png.writeImageToStream (image, stream);
+}
+} // namespace
+
+TEST (BundleBrowserWindow, ABrowserShownInPlaceLoadsTheClickedItemAndCancelBringsTheParametersBack)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X server (xvfb-run)";
+
+    installXErrorHandler();
+    XTestInput input;
+    ASSERT_TRUE (input.isAvailable()) << "the X server has no XTest extension";
+
+    ScratchHome home;
+    auto plugin = loadBuiltBundle();
+    ASSERT_NE (plugin, nullptr);
+    BundleWindow window (*plugin);
+    const auto pluginWindow = window.findPluginWindow (input);
+    ASSERT_NE (pluginWindow, 0u);
+
+    // A pixel of the skin's own background, away from every panel; the
+    // browser's second tile; its item pane, which shows the selected item.
+    const juce::Point<int> background { 8, ProductEditorPoints::editorArea.getBottom() - 8 };
+    const auto tile = juce::Rectangle<int> (ProductEditorPoints::secondSceneTile, ProductEditorPoints::secondSceneTile)
+                          .expanded (20, 8);
+    const auto itemPane = juce::Rectangle<int> (ProductEditorPoints::editorArea.getRight() - 200, 40, 180, 40);
+    const auto differs = [&input, pluginWindow] (const juce::Image& earlier, juce::Rectangle<int> area)
+    {
+        const auto now = input.capture (pluginWindow);
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (now.getPixelAt (x, y) != earlier.getPixelAt (x, y))
+                    return true;
+
+        return false;
+    };
+
+    for (const juce::String theme : { "Light", "Dark" })
+    {
+        SCOPED_TRACE (theme.toStdString());
+        ASSERT_TRUE (selectTheme (*plugin, theme).wasOk());
+        ASSERT_TRUE (waitFor (
+            [&]
+            {
+                const auto image = input.capture (pluginWindow);
+                return image.isValid() && image.getPixelAt (background.x, background.y) == backgroundOf (theme);
+            }));
+
+        const auto atShow = parameterTexts (*plugin);
+        const auto beforeBrowse = input.capture (pluginWindow);
+
+        // The scene's name display opens the scene browser over the editor.
+        click (input, pluginWindow, ProductEditorPoints::sceneNameDisplay);
+        ASSERT_TRUE (waitFor ([&] { return differs (beforeBrowse, tile); }));
+
+        // A click on a tile loads its scene at once; the tile is highlighted
+        // and the item pane shows the scene.
+        const auto browsing = input.capture (pluginWindow);
+        click (input, pluginWindow, ProductEditorPoints::secondSceneTile);
+        ASSERT_TRUE (waitFor ([&] { return parameterTexts (*plugin) != atShow; }));
+        EXPECT_TRUE (waitFor ([&] { return differs (browsing, tile) && differs (browsing, itemPane); }));
+        EXPECT_TRUE (saveCapture (input.capture (pluginWindow), "BundleSceneBrowser" + theme));
+
+        // Cancel closes the browser and brings back every parameter.
+        click (input, pluginWindow, ProductEditorPoints::cancelButton);
+        EXPECT_TRUE (waitFor ([&] { return parameterTexts (*plugin) == atShow; }));
+        EXPECT_TRUE (waitFor ([&] { return ! differs (beforeBrowse, tile); }));
+        EXPECT_EQ (parameterTexts (*plugin), atShow);
+    }
+
+    window.editor.reset();
+    plugin.reset();
+}
