@@ -42,12 +42,23 @@ XTestInput::XTestInput()
     }
 
     display = connection;
+
+    ::Window root = 0, child = 0;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+
+    if (XQueryPointer (connection, DefaultRootWindow (connection), &root, &child, &x, &y, &windowX, &windowY, &mask))
+        pointerAtStart = { x, y };
 }
 
 XTestInput::~XTestInput()
 {
-    if (display != nullptr)
-        XCloseDisplay (asDisplay (display));
+    if (display == nullptr)
+        return;
+
+    // The display may be shared with the tests that follow.
+    moveTo (pointerAtStart);
+    XCloseDisplay (asDisplay (display));
 }
 
 unsigned long XTestInput::findWindowOfWidth (unsigned long window, int widthPx) const

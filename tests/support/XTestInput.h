@@ -7,8 +7,8 @@
     the events reach whichever process owns the window under the pointer (a
     plug-in's own message thread too), and windows are read back with
     XGetImage. Windows are X window ids; positions are in pixels of the
-    screen or of the given window. It keeps its own connection to $DISPLAY;
-    one test thread. */
+    screen or of the given window. It keeps its own connection to $DISPLAY and
+    puts the pointer back where it found it; one test thread. */
 class XTestInput
 {
 public:
@@ -36,6 +36,7 @@ public:
 
 private:
     void* display = nullptr;
+    juce::Point<int> pointerAtStart;
 
     JUCE_DECLARE_NON_COPYABLE (XTestInput)
 };
