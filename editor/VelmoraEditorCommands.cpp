@@ -14,6 +14,7 @@
 
 namespace
 {
+constexpr int calibrationPresets = 2;
 constexpr int firstInsertType = 4; // the equalizer's; the inserts follow in effect order
 constexpr int sequencerPlayMode = 1;
 } // namespace
@@ -31,7 +32,7 @@ int VelmoraEditor::getContentTypeOfDisplay (const void* display) const
     if (name == "Synthesis Preset Name")
         return synthesisPresets;
     if (name == "Calibration Preset Name")
-        return 2;
+        return calibrationPresets;
     if (name == "DistortionModelName")
         return distortionPresets;
     if (name == "InsertModelName" || name == "InsertModelName Alt")
