@@ -1,3 +1,4 @@
+#include "gui/support/GuiTestSupport.h"
 #include "plugin/BundleFixture.h"
 #include "support/ProductEditorPoints.h"
 #include "support/XErrorHandler.h"
@@ -119,19 +120,6 @@ void click (XTestInput& input, unsigned long window, juce::Point<int> position)
     input.pressLeftButton();
     input.releaseLeftButton();
 }
-
-bool saveCapture (const juce::Image& image, const juce::String& name)
-{
-    const auto folder = juce::File (VELMORA_TEST_GALLERY_FOLDER);
-    const auto file = folder.getChildFile (name + ".png");
-
-    if (! folder.createDirectory() || ! file.deleteFile())
-        return false;
-
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream (image, stream);
-}
 } // namespace
 
 TEST (BundleBrowserWindow, ABrowserShownInPlaceLoadsTheClickedItemAndCancelBringsTheParametersBack)
@@ -192,7 +180,7 @@ TEST (BundleBrowserWindow, ABrowserShownInPlaceLoadsTheClickedItemAndCancelBring
         click (input, pluginWindow, ProductEditorPoints::secondSceneTile);
         ASSERT_TRUE (waitFor ([&] { return parameterTexts (*plugin) != atShow; }));
         EXPECT_TRUE (waitFor ([&] { return differs (browsing, tile) && differs (browsing, itemPane); }));
-        EXPECT_TRUE (saveCapture (input.capture (pluginWindow), "BundleSceneBrowser" + theme));
+        EXPECT_TRUE (GuiTestSupport::saveToGallery (input.capture (pluginWindow), "BundleSceneBrowser" + theme));
 
         // Cancel closes the browser and brings back every parameter.
         click (input, pluginWindow, ProductEditorPoints::cancelButton);
