@@ -102,16 +102,20 @@ void ModularPower::multiply (const Words& a, const Words& b, Words& product, Wor
     // Coarsely integrated operand scanning: one word of b at a time, each
     // followed by one word's reduction, in n + 2 words.
     const auto n = modulus.size();
-    std::fill (scratch.begin(), scratch.end(), 0);
+    const auto* x = a.data();
+    const auto* y = b.data();
+    const auto* m = modulus.data();
     auto* t = scratch.data();
+    std::fill (t, t + n + 2, Word (0));
 
     for (size_t i = 0; i < n; ++i)
     {
+        const auto factorB = y[i];
         Word carry = 0;
 
         for (size_t j = 0; j < n; ++j)
         {
-            const auto sum = (DoubleWord) a[j] * b[i] + t[j] + carry;
+            const auto sum = (DoubleWord) x[j] * factorB + t[j] + carry;
             t[j] = (Word) sum;
             carry = (Word) (sum >> 64);
         }
@@ -121,12 +125,12 @@ void ModularPower::multiply (const Words& a, const Words& b, Words& product, Wor
         t[n + 1] = (Word) (sum >> 64);
 
         const Word factor = t[0] * inverseNegated;
-        sum = (DoubleWord) factor * modulus[0] + t[0];
+        sum = (DoubleWord) factor * m[0] + t[0];
         carry = (Word) (sum >> 64);
 
         for (size_t j = 1; j < n; ++j)
         {
-            sum = (DoubleWord) factor * modulus[j] + t[j] + carry;
+            sum = (DoubleWord) factor * m[j] + t[j] + carry;
             t[j - 1] = (Word) sum;
             carry = (Word) (sum >> 64);
         }
@@ -137,8 +141,8 @@ void ModularPower::multiply (const Words& a, const Words& b, Words& product, Wor
     }
 
     // The sum lies below twice the modulus: one subtraction at most.
-    if (t[n] != 0 || ! isBelow (t, modulus.data(), n))
-        subtract (t, modulus.data(), n);
+    if (t[n] != 0 || ! isBelow (t, m, n))
+        subtract (t, m, n);
 
     product.assign (t, t + n);
 }

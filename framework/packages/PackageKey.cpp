@@ -56,7 +56,20 @@ bool parseHexadecimal (const juce::String& text, juce::BigInteger& value)
     if (! isHexadecimal (text) || text.length() > PackageLimits::maximumSignatureBytes)
         return false;
 
-    value.parseString (text, 16);
+    // Two digits a byte from the least significant end: JUCE's parseString
+    // shifts the whole number for every digit, about 300,000 instructions
+    // for a 2048-bit signature.
+    const auto digits = text.toRawUTF8(); // only ASCII digits here
+    const auto numDigits = (size_t) text.length();
+    juce::MemoryBlock bytes ((numDigits + 1) / 2, true);
+
+    for (size_t i = 0; i < numDigits; ++i)
+    {
+        const auto digit = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) digits[numDigits - 1 - i]);
+        bytes[i / 2] = (char) ((unsigned char) bytes[i / 2] | (digit << (4 * (i % 2))));
+    }
+
+    value.loadFromMemoryBlock (bytes);
     return true;
 }
 
