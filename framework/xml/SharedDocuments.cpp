@@ -22,7 +22,16 @@ std::mutex& documentsMutex()
 
 std::vector<Document>& documents()
 {
-    static std::vector<Document> kept;
+    // JUCE's leak counters of the kept types are made first, so that they
+    // outlive the kept documents at the process's end and count them gone.
+    static std::vector<Document> kept = []
+    {
+        juce::XmlElement probe ("probe");
+        probe.setAttribute ("probe", 1);
+        probe.createNewChildElement ("probe");
+        const juce::MemoryBlock bytes (1);
+        return std::vector<Document>();
+    }();
     return kept;
 }
 } // namespace
@@ -54,8 +63,11 @@ std::shared_ptr<const juce::XmlElement> parse (const char* utf8, size_t numBytes
         if (document.bytes.getSize() == numBytes && std::memcmp (document.bytes.getData(), utf8, numBytes) == 0)
             return document.element;
 
-    if (documents().size() < maximumDocuments)
-        documents().push_back ({ juce::MemoryBlock (utf8, numBytes), element });
+    // Full, the oldest goes: a process reads its own few documents early.
+    if (documents().size() >= maximumDocuments)
+        documents().erase (documents().begin());
+
+    documents().push_back ({ juce::MemoryBlock (utf8, numBytes), element });
 
     return element;
 }

@@ -11,9 +11,9 @@
 
     A document is found again by its bytes, not their address, so equal text
     anywhere gives the same element and different text never does. Text that
-    SafeXml refuses gives null and is not kept. A few documents are kept
-    (with a copy of their bytes) for the process's life; past that, each is
-    parsed anew. Any thread. */
+    SafeXml refuses gives null and is not kept. The last few documents are
+    kept (with a copy of their bytes) for the process's life; past that, the
+    oldest goes. Any thread. */
 namespace SharedDocuments
 {
 constexpr size_t maximumDocuments = 8;
