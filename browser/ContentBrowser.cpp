@@ -22,18 +22,26 @@ std::unique_ptr<juce::Drawable> iconCopy (BrowserIcons::Icon icon)
 } // namespace
 
 //==============================================================================
+ContentBrowser::Panes::Panes (ContentBrowser& owner, const juce::File& userFilterFile)
+    : itemInfo (owner),
+      resultsList (owner, itemInfo),
+      sourcesManager (owner),
+      filtersEditor (userFilterFile),
+      pinnedButton (*iconCopy (BrowserIcons::Icon::pin)),
+      favoriteButton (*iconCopy (BrowserIcons::Icon::heart))
+{
+    contentPanel = std::make_unique<ContentPanel> (sourcesManager, filtersEditor);
+    leftResizer = std::make_unique<Resizer> (owner.leftPaneWidth);
+    rightResizer = std::make_unique<Resizer> (owner.rightPaneWidth);
+}
+
+//==============================================================================
 ContentBrowser::ContentBrowser (BasePluginEditor& owner, int type, const Resources& newResources)
     : editor (owner),
       plugin (owner.getPlugin()),
       contentType (type),
       userFolder (plugin.getUserContentFolder (type)),
       settingsFolder (plugin.getContentSettingsFolder (type)),
-      itemInfo (*this),
-      resultsList (*this, itemInfo),
-      sourcesManager (*this),
-      filtersEditor (settingsFolder.getChildFile (userFilterFileName)),
-      pinnedButton (*iconCopy (BrowserIcons::Icon::pin)),
-      favoriteButton (*iconCopy (BrowserIcons::Icon::heart)),
       resources (newResources)
 {
     // Failures are not reported: the window works with what there is.
@@ -46,40 +54,10 @@ ContentBrowser::ContentBrowser (BasePluginEditor& owner, int type, const Resourc
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     setWantsKeyboardFocus (false);
 
-    auto* factory = plugin.getFactoryContent (type);
-    auto* user = plugin.getUserContent (type);
-
     if (! plugin.isDeveloperMode())
-        if (auto* package = dynamic_cast<PackageContent*> (factory))
-        {
+        if (auto* package = dynamic_cast<PackageContent*> (plugin.getFactoryContent (type)))
             builtInDesign = readBuiltInDesign (*package);
-            filtersEditor.setBuiltInDesign (builtInDesign);
-            itemInfo.setBuiltInDesign (builtInDesign);
-        }
 
-    contentPanel = std::make_unique<ContentPanel> (sourcesManager, filtersEditor);
-    leftResizer = std::make_unique<Resizer> (leftPaneWidth);
-    rightResizer = std::make_unique<Resizer> (rightPaneWidth);
-
-    installCallbacks();
-
-    for (auto* child : std::initializer_list<juce::Component*> {
-             leftResizer.get(), rightResizer.get(), contentPanel.get(), &resultsList, &itemInfo, &searchInput,
-             &pinnedButton, &favoriteButton, &okButton, &cancelButton })
-        addAndMakeVisible (child);
-
-    for (auto* toggle : { &pinnedButton, &favoriteButton })
-        toggle->setClickingTogglesState (true);
-
-    for (auto* button : { &okButton, &cancelButton })
-    {
-        button->setLookAndFeel (&buttonLookAndFeel);
-        button->setWantsKeyboardFocus (false);
-        button->setMouseClickGrabsKeyboardFocus (false);
-    }
-
-    sourcesManager.addSources ({ factory, user });
-    itemInfo.setDesign (filtersEditor.getFilterComp().getDesign());
     lookAndFeelChanged();
 }
 
@@ -91,52 +69,201 @@ ContentBrowser::~ContentBrowser()
     reportWindow.reset();
     filterDesignUpdate.cancelPendingUpdate();
 
+    if (panes == nullptr)
+        return;
+
     // The sources outlive the browser, and the sources list detaches from
     // them as it goes; nothing it reports on the way needs a refresh.
-    for (auto* callback :
-         { &sourcesManager.onSourcesAdded, &sourcesManager.onSourceRemoved, &sourcesManager.onSourceEnabled,
-           &sourcesManager.onSourceDisabled, &sourcesManager.onSourceContentChanged })
+    auto& sources = panes->sourcesManager;
+    for (auto* callback : { &sources.onSourcesAdded, &sources.onSourceRemoved, &sources.onSourceEnabled,
+                            &sources.onSourceDisabled, &sources.onSourceContentChanged })
         *callback = nullptr;
 
-    for (auto* button : { &okButton, &cancelButton })
+    for (auto* button : { &panes->okButton, &panes->cancelButton })
         button->setLookAndFeel (nullptr);
+
+    // While the rest of the browser, which the panes reach, is still whole.
+    panes.reset();
+}
+
+ContentBrowser::Panes& ContentBrowser::getPanes()
+{
+    if (panes == nullptr)
+    {
+        // The panes' own construction never asks for them.
+        jassert (! buildingPanes);
+        buildPanes();
+    }
+
+    return *panes;
+}
+
+void ContentBrowser::buildPanes()
+{
+    // Building shows the state the browser already has: nothing the host
+    // needs to hear of.
+    const juce::ScopedValueSetter<bool> building (buildingPanes, true);
+
+    panes = std::make_unique<Panes> (*this, settingsFolder.getChildFile (userFilterFileName));
+    auto& built = *panes;
+
+    if (! plugin.isDeveloperMode() && dynamic_cast<PackageContent*> (plugin.getFactoryContent (contentType)) != nullptr)
+    {
+        built.filtersEditor.setBuiltInDesign (builtInDesign);
+        built.itemInfo.setBuiltInDesign (builtInDesign);
+    }
+
+    installCallbacks();
+
+    for (auto* child : std::initializer_list<juce::Component*> {
+             built.leftResizer.get(), built.rightResizer.get(), built.contentPanel.get(), &built.resultsList,
+             &built.itemInfo, &built.searchInput, &built.pinnedButton, &built.favoriteButton, &built.okButton,
+             &built.cancelButton })
+        addAndMakeVisible (child);
+
+    for (auto* toggle : { &built.pinnedButton, &built.favoriteButton })
+        toggle->setClickingTogglesState (true);
+
+    for (auto* button : { &built.okButton, &built.cancelButton })
+    {
+        button->setLookAndFeel (&built.buttonLookAndFeel);
+        button->setWantsKeyboardFocus (false);
+        button->setMouseClickGrabsKeyboardFocus (false);
+    }
+
+    built.sourcesManager.addSources (getInitialSources());
+    built.itemInfo.setDesign (built.filtersEditor.getFilterComp().getDesign());
+
+    // The look-and-feel and the size were set before the panes existed.
+    sendLookAndFeelChange();
+
+    if (pendingState.isValid())
+        loadState (std::exchange (pendingState, {}));
+
+    resized();
+}
+
+juce::Array<ContentSource*> ContentBrowser::getInitialSources() const
+{
+    juce::Array<ContentSource*> sources;
+
+    for (auto* source : { plugin.getFactoryContent (contentType), plugin.getUserContent (contentType) })
+        if (source != nullptr)
+            sources.addIfNotAlreadyThere (source);
+
+    for (auto* source : ownSources)
+        sources.addIfNotAlreadyThere (source);
+
+    return sources;
+}
+
+void ContentBrowser::addContentSource (ContentSource* source)
+{
+    if (source == nullptr)
+        return;
+
+    if (panes != nullptr)
+        panes->sourcesManager.addSource (source);
+    else
+        ownSources.addIfNotAlreadyThere (source);
+}
+
+ResultsList& ContentBrowser::getResultsList()
+{
+    return getPanes().resultsList;
+}
+
+ItemInfo& ContentBrowser::getItemInfo()
+{
+    return getPanes().itemInfo;
+}
+
+SourcesManager& ContentBrowser::getSourcesManager()
+{
+    return getPanes().sourcesManager;
+}
+
+FiltersEditor& ContentBrowser::getFiltersEditor()
+{
+    return getPanes().filtersEditor;
+}
+
+ContentBrowser::ContentPanel& ContentBrowser::getContentPanel()
+{
+    return *getPanes().contentPanel;
+}
+
+SearchInput& ContentBrowser::getSearchInput()
+{
+    return getPanes().searchInput;
+}
+
+IconButton& ContentBrowser::getPinnedButton()
+{
+    return getPanes().pinnedButton;
+}
+
+IconButton& ContentBrowser::getFavoriteButton()
+{
+    return getPanes().favoriteButton;
+}
+
+juce::TextButton& ContentBrowser::getOkButton()
+{
+    return getPanes().okButton;
+}
+
+juce::TextButton& ContentBrowser::getCancelButton()
+{
+    return getPanes().cancelButton;
+}
+
+ContentBrowser::Resizer& ContentBrowser::getLeftResizer()
+{
+    return *getPanes().leftResizer;
+}
+
+ContentBrowser::Resizer& ContentBrowser::getRightResizer()
+{
+    return *getPanes().rightResizer;
 }
 
 void ContentBrowser::installCallbacks()
 {
-    for (auto* callback :
-         { &sourcesManager.onSourcesAdded, &sourcesManager.onSourceRemoved, &sourcesManager.onSourceEnabled,
-           &sourcesManager.onSourceDisabled, &sourcesManager.onSourceContentChanged })
+    auto& built = getPanes();
+    for (auto* callback : { &built.sourcesManager.onSourcesAdded, &built.sourcesManager.onSourceRemoved,
+                            &built.sourcesManager.onSourceEnabled, &built.sourcesManager.onSourceDisabled,
+                            &built.sourcesManager.onSourceContentChanged })
         *callback = [this]
         {
             sourcesChanged();
             notifyStateChanged();
         };
 
-    sourcesManager.onRemoveRequested = [this] (ContentSource* source)
+    built.sourcesManager.onRemoveRequested = [this] (ContentSource* source)
     {
         // A browser that disposes of the source has already taken it out of
         // every list (forgetSource), before it was deleted.
         removeContentSource (source);
     };
 
-    filtersEditor.onDesignLoaded = [this]
+    built.filtersEditor.onDesignLoaded = [this]
     {
-        scheduleFilterDesign (filtersEditor.getFilterComp().getDesign());
+        scheduleFilterDesign (panes->filtersEditor.getFilterComp().getDesign());
         notifyStateChanged();
     };
-    filtersEditor.onStateChanged = [this]
+    built.filtersEditor.onStateChanged = [this]
     {
         updateResults();
         notifyStateChanged();
     };
 
-    installFilterCallbacks (filtersEditor.getFilterComp(), false);
-    installFilterCallbacks (itemInfo.getTagEditor(), true);
+    installFilterCallbacks (built.filtersEditor.getFilterComp(), false);
+    installFilterCallbacks (built.itemInfo.getTagEditor(), true);
 
-    resultsList.onSelectionChanged = [this] { selectionChanged(); };
-    resultsList.onItemDoubleClicked = [this] { close (true); };
-    resultsList.onItemRenamed = [this] (ContentItem* item, const juce::String& oldName)
+    built.resultsList.onSelectionChanged = [this] { selectionChanged(); };
+    built.resultsList.onItemDoubleClicked = [this] { close (true); };
+    built.resultsList.onItemRenamed = [this] (ContentItem* item, const juce::String& oldName)
     {
         // Only the item the plug-in holds takes its new name there, keeping
         // the mark of an edited item.
@@ -149,31 +276,34 @@ void ContentBrowser::installCallbacks()
         else if (currentName == "*" + oldName)
             plugin.setCurrentItemName ("*" + item->name, contentType);
     };
-    resultsList.onItemsDeleted = [this] { resized(); };
+    built.resultsList.onItemsDeleted = [this] { resized(); };
 
-    itemInfo.onEditModeChanged = [this] { editModeChanged(); };
+    built.itemInfo.onEditModeChanged = [this] { editModeChanged(); };
     filterDesignUpdate.callback = [this]
     {
-        filtersEditor.setDesign (filterDesignUpdate.design, true);
-        itemInfo.setDesign (filterDesignUpdate.design);
+        if (panes == nullptr)
+            return;
+
+        panes->filtersEditor.setDesign (filterDesignUpdate.design, true);
+        panes->itemInfo.setDesign (filterDesignUpdate.design);
     };
 
-    searchInput.onSearchChange = [this] { updateResults(); };
-    searchInput.onSearchCommit = [this] { moveFocusOnFromSearch(); };
-    searchInput.onSearchFocusLost = [this] { notifyStateChanged(); };
+    built.searchInput.onSearchChange = [this] { updateResults(); };
+    built.searchInput.onSearchCommit = [this] { moveFocusOnFromSearch(); };
+    built.searchInput.onSearchFocusLost = [this] { notifyStateChanged(); };
 
-    for (auto* toggle : { &pinnedButton, &favoriteButton })
+    for (auto* toggle : { &built.pinnedButton, &built.favoriteButton })
         toggle->onClick = [this] { updateResults(); };
 
-    okButton.onClick = [this] { close (true); };
-    cancelButton.onClick = [this] { close (false); };
+    built.okButton.onClick = [this] { close (true); };
+    built.cancelButton.onClick = [this] { close (false); };
 
-    leftResizer->onDrag = [this] (int startWidth, int distance)
+    built.leftResizer->onDrag = [this] (int startWidth, int distance)
     {
         leftPaneWidth = juce::jlimit (minimumPaneWidth, maximumPaneWidth, startWidth + distance);
         resized();
     };
-    rightResizer->onDrag = [this] (int startWidth, int distance)
+    built.rightResizer->onDrag = [this] (int startWidth, int distance)
     {
         rightPaneWidth = juce::jlimit (minimumPaneWidth, maximumPaneWidth, startWidth - distance);
         resized();
@@ -182,6 +312,9 @@ void ContentBrowser::installCallbacks()
 
 void ContentBrowser::notifyStateChanged()
 {
+    if (buildingPanes)
+        return;
+
     if (onStateChanged)
         onStateChanged (*this);
 }
@@ -189,7 +322,7 @@ void ContentBrowser::notifyStateChanged()
 //==============================================================================
 void ContentBrowser::show (bool inFront, juce::Component* parent)
 {
-    itemAtShow = ItemRef (resultsList.getCurrentItem());
+    itemAtShow = ItemRef (getPanes().resultsList.getCurrentItem());
 
     if (inFront)
         FrontWindow::showComponent (parent, this, FrontWindow::modalMode);
@@ -197,10 +330,10 @@ void ContentBrowser::show (bool inFront, juce::Component* parent)
         setVisible (true);
 
     shownInFront = inFront;
-    resultsList.scrollToSelection();
+    getPanes().resultsList.scrollToSelection();
 
     if (isShowing())
-        resultsList.grabKeyboardFocus();
+        getPanes().resultsList.grabKeyboardFocus();
 
     if (onShow)
         onShow (*this);
@@ -218,7 +351,7 @@ void ContentBrowser::close (bool accepted)
         // Found again by source and name: the record of the item at show may
         // have moved or gone with a refresh since.
         auto* item = itemAtShow.resolve();
-        resultsList.selectItem (item, true, true);
+        getPanes().resultsList.selectItem (item, true, true);
     }
 
     if (shownInFront)
@@ -226,7 +359,7 @@ void ContentBrowser::close (bool accepted)
 
     setVisible (false);
     juce::Component::unfocusAllComponents();
-    itemInfo.cancelEdit();
+    getPanes().itemInfo.cancelEdit();
 
     if (onClose)
         onClose (*this, accepted);
@@ -237,14 +370,16 @@ bool ContentBrowser::selectItem (ContentItem* item)
     if (item == nullptr)
         return false;
 
-    return resultsList.selectItem (item, true, false);
+    return getPanes().resultsList.selectItem (item, true, false);
 }
 
 void ContentBrowser::updateResults()
 {
-    const auto design = filtersEditor.getActiveDesign();
-    resultsList.setItems (sourcesManager.findItems (design, searchInput.getText(), favoriteButton.getToggleState(),
-                                                    pinnedButton.getToggleState()));
+    auto& built = getPanes();
+    const auto design = built.filtersEditor.getActiveDesign();
+    built.resultsList.setItems (built.sourcesManager.findItems (design, built.searchInput.getText(),
+                                                                built.favoriteButton.getToggleState(),
+                                                                built.pinnedButton.getToggleState()));
 }
 
 void ContentBrowser::setDragOptions (bool allowDrag, bool allowExport)
@@ -261,47 +396,54 @@ void ContentBrowser::forgetSource (ContentSource* source)
     if (itemAtShow.source == source)
         itemAtShow = {};
 
-    resultsList.forgetSource (source);
+    ownSources.removeFirstMatchingValue (source);
+
+    // Unbuilt, the browser lists nothing yet.
+    if (panes == nullptr)
+        return;
+
+    getPanes().resultsList.forgetSource (source);
 
     juce::Array<ContentItem*> kept;
-    for (auto& copy : itemInfo.getShownItems())
+    for (auto& copy : getPanes().itemInfo.getShownItems())
         if (copy.source != source)
             if (auto* record = copy.source != nullptr ? copy.source->findItemPreferringCase (copy.name) : nullptr)
                 kept.add (record);
-    if (kept.size() != itemInfo.getShownItems().size())
-        itemInfo.retainItems (kept);
+    if (kept.size() != getPanes().itemInfo.getShownItems().size())
+        getPanes().itemInfo.retainItems (kept);
 
-    if (sourcesManager.getSources().contains (source))
-        sourcesManager.removeSource (source);
+    if (getPanes().sourcesManager.getSources().contains (source))
+        getPanes().sourcesManager.removeSource (source);
 }
 
 void ContentBrowser::selectionChanged()
 {
-    if (auto* item = resultsList.getCurrentItem())
+    if (auto* item = getPanes().resultsList.getCurrentItem())
         item->load();
 
     resized();
-    resultsList.scrollToSelection();
+    getPanes().resultsList.scrollToSelection();
 }
 
 void ContentBrowser::editModeChanged()
 {
-    const bool editing = itemInfo.getEditMode() != ItemInfo::noEdit;
-    resultsList.setEditView (editing);
+    auto& built = getPanes();
+    const bool editing = built.itemInfo.getEditMode() != ItemInfo::noEdit;
+    built.resultsList.setEditView (editing);
 
-    for (auto* component :
-         std::initializer_list<juce::Component*> { &sourcesManager, &filtersEditor, &resultsList, &searchInput,
-                                                   &pinnedButton, &favoriteButton, &okButton, &cancelButton })
+    for (auto* component : std::initializer_list<juce::Component*> {
+             &built.sourcesManager, &built.filtersEditor, &built.resultsList, &built.searchInput, &built.pinnedButton,
+             &built.favoriteButton, &built.okButton, &built.cancelButton })
         component->setEnabled (! editing);
 
     if (isVisible())
     {
         if (! editing)
-            resultsList.grabKeyboardFocus();
-        else if (auto* textEditor = itemInfo.getEditedTextEditor())
+            built.resultsList.grabKeyboardFocus();
+        else if (auto* textEditor = built.itemInfo.getEditedTextEditor())
             textEditor->grabKeyboardFocus();
         else
-            itemInfo.grabKeyboardFocus();
+            built.itemInfo.grabKeyboardFocus();
     }
 
     repaint();
@@ -309,10 +451,11 @@ void ContentBrowser::editModeChanged()
 
 void ContentBrowser::moveFocusOnFromSearch()
 {
-    if (auto* textEditor = itemInfo.getEditedTextEditor())
+    auto& built = getPanes();
+    if (auto* textEditor = built.itemInfo.getEditedTextEditor())
         textEditor->grabKeyboardFocus();
     else
-        resultsList.grabKeyboardFocus();
+        built.resultsList.grabKeyboardFocus();
 }
 
 //==============================================================================
@@ -344,7 +487,9 @@ bool ContentBrowser::isDeveloperMode() const
 void ContentBrowser::lookAndFeelChanged()
 {
     WindowComponent::lookAndFeelChanged();
-    DrawingHelpers::applyButtonThemeColours (okButton, *theme);
+
+    if (panes != nullptr)
+        DrawingHelpers::applyButtonThemeColours (panes->okButton, *theme);
 }
 
 std::unique_ptr<juce::ComponentTraverser> ContentBrowser::createKeyboardFocusTraverser()
@@ -360,13 +505,13 @@ bool ContentBrowser::keyPressed (const juce::KeyPress& key)
 
     if (key.getKeyCode() == juce::KeyPress::escapeKey)
     {
-        cancelButton.triggerClick();
+        getPanes().cancelButton.triggerClick();
         return true;
     }
 
     if (key.getKeyCode() == juce::KeyPress::returnKey)
     {
-        okButton.triggerClick();
+        getPanes().okButton.triggerClick();
         return true;
     }
 
@@ -387,49 +532,57 @@ void ContentBrowser::resized()
         return;
 
     WindowComponent::resized();
+
+    if (panes == nullptr)
+        return;
+
     const auto area = getContentArea();
 
-    const bool rightPaneShown = itemInfo.getPrimaryItem().source != nullptr;
-    rightResizer->setVisible (rightPaneShown);
-    itemInfo.setVisible (rightPaneShown);
+    const bool rightPaneShown = getPanes().itemInfo.getPrimaryItem().source != nullptr;
+    getPanes().rightResizer->setVisible (rightPaneShown);
+    getPanes().itemInfo.setVisible (rightPaneShown);
 
     using Track = juce::Grid::TrackInfo;
     using Px = juce::Grid::Px;
     using Fr = juce::Grid::Fr;
 
-    juce::Grid panes;
-    panes.templateRows = { Track (Fr (1)) };
-    panes.templateColumns = { Track (Px (leftPaneWidth)), Track (Px (resizerWidth)), Track (Fr (1)) };
-    panes.items = { juce::GridItem (*contentPanel), juce::GridItem (*leftResizer), juce::GridItem (resultsList) };
+    juce::Grid columns;
+    columns.templateRows = { Track (Fr (1)) };
+    columns.templateColumns = { Track (Px (leftPaneWidth)), Track (Px (resizerWidth)), Track (Fr (1)) };
+    columns.items = { juce::GridItem (*getPanes().contentPanel), juce::GridItem (*getPanes().leftResizer),
+                      juce::GridItem (getPanes().resultsList) };
 
     if (rightPaneShown)
     {
-        panes.templateColumns.add (Track (Px (resizerWidth)));
-        panes.templateColumns.add (Track (Px (rightPaneWidth)));
-        panes.items.add (juce::GridItem (*rightResizer));
-        panes.items.add (juce::GridItem (itemInfo));
+        columns.templateColumns.add (Track (Px (resizerWidth)));
+        columns.templateColumns.add (Track (Px (rightPaneWidth)));
+        columns.items.add (juce::GridItem (*getPanes().rightResizer));
+        columns.items.add (juce::GridItem (getPanes().itemInfo));
     }
 
     const int rowHeight = BrowserStyle::buttonRowHeight;
-    panes.performLayout (area.withHeight (juce::jmax (0, area.getHeight() - rowHeight - bottomRowGap)));
+    columns.performLayout (area.withHeight (juce::jmax (0, area.getHeight() - rowHeight - bottomRowGap)));
 
-    okButton.changeWidthToFitText (rowHeight);
-    cancelButton.changeWidthToFitText (rowHeight);
+    getPanes().okButton.changeWidthToFitText (rowHeight);
+    getPanes().cancelButton.changeWidthToFitText (rowHeight);
 
-    const int left = resultsList.getX();
-    const int right = rightPaneShown ? itemInfo.getRight() : resultsList.getRight();
+    const int left = getPanes().resultsList.getX();
+    const int right = rightPaneShown ? getPanes().itemInfo.getRight() : getPanes().resultsList.getRight();
 
     juce::Grid row;
     row.templateRows = { Track (Fr (1)) };
     row.columnGap = Px (bottomRowGap);
-    row.templateColumns = {
-        Track (Px (searchFieldWidth)),        Track (Px (rowHeight)),          Track (Px (rowHeight)), Track (Fr (1)),
-        Track (Px (cancelButton.getWidth())), Track (Px (okButton.getWidth()))
-    };
-    row.items = { juce::GridItem (searchInput),    juce::GridItem (pinnedButton),
-                  juce::GridItem (favoriteButton), juce::GridItem(),
-                  juce::GridItem (cancelButton),   juce::GridItem (okButton) };
-    row.performLayout ({ left, resultsList.getBottom() + bottomRowGap, juce::jmax (0, right - left), rowHeight });
+    row.templateColumns = { Track (Px (searchFieldWidth)),
+                            Track (Px (rowHeight)),
+                            Track (Px (rowHeight)),
+                            Track (Fr (1)),
+                            Track (Px (getPanes().cancelButton.getWidth())),
+                            Track (Px (getPanes().okButton.getWidth())) };
+    row.items = { juce::GridItem (getPanes().searchInput),    juce::GridItem (getPanes().pinnedButton),
+                  juce::GridItem (getPanes().favoriteButton), juce::GridItem(),
+                  juce::GridItem (getPanes().cancelButton),   juce::GridItem (getPanes().okButton) };
+    row.performLayout (
+        { left, getPanes().resultsList.getBottom() + bottomRowGap, juce::jmax (0, right - left), rowHeight });
 }
 
 //==============================================================================
@@ -584,13 +737,16 @@ void ContentBrowser::Resizer::resized()
 //==============================================================================
 juce::Component* ContentBrowser::FocusTraverser::getNextComponent (juce::Component* current)
 {
-    if (auto* textEditor = browser.itemInfo.getEditedTextEditor())
+    if (! browser.arePanesBuilt())
+        return nullptr;
+
+    if (auto* textEditor = browser.getPanes().itemInfo.getEditedTextEditor())
         return textEditor;
 
-    if (current == &browser.resultsList)
-        return &browser.searchInput;
+    if (current == &browser.getPanes().resultsList)
+        return &browser.getPanes().searchInput;
 
-    return &browser.resultsList;
+    return &browser.getPanes().resultsList;
 }
 
 juce::Component* ContentBrowser::FocusTraverser::getPreviousComponent (juce::Component* current)
@@ -600,8 +756,11 @@ juce::Component* ContentBrowser::FocusTraverser::getPreviousComponent (juce::Com
 
 juce::Component* ContentBrowser::FocusTraverser::getDefaultComponent (juce::Component* parent)
 {
-    if (parent == &browser.itemInfo)
-        return browser.itemInfo.getEditedTextEditor();
+    if (! browser.arePanesBuilt())
+        return nullptr;
+
+    if (parent == &browser.getPanes().itemInfo)
+        return browser.getPanes().itemInfo.getEditedTextEditor();
 
     if (parent == &browser)
         return getNextComponent (nullptr);

@@ -41,6 +41,13 @@ class PackageContent;
     The editor builds one per content type, keeps it as a hidden child and
     shows it on request; the browser stores the editor only to reach its
     plug-in and front stack, so this library needs no code of the editor.
+
+    Every plug-in instance makes the editor and its browsers, most of which
+    are never opened, so a browser builds its panes (the sources, filter,
+    results and item panes, their tiles and the text measured for them) only
+    when first shown or when one of them is first asked for. Until then its
+    state is kept as loaded and saved back unchanged (or, never loaded, as
+    the panes would start), and the sources get their part of it at once.
     Whoever deletes a source takes it out of the browser first
     (forgetSource). Message thread only. */
 class ContentBrowser : public WindowComponent, public Norvik::AlertWindow::Caller, public ContentBrowserHost
@@ -134,18 +141,20 @@ public:
     int getContentType() const noexcept { return contentType; }
     const Resources& getResources() const noexcept { return resources; }
     const FilterDesign& getBuiltInDesign() const noexcept { return builtInDesign; }
-    ResultsList& getResultsList() noexcept { return resultsList; }
-    ItemInfo& getItemInfo() noexcept { return itemInfo; }
-    SourcesManager& getSourcesManager() noexcept { return sourcesManager; }
-    FiltersEditor& getFiltersEditor() noexcept { return filtersEditor; }
-    ContentPanel& getContentPanel() noexcept { return *contentPanel; }
-    SearchInput& getSearchInput() noexcept { return searchInput; }
-    IconButton& getPinnedButton() noexcept { return pinnedButton; }
-    IconButton& getFavoriteButton() noexcept { return favoriteButton; }
-    juce::TextButton& getOkButton() noexcept { return okButton; }
-    juce::TextButton& getCancelButton() noexcept { return cancelButton; }
-    Resizer& getLeftResizer() noexcept { return *leftResizer; }
-    Resizer& getRightResizer() noexcept { return *rightResizer; }
+    // The panes, built on the first call of any of these.
+    ResultsList& getResultsList();
+    ItemInfo& getItemInfo();
+    SourcesManager& getSourcesManager();
+    FiltersEditor& getFiltersEditor();
+    ContentPanel& getContentPanel();
+    SearchInput& getSearchInput();
+    IconButton& getPinnedButton();
+    IconButton& getFavoriteButton();
+    juce::TextButton& getOkButton();
+    juce::TextButton& getCancelButton();
+    Resizer& getLeftResizer();
+    Resizer& getRightResizer();
+    bool arePanesBuilt() const noexcept { return panes != nullptr; }
     int getLeftPaneWidth() const noexcept { return leftPaneWidth; }
     int getRightPaneWidth() const noexcept { return rightPaneWidth; }
     const ItemRef& getItemAtShow() const noexcept { return itemAtShow; }
@@ -158,10 +167,20 @@ public:
     const juce::File& getSettingsFolder() const noexcept { return settingsFolder; }
 
 protected:
+    /** A source of the subclass's own, listed with the plug-in's (now, or
+        when the panes are built); take it out with forgetSource. */
+    void addContentSource (ContentSource* source);
+
     /** A ";"-separated list of extensions that importForeignFile takes. */
     juce::String foreignFilePattern;
 
 private:
+    struct Panes;
+
+    Panes& getPanes();
+    void buildPanes();
+    juce::Array<ContentSource*> getInitialSources() const;
+    juce::ValueTree createInitialState() const;
     void installCallbacks();
     void installFilterCallbacks (FilterComp& filter, bool isTagEditor);
     void selectionChanged();
@@ -177,20 +196,13 @@ private:
     const int contentType;
     juce::File userFolder, settingsFolder;
     FilterDesign builtInDesign;
-    DialogButtonLF buttonLookAndFeel;
-    ItemInfo itemInfo;
-    ResultsList resultsList;
-    SourcesManager sourcesManager;
-    FiltersEditor filtersEditor;
-    std::unique_ptr<ContentPanel> contentPanel;
-    SearchInput searchInput { "Find preset..." };
-    IconButton pinnedButton;
-    IconButton favoriteButton;
-    juce::TextButton okButton { "OK" };
-    juce::TextButton cancelButton { "Cancel" };
+    std::unique_ptr<Panes> panes;
+    /** Loaded before the panes were built; applied when they are. */
+    juce::ValueTree pendingState;
+    juce::Array<ContentSource*> ownSources;
+    bool buildingPanes = false;
     int leftPaneWidth = defaultPaneWidth;
     int rightPaneWidth = defaultPaneWidth;
-    std::unique_ptr<Resizer> leftResizer, rightResizer;
     ItemRef itemAtShow;
     bool shownInFront = false;
     std::unique_ptr<Norvik::InputTextWindow> nameWindow;
@@ -294,4 +306,23 @@ public:
 
 private:
     ContentBrowser& browser;
+};
+
+/** Everything of the window that costs to build: made by buildPanes. */
+struct ContentBrowser::Panes
+{
+    Panes (ContentBrowser& owner, const juce::File& userFilterFile);
+
+    DialogButtonLF buttonLookAndFeel;
+    ItemInfo itemInfo;
+    ResultsList resultsList;
+    SourcesManager sourcesManager;
+    FiltersEditor filtersEditor;
+    std::unique_ptr<ContentPanel> contentPanel;
+    SearchInput searchInput { "Find preset..." };
+    IconButton pinnedButton;
+    IconButton favoriteButton;
+    juce::TextButton okButton { "OK" };
+    juce::TextButton cancelButton { "Cancel" };
+    std::unique_ptr<Resizer> leftResizer, rightResizer;
 };

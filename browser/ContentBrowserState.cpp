@@ -24,8 +24,11 @@ juce::String shortenedName (const juce::String& name)
 //==============================================================================
 juce::ValueTree ContentBrowser::saveState() const
 {
-    auto& panel = *contentPanel;
-    auto& info = const_cast<ItemInfo&> (itemInfo);
+    if (panes == nullptr)
+        return pendingState.isValid() ? pendingState.createCopy() : createInitialState();
+
+    auto& panel = *panes->contentPanel;
+    auto& info = panes->itemInfo;
 
     juce::ValueTree tree ("ContentBrowser");
     tree.setProperty ("name", plugin.getContentTypeName (contentType), nullptr);
@@ -37,15 +40,32 @@ juce::ValueTree ContentBrowser::saveState() const
     tree.setProperty ("authorExpanded", info.getAuthorHeader().getCollapseButton().getToggleState(), nullptr);
     tree.setProperty ("descExpanded", info.getDescriptionHeader().getCollapseButton().getToggleState(), nullptr);
 
-    if (searchInput.getText().isNotEmpty())
-        tree.setProperty ("search", searchInput.getText(), nullptr);
-    if (pinnedButton.getToggleState())
+    if (panes->searchInput.getText().isNotEmpty())
+        tree.setProperty ("search", panes->searchInput.getText(), nullptr);
+    if (panes->pinnedButton.getToggleState())
         tree.setProperty ("pinned", true, nullptr);
-    if (favoriteButton.getToggleState())
+    if (panes->favoriteButton.getToggleState())
         tree.setProperty ("favorite", true, nullptr);
 
-    tree.appendChild (sourcesManager.createState(), nullptr);
-    tree.appendChild (filtersEditor.createStateTree(), nullptr);
+    tree.appendChild (panes->sourcesManager.createState(), nullptr);
+    tree.appendChild (panes->filtersEditor.createStateTree(), nullptr);
+    return tree;
+}
+
+juce::ValueTree ContentBrowser::createInitialState() const
+{
+    // What the panes save right after they are built: their blocks expanded,
+    // no search or toggles, and the filter's state as it first reads.
+    juce::ValueTree tree ("ContentBrowser");
+    tree.setProperty ("name", plugin.getContentTypeName (contentType), nullptr);
+    tree.setProperty ("leftPane", leftPaneWidth, nullptr);
+    tree.setProperty ("rightPane", rightPaneWidth, nullptr);
+
+    for (const auto* key : { "sourcesExpanded", "filtersExpanded", "tagsExpanded", "authorExpanded", "descExpanded" })
+        tree.setProperty (key, true, nullptr);
+
+    tree.appendChild (SourcesManager::createStateOf (getInitialSources()), nullptr);
+    tree.appendChild (FilterLayers (settingsFolder.getChildFile (userFilterFileName)).createStateTree(), nullptr);
     return tree;
 }
 
@@ -57,39 +77,46 @@ void ContentBrowser::loadState (const juce::ValueTree& tree)
         || tree.getProperty ("name").toString() != plugin.getContentTypeName (contentType))
         return;
 
-    searchInput.setText (tree.getProperty ("search").toString(), true);
-    pinnedButton.setToggleState ((bool) tree.getProperty ("pinned", false), juce::dontSendNotification);
-    favoriteButton.setToggleState ((bool) tree.getProperty ("favorite", false), juce::dontSendNotification);
+    for (auto [key, width] : { std::pair<const char*, int*> { "leftPane", &leftPaneWidth },
+                               std::pair<const char*, int*> { "rightPane", &rightPaneWidth } })
+        if (tree.hasProperty (key))
+            *width = juce::jlimit (minimumPaneWidth, maximumPaneWidth, (int) tree.getProperty (key));
+
+    if (panes == nullptr)
+    {
+        // The sources hold their part (enabled, pinned items) whether or not
+        // the browser is built; the panes take the rest when they are.
+        pendingState = tree.createCopy();
+        SourcesManager::restoreStateOf (getInitialSources(), tree.getChildWithName ("SourcesManager"));
+        return;
+    }
+
+    getPanes().searchInput.setText (tree.getProperty ("search").toString(), true);
+    getPanes().pinnedButton.setToggleState ((bool) tree.getProperty ("pinned", false), juce::dontSendNotification);
+    getPanes().favoriteButton.setToggleState ((bool) tree.getProperty ("favorite", false), juce::dontSendNotification);
 
     const auto sources = tree.getChildWithName ("SourcesManager");
     if (sources.isValid())
-        sourcesManager.restoreState (sources);
+        getPanes().sourcesManager.restoreState (sources);
 
     const auto filters = tree.getChildWithName ("FiltersEditor");
     if (filters.isValid())
     {
-        filtersEditor.restoreStateTree (filters);
-        contentPanel->getFilterHeader().getActivityButton().setToggleState (filtersEditor.getLayers().isActive(),
-                                                                            juce::sendNotification);
+        getPanes().filtersEditor.restoreStateTree (filters);
+        getPanes().contentPanel->getFilterHeader().getActivityButton().setToggleState (
+            getPanes().filtersEditor.getLayers().isActive(), juce::sendNotification);
     }
 
     sourcesChanged();
+    resized();
 
-    for (auto [key, width] : { std::pair<const char*, int*> { "leftPane", &leftPaneWidth },
-                               std::pair<const char*, int*> { "rightPane", &rightPaneWidth } })
-        if (tree.hasProperty (key))
-        {
-            *width = juce::jlimit (minimumPaneWidth, maximumPaneWidth, (int) tree.getProperty (key));
-            resized();
-        }
-
-    auto& panel = *contentPanel;
+    auto& panel = *getPanes().contentPanel;
     const std::pair<const char*, juce::Button*> collapses[] = {
         { "sourcesExpanded", &panel.getSourcesHeader().getCollapseButton() },
         { "filtersExpanded", &panel.getFilterHeader().getCollapseButton() },
-        { "tagsExpanded", &itemInfo.getTagsHeader().getCollapseButton() },
-        { "authorExpanded", &itemInfo.getAuthorHeader().getCollapseButton() },
-        { "descExpanded", &itemInfo.getDescriptionHeader().getCollapseButton() }
+        { "tagsExpanded", &getPanes().itemInfo.getTagsHeader().getCollapseButton() },
+        { "authorExpanded", &getPanes().itemInfo.getAuthorHeader().getCollapseButton() },
+        { "descExpanded", &getPanes().itemInfo.getDescriptionHeader().getCollapseButton() }
     };
 
     for (const auto& [key, button] : collapses)
@@ -126,7 +153,7 @@ void ContentBrowser::installFilterCallbacks (FilterComp& filter, bool isTagEdito
     filter.onTagRenamed = [this, &filter] (const FilterComp&, juce::StringRef oldTag, juce::StringRef newTag)
     {
         const auto design = filter.getDesign();
-        sourcesManager.renameTag (juce::String (oldTag), juce::String (newTag));
+        getPanes().sourcesManager.renameTag (juce::String (oldTag), juce::String (newTag));
         scheduleFilterDesign (design);
     };
     filter.onTagMoved = [this, &filter] (const FilterComp&, juce::StringRef, juce::StringRef targetGroup)
@@ -134,7 +161,7 @@ void ContentBrowser::installFilterCallbacks (FilterComp& filter, bool isTagEdito
         auto design = filter.getDesign();
 
         if (juce::String (targetGroup).isEmpty())
-            design.addMissingTags (sourcesManager.getAllTags(), {});
+            design.addMissingTags (getPanes().sourcesManager.getAllTags(), {});
 
         design.removeGroupIfEmpty ({});
         scheduleFilterDesign (design);
@@ -151,11 +178,15 @@ void ContentBrowser::installFilterCallbacks (FilterComp& filter, bool isTagEdito
 //==============================================================================
 void ContentBrowser::sourcesChanged()
 {
+    // Unbuilt panes read the sources as they are when built.
+    if (panes == nullptr)
+        return;
+
     auto candidate = builtInDesign;
-    for (const auto& group : filtersEditor.getLayers().getUserDesign().groups)
+    for (const auto& group : getPanes().filtersEditor.getLayers().getUserDesign().groups)
         candidate.addGroup (group.name, group.tags, group.matchAll);
 
-    const auto sourceTags = sourcesManager.getAllTags();
+    const auto sourceTags = getPanes().sourcesManager.getAllTags();
     const auto designTags = candidate.getAllTags();
 
     int held = 0;
@@ -163,7 +194,7 @@ void ContentBrowser::sourcesChanged()
         if (designTags.contains (tag))
             ++held;
 
-    const auto shownTags = filtersEditor.getFilterComp().getDesign().getAllTags();
+    const auto shownTags = getPanes().filtersEditor.getFilterComp().getDesign().getAllTags();
 
     if (held != sourceTags.size() || shownTags.size() > sourceTags.size())
     {
@@ -173,28 +204,28 @@ void ContentBrowser::sourcesChanged()
     }
 
     updateResults();
-    itemInfo.retainItems (sourcesManager.getAllItems());
+    getPanes().itemInfo.retainItems (getPanes().sourcesManager.getAllItems());
     // The item pane may have lost its items with the change.
     resized();
 
     if (nameToSelect.isNotEmpty())
     {
-        if (auto* target = sourcesManager.getFirstWritableSource())
+        if (auto* target = getPanes().sourcesManager.getFirstWritableSource())
             if (auto* item = target->findItemPreferringCase (nameToSelect))
-                resultsList.selectItem (item, true, true);
+                getPanes().resultsList.selectItem (item, true, true);
 
         nameToSelect.clear();
     }
 
     if (! importedNames.isEmpty())
-        if (auto* target = sourcesManager.getFirstWritableSource())
+        if (auto* target = getPanes().sourcesManager.getFirstWritableSource())
         {
             juce::Array<ContentItem*> imported;
             for (const auto& name : importedNames)
                 if (auto* item = target->findItemPreferringCase (name))
                     imported.add (item);
 
-            resultsList.selectItems (imported, true);
+            getPanes().resultsList.selectItems (imported, true);
 
             const int n = importedNames.size();
             const auto count =
@@ -209,7 +240,7 @@ void ContentBrowser::sourcesChanged()
 //==============================================================================
 void ContentBrowser::saveCurrentAs (const juce::String& suggestedName)
 {
-    if (sourcesManager.getFirstWritableSource() == nullptr)
+    if (getPanes().sourcesManager.getFirstWritableSource() == nullptr)
         return;
 
     const auto title = "Save " + resources.kindName + " " + resources.itemNoun;
@@ -244,7 +275,7 @@ void ContentBrowser::alertWindowResult (Norvik::AlertWindow* window, int result)
         if (result != okCode)
             return;
 
-        if (auto* target = sourcesManager.getFirstWritableSource())
+        if (auto* target = getPanes().sourcesManager.getFirstWritableSource())
         {
             // Names compare ignoring letter case, as the sources find items:
             // saving "Bass" where "bass" exists overwrites it, so it asks.
@@ -258,7 +289,7 @@ void ContentBrowser::alertWindowResult (Norvik::AlertWindow* window, int result)
     {
         overwriteWindow.reset();
 
-        if (sourcesManager.getFirstWritableSource() == nullptr)
+        if (getPanes().sourcesManager.getFirstWritableSource() == nullptr)
             return;
 
         if (result == okCode)
@@ -274,7 +305,7 @@ void ContentBrowser::alertWindowResult (Norvik::AlertWindow* window, int result)
 
 void ContentBrowser::saveItemAs (const juce::String& name)
 {
-    auto* target = sourcesManager.getFirstWritableSource();
+    auto* target = getPanes().sourcesManager.getFirstWritableSource();
 
     if (target == nullptr)
         return;
@@ -307,7 +338,7 @@ juce::StringArray ContentBrowser::getTargetExtensions (ContentSource& target) co
 
 bool ContentBrowser::isInterestedInFiles (const juce::StringArray& paths)
 {
-    auto* target = sourcesManager.getFirstWritableSource();
+    auto* target = getPanes().sourcesManager.getFirstWritableSource();
 
     if (target == nullptr || ! target->canImportFiles())
         return false;
@@ -327,7 +358,7 @@ bool ContentBrowser::isInterestedInFiles (const juce::StringArray& paths)
 
 bool ContentBrowser::importFiles (const juce::StringArray& paths, int, int)
 {
-    auto* target = sourcesManager.getFirstWritableSource();
+    auto* target = getPanes().sourcesManager.getFirstWritableSource();
 
     if (target == nullptr || ! target->canImportFiles())
         return false;

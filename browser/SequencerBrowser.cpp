@@ -63,7 +63,7 @@ void SequencerBrowser::addBank (const juce::File& file)
     else
         source = legacyBanksV16.add (new LegacyPresetBankVer1_6 (getPlugin(), *patternTarget, file));
 
-    getSourcesManager().addSource (source);
+    addContentSource (source);
 }
 
 bool SequencerBrowser::removeContentSource (ContentSource* source)

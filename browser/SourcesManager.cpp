@@ -269,11 +269,16 @@ void SourcesManager::renameTag (const juce::String& oldTag, const juce::String& 
 //==============================================================================
 juce::ValueTree SourcesManager::createState() const
 {
+    return createStateOf (sources);
+}
+
+juce::ValueTree SourcesManager::createStateOf (const juce::Array<ContentSource*>& sourceList)
+{
     juce::ValueTree root ("SourcesManager");
     juce::ValueTree children ("Sources");
     juce::StringArray active;
 
-    for (auto* source : sources)
+    for (auto* source : sourceList)
     {
         if (source->isEnabled())
             active.add (source->getName());
@@ -291,13 +296,21 @@ void SourcesManager::restoreState (const juce::ValueTree& tree)
     if (! tree.hasType ("SourcesManager"))
         return;
 
-    const auto parts = juce::StringArray::fromTokens (tree.getProperty ("activeSources").toString(), ";", {});
-
-    for (auto* source : sources)
-        source->setEnabled (isAmongJoinedNames (source->getName(), parts));
+    restoreStateOf (sources, tree);
 
     for (auto* item : items)
         item->setToggleState (item->getSource().isEnabled(), juce::dontSendNotification);
+}
+
+void SourcesManager::restoreStateOf (const juce::Array<ContentSource*>& sourceList, const juce::ValueTree& tree)
+{
+    if (! tree.hasType ("SourcesManager"))
+        return;
+
+    const auto parts = juce::StringArray::fromTokens (tree.getProperty ("activeSources").toString(), ";", {});
+
+    for (auto* source : sourceList)
+        source->setEnabled (isAmongJoinedNames (source->getName(), parts));
 
     for (const auto& child : tree.getChildWithName ("Sources"))
     {
@@ -306,7 +319,7 @@ void SourcesManager::restoreState (const juce::ValueTree& tree)
 
         const auto name = child.getProperty ("name").toString();
 
-        for (auto* source : sources)
+        for (auto* source : sourceList)
             if (source->getName() == name)
             {
                 source->restoreStateXml (child);

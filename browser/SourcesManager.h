@@ -73,6 +73,10 @@ public:
 
     juce::ValueTree createState() const;
     void restoreState (const juce::ValueTree& tree);
+    /** What createState gives and restoreState sets for these sources,
+        without a sources list (a browser whose panes are not built). */
+    static juce::ValueTree createStateOf (const juce::Array<ContentSource*>& sourceList);
+    static void restoreStateOf (const juce::Array<ContentSource*>& sourceList, const juce::ValueTree& tree);
 
     void showItemMenu (Item& item);
     // The menu of the source as it would open.

@@ -4,8 +4,10 @@
 #   - instructions per output sample of the default patch and of everything
 #     on at Ultra: a 10 s render at 44100 Hz of the demo bass line minus a
 #     render of no length, over 441,000 samples;
-#   - start-up: instructions of constructing one instance and its first
-#     prepare at 44100 Hz (velmora-instance-cost, library load not counted);
+#   - start-up: instructions of constructing an instance and its first
+#     prepare at 44100 Hz (velmora-instance-cost, library load not counted),
+#     for the first instance in a process (it also builds what a process
+#     keeps once) and for one more;
 #   - heap of one more instance in the same process after its first prepare.
 #
 #   tools/measure-engine-cost.sh [BUILD_DIR]      (BUILD_DIR defaults to ./build)
@@ -53,11 +55,13 @@ per_sample() { # settings...
 
 default_per_sample="$(per_sample)"
 everything_per_sample="$(per_sample "${everything_on[@]}")"
-# Only the first instance's creation and prepare are instrumented.
-start_up="$(count_instructions --instr-atstart=no -- "$instanceCost" "$bundle")"
-heap="$("$instanceCost" "$bundle" | awk '/^heap/ { print $(NF - 1) }')"
+# Only the named instance's creation and prepare are instrumented.
+start_up_first="$(count_instructions --instr-atstart=no -- "$instanceCost" --instrument first "$bundle")"
+start_up_another="$(count_instructions --instr-atstart=no -- "$instanceCost" --instrument another "$bundle")"
+heap="$("$instanceCost" "$bundle" | awk '/^heap of one more/ { print $(NF - 1) }')"
 
 printf '%-62s %12s\n' "default patch, instructions per output sample" "$default_per_sample"
 printf '%-62s %12s\n' "everything on at Ultra, instructions per output sample" "$everything_per_sample"
-printf '%-62s %12s\n' "start-up (one instance and its first prepare), instructions" "$start_up"
+printf '%-62s %12s\n' "start-up of the first instance in a process, instructions" "$start_up_first"
+printf '%-62s %12s\n' "start-up of one more instance, instructions" "$start_up_another"
 printf '%-62s %12s\n' "heap of one more instance after its first prepare, bytes" "$heap"

@@ -8,8 +8,9 @@
 namespace
 {
 /** Digests already taken from signatures with a key, shared by every
-    instance in the process: the public-key step costs millions of
-    instructions a package, and each new instance opens the same packages. */
+    instance in the process: parsing a signature and the public-key step
+    cost about a million instructions a package at 2048 bits, and each new
+    instance opens the same packages. */
 class DecodedSignatures
 {
 public:
@@ -55,12 +56,45 @@ bool parseHexadecimal (const juce::String& text, juce::BigInteger& value)
     if (! isHexadecimal (text) || text.length() > PackageLimits::maximumSignatureBytes)
         return false;
 
-    value.parseString (text, 16);
+    // Two digits a byte from the least significant end: JUCE's parseString
+    // shifts the whole number for every digit, about 300,000 instructions
+    // for a 2048-bit signature.
+    const auto digits = text.toRawUTF8(); // only ASCII digits here
+    const auto numDigits = (size_t) text.length();
+    juce::MemoryBlock bytes ((numDigits + 1) / 2, true);
+
+    for (size_t i = 0; i < numDigits; ++i)
+    {
+        const auto digit = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) digits[numDigits - 1 - i]);
+        bytes[i / 2] = (char) ((unsigned char) bytes[i / 2] | (digit << (4 * (i % 2))));
+    }
+
+    value.loadFromMemoryBlock (bytes);
     return true;
 }
 
 /** Any MD5 digest is below this, so a modulus above it can carry every one. */
 constexpr int digestBits = 128;
+
+/** The lower-case hexadecimal digits of a value, without leading zeros
+    (JUCE's toString (16) does the same a digit at a time, with a shift of
+    the whole number for each). */
+juce::String hexadecimalOf (const juce::BigInteger& value)
+{
+    const auto bytes = value.toMemoryBlock(); // least significant first
+    juce::String digits;
+    digits.preallocateBytes (bytes.getSize() * 2 + 1);
+    constexpr const char* hexDigits = "0123456789abcdef";
+
+    for (auto i = bytes.getSize(); i-- > 0;)
+    {
+        const auto byte = (unsigned char) bytes[i];
+        digits << hexDigits[byte >> 4] << hexDigits[byte & 15];
+    }
+
+    const auto firstNonZero = digits.indexOfAnyOf ("123456789abcdef");
+    return firstNonZero < 0 ? juce::String ("0") : digits.substring (firstNonZero);
+}
 } // namespace
 
 PackageKey PackageKey::fromText (const juce::String& text)
@@ -81,14 +115,15 @@ PackageKey PackageKey::fromText (const juce::String& text)
 
     result.exponent = exponent;
     result.modulus = modulus;
-    result.key = juce::RSAKey (exponent.toString (16) + "," + modulus.toString (16));
-    result.valid = true;
+    result.text = exponent.toString (16) + "," + modulus.toString (16);
+    result.power = ModularPower (modulus);
+    result.valid = result.power.isValid();
     return result;
 }
 
 juce::String PackageKey::toText() const
 {
-    return valid ? key.toString() : juce::String();
+    return valid ? text : juce::String();
 }
 
 int PackageKey::getModulusBits() const noexcept
@@ -101,20 +136,21 @@ juce::String PackageKey::decodeSignature (const juce::String& signatureText) con
     if (! valid)
         return {};
 
-    juce::BigInteger value;
-
-    if (! parseHexadecimal (signatureText.trim(), value) || value.isZero() || value >= modulus)
-        return {};
-
-    const auto keyAndSignature = key.toString() + ":" + signatureText.trim();
+    // Only accepted signatures are kept, so a text found there needs no
+    // parsing or checks again.
+    const auto trimmed = signatureText.trim();
+    const auto keyAndSignature = text + ":" + trimmed;
     juce::String digest;
     if (DecodedSignatures::get().find (keyAndSignature, digest))
         return digest;
 
-    if (! key.applyToValue (value))
+    juce::BigInteger value, decoded;
+
+    if (! parseHexadecimal (trimmed, value) || value.isZero() || value >= modulus
+        || ! power.raise (value, exponent, decoded))
         return {};
 
-    digest = value.toString (16).paddedLeft ('0', 32);
+    digest = hexadecimalOf (decoded).paddedLeft ('0', 32);
     DecodedSignatures::get().add (keyAndSignature, digest);
     return digest;
 }

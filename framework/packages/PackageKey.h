@@ -1,13 +1,15 @@
 #pragma once
 
+#include "framework/packages/ModularPower.h"
+
 #include <juce_core/juce_core.h>
-#include <juce_cryptography/juce_cryptography.h>
 
 /** The public key that checks the signature of a package: RSA, in JUCE's key
     text form "exponent,modulus" (two hexadecimal numbers). A signature is the
     MD5 digest of the package's content taken as a number and raised to the
-    private exponent; checking raises it to the public exponent
-    (juce::RSAKey::applyToValue) and compares the result with the digest.
+    private exponent; checking raises it to the public exponent (the same
+    arithmetic as juce::RSAKey::applyToValue, done by ModularPower) and
+    compares the result with the digest.
 
     Nothing here depends on the key's size. The built-in key is a setting of
     the build (see builtIn()); tests and the packager make their own.
@@ -47,8 +49,9 @@ public:
     juce::String decodeSignature (const juce::String& signatureText) const;
 
 private:
-    juce::RSAKey key;
+    juce::String text;
     juce::BigInteger exponent;
     juce::BigInteger modulus;
+    ModularPower power;
     bool valid = false;
 };

@@ -4,7 +4,7 @@
 #include "framework/parameters/CommonFloatParameters.h"
 #include "framework/parameters/ParameterDisplayText.h"
 #include "framework/threads/ThreadRole.h"
-#include "framework/xml/SafeXml.h"
+#include "framework/xml/SharedDocuments.h"
 
 #include <algorithm>
 #include <limits>
@@ -75,7 +75,8 @@ void ParameterManager::loadDefinitionsFromMemory (const void* data, int size)
     if (data == nullptr || size <= 0)
         return;
 
-    if (auto root = SafeXml::parse (static_cast<const char*> (data), (size_t) size))
+    // Parsed once per process: every instance reads the same table.
+    if (auto root = SharedDocuments::parse (static_cast<const char*> (data), (size_t) size))
         parseDefinitions (*root);
 }
 

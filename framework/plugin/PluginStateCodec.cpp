@@ -4,6 +4,7 @@
 #include "framework/plugin/BasePlugin.h"
 #include "framework/threads/ThreadRole.h"
 #include "framework/xml/SafeXml.h"
+#include "framework/xml/SharedDocuments.h"
 
 PluginStateCodec::PluginStateCodec (BasePlugin& owner) : plugin (owner)
 {
@@ -157,7 +158,8 @@ void PluginStateCodec::applyEmbeddedDefaultState()
     if (data == nullptr || size <= 0)
         return;
 
-    if (auto state = SafeXml::parse (static_cast<const char*> (data), (size_t) size))
+    // Parsed once per process: every instance applies the same document.
+    if (auto state = SharedDocuments::parse (static_cast<const char*> (data), (size_t) size))
     {
         setStateXml (state.get());
         plugin.defaultStateLoaded();

@@ -92,6 +92,37 @@ TEST (ContentBrowserState, TheTreeMatchesItsFixtureAndRestores)
     EXPECT_TRUE (browser.saveState().isEquivalentTo (juce::ValueTree::fromXml (*expected)));
 }
 
+// A project's browser state usually arrives before the browser is ever
+// shown, when its panes are not built yet: saved again at once it is the
+// same tree, the sources take their part at once, and the panes show the
+// rest when they are built.
+TEST (ContentBrowserState, AStateLoadedBeforeThePanesExistIsSavedAsLoadedAndShownOnceBuilt)
+{
+    Window window;
+    window.saveUserItems ({ "Mine" });
+    auto& browser = *window.browser;
+    const auto expected = juce::ValueTree::fromXml (fixtureText());
+    ASSERT_TRUE (expected.isValid());
+    ASSERT_FALSE (browser.arePanesBuilt());
+
+    browser.loadState (expected);
+    EXPECT_FALSE (browser.arePanesBuilt());
+    EXPECT_TRUE (browser.saveState().isEquivalentTo (expected));
+    EXPECT_EQ (browser.getLeftPaneWidth(), 240);
+    EXPECT_FALSE (window.velmora().getFactoryContent (synthesis)->isEnabled());
+    EXPECT_TRUE (window.velmora().getUserContent (synthesis)->isEnabled());
+    EXPECT_TRUE (window.userItem ("Mine")->pinned);
+
+    browser.show (false, nullptr);
+    ASSERT_TRUE (browser.arePanesBuilt());
+    EXPECT_EQ (browser.getSearchInput().getText(), "Ac");
+    EXPECT_TRUE (browser.getPinnedButton().getToggleState());
+    EXPECT_FALSE (browser.getContentPanel().getFilterHeader().getCollapseButton().getToggleState());
+    EXPECT_FALSE (browser.getItemInfo().getAuthorHeader().getCollapseButton().getToggleState());
+    EXPECT_EQ (browser.getContentPanel().getWidth(), 240);
+    EXPECT_TRUE (browser.saveState().isEquivalentTo (expected));
+}
+
 TEST (ContentBrowserState, AnotherKindsStateChangesNothingAndMissingValuesTakeDefaults)
 {
     Window window;

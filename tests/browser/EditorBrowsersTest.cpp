@@ -1,11 +1,13 @@
 #include "ContentBrowserTestKit.h"
 #include "framework/content/ContentTestKit.h"
+#include "gui/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
-// The editors' browsers: the product editor's twelve, built with every
-// instance and kept in the editor's state, and the editor base's generic
-// browser of plug-ins with generic presets.
+// The editors' browsers: the product editor's twelve, made with every
+// instance (their panes only when first used) and kept in the editor's
+// state, and the editor base's generic browser of plug-ins with generic
+// presets.
 
 using namespace ContentBrowserTestKit;
 
@@ -35,6 +37,37 @@ TEST (ProductEditorBrowsers, EachContentTypeHasAHiddenBrowserInTheEditorWithTheB
     EXPECT_EQ (editor.getContentBrowser (5)->getResources().itemNoun, "model");
     EXPECT_EQ (editor.getContentBrowser (9)->getResources().kindName, "sequencer");
     EXPECT_EQ (editor.getGenericBrowser(), nullptr);
+}
+
+// Every instance makes the editor with its twelve browsers, most never
+// opened: their panes are built when first used, and until then each saves
+// the very tree its panes save once built.
+TEST (ProductEditorBrowsers, APaneIsBuiltOnlyWhenUsedAndSavesTheSameBeforeAsAfter)
+{
+    Instrument instrument;
+    auto& editor = instrument.editor();
+    dynamic_cast<PluginEditorInterface&> (editor).createStateXml (false);
+
+    for (int type = 0; type < VelmoraEditor::numBrowsers; ++type)
+        EXPECT_FALSE (editor.getContentBrowser (type)->arePanesBuilt()) << type;
+
+    editor.getContentBrowser (6)->show (false, nullptr);
+    EXPECT_TRUE (editor.getContentBrowser (6)->arePanesBuilt());
+    EXPECT_TRUE (editor.getContentBrowser (6)->getResultsList().isVisible());
+    EXPECT_FALSE (editor.getContentBrowser (5)->arePanesBuilt());
+    editor.getContentBrowser (6)->close (true);
+
+    for (int type = 0; type < VelmoraEditor::numBrowsers; ++type)
+    {
+        auto& browser = *editor.getContentBrowser (type);
+        const auto unbuilt = browser.saveState().createXml();
+        browser.getResultsList();
+        GuiTestSupport::pumpMessages (20);
+        const auto built = browser.saveState().createXml();
+        EXPECT_TRUE (unbuilt->isEquivalentTo (built.get(), false)) << type << "\n"
+                                                                   << unbuilt->toString().toStdString() << "built\n"
+                                                                   << built->toString().toStdString();
+    }
 }
 
 TEST (ProductEditorBrowsers, TheEditorStateKeepsEveryBrowserAndAnotherInstanceRestoresIt)
