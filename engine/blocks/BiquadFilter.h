@@ -10,6 +10,10 @@
 #include <cstddef>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // How the second of two stages forms "low minus high": as the first stage
 // does (lp - hp), or as lp + hp, which makes the two-stage section a notch.
 enum class SecondStageLowMinusHigh
@@ -200,8 +204,21 @@ private:
     Sample prewarpedFrequency (Sample frequencyHz) const noexcept;
 
     void processFrame (Frame& frame) noexcept;
+#if defined(__SSE2__)
+    // processFrame for two single-precision channels as two lanes of one
+    // register, lane for lane the same operations.
+    // (Member templates, so that the double-precision instantiation leaves
+    // them out.)
+    template<int channels = numChannels>
+    void processFrameLanes (Frame& frame) noexcept;
+    template<int channels = numChannels>
+    __m128 runStageLanes (__m128 x, Frame& first, Frame& second, bool sumLowHigh) const noexcept;
+#endif
 
-    Sample flushed (Sample x) const noexcept { return std::abs (x) < flushLevel ? (Sample) 0 : x; }
+    Sample flushed (Sample x) const noexcept
+    {
+        return std::abs (x) < flushLevel ? (Sample) 0 : x;
+    }
 
     template<bool clamped>
     Sample runStages (std::size_t channel, Sample x) noexcept;
@@ -316,11 +333,102 @@ Sample BasicBiquadFilter<Sample, numChannels, secondStageRule>::runStages (std::
     return y;
 }
 
+#if defined(__SSE2__)
+namespace biquad_lanes
+{
+inline __m128 load (const std::array<float, 2>& values) noexcept
+{
+    return _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (values.data()));
+}
+
+inline void store (std::array<float, 2>& values, __m128 lanes) noexcept
+{
+    _mm_storel_pi (reinterpret_cast<__m64*> (values.data()), lanes);
+}
+
+// |x| < level gives 0, anything else (NaN included) passes: flushed.
+inline __m128 flushed (__m128 x, __m128 level) noexcept
+{
+    const __m128 magnitude = _mm_and_ps (x, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)));
+    return _mm_andnot_ps (_mm_cmplt_ps (magnitude, level), x);
+}
+} // namespace biquad_lanes
+
+template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+template<int channels>
+__m128 BasicBiquadFilter<Sample, numChannels, secondStageRule>::runStageLanes (__m128 x, Frame& first, Frame& second,
+                                                                               bool sumLowHigh) const noexcept
+{
+    // runStages' operations, in their order; the products of coefficients
+    // alone are formed first in single precision, as combine forms them.
+    const __m128 level = _mm_set1_ps (flushLevel);
+    const __m128 gLanes = _mm_set1_ps (g);
+    const __m128 state1 = biquad_lanes::load (first), state2 = biquad_lanes::load (second);
+    const __m128 hp = _mm_mul_ps (
+        _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (_mm_set1_ps (twoDamping + g), state1)), state2), _mm_set1_ps (h));
+    const __m128 bp = _mm_add_ps (state1, _mm_mul_ps (gLanes, hp));
+    biquad_lanes::store (first, biquad_lanes::flushed (_mm_add_ps (bp, _mm_mul_ps (gLanes, hp)), level));
+    const __m128 lp = _mm_add_ps (state2, _mm_mul_ps (gLanes, bp));
+    biquad_lanes::store (second, biquad_lanes::flushed (_mm_add_ps (lp, _mm_mul_ps (gLanes, bp)), level));
+
+    constexpr Sample one = 1, two = 2;
+    const Sample a = gainAeff;
+    switch (type)
+    {
+        case BiquadType::lowPass: return lp;
+        case BiquadType::bandPass: return bp;
+        case BiquadType::highPass: return hp;
+        case BiquadType::bandReject: return _mm_sub_ps (x, _mm_mul_ps (_mm_set1_ps (twoDamping), bp));
+        case BiquadType::lowMinusHigh: return sumLowHigh ? _mm_add_ps (lp, hp) : _mm_sub_ps (lp, hp);
+        case BiquadType::bell: return _mm_add_ps (x, _mm_mul_ps (_mm_set1_ps ((a * a - one) * twoDamping), bp));
+        case BiquadType::lowShelf:
+            return _mm_add_ps (_mm_add_ps (x, _mm_mul_ps (_mm_set1_ps ((a - one) * twoDamping), bp)),
+                               _mm_mul_ps (_mm_set1_ps (a * a - one), lp));
+        case BiquadType::highShelf:
+            return _mm_add_ps (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (a * a), x),
+                                           _mm_mul_ps (_mm_set1_ps (a * (one - a) * twoDamping), bp)),
+                               _mm_mul_ps (_mm_set1_ps (one - a * a), lp));
+        case BiquadType::allPass: return _mm_sub_ps (x, _mm_mul_ps (_mm_set1_ps (two * twoDamping), bp));
+        case BiquadType::off: break;
+    }
+    return lp;
+}
+
+template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+template<int channels>
+void BasicBiquadFilter<Sample, numChannels, secondStageRule>::processFrameLanes (Frame& frame) noexcept
+{
+    __m128 y = runStageLanes (biquad_lanes::load (frame), s1, s2, false);
+    if (twoStage)
+        y = runStageLanes (y, s1b, s2b, secondStageRule == SecondStageLowMinusHigh::adds);
+
+    if (type != previousType)
+    {
+        biquad_lanes::store (declick, _mm_sub_ps (y, biquad_lanes::load (lastOutput)));
+        previousType = type;
+    }
+
+    const __m128 level = _mm_set1_ps (flushLevel);
+    const __m128 offset = biquad_lanes::load (declick);
+    biquad_lanes::store (lastOutput, y);
+    biquad_lanes::store (frame, biquad_lanes::flushed (_mm_sub_ps (y, offset), level));
+    biquad_lanes::store (declick, biquad_lanes::flushed (_mm_mul_ps (offset, _mm_set1_ps (declickDecay)), level));
+}
+#endif
+
 template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
 void BasicBiquadFilter<Sample, numChannels, secondStageRule>::processFrame (Frame& frame) noexcept
 {
     if (type == BiquadType::off)
         return;
+
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Sample, float> && numChannels == 2)
+    {
+        processFrameLanes<> (frame);
+        return;
+    }
+#endif
 
     Frame y;
     for (std::size_t c = 0; c < (std::size_t) numChannels; ++c)

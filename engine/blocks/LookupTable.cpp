@@ -1,9 +1,12 @@
 #include "engine/blocks/LookupTable.h"
+#include "engine/blocks/CpuFeatures.h"
+#include "engine/blocks/LookupTableAvx2.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 
 template<typename T>
 BasicLookupTable<T>::BasicLookupTable (double minimum, double maximum, double step)
@@ -38,6 +41,17 @@ BasicLookupTable<T> BasicLookupTable<T>::makeDecibelToGain (double minDecibels, 
 {
     return makeFromFunction (minDecibels, maxDecibels, step,
                              [] (double decibels) { return std::pow (10.0, decibels / 20.0); });
+}
+
+template<typename T>
+void BasicLookupTable<T>::lookupBlock (T* x, int numValues) const noexcept
+{
+    int done = 0;
+    if constexpr (std::is_same_v<T, double>)
+        if (cpu_features::hasAvx2())
+            done = lookup_avx2::lookupFourAtATime (values.data(), count, min, max, invStep, x, numValues);
+    for (int i = done; i < numValues; ++i)
+        x[i] = lookup (x[i]);
 }
 
 template class BasicLookupTable<double>;

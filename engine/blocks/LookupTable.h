@@ -14,7 +14,7 @@
 //   makeExp (min, max, step)        entry i = exp (min + i (max - min) / count)
 //   makeDecibelToGain (min, max, step)  entry i = 10^((min + i (max - min) / count) / 20), dB in
 //
-// lookup() is noexcept, allocation-free and safe on any thread once built. It
+// lookup() and lookupBlock() are noexcept, allocation-free and safe on any thread once built. It
 // positions with the requested step (p = (x - min) / step) even where
 // (max - min) / step is not whole and the stored spacing is (max - min) / count.
 // At or below min it gives the first entry (a NaN argument too), at or above
@@ -65,6 +65,11 @@ public:
 
         return values[(std::size_t) index];
     }
+
+    // lookup on each of count values in place. In double precision on a
+    // processor with AVX2 four at a time, lane for lane the operations of
+    // lookup, so the results are identical.
+    void lookupBlock (T* x, int numValues) const noexcept;
 
     int getNumEntries() const noexcept { return count; }
     T getEntry (int index) const noexcept { return values[(std::size_t) index]; }

@@ -79,6 +79,29 @@ public:
         }
     }
 
+    // True when isActive() holds after each of the next `updates` calls of
+    // update(), whatever is marked in between: a mark only raises a level and
+    // restarts the clock, so the unmarked course is the one that goes quiet
+    // first. Lets the owner render that many samples before it looks at
+    // their output.
+    bool staysActiveFor (int updates) const noexcept
+    {
+        bool left = activeLeft, right = activeRight;
+        double level0 = levelLeft, level1 = levelRight, elapsed = elapsedSeconds;
+        for (int i = 0; i < updates && (left || right); ++i)
+        {
+            level0 = decayed (level0);
+            level1 = decayed (level1);
+            elapsed += inverseRate;
+            if (elapsed >= holdSeconds)
+            {
+                left = left && ! (level0 < threshold);
+                right = right && ! (level1 < threshold);
+            }
+        }
+        return left || right;
+    }
+
     bool isLeftActive() const noexcept { return activeLeft; }
     bool isRightActive() const noexcept { return activeRight; }
     bool isActive() const noexcept { return activeLeft || activeRight; }

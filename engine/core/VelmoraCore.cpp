@@ -575,28 +575,19 @@ void VelmoraCore::renderFrames (double* left, double* right, int numFrames, bool
     if (suspended.load (std::memory_order_relaxed))
         return;
 
-    // The voice and the smoothed gains move frame by frame; then each insert
-    // runs over the block (InsertChain::processBlock), the make-up gain of
-    // every frame at hand; then the output gain, the master fade and the meter.
+    // The voice renders the block (Voice::renderFrames) and the smoothed
+    // gains move frame by frame; then each insert runs over the block
+    // (InsertChain::processBlock), the make-up gain of every frame at hand;
+    // then the output gain, the master fade and the meter.
     std::array<float, frameBlockSize> insertLeft, insertRight, makeUpGains;
-    std::array<double, frameBlockSize> outputGains;
+    std::array<double, frameBlockSize> outputGains, voiceSamples;
+    const int voiced = voice.renderFrames (voiceSamples.data(), numFrames, bypassed);
     for (int i = 0; i < numFrames; ++i)
     {
         smoother.step();
-        voice.advanceSmoothedValues();
 
-        if (voice.isActive())
-        {
-            if (bypassed)
-            {
-                voice.processBypassed();
-                left[i] = right[i] = 0.0;
-            }
-            else
-            {
-                left[i] = right[i] = voice.process();
-            }
-        }
+        if (i < voiced)
+            left[i] = right[i] = voiceSamples[(std::size_t) i];
 
         insertLeft[(std::size_t) i] = (float) left[i];
         insertRight[(std::size_t) i] = (float) right[i];

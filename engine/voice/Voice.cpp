@@ -455,55 +455,127 @@ struct Voice::State
         noiseValue = ((noise.next() % 1024) - 512) / 512.0;
     }
 
-    double renderAudio() noexcept
+    // One 88200 Hz sample of the audio path up to the distortion's insertion
+    // point, from the values advanceControls set for the frame.
+    double renderDry() noexcept
     {
         const double oscNoise = 0.002 * noiseValue;
         const double rc = couplingStrength;
-        const bool distortionRuns = ! bypassFx;
-        double out = 0.0;
 
-        for (int pass = 0; pass < 2; ++pass)
-        {
-            const double o = oscillator.tick (0.0) + oscNoise;
-            const double e = envInterpolator.process (ampEnv);
-            double x = oscInterpolator.process (o * 0.225 * 0.25 * 1.8);
-            x = filter.process (0.176 * x);
+        const double o = oscillator.tick (0.0) + oscNoise;
+        const double e = envInterpolator.process (ampEnv);
+        double x = oscInterpolator.process (o * 0.225 * 0.25 * 1.8);
+        x = filter.process (0.176 * x);
 
-            const double hpA1 = couplingA.processHighpass (x, 0);
-            const double hpA = couplingB.processHighpass (hpA1, 0);
-            const double hpB1 = couplingC.processHighpass (x, 0);
-            const double hpB = couplingD.processHighpass (hpB1, 0);
-            const double mix = hpA + 0.92668 * hpB + rc * (3.288 * 0.524 * hpA - 2.5 * 0.524 * hpB);
+        const double hpA1 = couplingA.processHighpass (x, 0);
+        const double hpA = couplingB.processHighpass (hpA1, 0);
+        const double hpB1 = couplingC.processHighpass (x, 0);
+        const double hpB = couplingD.processHighpass (hpB1, 0);
+        const double mix = hpA + 0.92668 * hpB + rc * (3.288 * 0.524 * hpA - 2.5 * 0.524 * hpB);
 
-            double w = noiseAmount * noiseValue * 0.001;
-            w = noiseLow.processLowpass (w, 0);
-            const double nb = w - noiseHigh.processLowpass (w, 0);
+        double w = noiseAmount * noiseValue * 0.001;
+        w = noiseLow.processLowpass (w, 0);
+        const double nb = w - noiseHigh.processLowpass (w, 0);
 
-            const double vca = (mix + nb) * e;
+        const double vca = (mix + nb) * e;
 
-            // The envelope's own leak into the audio (the "thump").
-            const double t1 = thumpA.processHighpass (e, 0);
-            const double t = thumpB.processHighpass (t1, 0);
+        // The envelope's own leak into the audio (the "thump").
+        const double t1 = thumpA.processHighpass (e, 0);
+        const double t = thumpB.processHighpass (t1, 0);
 
-            double y = 2.52 * (vca + 0.025 * 0.125 * t);
+        return 2.52 * (vca + 0.025 * 0.125 * t);
+    }
 
-            // Distortion insertion point, inside its crossfade.
-            const double dry = y;
-            if (distortionRuns && distortionRamp.getState() != GainRamp::holding)
-                y = distortion.process (y);
-            const double rampValue = distortionRamp.advance();
-            y = 2.0 * (dry + (y - dry) * rampValue);
+    // The distortion's crossfade mixes the dry and the distorted sample.
+    static double mixDistortion (double dry, double wet, double rampValue) noexcept
+    {
+        return 2.0 * (dry + (wet - dry) * rampValue);
+    }
 
-            out = decimator.process (y);
-        }
-
-        const double u = (double) (float) out;
+    // The decimated sample leaves in single precision and is the one the
+    // silence detector sees.
+    double finishSample (double decimated) noexcept
+    {
+        const double u = (double) (float) decimated;
         nonFiniteTrap += u - u; // exactly 0 while u is finite, NaN from the first that is not
 
         silence.markLeft (u);
         silence.update();
 
         return u;
+    }
+
+    double renderAudio() noexcept
+    {
+        const bool distortionRuns = ! bypassFx;
+        double out = 0.0;
+
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const double dry = renderDry();
+            double y = dry;
+            if (distortionRuns && distortionRamp.getState() != GainRamp::holding)
+                y = distortion.process (y);
+            const double rampValue = distortionRamp.advance();
+            out = decimator.process (mixDistortion (dry, y, rampValue));
+        }
+
+        return finishSample (out);
+    }
+
+    // renderAudio for numFrames frames (at most maximumBlockFrames), each
+    // after its smoothed values and controls advance, while the silence
+    // detector is sure to stay active over them: no frame's output decides
+    // whether the next one is rendered, so the distortion, the crossfade and
+    // the decimator run over the block after the audio path.
+    static constexpr int maximumBlockFrames = 32;
+
+    void renderBlock (double* output, int numFrames) noexcept
+    {
+        constexpr int maximumSamples = 2 * maximumBlockFrames;
+        std::array<double, maximumSamples> dry, wet, rampValues;
+        std::array<bool, maximumSamples> distortionRunsAt;
+        const int numSamples = 2 * numFrames;
+
+        for (int frame = 0; frame < numFrames; ++frame)
+        {
+            smoother.step();
+            advanceControls();
+            dry[(std::size_t) (2 * frame)] = renderDry();
+            dry[(std::size_t) (2 * frame + 1)] = renderDry();
+        }
+
+        // The crossfade does not depend on the audio: it says first where the
+        // distortion runs, then the distortion takes each run of such samples.
+        for (std::size_t i = 0; i < (std::size_t) numSamples; ++i)
+        {
+            distortionRunsAt[i] = ! bypassFx && distortionRamp.getState() != GainRamp::holding;
+            rampValues[i] = distortionRamp.advance();
+        }
+
+        wet = dry;
+        for (int i = 0; i < numSamples;)
+        {
+            if (! distortionRunsAt[(std::size_t) i])
+            {
+                ++i;
+                continue;
+            }
+            int end = i + 1;
+            while (end < numSamples && distortionRunsAt[(std::size_t) end])
+                ++end;
+            distortion.processBlock (wet.data() + i, end - i);
+            i = end;
+        }
+
+        for (std::size_t i = 0; i < (std::size_t) numSamples; ++i)
+            wet[i] = mixDistortion (dry[i], wet[i], rampValues[i]);
+
+        std::array<double, maximumBlockFrames> decimated;
+        decimator.processBlock (wet.data(), decimated.data(), numSamples);
+
+        for (int frame = 0; frame < numFrames; ++frame)
+            output[frame] = finishSample (decimated[(std::size_t) frame]);
     }
 };
 
@@ -893,6 +965,32 @@ bool Voice::resetIfNotFinite() noexcept
         return false;
     state->clearAudioPath();
     return true;
+}
+
+int Voice::renderFrames (double* output, int numFrames, bool bypassed) noexcept
+{
+    auto& s = *state;
+    int frame = 0;
+    while (frame < numFrames && s.silence.isActive())
+    {
+        const int count = std::min (numFrames - frame, State::maximumBlockFrames);
+        if (! bypassed && s.silence.staysActiveFor (count))
+        {
+            s.renderBlock (output + frame, count);
+            frame += count;
+            continue;
+        }
+
+        s.smoother.step();
+        s.advanceControls();
+        output[frame] = bypassed ? 0.0 : s.renderAudio();
+        ++frame;
+    }
+
+    const int rendered = frame;
+    for (; frame < numFrames; ++frame)
+        s.smoother.step();
+    return rendered;
 }
 
 double Voice::process() noexcept

@@ -32,6 +32,7 @@ class VoiceDistortionInsert;
         if (voice.isActive())
             if (bypassed) voice.processBypassed(); // envelopes and pitch advance, output 0
             else          out = voice.process();   // replaces both channels
+    or, for a block of frames at once, renderFrames, which does the same.
     In the core's prepare: putDistortionRampAtRest(), then (after allNotesOff)
     snapSmoothedValues() and clearCouplingStates().
 
@@ -187,6 +188,15 @@ public:
     /** One voice sample (rounded to single precision, returned as double). Runs the
         silence detector, which may make the voice inactive. Call only while active. */
     double process() noexcept;
+
+    /** numFrames frames of the core's frame at once, the same as calling, per
+        frame, advanceSmoothedValues and then, while the voice is active,
+        process (or processBypassed when bypassed, the sample then 0). Once
+        inactive the voice stays so until the next note, so the frames it
+        renders come first: it writes their samples to output and returns
+        their count. Where the silence detector is sure to stay active over
+        a stretch, the distortion and the decimator run over it at once. */
+    int renderFrames (double* output, int numFrames, bool bypassed) noexcept;
 
     /** The host-bypassed variant: vibrato, pitch, envelopes and cutoff advance; the
         oscillator, the audio path and the silence detector do not run; the output is 0. */

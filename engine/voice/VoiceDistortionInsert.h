@@ -4,9 +4,10 @@
 
 /*  The distortion unit's place in the voice's 88200 Hz audio path.
 
-    The voice calls process() once per 88200 Hz sample, after the amplifier and the
-    thump and before the output decimator, whenever "Bypass FX" is off and the
-    distortion crossfade is not fully off; the voice mixes the result with the dry
+    The voice calls process() once per 88200 Hz sample (or processBlock over a
+    run of them), after the amplifier and the thump and before the output
+    decimator, whenever "Bypass FX" is off and the distortion crossfade is not
+    fully off; the voice mixes the result with the dry
     signal by the 20 ms crossfade ramp and doubles it. reset() is called when the
     distortion is switched on and by Voice::reset().
 
@@ -48,8 +49,16 @@ public:
     double process (double x) noexcept
     {
         unit.process (x);
-        const double withoutOffset = x - offsetBlocker.processLowpassFlushed (x, 0);
-        return unit.isPostHighPassActive() ? x : withoutOffset;
+        return removeOffset (x);
+    }
+
+    /** process on each of numSamples samples in turn, the unit running over
+        the block. */
+    void processBlock (double* samples, int numSamples) noexcept
+    {
+        unit.processBlock (samples, numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = removeOffset (samples[i]);
     }
 
     bool isStateFinite() const noexcept { return unit.isStateFinite() && offsetBlocker.isStateFinite(); }
@@ -57,6 +66,12 @@ public:
     ExtendedDistortion& getUnit() noexcept { return unit; }
 
 private:
+    double removeOffset (double x) noexcept
+    {
+        const double withoutOffset = x - offsetBlocker.processLowpassFlushed (x, 0);
+        return unit.isPostHighPassActive() ? x : withoutOffset;
+    }
+
     ExtendedDistortion unit;
     OnePoleFilter offsetBlocker;
 };

@@ -1,9 +1,11 @@
 #include "engine/oscillator/MirelOscillator.h"
 #include "engine/voice/Voice.h"
+#include "engine/voice/VoiceDistortionInsert.h"
 #include "support/FlushDenormals.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 // Real-time factor = seconds of audio rendered per second of processor time; each
@@ -60,6 +62,57 @@ void voiceOneSecond (benchmark::State& state)
     state.SetLabel (state.range (0) == 0 ? "sawtooth" : "square");
 }
 
+// The same bass line through the distortion unit (drive 0.7, the diode at the
+// quality of the argument: 0 Draft .. 3 Ultra), rendered as the core does, in
+// blocks of 32 frames.
+void renderOneSecondInBlocks (Voice& voice, double& sink)
+{
+    static constexpr int pattern[] = { 36, 48, 36, 43, 36, 46, 48, 39 };
+    constexpr int blockFrames = 32;
+    const int sixteenth = coreRate / 8;
+    double block[blockFrames];
+    const auto render = [&] (int frames)
+    {
+        for (int done = 0; done < frames; done += blockFrames)
+        {
+            const int voiced = voice.renderFrames (block, std::min (blockFrames, frames - done), false);
+            for (int i = 0; i < voiced; ++i)
+                sink += block[i];
+        }
+    };
+    for (int step = 0; step < 8; ++step)
+    {
+        const bool legato = step % 4 == 3;
+        voice.startNote (pattern[step], legato, step % 3 == 0);
+        render (sixteenth * 3 / 4);
+        if (! legato)
+            voice.release();
+        render (sixteenth - sixteenth * 3 / 4);
+    }
+    render (coreRate - 8 * sixteenth);
+}
+
+void voiceWithDistortionOneSecond (benchmark::State& state)
+{
+    const FlushDenormals flush;
+    auto voice = std::make_unique<Voice>();
+    voice->setCutoff (0.4);
+    voice->setEnvmod (0.6);
+    voice->setDecay (0.5);
+    voice->getDistortionInsert().getUnit().setQuality ((int) state.range (0));
+    voice->getDistortionInsert().getUnit().setDrive (0.7);
+    voice->setDistortionActive (true);
+    voice->putDistortionRampAtRest();
+    voice->snapSmoothedValues();
+    double sink = 0.0;
+    for (auto _ : state)
+    {
+        renderOneSecondInBlocks (*voice, sink);
+        benchmark::DoNotOptimize (sink);
+    }
+    state.counters["realTimeFactor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+}
+
 void oscillatorOneSecond (benchmark::State& state)
 {
     const FlushDenormals flush;
@@ -83,4 +136,5 @@ void oscillatorOneSecond (benchmark::State& state)
 } // namespace
 
 BENCHMARK (voiceOneSecond)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (voiceWithDistortionOneSecond)->ArgName ("quality")->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
 BENCHMARK (oscillatorOneSecond)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

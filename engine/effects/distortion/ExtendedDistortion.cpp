@@ -154,16 +154,18 @@ void ExtendedDistortion::setTiltCorners() noexcept
 }
 
 //==============================================================================
-void ExtendedDistortion::process (double& x) noexcept
+ExtendedDistortion::Smoothed ExtendedDistortion::stepSmoothedValues() noexcept
 {
     smoother.step();
-    const double c0 = smoother.getValue (colourValue);
-    const double c1 = smoother.getValue (drivePercentValue);
-    const double c2 = smoother.getValue (driveCompensationValue);
-    const double c3 = smoother.getValue (biasOffsetValue);
-    rat.setBias (0.67 * c3);
-    overload.setBias (0.6 * c3);
+    const Smoothed values { smoother.getValue (colourValue), smoother.getValue (drivePercentValue),
+                            smoother.getValue (driveCompensationValue), smoother.getValue (biasOffsetValue) };
+    rat.setBias (0.67 * values.biasOffset);
+    overload.setBias (0.6 * values.biasOffset);
+    return values;
+}
 
+void ExtendedDistortion::processBeforeModel (double& x) noexcept
+{
     if (tiltActive)
     {
         tiltHigh.process (x);
@@ -178,31 +180,32 @@ void ExtendedDistortion::process (double& x) noexcept
 
     if (dynamicsPost == 0)
         dynamics.process (x);
+}
 
+void ExtendedDistortion::processModel (double& x, const Smoothed& values) noexcept
+{
     switch (mode)
     {
         case overdriveMode:
             overload.process (x);
-            blendColour (x, (2.0 * c0 - 1.0) * colourRange);
+            blendColour (x, (2.0 * values.colour - 1.0) * colourRange);
             break;
 
         case ratMode:
         {
-            const double m = std::min (1.0, 2.0 * c0);
+            const double m = std::min (1.0, 2.0 * values.colour);
             const double m2 = m * m;
             rat.setToneCutoff (475.0 + 31525.0 * (m2 * m2));
             rat.process (x);
             // Only the upper half of the colour knob blends in RAT mode; the lower
             // half closes the tone filter instead.
-            blendColour (x, (2.0 * std::max (0.5, c0) - 1.0) * colourRange);
+            blendColour (x, (2.0 * std::max (0.5, values.colour) - 1.0) * colourRange);
             break;
         }
 
         default:
         {
-            // A gain of 0..+100 dB and the bias offset, which is taken off again
-            // after the clipper so that only its asymmetry remains.
-            double y = cachedGain (driveGain, c1) * x + c3;
+            double y = driveDiode (x, values);
             switch (quality)
             {
                 case 1: over4.processMono (y); break;
@@ -210,13 +213,29 @@ void ExtendedDistortion::process (double& x) noexcept
                 case 3: over16.processMono (y); break;
                 default: y = tanhTable.lookup (y); break;
             }
-            x = y - c3;
-            blendColour (x, (2.0 * c0 - 1.0) * colourRange);
-            x = x * cachedGain (compensationGain, c2);
+            x = y;
+            finishDiode (x, values);
             break;
         }
     }
+}
 
+double ExtendedDistortion::driveDiode (double x, const Smoothed& values) noexcept
+{
+    // A gain of 0..+100 dB and the bias offset, which finishDiode takes off
+    // again after the clipper so that only its asymmetry remains.
+    return cachedGain (driveGain, values.drivePercent) * x + values.biasOffset;
+}
+
+void ExtendedDistortion::finishDiode (double& x, const Smoothed& values) noexcept
+{
+    x = x - values.biasOffset;
+    blendColour (x, (2.0 * values.colour - 1.0) * colourRange);
+    x = x * cachedGain (compensationGain, values.driveCompensation);
+}
+
+void ExtendedDistortion::processAfterModel (double& x) noexcept
+{
     if (dynamicsPost == 1)
         dynamics.process (x);
 
@@ -224,6 +243,52 @@ void ExtendedDistortion::process (double& x) noexcept
         x = x - postHp.processLowpass (x, 0);
 
     x = x * outputGain;
+}
+
+void ExtendedDistortion::process (double& x) noexcept
+{
+    const auto values = stepSmoothedValues();
+    processBeforeModel (x);
+    processModel (x, values);
+    processAfterModel (x);
+}
+
+void ExtendedDistortion::processBlock (double* samples, int numSamples) noexcept
+{
+    // Only the oversampled diode has a stage worth running over the block.
+    if (mode != diodeMode || quality == 0)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            process (samples[i]);
+        return;
+    }
+
+    for (int start = 0; start < numSamples; start += blockSamples)
+    {
+        const int count = std::min (numSamples - start, blockSamples);
+        double* x = samples + start;
+        std::array<Smoothed, blockSamples> values;
+
+        for (int i = 0; i < count; ++i)
+        {
+            values[(std::size_t) i] = stepSmoothedValues();
+            processBeforeModel (x[i]);
+            x[i] = driveDiode (x[i], values[(std::size_t) i]);
+        }
+
+        switch (quality)
+        {
+            case 1: over4.processMonoBlock (x, count); break;
+            case 2: over8.processMonoBlock (x, count); break;
+            default: over16.processMonoBlock (x, count); break;
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            finishDiode (x[i], values[(std::size_t) i]);
+            processAfterModel (x[i]);
+        }
+    }
 }
 
 bool ExtendedDistortion::isStateFinite() const noexcept

@@ -47,7 +47,7 @@
         prepare, and by Voice::reset().
       - process (x): once per 88200 Hz sample of the voice's audio path while
         the crossfade is not holding the unit off (the voice mixes the result
-        with the dry sample by the ramp).
+        with the dry sample by the ramp), or processBlock over a run of them.
 
     Values outside their definition-table ranges are limited to them and a NaN
     takes the lower end, so no setting leads to a NaN, an infinity, a division
@@ -109,6 +109,10 @@ public:
     /** One 88200 Hz sample in place. */
     void process (double& x) noexcept;
 
+    /** numSamples 88200 Hz samples in place, the same results as process on
+        each in turn; the diode's oversampling stages run over the block. */
+    void processBlock (double* samples, int numSamples) noexcept;
+
     /** False once a non-finite sample has reached a state (a filter, the
         oversamplers, the compressor, a model, a smoothed value); only
         reset() brings the unit back then. For the owner's once-per-block
@@ -158,6 +162,20 @@ public:
     const OverloadDistortion& getOverload() const noexcept { return overload; }
 
 private:
+    // The smoothed values of one sample.
+    struct Smoothed
+    {
+        double colour, drivePercent, driveCompensation, biasOffset;
+    };
+    static constexpr int blockSamples = Overdrive16x::blockSamples;
+
+    Smoothed stepSmoothedValues() noexcept;
+    void processBeforeModel (double& x) noexcept;
+    void processModel (double& x, const Smoothed& values) noexcept;
+    double driveDiode (double x, const Smoothed& values) noexcept;
+    void finishDiode (double& x, const Smoothed& values) noexcept;
+    void processAfterModel (double& x) noexcept;
+
     void updateDrive() noexcept;
     void setPreEq() noexcept;
     void configureSections() noexcept;

@@ -41,7 +41,8 @@
     indirect call is made per internal sample. The base's shapers leave the
     value unchanged.
 
-    x4Mono, x8Mono, x16Mono (2, 3, 4 stages, one channel) offer processMono;
+    x4Mono, x8Mono, x16Mono (2, 3, 4 stages, one channel) offer processMono,
+    and processMonoBlock for a block of samples;
     x4Stereo, x8Stereo, x16Stereo (two channels) offer processStereo, and
     processStereoBlock for a block of pairs.
 
@@ -135,6 +136,21 @@ public:
         }
     }
 
+    // numSamples samples at the owner's rate, in place, each stage running
+    // over the whole block (blockSamples at a time) before the next: the same
+    // results as processMono on each sample in turn.
+    static constexpr int blockSamples = 2 * blockPairs;
+
+    VELMORA_OVERSAMPLE_FLATTEN void processMonoBlock (T* samples, int numSamples) noexcept
+    {
+        static_assert (channels == 1, "processMonoBlock needs a one-channel oversampler");
+        for (int start = 0; start < numSamples; start += blockSamples)
+        {
+            const int count = numSamples - start < blockSamples ? numSamples - start : blockSamples;
+            processMonoChunk (samples + start, count);
+        }
+    }
+
     // The stage-wise form one channel at a time, the reference for
     // processStereo.
     VELMORA_OVERSAMPLE_FLATTEN void processStereoPerChannel (T& left, T& right) noexcept
@@ -166,6 +182,15 @@ public:
     // The shapers of the base pass the value unchanged.
     void shapeMono (T&) noexcept {}
     void shapeStereo (T&, T&) noexcept {}
+
+    // The mono block form's shaper over numValues inner samples in time
+    // order: shapeMono on each unless the derived class offers a form of its
+    // own with the same results.
+    void shapeMonoBlock (T* values, int numValues) noexcept
+    {
+        for (int i = 0; i < numValues; ++i)
+            derived().shapeMono (values[i]);
+    }
 
     // The block form's shaper over numPairs interleaved (left, right) pairs
     // in time order: shapeStereo on each unless the derived class offers a
@@ -258,6 +283,31 @@ private:
             left[i] = source[2 * i];
             right[i] = source[2 * i + 1];
         }
+    }
+
+    // processMonoBlock for at most blockSamples samples; as in
+    // processStereoChunk, every stage's toggle stays at 0.
+    void processMonoChunk (T* samples, int count) noexcept
+    {
+        BlockBuffer first, second;
+        T* source = samples;
+        T* target = first.data();
+        for (std::size_t k = 0; k < (std::size_t) stages; ++k)
+        {
+            interpolators[0][k].processBlock (source, target, count << k);
+            source = target;
+            target = target == first.data() ? second.data() : first.data();
+        }
+
+        derived().shapeMonoBlock (source, count * factor);
+
+        for (int k = stages - 1; k > 0; --k)
+        {
+            decimators[0][(std::size_t) k].processBlock (source, target, count << (k + 1));
+            source = target;
+            target = target == first.data() ? second.data() : first.data();
+        }
+        decimators[0][0].processBlock (source, samples, 2 * count);
     }
 
     // decimate for both channels at once.

@@ -18,6 +18,7 @@ public:
     explicit OversampledTanh (const LookupTable& table) noexcept : tanhTable (&table) {}
 
     void shapeMono (double& x) noexcept { x = tanhTable->lookup (x); }
+    void shapeMonoBlock (double* values, int numValues) noexcept { tanhTable->lookupBlock (values, numValues); }
 
 private:
     const LookupTable* tanhTable;

@@ -33,6 +33,18 @@ float coefficientForMs (float milliseconds) noexcept
     return 1.0f - std::exp (-1000.0f / (milliseconds * 44100.0f));
 }
 
+// The values one after the other from the first: fixedCount of them, or
+// count when fixedCount is 0.
+template<int fixedCount>
+inline float sumInOrder (const float* values, int count) noexcept
+{
+    const int n = fixedCount > 0 ? fixedCount : count;
+    float sum = 0.0f;
+    for (int i = 0; i < n; ++i)
+        sum += values[i];
+    return sum;
+}
+
 inline float flushSubnormal (float x) noexcept
 {
     return std::abs (x) < FLT_MIN ? 0.0f : x;
@@ -143,11 +155,12 @@ float Limiter::average (std::array<float, averageRingSize>& ring, float value) n
     ring[(std::size_t) averagePos] = value;
     ring[(std::size_t) (averagePos + averageMirrorOffset)] = value;
 
-    const int start = averagePos - averageOffset + 64;
-    float sum = 0.0f;
-    for (int i = 0; i < averageLength; ++i)
-        sum += ring[(std::size_t) (start + i)];
-    return averageScale * sum;
+    const float* const window = ring.data() + (averagePos - averageOffset + 64);
+    // At 44100 Hz the window is 20 samples: a loop of known length, summed
+    // in the same order, unrolls.
+    if (averageLength == 20)
+        return averageScale * sumInOrder<20> (window, 20);
+    return averageScale * sumInOrder<0> (window, averageLength);
 }
 
 void Limiter::process (float& left, float& right) noexcept

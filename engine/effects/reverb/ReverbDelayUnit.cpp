@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -208,12 +209,35 @@ void ReverbDelayUnit::runAllpass (float* samples, int numSamples) noexcept
         clearing.wrote (numSamples);
 }
 
+bool ReverbDelayUnit::canRunAsPair (const ReverbDelayUnit& first, const ReverbDelayUnit& second) noexcept
+{
+    return ! first.clearing.isPending() && ! second.clearing.isPending() && first.capacity == second.capacity
+           && first.writeIndex == second.writeIndex && &first != &second;
+}
+
+void ReverbDelayUnit::processAllpassTwoPairs (ReverbDelayUnit& firstA, ReverbDelayUnit& secondA,
+                                              ReverbDelayUnit& firstB, ReverbDelayUnit& secondB, float* left,
+                                              float* right, int numSamples) noexcept
+{
+#if defined(__SSE2__)
+    if (numSamples > 0 && canRunAsPair (firstA, secondA) && canRunAsPair (firstB, secondB) && &firstA != &firstB
+        && &firstA != &secondB && &secondA != &firstB && &secondA != &secondB)
+    {
+        for (auto* unit : { &firstA, &secondA, &firstB, &secondB })
+            unit->holdsSamples = true;
+        runAllpassTwoPairs (firstA, secondA, firstB, secondB, left, right, numSamples);
+        return;
+    }
+#endif
+    processAllpassPair (firstA, left, secondA, right, numSamples);
+    processAllpassPair (firstB, left, secondB, right, numSamples);
+}
+
 void ReverbDelayUnit::processAllpassPair (ReverbDelayUnit& first, float* firstSamples, ReverbDelayUnit& second,
                                           float* secondSamples, int numSamples) noexcept
 {
 #if defined(__SSE2__)
-    if (! first.clearing.isPending() && ! second.clearing.isPending() && first.capacity == second.capacity
-        && first.writeIndex == second.writeIndex && &first != &second)
+    if (canRunAsPair (first, second))
     {
         first.holdsSamples = first.holdsSamples || numSamples > 0;
         second.holdsSamples = second.holdsSamples || numSamples > 0;
@@ -376,6 +400,220 @@ void ReverbDelayUnit::runAllpassPair (ReverbDelayUnit& first, float* firstSample
     second.runAllpass<false> (secondSamples, numSamples);
 #endif
 }
+
+#if defined(__SSE2__)
+void ReverbDelayUnit::runAllpassTwoPairs (ReverbDelayUnit& firstA, ReverbDelayUnit& secondA, ReverbDelayUnit& firstB,
+                                          ReverbDelayUnit& secondB, float* left, float* right, int numSamples) noexcept
+{
+    // runAllpassPair on four lanes: lanes 0 and 1 the first pair at sample
+    // n, lanes 2 and 3 the second pair at sample n - 1, which the first pair
+    // wrote in the step before. Each lane does its unit's operations in
+    // runAllpassPair's order; in the first step only the first pair runs and
+    // in the last only the second: the idle pair's state is put back and its
+    // memory left alone.
+    ReverbDelayUnit* const units[4] = { &firstA, &secondA, &firstB, &secondB };
+    const auto fourLanes = [&units] (float ReverbDelayUnit::*member) noexcept
+    { return _mm_setr_ps (units[0]->*member, units[1]->*member, units[2]->*member, units[3]->*member); };
+
+    float* const lines[4] = { firstA.buffer.data(), secondA.buffer.data(), firstB.buffer.data(),
+                              secondB.buffer.data() };
+    const int sizeA = firstA.capacity, sizeB = firstB.capacity;
+    const __m128 endLanes = _mm_setr_ps ((float) sizeA, (float) sizeA, (float) sizeB, (float) sizeB);
+    const __m128 newestOffset =
+        _mm_setr_ps ((float) (sizeA - 1), (float) (sizeA - 1), (float) (sizeB - 1), (float) (sizeB - 1));
+    const __m128 k = fourLanes (&ReverbDelayUnit::glide);
+    const __m128 g = fourLanes (&ReverbDelayUnit::gain);
+    const __m128 lengthGoal = fourLanes (&ReverbDelayUnit::targetLength);
+    const __m128 depthGoal = fourLanes (&ReverbDelayUnit::targetDepth);
+    __m128 length = fourLanes (&ReverbDelayUnit::currentLength);
+    __m128 depth = fourLanes (&ReverbDelayUnit::currentDepth);
+    __m128 firstWalk = fourLanes (&ReverbDelayUnit::walk1);
+    __m128 secondWalk = fourLanes (&ReverbDelayUnit::walk2);
+    __m128 target = fourLanes (&ReverbDelayUnit::randomTarget);
+    __m128 count = fourLanes (&ReverbDelayUnit::countdown);
+    __m128i a = _mm_setr_epi32 ((int) firstA.seedA, (int) secondA.seedA, (int) firstB.seedA, (int) secondB.seedA);
+    __m128i b = _mm_setr_epi32 ((int) firstA.seedB, (int) secondA.seedB, (int) firstB.seedB, (int) secondB.seedB);
+    int indexA = firstA.writeIndex, indexB = firstB.writeIndex;
+
+    const __m128 walk1AtStart = firstWalk;
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f), two = _mm_set1_ps (2.0f);
+    const __m128 half = _mm_set1_ps (0.5f), scale = _mm_set1_ps (randomScale);
+    const __m128 level = _mm_set1_ps (flushLevel);
+    const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const __m128 signMask = _mm_set1_ps (-0.0f);
+
+    alignas (16) float lanes[4];
+    alignas (16) int wholes[4];
+    // The write positions as floats, lane for lane: what (float) index is.
+    __m128 index = _mm_setr_ps ((float) indexA, (float) indexA, (float) indexB, (float) indexB);
+
+    // One step: the first pair at sample n when runsA, the second at n - 1
+    // when runsB (each a std::bool_constant, so that the steady loop carries
+    // no test of them).
+    const auto step = [&] (int n, auto runsA, auto runsB) noexcept
+    {
+        constexpr bool bothRun = decltype (runsA)::value && decltype (runsB)::value;
+        length = _mm_sub_ps (length, _mm_mul_ps (_mm_sub_ps (length, lengthGoal), k));
+        depth = _mm_sub_ps (depth, _mm_mul_ps (_mm_sub_ps (depth, depthGoal), k));
+        firstWalk = _mm_sub_ps (firstWalk, _mm_mul_ps (_mm_sub_ps (firstWalk, target), k));
+        secondWalk = _mm_sub_ps (secondWalk, _mm_mul_ps (_mm_sub_ps (secondWalk, walk1AtStart), k));
+
+        const __m128 due = _mm_cmplt_ps (count, zero);
+        if (_mm_movemask_ps (due) != 0)
+        {
+            const __m128i dueBits = _mm_castps_si128 (due);
+            const __m128i previous = b;
+            const __m128i drawnA = _mm_xor_si128 (a, b);
+            const __m128 drawnTarget =
+                _mm_add_ps (_mm_mul_ps (_mm_mul_ps (_mm_cvtepi32_ps (previous), scale), half), half);
+            a = select (dueBits, drawnA, a);
+            b = select (dueBits, _mm_add_epi32 (drawnA, previous), b);
+            target = select (due, drawnTarget, target);
+            count = select (due, _mm_mul_ps (two, length), _mm_sub_ps (count, one));
+        }
+        else
+        {
+            count = _mm_sub_ps (count, one);
+        }
+
+        const __m128 position = _mm_sub_ps (_mm_sub_ps (_mm_add_ps (index, endLanes), length),
+                                            _mm_mul_ps (_mm_mul_ps (depth, secondWalk), length));
+        const __m128 held =
+            _mm_min_ps (_mm_max_ps (position, _mm_add_ps (index, one)), _mm_add_ps (index, newestOffset));
+        const __m128i whole = _mm_cvttps_epi32 (held);
+        const __m128 fraction = _mm_sub_ps (held, _mm_cvtepi32_ps (whole));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (wholes), whole);
+        const __m128 older = _mm_setr_ps (lines[0][wholes[0] - 1], lines[1][wholes[1] - 1], lines[2][wholes[2] - 1],
+                                          lines[3][wholes[3] - 1]);
+        const __m128 newer =
+            _mm_setr_ps (lines[0][wholes[0]], lines[1][wholes[1]], lines[2][wholes[2]], lines[3][wholes[3]]);
+        const __m128 y = _mm_add_ps (older, _mm_mul_ps (_mm_sub_ps (newer, older), fraction));
+
+        // Both pairs' inputs, (left n, right n, left n - 1, right n - 1); an
+        // idle pair reads a sample in range and drops what it makes of it.
+        __m128 x;
+        if constexpr (bothRun)
+        {
+            const __m128 lefts = _mm_loadl_pi (zero, reinterpret_cast<const __m64*> (left + n - 1));
+            const __m128 rights = _mm_loadl_pi (zero, reinterpret_cast<const __m64*> (right + n - 1));
+            const __m128 interleaved = _mm_unpacklo_ps (lefts, rights);
+            x = _mm_shuffle_ps (interleaved, interleaved, _MM_SHUFFLE (1, 0, 3, 2));
+        }
+        else
+        {
+            const int nA = decltype (runsA)::value ? n : n - 1;
+            const int nB = decltype (runsB)::value ? n - 1 : n;
+            x = _mm_setr_ps (left[nA], right[nA], left[nB], right[nB]);
+        }
+        const __m128 u = _mm_add_ps (y, _mm_mul_ps (g, x));
+        const __m128 v = flushLanes (_mm_sub_ps (x, _mm_mul_ps (g, u)), magnitudeMask, level);
+        const __m128 output = flushLanes (_mm_xor_ps (u, signMask), magnitudeMask, level);
+
+        if constexpr (decltype (runsA)::value)
+        {
+            const __m128 second = _mm_shuffle_ps (v, v, 1);
+            _mm_store_ss (lines[0] + indexA, v);
+            _mm_store_ss (lines[0] + indexA + sizeA, v);
+            _mm_store_ss (lines[1] + indexA, second);
+            _mm_store_ss (lines[1] + indexA + sizeA, second);
+            if (++indexA == sizeA)
+                indexA = 0;
+        }
+        if constexpr (decltype (runsB)::value)
+        {
+            const __m128 third = _mm_movehl_ps (v, v);
+            const __m128 fourth = _mm_shuffle_ps (v, v, 3);
+            _mm_store_ss (lines[2] + indexB, third);
+            _mm_store_ss (lines[2] + indexB + sizeB, third);
+            _mm_store_ss (lines[3] + indexB, fourth);
+            _mm_store_ss (lines[3] + indexB + sizeB, fourth);
+            if (++indexB == sizeB)
+                indexB = 0;
+        }
+        // The float positions follow: one on, back to 0 at the end of the line.
+        const __m128 advance = decltype (runsA)::value
+                                   ? (decltype (runsB)::value ? one : _mm_setr_ps (1.0f, 1.0f, 0.0f, 0.0f))
+                                   : _mm_setr_ps (0.0f, 0.0f, 1.0f, 1.0f);
+        index = _mm_add_ps (index, advance);
+        index = _mm_andnot_ps (_mm_cmpeq_ps (index, endLanes), index);
+
+        if constexpr (bothRun)
+        {
+            // (left n - 1, left n, right n - 1, right n)
+            const __m128 ordered = _mm_shuffle_ps (output, output, _MM_SHUFFLE (1, 3, 0, 2));
+            _mm_storel_pi (reinterpret_cast<__m64*> (left + n - 1), ordered);
+            _mm_storeh_pi (reinterpret_cast<__m64*> (right + n - 1), ordered);
+        }
+        else
+        {
+            _mm_store_ps (lanes, output);
+            if constexpr (decltype (runsA)::value)
+            {
+                left[n] = lanes[0];
+                right[n] = lanes[1];
+            }
+            if constexpr (decltype (runsB)::value)
+            {
+                left[n - 1] = lanes[2];
+                right[n - 1] = lanes[3];
+            }
+        }
+    };
+
+    // Everything a step moves, to put an idle pair's lanes back.
+    struct Moving
+    {
+        __m128 length, depth, firstWalk, secondWalk, target, count;
+        __m128i a, b;
+    };
+    const auto keepLanes = [&] (const Moving& before, __m128 keep) noexcept
+    {
+        const __m128i keepBits = _mm_castps_si128 (keep);
+        length = select (keep, before.length, length);
+        depth = select (keep, before.depth, depth);
+        firstWalk = select (keep, before.firstWalk, firstWalk);
+        secondWalk = select (keep, before.secondWalk, secondWalk);
+        target = select (keep, before.target, target);
+        count = select (keep, before.count, count);
+        a = select (keepBits, before.a, a);
+        b = select (keepBits, before.b, b);
+    };
+
+    const __m128 laneOfB = _mm_castsi128_ps (_mm_setr_epi32 (0, 0, -1, -1));
+    const Moving beforeFirst { length, depth, firstWalk, secondWalk, target, count, a, b };
+    step (0, std::true_type {}, std::false_type {});
+    keepLanes (beforeFirst, laneOfB);
+
+    for (int n = 1; n < numSamples; ++n)
+        step (n, std::true_type {}, std::true_type {});
+
+    const Moving beforeLast { length, depth, firstWalk, secondWalk, target, count, a, b };
+    step (numSamples, std::false_type {}, std::true_type {});
+    keepLanes (beforeLast, _mm_xor_ps (laneOfB, _mm_castsi128_ps (_mm_set1_epi32 (-1))));
+
+    const auto store = [&lanes, &units] (__m128 v, float ReverbDelayUnit::*member)
+    {
+        _mm_store_ps (lanes, v);
+        for (int lane = 0; lane < 4; ++lane)
+            units[lane]->*member = lanes[lane];
+    };
+    store (length, &ReverbDelayUnit::currentLength);
+    store (depth, &ReverbDelayUnit::currentDepth);
+    store (firstWalk, &ReverbDelayUnit::walk1);
+    store (secondWalk, &ReverbDelayUnit::walk2);
+    store (target, &ReverbDelayUnit::randomTarget);
+    store (count, &ReverbDelayUnit::countdown);
+    alignas (16) std::uint32_t seeds[4];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (seeds), a);
+    for (int lane = 0; lane < 4; ++lane)
+        units[lane]->seedA = seeds[lane];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (seeds), b);
+    for (int lane = 0; lane < 4; ++lane)
+        units[lane]->seedB = seeds[lane];
+    firstA.writeIndex = secondA.writeIndex = indexA;
+    firstB.writeIndex = secondB.writeIndex = indexB;
+}
+#endif
 
 void ReverbDelayUnit::processDelayInPlace (float* samples, int numSamples) noexcept
 {

@@ -83,6 +83,14 @@ public:
         lanes of one SSE2 register, each lane doing its unit's arithmetic. */
     static void processAllpassPair (ReverbDelayUnit& first, float* firstSamples, ReverbDelayUnit& second,
                                     float* secondSamples, int numSamples) noexcept;
+    /** processAllpassPair (firstA, left, secondA, right, n) and then
+        processAllpassPair (firstB, left, secondB, right, n), bit for bit, for
+        two pairs in a row of the same two chains: while both pairs meet
+        processAllpassPair's conditions the four units run as the four lanes
+        of one SSE2 register, the second pair one sample behind the first,
+        so that it takes each sample the first pair has just written. */
+    static void processAllpassTwoPairs (ReverbDelayUnit& firstA, ReverbDelayUnit& secondA, ReverbDelayUnit& firstB,
+                                        ReverbDelayUnit& secondB, float* left, float* right, int numSamples) noexcept;
     /** In place, as a plain delay (the depth and the random walk are not used). */
     void processDelayInPlace (float* samples, int numSamples) noexcept;
     /** As a plain delay from input to output (they may be the same array). */
@@ -113,6 +121,9 @@ private:
     void runAllpass (float* samples, int numSamples) noexcept;
     static void runAllpassPair (ReverbDelayUnit& first, float* firstSamples, ReverbDelayUnit& second,
                                 float* secondSamples, int numSamples) noexcept;
+    static bool canRunAsPair (const ReverbDelayUnit& first, const ReverbDelayUnit& second) noexcept;
+    static void runAllpassTwoPairs (ReverbDelayUnit& firstA, ReverbDelayUnit& secondA, ReverbDelayUnit& firstB,
+                                    ReverbDelayUnit& secondB, float* left, float* right, int numSamples) noexcept;
     template<bool partlyCleared>
     void runDelay (const float* input, float* output, int numSamples) noexcept;
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <utility>
@@ -511,3 +513,68 @@ TEST (StereoBiquadFilter, FrequenciesOutsideTheTableUseItsEnds)
     }
 }
 } // namespace
+
+// The stereo single-precision section runs both channels as two lanes of
+// one register: each channel must come out bit for bit as a one-channel
+// section of the same precision fed that channel alone, for every type, one
+// stage and two, across type changes (the declick) and with values small
+// enough to be flushed.
+TEST (BiquadFilter, StereoLanesMatchOneChannelAtATimeBitForBit)
+{
+    using MonoFloatSection = BasicBiquadFilter<float, 1, SecondStageLowMinusHigh::adds>;
+    const BiquadType types[] = { BiquadType::lowPass,    BiquadType::bandPass,     BiquadType::highPass,
+                                 BiquadType::bandReject, BiquadType::lowMinusHigh, BiquadType::bell,
+                                 BiquadType::lowShelf,   BiquadType::highShelf,    BiquadType::allPass };
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent (-140, 2);
+
+    for (const bool twoStages : { false, true })
+    {
+        for (std::size_t t = 0; t < std::size (types); ++t)
+        {
+            StereoBiquadFilter stereo;
+            MonoFloatSection left, right;
+            const auto configure = [&] (auto& section, BiquadType type)
+            {
+                section.setType (type);
+                section.setTwoStage (twoStages);
+                section.setGainDecibels (t % 2 == 0 ? 9.0f : -7.0f);
+                section.setFrequency (300.0f + 900.0f * (float) t, 0.8f);
+            };
+            for (auto* section : { &left, &right })
+            {
+                section->prepare (referenceRates());
+                section->setFlushLevel (1.0e-30f);
+                configure (*section, types[t]);
+                section->reset();
+            }
+            stereo.prepare (referenceRates());
+            stereo.setFlushLevel (1.0e-30f);
+            configure (stereo, types[t]);
+            stereo.reset();
+
+            for (int i = 0; i < 6000; ++i)
+            {
+                if (i == 3000) // a new type: the declick takes the jump out
+                {
+                    const auto next = types[(t + 4) % std::size (types)];
+                    configure (stereo, next);
+                    configure (left, next);
+                    configure (right, next);
+                }
+                const bool tiny = (i / 500) % 3 == 2;
+                float l = tiny ? std::ldexp (value (random), exponent (random)) : value (random);
+                float r = i % 7 == 0 ? 0.0f : value (random);
+                float expectedLeft = l, expectedRight = r;
+                stereo.process (l, r);
+                left.process (expectedLeft);
+                right.process (expectedRight);
+                ASSERT_EQ (std::memcmp (&l, &expectedLeft, sizeof (float)), 0)
+                    << "type " << (int) types[t] << (twoStages ? " two stages" : "") << ", left sample " << i;
+                ASSERT_EQ (std::memcmp (&r, &expectedRight, sizeof (float)), 0)
+                    << "type " << (int) types[t] << (twoStages ? " two stages" : "") << ", right sample " << i;
+            }
+        }
+    }
+}

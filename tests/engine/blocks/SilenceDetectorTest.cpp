@@ -126,3 +126,57 @@ TEST (SilenceDetector, HoldsTwentyFourSecondsAfterTheLastLoudSample)
     }
 }
 } // namespace
+
+// The promise the voice renders its blocks on: staysActiveFor (n) is true
+// exactly when n unmarked updates leave the detector active after each, and
+// marks in between only lengthen that.
+TEST (SilenceDetector, SaysExactlyHowLongItStaysActive)
+{
+    struct Case
+    {
+        double holdSeconds;
+        bool left, right; // sides marked loud at the start
+        int quietUpdatesFirst; // unmarked updates before asking
+    };
+    const Case cases[] = {
+        { 0.0, true, false, 0 },    { 0.0, true, false, 27600 },    { 0.0, false, true, 27690 },
+        { 0.0, true, true, 27650 }, { 24.0, true, false, 1058350 }, { 24.0, false, true, 1000 },
+        { 0.0, false, false, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SilenceDetector detector;
+        detector.prepare (referenceRates(), c.holdSeconds);
+        if (c.left)
+            detector.markLeft (1.0);
+        if (c.right)
+            detector.markRight (-1.0);
+        for (int i = 0; i < c.quietUpdatesFirst; ++i)
+            detector.update();
+
+        for (int n = 0; n <= 200; ++n)
+        {
+            SilenceDetector quiet = detector;
+            bool activeThroughout = quiet.isActive();
+            for (int i = 0; i < n; ++i)
+            {
+                quiet.update();
+                activeThroughout = activeThroughout && quiet.isActive();
+            }
+            ASSERT_EQ (detector.staysActiveFor (n), activeThroughout)
+                << "hold " << c.holdSeconds << ", after " << c.quietUpdatesFirst << " quiet updates, n " << n;
+
+            // A loud sample on either side at any point keeps the promise.
+            if (activeThroughout)
+            {
+                SilenceDetector marked = detector;
+                for (int i = 0; i < n; ++i)
+                {
+                    (i % 2 == 0 ? marked.markLeft (i % 3 == 0 ? 0.5 : 0.0) : marked.markRight (0.25));
+                    marked.update();
+                    ASSERT_TRUE (marked.isActive()) << "marked, n " << n << ", update " << i;
+                }
+            }
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 // The stage-wise cascade (every interpolator, then the shaper over the inner
 // samples, then every decimator) against the nested per-call form of the
@@ -51,6 +52,39 @@ void expectMonoMatchesNested (unsigned seed)
     fast->processMono (a);
     nested->processMonoNested (b);
     EXPECT_TRUE (sameBits (a, b)) << "after reset";
+}
+
+// The block form against processMono per sample, over blocks of random
+// length (longer than one chunk at times), before and after a reset.
+template<int stages>
+void expectMonoBlocksMatchPerSample (unsigned seed)
+{
+    auto blocks = std::make_unique<OversampledTanh<stages>> (tanhTable());
+    auto perSample = std::make_unique<OversampledTanh<stages>> (tanhTable());
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<double> amplitude (-9.0, 9.0);
+    std::uniform_int_distribution<int> blockLength (0, 150);
+    std::vector<double> block, expected;
+
+    for (int round = 0; round < 2; ++round)
+    {
+        for (int done = 0; done < 20000;)
+        {
+            block.resize ((std::size_t) blockLength (random));
+            for (auto& x : block)
+                x = done % 1000 < 50 ? 0.0 : amplitude (random);
+            expected = block;
+            for (auto& x : expected)
+                perSample->processMono (x);
+            blocks->processMonoBlock (block.data(), (int) block.size());
+            for (std::size_t i = 0; i < block.size(); ++i)
+                ASSERT_TRUE (sameBits (block[i], expected[i]))
+                    << "stages " << stages << " round " << round << " sample " << done + (int) i;
+            done += (int) block.size();
+        }
+        blocks->reset();
+        perSample->reset();
+    }
 }
 
 template<typename Oversampler>
@@ -125,6 +159,14 @@ TEST (OversampleIIR, StageWiseMonoCascadeMatchesTheNestedFormBitForBit)
     expectMonoMatchesNested<2> (12);
     expectMonoMatchesNested<3> (13);
     expectMonoMatchesNested<4> (14);
+}
+
+TEST (OversampleIIR, MonoBlocksMatchOneSampleAtATimeBitForBit)
+{
+    expectMonoBlocksMatchPerSample<1> (41);
+    expectMonoBlocksMatchPerSample<2> (42);
+    expectMonoBlocksMatchPerSample<3> (43);
+    expectMonoBlocksMatchPerSample<4> (44);
 }
 
 TEST (OversampleIIR, StageWiseStereoCascadeMatchesTheNestedFormBitForBit)

@@ -370,3 +370,110 @@ TEST (ReverbDelayUnit, PairedUnitsMatchUnitsRunOneAfterTheOther)
         }
     }
 }
+
+// Two pairs in a row on four lanes, the second one sample behind, against
+// each pair in turn (whose lanes are checked against single units above),
+// bit for bit: the pairs' lines of different lengths and write positions,
+// modulated, gliding and deep, random draws, blocks of 0 to 64 samples
+// (1 included, where the lanes only ever run apart), and a line being
+// cleared, which sends both pairs the plain way.
+TEST (ReverbDelayUnit, TwoPairsInARowMatchEachPairInTurnBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        float lengths[4], depths[4], gains[4];
+        bool clearOne;
+    };
+    const Case cases[] = {
+        { "modulated",
+          { 41.3f, 97.0f, 300.0f, 12.5f },
+          { 0.9f, 0.35f, 2.0f, 0.1f },
+          { 0.7f, 0.5f, -0.6f, 0.4f },
+          false },
+        { "deep and long",
+          { 40000.0f, 5.0f, 3.0f, 80000.0f },
+          { 50.0f, 9.0f, 1.0f, 30.0f },
+          { 0.5f, 0.5f, 0.3f, 0.8f },
+          false },
+        { "one line clearing",
+          { 300.0f, 200.0f, 50.0f, 70.0f },
+          { 0.5f, 0.5f, 0.5f, 0.5f },
+          { 0.5f, 0.6f, 0.5f, 0.6f },
+          true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ReverbDelayUnit together[4] = { { c.lengths[0], c.depths[0], c.gains[0], 12345u, 14001u },
+                                        { c.lengths[1], c.depths[1], c.gains[1], 13000u, 15404u },
+                                        { c.lengths[2], c.depths[2], c.gains[2], 12400u, 14900u },
+                                        { c.lengths[3], c.depths[3], c.gains[3], 15000u, 12999u } };
+        // The second pair's lines are longer (another rate) and written elsewhere.
+        for (int u = 0; u < 4; ++u)
+        {
+            together[u].prepare (u < 2 ? 44100.0f : 96000.0f);
+            together[u].setLengthNow (together[u].getTargetLength());
+        }
+
+        std::mt19937 random (9);
+        std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+        std::vector<float> warmUp (32);
+        for (int blockIndex = 0; blockIndex < 40; ++blockIndex)
+            for (int u = 0; u < 4; ++u)
+            {
+                for (auto& x : warmUp)
+                    x = value (random);
+                together[u].processAllpass (warmUp.data(), u < 2 ? 32 : 27);
+            }
+        if (c.clearOne)
+            together[2].beginClear();
+        ASSERT_NE (together[0].getCapacity(), together[2].getCapacity());
+        ASSERT_NE (together[0].getWriteIndex(), together[2].getWriteIndex());
+
+        ReverbDelayUnit inTurn[4] = { together[0], together[1], together[2], together[3] };
+        std::uniform_int_distribution<int> blockLength (0, 64);
+        std::vector<float> left (64), right (64);
+        for (int blockIndex = 0; blockIndex < 1500; ++blockIndex)
+        {
+            if (blockIndex % 300 == 150)
+                for (int u = 0; u < 4; ++u)
+                    for (auto* unit : { &together[u], &inTurn[u] })
+                    {
+                        unit->setLength (c.lengths[u] * (blockIndex % 600 == 150 ? 0.5f : 1.5f));
+                        unit->setDepth (c.depths[u] * 0.5f);
+                    }
+            const int length = blockIndex % 7 == 0 ? 1 : blockLength (random);
+            for (int i = 0; i < length; ++i)
+            {
+                left[(std::size_t) i] = value (random);
+                right[(std::size_t) i] = blockIndex % 5 == 0 ? 0.0f : value (random);
+            }
+            std::vector<float> inTurnLeft = left, inTurnRight = right;
+
+            ReverbDelayUnit::processAllpassTwoPairs (together[0], together[1], together[2], together[3], left.data(),
+                                                     right.data(), length);
+            ReverbDelayUnit::processAllpassPair (inTurn[0], inTurnLeft.data(), inTurn[1], inTurnRight.data(), length);
+            ReverbDelayUnit::processAllpassPair (inTurn[2], inTurnLeft.data(), inTurn[3], inTurnRight.data(), length);
+
+            ASSERT_EQ (std::memcmp (left.data(), inTurnLeft.data(), (std::size_t) length * sizeof (float)), 0)
+                << "block " << blockIndex;
+            ASSERT_EQ (std::memcmp (right.data(), inTurnRight.data(), (std::size_t) length * sizeof (float)), 0)
+                << "block " << blockIndex;
+            for (int u = 0; u < 4; ++u)
+            {
+                ASSERT_EQ (together[u].getWriteIndex(), inTurn[u].getWriteIndex()) << "unit " << u;
+                ASSERT_EQ (together[u].getCurrentLength(), inTurn[u].getCurrentLength()) << "unit " << u;
+            }
+        }
+
+        // What the next block reads: one more block each, unit by unit.
+        for (int u = 0; u < 4; ++u)
+        {
+            std::vector<float> a (32, 0.25f), b (32, 0.25f);
+            together[u].processAllpass (a.data(), 32);
+            inTurn[u].processAllpass (b.data(), 32);
+            EXPECT_EQ (std::memcmp (a.data(), b.data(), 32 * sizeof (float)), 0) << "unit " << u;
+        }
+    }
+}

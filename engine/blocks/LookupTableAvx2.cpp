@@ -1,0 +1,59 @@
+// Only the function here is compiled for AVX2 (a target attribute, not a
+// build-wide flag). Each lane does the IEEE operations of
+// BasicLookupTable<double>::lookup in the same order (the build contracts no
+// multiply-add), and the lanes that lookup would answer from an end of the
+// table take that entry, so the results are identical bit for bit.
+#include "engine/blocks/LookupTableAvx2.h"
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+
+namespace lookup_avx2
+{
+__attribute__ ((target ("avx2"))) int lookupFourAtATime (const double* table, int count, double min, double max,
+                                                         double invStep, double* x, int numValues) noexcept
+{
+    if (count < 2)
+        return 0;
+
+    const __m256d minimum = _mm256_set1_pd (min), maximum = _mm256_set1_pd (max), inverse = _mm256_set1_pd (invStep);
+    const __m256d first = _mm256_set1_pd (table[0]), last = _mm256_set1_pd (table[count - 1]);
+    const __m128i lastIndex = _mm_set1_epi32 (count - 1);
+    const __m128i lastInterpolated = _mm_set1_epi32 (count - 2);
+
+    int i = 0;
+    for (; i + 4 <= numValues; i += 4)
+    {
+        const __m256d position = _mm256_loadu_pd (x + i);
+        // lookup's two ends: at or below min (NaN too) the first entry, at or
+        // above max the last.
+        const __m256d aboveMinimum = _mm256_cmp_pd (position, minimum, _CMP_GT_OQ);
+        const __m256d inside = _mm256_and_pd (aboveMinimum, _mm256_cmp_pd (position, maximum, _CMP_LT_OQ));
+        const __m256d end = _mm256_blendv_pd (first, last, aboveMinimum);
+
+        // Lanes at an end position at 0, so that their reads stay inside.
+        const __m256d p = _mm256_and_pd (_mm256_mul_pd (_mm256_sub_pd (position, minimum), inverse), inside);
+        const __m128i index = _mm_min_epi32 (_mm256_cvttpd_epi32 (p), lastIndex);
+        const __m128i readIndex = _mm_min_epi32 (index, lastInterpolated);
+        const __m256d a = _mm256_i32gather_pd (table, readIndex, 8);
+        const __m256d b = _mm256_i32gather_pd (table + 1, readIndex, 8);
+        const __m256d interpolated =
+            _mm256_add_pd (a, _mm256_mul_pd (_mm256_sub_pd (b, a), _mm256_sub_pd (p, _mm256_cvtepi32_pd (index))));
+
+        // An index that reached the last entry reads it alone.
+        const __m256d atLast = _mm256_castsi256_pd (_mm256_cvtepi32_epi64 (_mm_cmpeq_epi32 (index, lastIndex)));
+        const __m256d within = _mm256_blendv_pd (interpolated, last, atLast);
+        _mm256_storeu_pd (x + i, _mm256_blendv_pd (end, within, inside));
+    }
+    return i;
+}
+} // namespace lookup_avx2
+#else
+namespace lookup_avx2
+{
+int lookupFourAtATime (const double*, int, double, double, double, double*, int) noexcept
+{
+    return 0;
+}
+} // namespace lookup_avx2
+#endif
