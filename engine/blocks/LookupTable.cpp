@@ -25,8 +25,32 @@ BasicLookupTable<T> BasicLookupTable<T>::makeTanh (double step)
     // The single-precision table keeps its domain as the floats -6 and 6,
     // which are exact, so both variants store the same bounds.
     BasicLookupTable table (-6.0, 6.0, step);
-    for (int i = 0; i < table.count; ++i)
-        table.values[(std::size_t) i] = (T) std::tanh (12.0 * i / table.count - 6.0);
+    const auto position = [&table] (int i) { return 12.0 * i / table.count - 6.0; };
+
+    // tanh is odd (the library computes it on |x| and applies the sign), so
+    // an entry whose position is exactly the negation of a later entry's
+    // takes that entry negated instead of a second tanh: the same values for
+    // about a third fewer calls. Positions that round apart are computed.
+    for (int i = table.count - 1; i >= 0; --i)
+    {
+        const double x = position (i);
+        const int mirror = table.count - i;
+        table.values[(std::size_t) i] = x < 0.0 && mirror < table.count && position (mirror) == -x
+                                            ? -table.values[(std::size_t) mirror]
+                                            : (T) std::tanh (x);
+    }
+    return table;
+}
+
+template<typename T>
+BasicLookupTable<T> BasicLookupTable<T>::roundedFrom (const BasicLookupTable<double>& source)
+{
+    BasicLookupTable table;
+    table.count = source.count;
+    table.values.assign (source.values.begin(), source.values.end());
+    table.invStep = source.invStep;
+    table.min = source.min;
+    table.max = source.max;
     return table;
 }
 

@@ -29,6 +29,10 @@ public:
     static BasicLookupTable makeExp (double min, double max, double step);
     static BasicLookupTable makeDecibelToGain (double minDecibels, double maxDecibels, double step);
 
+    // The same positions and entries as source, each entry rounded to T: a
+    // float table from its double twin without computing the function again.
+    static BasicLookupTable roundedFrom (const BasicLookupTable<double>& source);
+
     // Any filling of the form entry i = f (min + i (max - min) / count).
     template<typename Function>
     static BasicLookupTable makeFromFunction (double min, double max, double step, Function&& function)
@@ -75,6 +79,9 @@ public:
     T getEntry (int index) const noexcept { return values[(std::size_t) index]; }
 
 private:
+    template<typename>
+    friend class BasicLookupTable;
+
     BasicLookupTable (double minimum, double maximum, double step);
 
     int count = 0;

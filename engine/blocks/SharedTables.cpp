@@ -16,15 +16,21 @@ constexpr double compressorRangeDb = 40.0;
 
 namespace SharedTables
 {
-template<typename T>
-const BasicLookupTable<T>& tanh()
+template<>
+const LookupTable& tanh<double>()
 {
-    static const auto table = BasicLookupTable<T>::makeTanh (tanhStep);
+    static const auto table = LookupTable::makeTanh (tanhStep);
     return table;
 }
 
-template const LookupTable& tanh<double>();
-template const FloatLookupTable& tanh<float>();
+// Each float entry is the double entry rounded, exactly what a float table
+// computes itself: rounding the shared double table saves every tanh call.
+template<>
+const FloatLookupTable& tanh<float>()
+{
+    static const auto table = FloatLookupTable::roundedFrom (tanh<double>());
+    return table;
+}
 
 const LookupTable& decibelToGain()
 {

@@ -17,6 +17,10 @@ namespace SharedTables
 // tanh over -6..6 in steps of 0.0001: BasicLookupTable<T>::makeTanh (0.0001).
 template<typename T>
 const BasicLookupTable<T>& tanh();
+template<>
+const LookupTable& tanh<double>();
+template<>
+const FloatLookupTable& tanh<float>();
 
 // 10^(dB / 20) over -320..100 dB in steps of 0.001 dB:
 // LookupTable::makeDecibelToGain (-320, 100, 0.001).

@@ -54,8 +54,9 @@ void DelayEffect::prepare (const SampleRateCoefficients& rateSet, int maximumBlo
     updateDelayTimes();
 
     spreadSize = std::max (1, (int) (spreadSeconds * rates->rate));
-    if (spreadBuffer.size() < (std::size_t) spreadSize)
-        spreadBuffer.resize ((std::size_t) spreadSize);
+    const bool freshSpread = spreadBuffer.size() < (std::size_t) spreadSize;
+    if (freshSpread)
+        spreadBuffer.allocateZeroed ((std::size_t) spreadSize);
     spreadClearing.setLength (spreadSize);
 
     silence.prepare (*rates, silenceHoldSeconds);
@@ -63,6 +64,10 @@ void DelayEffect::prepare (const SampleRateCoefficients& rateSet, int maximumBlo
     prepareFeedbackFilter (filter, *rates);
     filterCutoffHz = filterQ = -1.0f;
     reset();
+    // A spread buffer just allocated holds zeros: zeroing it again would be
+    // one more pass over megabytes.
+    if (freshSpread)
+        spreadClearing.finish();
     clearSlice (std::numeric_limits<std::size_t>::max());
 }
 

@@ -5,6 +5,7 @@
 #include "engine/blocks/ReferenceRates.h"
 #include "engine/blocks/RingClearing.h"
 #include "engine/blocks/SilenceDetector.h"
+#include "engine/blocks/ZeroedBuffer.h"
 #include "engine/effects/delay/DelayLine.h"
 #include "rates/SampleRateCoefficients.h"
 
@@ -187,7 +188,7 @@ private:
     bool spreadRight = false;
     int filterType = 0;
     DelayLine leftLine, rightLine;
-    std::vector<float> spreadBuffer;
+    ZeroedBuffer<float> spreadBuffer;
     int spreadWrite = 0;
     int spreadOffset = initialSpreadOffset;
     int spreadSize = 0;

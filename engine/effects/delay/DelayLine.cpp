@@ -64,7 +64,7 @@ void DelayLine::prepare (const SampleRateCoefficients& rates, int)
     const auto needed = (std::size_t) (2 * ringLength);
     if (buffer.size() < needed)
     {
-        buffer = std::vector<float> (needed);
+        buffer.allocateZeroed (needed);
         holdsSamples = false;
     }
     else if (holdsSamples)
@@ -89,7 +89,7 @@ void DelayLine::reset() noexcept
 
 void DelayLine::clear() noexcept
 {
-    std::fill (buffer.begin(), buffer.end(), 0.0f);
+    buffer.clear();
     clearedSamples += buffer.size();
     clearing.finish();
     holdsSamples = false;

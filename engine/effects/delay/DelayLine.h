@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/blocks/RingClearing.h"
+#include "engine/blocks/ZeroedBuffer.h"
 #include "rates/SampleRateCoefficients.h"
 
 #include <array>
@@ -161,7 +162,7 @@ private:
     float maximumPosition = 0.0f; // 2 x ringLength - numTaps: the last window that fits
     float maxSeconds;
     bool compensate;
-    std::vector<float> buffer; // 2 x ringLength: each sample stored twice, ringLength apart
+    ZeroedBuffer<float> buffer; // 2 x ringLength: each sample stored twice, ringLength apart
     int writePosition = 0;
     RingClearing clearing;
     float targetDelay = 0.0f;

@@ -49,8 +49,10 @@ void ReverbDelayUnit::prepare (float newRateHz)
     // is all zeros already: the engine's constructor and the host's first
     // prepare then zero it once, not twice.
     const auto size = 2 * (std::size_t) capacity;
-    if (buffer.size() != size || holdsSamples)
-        buffer.assign (size, 0.0f);
+    if (buffer.size() != size)
+        buffer.allocateZeroed (size);
+    else if (holdsSamples)
+        buffer.clear();
     holdsSamples = false;
     clearing.setLength (capacity);
     rateScale = (float) (2.0 * (1.0 - std::exp2 (-44100.0 / (double) rateHz)));

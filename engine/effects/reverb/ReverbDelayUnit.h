@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/blocks/RingClearing.h"
+#include "engine/blocks/ZeroedBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -159,7 +160,7 @@ private:
     float targetLength = 1.0f, targetDepth = 0.0f;
     float gain = 0.0f;
     float countdown = 2.0f;
-    std::vector<float> buffer;
+    ZeroedBuffer<float> buffer;
     RingClearing clearing;
     std::size_t clearedSamples = 0;
     bool holdsSamples = false; // written since the line was last all zeros

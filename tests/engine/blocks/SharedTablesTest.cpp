@@ -50,6 +50,41 @@ TEST (SharedTables, LookupsFollowTheirClosedForms)
     }
 }
 
+TEST (SharedTables, EveryEntryIsItsPlainFormulaBitForBit)
+{
+    // The tables are built with shortcuts (tanh's odd symmetry, the float
+    // table rounded from the double one); every entry must still be the
+    // value the plain formula gives, or renders would change.
+    const auto& tanhTable = SharedTables::tanh<double>();
+    const auto& floatTanhTable = SharedTables::tanh<float>();
+    const int tanhCount = tanhTable.getNumEntries();
+    ASSERT_EQ (tanhCount, 120000);
+    ASSERT_EQ (floatTanhTable.getNumEntries(), tanhCount);
+    for (int i = 0; i < tanhCount; ++i)
+    {
+        const double plain = std::tanh (12.0 * i / tanhCount - 6.0);
+        ASSERT_EQ (tanhTable.getEntry (i), plain) << "tanh entry " << i;
+        ASSERT_EQ (floatTanhTable.getEntry (i), (float) plain) << "float tanh entry " << i;
+    }
+    // Same positions too: a lookup between entries interpolates alike.
+    for (const double x : { -6.5, -5.99995, -1.23456789, 0.0, 0.00005, 2.5, 5.99999, 7.0 })
+        EXPECT_EQ (floatTanhTable.lookup ((float) x), FloatLookupTable::makeTanh (0.0001).lookup ((float) x)) << x;
+
+    const auto& gains = SharedTables::decibelToGain();
+    ASSERT_EQ (gains.getNumEntries(), 420000);
+    for (int i = 0; i < gains.getNumEntries(); ++i)
+        ASSERT_EQ (gains.getEntry (i), std::pow (10.0, (-320.0 + i * 420.0 / 420000) / 20.0)) << "gain entry " << i;
+
+    const auto& decibels = SharedTables::compressorDecibels();
+    const auto& compressorGains = SharedTables::compressorGains();
+    for (std::size_t i = 1; i < decibels.size(); ++i)
+    {
+        ASSERT_EQ (decibels[i], 20.0 * std::log10 ((double) i / 32767.0)) << "compressor dB entry " << i;
+        ASSERT_EQ (compressorGains[i], std::pow (10.0, -((double) i / 32767.0) * 40.0 / 20.0))
+            << "compressor gain entry " << i;
+    }
+}
+
 TEST (SharedTables, FirstUseFromManyThreadsBuildsOneTable)
 {
     constexpr int numThreads = 8;

@@ -120,3 +120,48 @@ TEST (DelayClearing, ASliceZeroesNoMoreThanAsked)
         total += rig.effect->clearSlice (65536);
     EXPECT_EQ (total, (std::size_t) (2 * 2 * (1058400 + 16) + 529200));
 }
+
+TEST (DelayClearing, PrepareZeroesOnlyMemoryThatWasWritten)
+{
+    // Memory just allocated reads as zeros already; zeroing it again would
+    // be megabytes of work for every instance. Whatever prepare skips, the
+    // echoes afterwards must be those of a fresh delay.
+    struct Case
+    {
+        const char* name;
+        bool writeFirst;
+        double secondRateHz; // 0: prepared once only
+        bool zeroes;
+    };
+    for (const Case& c :
+         { Case { "fresh", false, 0.0, false }, Case { "untouched, grown", false, 96000.0, false },
+           Case { "written, same rate", true, 44100.0, true }, Case { "written, grown", true, 96000.0, false } })
+    {
+        Rig rig (44100.0);
+        SampleRateCoefficients second;
+        second.init (c.secondRateHz > 0.0 ? c.secondRateHz : 44100.0);
+        if (c.writeFirst)
+        {
+            echoesWithSpread (*rig.effect, 0.8);
+            renderMono (*rig.effect, noise (100000, 5, 1.0f));
+        }
+        const auto before = c.secondRateHz > 0.0 ? rig.effect->getClearedSampleCount() : 0;
+        if (c.secondRateHz > 0.0)
+            rig.effect->prepare (second, 0);
+        EXPECT_FALSE (rig.effect->isClearing()) << c.name;
+        EXPECT_EQ (rig.effect->getClearedSampleCount() - before > 0, c.zeroes) << c.name;
+
+        Rig fresh (c.secondRateHz > 0.0 ? c.secondRateHz : 44100.0);
+        echoesWithSpread (*rig.effect, -0.8);
+        echoesWithSpread (*fresh.effect, -0.8);
+        auto input = noise (30000, 6, 0.5f);
+        input.resize (120000, 0.0f);
+        const auto expected = renderMono (*fresh.effect, input);
+        const auto actual = renderMono (*rig.effect, input);
+        for (std::size_t n = 0; n < input.size(); ++n)
+        {
+            ASSERT_EQ (actual.left[n], expected.left[n]) << c.name << ", sample " << n;
+            ASSERT_EQ (actual.right[n], expected.right[n]) << c.name << ", sample " << n;
+        }
+    }
+}
