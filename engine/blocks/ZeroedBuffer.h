@@ -13,7 +13,9 @@
 // Delay and reverb lines are megabytes of zeros when they are sized. A
 // std::vector writes every zero itself; calloc takes large blocks straight
 // from the system, whose fresh pages are zero already, so sizing costs
-// nothing per sample and the pages are only touched when first used. The
+// nothing per sample. One write per page then makes the system map every
+// page at once, on the thread that sizes the buffer: the audio thread
+// never takes a page fault on a line it reaches for the first time. The
 // values read are the same either way.
 //
 // allocateZeroed allocates (message thread, from prepare); everything else
@@ -56,6 +58,7 @@ public:
             throw std::bad_alloc();
         storage = std::move (fresh);
         elements = count;
+        mapEveryPage();
     }
 
     /** Zeroes every element again, in one pass. */
@@ -77,6 +80,20 @@ public:
     const T* end() const noexcept { return storage.get() + elements; }
 
 private:
+    // At most the system's page size: smaller only means more writes.
+    static constexpr std::size_t bytesPerPage = 4096;
+
+    void mapEveryPage() noexcept
+    {
+        // Through a volatile pointer, since a compiler may drop stores of
+        // zero into memory it knows calloc zeroed.
+        auto* bytes = reinterpret_cast<volatile unsigned char*> (storage.get());
+        const auto totalBytes = elements * sizeof (T);
+
+        for (std::size_t offset = 0; offset < totalBytes; offset += bytesPerPage)
+            bytes[offset] = 0;
+    }
+
     struct Free
     {
         void operator() (T* memory) const noexcept { std::free (memory); }

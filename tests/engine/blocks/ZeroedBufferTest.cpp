@@ -1,10 +1,14 @@
 #include "engine/blocks/ZeroedBuffer.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 // Lines take their zeros from the allocation instead of writing them, so a
 // buffer must read as zeros wherever it was never written, at the sizes the
@@ -46,4 +50,25 @@ TEST (ZeroedBuffer, CopiesOwnTheirSamplesAndMovesLeaveNothingBehind)
     EXPECT_EQ (moved[7], 0.5);
     EXPECT_TRUE (copy.empty()); // NOLINT(bugprone-use-after-move): the moved-from state is the point
     copy.clear(); // an emptied buffer clears nothing and does not crash
+}
+
+// The audio thread must not be the first to touch a line's memory: a page
+// the system maps on first use is a page fault in the middle of a block.
+TEST (ZeroedBuffer, EveryPageIsMappedWhenTheBufferIsSized)
+{
+    const auto pageBytes = (std::size_t) sysconf (_SC_PAGESIZE);
+    ZeroedBuffer<float> line;
+    // Past 32 MB, which the C library always maps afresh however much it
+    // freed before: without the writes, none of these pages would be there.
+    line.allocateZeroed (9000000);
+
+    // mincore wants the page-aligned start of the range.
+    const auto start = reinterpret_cast<std::uintptr_t> (line.data()) / pageBytes * pageBytes;
+    const auto end = reinterpret_cast<std::uintptr_t> (line.data() + line.size());
+    std::vector<unsigned char> resident ((end - start + pageBytes - 1) / pageBytes);
+    ASSERT_EQ (mincore (reinterpret_cast<void*> (start), end - start, resident.data()), 0);
+
+    const auto mapped =
+        std::count_if (resident.begin(), resident.end(), [] (unsigned char page) { return (page & 1) != 0; });
+    EXPECT_EQ ((std::size_t) mapped, resident.size());
 }
