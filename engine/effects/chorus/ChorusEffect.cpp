@@ -54,7 +54,7 @@ ChorusEffect::ChorusEffect() : lfos { { LFO (0), LFO (0), LFO (0), LFO (0) } }
     smoother.setTarget (outputGain, 0.0);
 }
 
-void ChorusEffect::prepare (const SampleRateCoefficients& rates, int)
+void ChorusEffect::prepare (const SampleRateCoefficients& rates, int, LineSizing sizing)
 {
     coreRates = &rates;
     for (auto& lfo : lfos)
@@ -63,9 +63,9 @@ void ChorusEffect::prepare (const SampleRateCoefficients& rates, int)
     silence.prepare (rates, 0.0);
     smoother.prepare (rates);
 
-    for (auto* buffer : { &bufferA, &bufferB, &bufferC, &bufferD })
-        if (buffer->size() != (std::size_t) storedLength)
-            buffer->assign ((std::size_t) storedLength, 0.0);
+    // The buffers' length does not depend on the rate: sized once, they stay.
+    if (sizing == LineSizing::now)
+        allocateLines();
 
     // Each filter re-derives its coefficient for the new period and keeps its
     // cutoff.
@@ -78,6 +78,13 @@ void ChorusEffect::prepare (const SampleRateCoefficients& rates, int)
     reset();
     silence.reset();
     writePosition = 0;
+}
+
+void ChorusEffect::allocateLines()
+{
+    for (auto* buffer : { &bufferA, &bufferB, &bufferC, &bufferD })
+        if (buffer->size() != (std::size_t) storedLength)
+            buffer->assign ((std::size_t) storedLength, 0.0);
 }
 
 void ChorusEffect::reset() noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/blocks/LineSizing.h"
 #include "engine/blocks/OnePoleFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/ReferenceRates.h"
@@ -27,8 +28,9 @@
     (syncPhases); fatness, high-pass and mix take knob positions, the
     output gain decibels. Switching the chorus on resets it (the core's
     ramp does the rest).
-    prepare (rates, block size) once the core's rate set is known, then
-    reset() with the other inserts (the core's prepare); reset() also on
+    prepare (rates, block size, LineSizing::deferred) once the core's rate
+    set is known; allocateLines() and reset() with the other inserts (the
+    core's prepare); reset() also on
     "Chorus Active" turning on and on resume of the scene, synthesis and
     chorus content types.
     process (left, right) once per 44100 Hz sample in the insert chain, in
@@ -53,7 +55,8 @@
     setting can move a read outside the buffers.
 
     Memory: the constructor builds the interpolation rows, prepare sizes the
-    four buffers (message or preparing thread); nothing else allocates.
+    four buffers (message or preparing thread; deferred, allocateLines does);
+    nothing else allocates. Only process needs the buffers.
     Every other call is noexcept, allocation-free and made under the core
     lock: process on the audio thread, the setters on the thread that
     changes a parameter, reset on whichever thread the core runs it. The
@@ -95,8 +98,26 @@ public:
     // LFO rates and filter coefficients; sizes the buffers (they hold the
     // longest delay whatever the rate and take one sample per call, so the
     // largest block sizes nothing); then reset(), and the chorus starts idle
-    // with the write position at 0. May allocate.
-    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize);
+    // with the write position at 0. May allocate; deferred, it sizes only
+    // buffers that exist already.
+    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize, LineSizing sizing = LineSizing::now);
+
+    // Sizes the buffers a deferred prepare left, as zeros; buffers already
+    // sized stay as they are. May allocate.
+    void allocateLines();
+
+    // True once the buffers are sized: process needs them.
+    bool hasLines() const noexcept
+    {
+        const auto sized = [] (const std::vector<double>& buffer)
+        { return buffer.size() == (std::size_t) storedLength; };
+        return sized (bufferA) && sized (bufferB) && sized (bufferC) && sized (bufferD);
+    }
+    // Bytes the buffers hold.
+    std::size_t getLineBytes() const noexcept
+    {
+        return (bufferA.size() + bufferB.size() + bufferC.size() + bufferD.size()) * sizeof (double);
+    }
 
     // Buffers and filter states cleared, values at their targets, LFO phases
     // at 0 (rates and phase offsets kept); the write position is kept.

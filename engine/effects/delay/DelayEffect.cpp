@@ -46,18 +46,20 @@ DelayEffect::DelayEffect() noexcept : leftLine (true, maxDelaySeconds), rightLin
 {
 }
 
-void DelayEffect::prepare (const SampleRateCoefficients& rateSet, int maximumBlockSize)
+void DelayEffect::prepare (const SampleRateCoefficients& rateSet, int maximumBlockSize, LineSizing sizing)
 {
     rates = &rateSet;
-    leftLine.prepare (rateSet, maximumBlockSize);
-    rightLine.prepare (rateSet, maximumBlockSize);
+    leftLine.prepare (rateSet, maximumBlockSize, sizing);
+    rightLine.prepare (rateSet, maximumBlockSize, sizing);
     updateDelayTimes();
 
     spreadSize = std::max (1, (int) (spreadSeconds * rates->rate));
-    const bool freshSpread = spreadBuffer.size() < (std::size_t) spreadSize;
+    const bool freshSpread = ! hasSpreadBuffer() && (sizing == LineSizing::now || ! spreadBuffer.empty());
     if (freshSpread)
         spreadBuffer.allocateZeroed ((std::size_t) spreadSize);
-    spreadClearing.setLength (spreadSize);
+    // Without a buffer there is nothing to clear: its clearing never becomes
+    // pending until allocateLines gives it the length.
+    spreadClearing.setLength (hasSpreadBuffer() ? spreadSize : 0);
 
     silence.prepare (*rates, silenceHoldSeconds);
     smoother.prepare (*rates);
@@ -69,6 +71,27 @@ void DelayEffect::prepare (const SampleRateCoefficients& rateSet, int maximumBlo
     if (freshSpread)
         spreadClearing.finish();
     clearSlice (std::numeric_limits<std::size_t>::max());
+}
+
+void DelayEffect::allocateLines()
+{
+    leftLine.allocateRing();
+    rightLine.allocateRing();
+    if (! hasSpreadBuffer())
+    {
+        spreadBuffer.allocateZeroed ((std::size_t) spreadSize);
+        spreadClearing.setLength (spreadSize);
+    }
+}
+
+bool DelayEffect::hasLines() const noexcept
+{
+    return leftLine.hasRing() && rightLine.hasRing() && hasSpreadBuffer();
+}
+
+std::size_t DelayEffect::getLineBytes() const noexcept
+{
+    return leftLine.getRingBytes() + rightLine.getRingBytes() + spreadBuffer.size() * sizeof (float);
 }
 
 void DelayEffect::reset() noexcept

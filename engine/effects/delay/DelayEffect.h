@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/blocks/BiquadFilter.h"
+#include "engine/blocks/LineSizing.h"
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/ReferenceRates.h"
 #include "engine/blocks/RingClearing.h"
@@ -24,7 +25,8 @@
     How the core drives it
     ----------------------
     Construction (message thread): DelayEffect(), prepare (core's rate set,
-    largest block), then setTempo (120). Switching the delay on clears its
+    largest block, LineSizing::deferred), then setTempo (120); the core's
+    first prepare then sizes the memory (allocateLines). Switching the delay on clears its
     buffers (clearBuffers) and lets the insert's ramp fade in after its hold;
     switching it off fades the ramp out. The setters take knob positions
     0..1 (feedback, filter cutoff and resonance, time, mix), the spread as
@@ -42,7 +44,9 @@
 
     Threads and memory: prepare allocates both lines (2 x 24 s, each sample
     stored twice) and the 12 s spread buffer, and reallocates only when the
-    rate grew. Everything else is noexcept and allocation-free and runs under
+    rate grew; deferred, it leaves memory not yet allocated to
+    allocateLines. Only process needs the memory: the setters, reset,
+    clearBuffers and clearSlice work without it. Everything else is noexcept and allocation-free and runs under
     the core lock on the thread that renders or sets parameters. The
     exceeded flags are atomics, readable on any thread.
 
@@ -79,8 +83,20 @@ public:
         buffers when the rate grew), the delay times, the silence decay, the
         smoothing coefficient and the filter's rate-dependent fields; then
         reset(), with all memory zeroed at once. The effect takes one sample
-        per call, so the largest block sizes nothing. May allocate. */
-    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize); // preparing thread, under the core lock
+        per call, so the largest block sizes nothing. May allocate; deferred,
+        it allocates only memory that exists already. */
+    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize,
+                  LineSizing sizing = LineSizing::now); // preparing thread, under the core lock
+
+    /** Sizes the lines and the spread buffer that a deferred prepare left,
+        as zeros, for the rate set it was given; memory already sized stays
+        as it is. May allocate. */
+    void allocateLines(); // preparing thread, under the core lock
+
+    /** True once the lines and the spread buffer are sized: process needs them. */
+    bool hasLines() const noexcept;
+    /** Bytes the lines and the spread buffer hold. */
+    std::size_t getLineBytes() const noexcept;
 
     /** Lines and spread buffer cleared (see clearSlice), the delay glides
         and the smoothed values at their targets, the feedback memory and the
@@ -167,6 +183,7 @@ public:
 
 private:
     void updateDelayTimes() noexcept;
+    bool hasSpreadBuffer() const noexcept { return spreadSize > 0 && spreadBuffer.size() >= (std::size_t) spreadSize; }
     void applySpread() noexcept;
     void updateMaximumFeedback() noexcept;
 

@@ -53,7 +53,7 @@ void DelayLine::buildTable() noexcept
             rows[(std::size_t) r][(std::size_t) k] = prototype[(std::size_t) (r + numPhases * (numTaps - 1 - k))];
 }
 
-void DelayLine::prepare (const SampleRateCoefficients& rates, int)
+void DelayLine::prepare (const SampleRateCoefficients& rates, int, LineSizing sizing)
 {
     length = std::max (1, nominalLength (rates, maxSeconds));
     ringLength = length + numTaps;
@@ -61,23 +61,33 @@ void DelayLine::prepare (const SampleRateCoefficients& rates, int)
 
     // A new ring starts as zeros; one that nothing wrote since it was last
     // zeroed still is: either way one pass over megabytes is enough.
-    const auto needed = (std::size_t) (2 * ringLength);
-    if (buffer.size() < needed)
+    if (hasRing())
     {
-        buffer.allocateZeroed (needed);
-        holdsSamples = false;
+        if (holdsSamples)
+            clear();
     }
-    else if (holdsSamples)
+    else if (sizing == LineSizing::now || ! buffer.empty())
     {
-        clear();
+        allocateRing();
     }
 
     delayCoefficient = smoothing * rates.rateScaleSingle;
-    clearing.setLength (ringLength);
+    // Without a ring there is nothing to clear: its clearing never becomes
+    // pending until allocateRing gives it the length.
+    clearing.setLength (hasRing() ? ringLength : 0);
 
     // A target set for a higher rate may be longer than the new length allows.
     targetDelay = std::min (targetDelay, (float) (length - 1));
     reset();
+}
+
+void DelayLine::allocateRing()
+{
+    if (hasRing())
+        return;
+    buffer.allocateZeroed (ringSamples());
+    holdsSamples = false;
+    clearing.setLength (ringLength);
 }
 
 void DelayLine::reset() noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/blocks/LineSizing.h"
 #include "engine/blocks/RingClearing.h"
 #include "engine/blocks/ZeroedBuffer.h"
 #include "rates/SampleRateCoefficients.h"
@@ -35,12 +36,15 @@
     clear() still zeroes everything at once, for where time does not matter.
 
     Threads and memory: prepare sizes the ring from the rate set and
-    reallocates only when the new rate needs a longer one; call it where
-    allocation is allowed. Everything else is noexcept, allocation-free, for
-    the one thread that renders (under the core lock).
+    reallocates only when the new rate needs a longer one; with
+    LineSizing::deferred it leaves a ring that does not exist yet to
+    allocateRing. Call both where allocation is allowed. Everything else is
+    noexcept, allocation-free, for the one thread that renders (under the
+    core lock); process needs the ring (hasRing), the rest works without it.
 
-    Order of calls: construct, prepare, setDelay, then process once per sample;
-    reset or clear whenever the content must go. */
+    Order of calls: construct, prepare (and allocateRing when deferred),
+    setDelay, then process once per sample; reset or clear whenever the
+    content must go. */
 class DelayLine
 {
 public:
@@ -59,8 +63,17 @@ public:
         the rate grew), glide coefficient 1e-4 x the rate set's scaling
         factor, the glide jumps to its target, the ring is zeroed. The line
         takes one sample per call, so the largest block sizes nothing. May
-        allocate. */
-    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize); // preparing thread
+        allocate; deferred, it allocates only a ring that exists already. */
+    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize,
+                  LineSizing sizing = LineSizing::now); // preparing thread
+
+    /** Sizes the ring for the length prepare set, as zeros, when it does not
+        hold it yet; a ring that does stays as it is. May allocate. */
+    void allocateRing(); // preparing thread
+
+    bool hasRing() const noexcept { return ! buffer.empty() && buffer.size() >= ringSamples(); }
+    /** Bytes the ring holds. */
+    std::size_t getRingBytes() const noexcept { return buffer.size() * sizeof (float); }
 
     /** The glide jumps to its target, the ring counts as cleared (see
         beginClear) and is written from its start again. */
@@ -130,6 +143,8 @@ public:
 
 private:
     void buildTable() noexcept;
+    // Each ring sample is stored twice.
+    std::size_t ringSamples() const noexcept { return 2 * (std::size_t) ringLength; }
 
     static float interpolate (const float* row, const float* source) noexcept
     {

@@ -26,7 +26,6 @@ ReverbDelayUnit::ReverbDelayUnit (float lengthSamples, float depth, float newGai
                                   std::uint32_t secondSeed) noexcept
     : seedA (firstSeed), seedB (secondSeed), startSeedA (firstSeed), startSeedB (secondSeed)
 {
-    clearing.setLength (capacity);
     targetLength = clampLength (lengthSamples);
     countdown = 2.0f * targetLength;
     targetDepth = depth;
@@ -36,7 +35,7 @@ ReverbDelayUnit::ReverbDelayUnit (float lengthSamples, float depth, float newGai
     walk1 = walk2 = 0.5f;
 }
 
-void ReverbDelayUnit::prepare (float newRateHz)
+void ReverbDelayUnit::prepare (float newRateHz, LineSizing sizing)
 {
     // The rate sets in use only ever carry supported rates; anything else
     // falls back to the reference rate instead of sizing a line from it.
@@ -48,13 +47,19 @@ void ReverbDelayUnit::prepare (float newRateHz)
     // A line of the right size that nothing wrote since it was last zeroed
     // is all zeros already: the engine's constructor and the host's first
     // prepare then zero it once, not twice.
-    const auto size = 2 * (std::size_t) capacity;
-    if (buffer.size() != size)
-        buffer.allocateZeroed (size);
-    else if (holdsSamples)
-        buffer.clear();
-    holdsSamples = false;
-    clearing.setLength (capacity);
+    if (hasLine())
+    {
+        if (holdsSamples)
+            buffer.clear();
+        holdsSamples = false;
+    }
+    else if (sizing == LineSizing::now || ! buffer.empty())
+    {
+        allocateLine();
+    }
+    // Without a line there is nothing to clear: its clearing never becomes
+    // pending until allocateLine gives it the length.
+    clearing.setLength (hasLine() ? capacity : 0);
     rateScale = (float) (2.0 * (1.0 - std::exp2 (-44100.0 / (double) rateHz)));
     glide = 0.0001f * rateScale;
 
@@ -65,6 +70,15 @@ void ReverbDelayUnit::prepare (float newRateHz)
     currentLength = targetLength;
     currentDepth = targetDepth;
     walk1 = walk2 = randomTarget;
+}
+
+void ReverbDelayUnit::allocateLine()
+{
+    if (hasLine())
+        return;
+    buffer.allocateZeroed (lineSamples());
+    holdsSamples = false;
+    clearing.setLength (capacity);
 }
 
 float ReverbDelayUnit::clampLength (float lengthSamples) const noexcept

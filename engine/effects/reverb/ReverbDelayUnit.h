@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/blocks/LineSizing.h"
 #include "engine/blocks/RingClearing.h"
 #include "engine/blocks/ZeroedBuffer.h"
 
@@ -27,7 +28,8 @@
     Lengths and depths glide toward their targets by 0.0001 b per sample,
     b = 2 (1 - 2^(-44100 / rate)) (1 at 44100 Hz); gains change at once.
 
-    Memory: prepare allocates (and clears) the line; nothing else allocates. Threads: whoever owns the reverb, under its
+    Memory: prepare (or allocateLine after a deferred prepare) allocates
+    (and clears) the line; nothing else allocates. Threads: whoever owns the reverb, under its
    lock; the process calls belong to the audio thread and are noexcept. Values stored in the line or returned from it
    never fall below 1e-30 in magnitude except as exact zeros, so a decaying tail never leaves subnormal numbers behind.
  */
@@ -46,8 +48,17 @@ public:
         recomputes the glide; the target length is clamped to the new line and
         the write position goes back to 0; the read length and depth take
         their targets at once and the walk takes the latest random value.
-        Allocates. */
-    void prepare (float rateHz);
+        Allocates; deferred, only a line that exists already is sized, and a
+        missing one waits for allocateLine. */
+    void prepare (float rateHz, LineSizing sizing = LineSizing::now);
+
+    /** Sizes the line for the N prepare set, as zeros, when it does not hold
+        it yet; a line that does stays as it is. Allocates. */
+    void allocateLine();
+
+    /** The process calls need the line; everything else works without it. */
+    bool hasLine() const noexcept { return ! buffer.empty() && buffer.size() == lineSamples(); }
+    std::size_t getLineBytes() const noexcept { return buffer.size() * sizeof (float); }
 
     /** New target length (clamped to 1..N-1, NaN counting as 1); the read
         length glides toward it. The next random value comes after twice the
@@ -117,6 +128,8 @@ public:
 
 private:
     float clampLength (float lengthSamples) const noexcept;
+    // Each line sample is stored twice.
+    std::size_t lineSamples() const noexcept { return 2 * (std::size_t) capacity; }
 
     template<bool partlyCleared>
     void runAllpass (float* samples, int numSamples) noexcept;

@@ -106,7 +106,7 @@ std::array<ReverbDelayUnit, count> ReverbEffect::makeChain (const std::array<flo
 }
 
 //==============================================================================
-void ReverbEffect::prepare (const SampleRateCoefficients& newRates, int)
+void ReverbEffect::prepare (const SampleRateCoefficients& newRates, int, LineSizing sizing)
 {
     rates = &newRates;
     silence.prepare (*rates, 0.0);
@@ -122,11 +122,47 @@ void ReverbEffect::prepare (const SampleRateCoefficients& newRates, int)
 
     const float rateHz = rates->rateSingle;
     for (auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
-        unit->prepare (rateHz);
+        unit->prepare (rateHz, sizing);
     for (auto& unit : early)
-        unit.prepare (rateHz);
+        unit.prepare (rateHz, sizing);
     for (auto& unit : late)
-        unit.prepare (rateHz);
+        unit.prepare (rateHz, sizing);
+}
+
+void ReverbEffect::allocateLines()
+{
+    for (auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
+        unit->allocateLine();
+    for (auto& unit : early)
+        unit.allocateLine();
+    for (auto& unit : late)
+        unit.allocateLine();
+}
+
+bool ReverbEffect::hasLines() const noexcept
+{
+    for (const auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
+        if (! unit->hasLine())
+            return false;
+    for (const auto& unit : early)
+        if (! unit.hasLine())
+            return false;
+    for (const auto& unit : late)
+        if (! unit.hasLine())
+            return false;
+    return true;
+}
+
+std::size_t ReverbEffect::getLineBytes() const noexcept
+{
+    std::size_t bytes = 0;
+    for (const auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
+        bytes += unit->getLineBytes();
+    for (const auto& unit : early)
+        bytes += unit.getLineBytes();
+    for (const auto& unit : late)
+        bytes += unit.getLineBytes();
+    return bytes;
 }
 
 void ReverbEffect::reset() noexcept

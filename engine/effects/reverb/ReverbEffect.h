@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/blocks/LineSizing.h"
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/ReferenceRates.h"
 #include "engine/blocks/SilenceDetector.h"
@@ -27,10 +28,12 @@
 
     How the core drives it (every call under the core lock):
     - construction: sets the defaults; allocates nothing.
-    - prepare (rates, block size): at the core's construction, with the
-      core's 44100 Hz rate set (kept by reference, not owned): sizes the 32
-      lines (about 11 MB, an allocation when the rate changes their size)
-      and zeroes them; the smoothed values jump to their targets.
+    - prepare (rates, block size, LineSizing::deferred): at the core's
+      construction, with the core's 44100 Hz rate set (kept by reference,
+      not owned); the smoothed values jump to their targets.
+    - allocateLines(): at the core's first prepare: sizes the 32 lines
+      (about 11 MB) and zeroes them. Until then process must not run; the
+      setters, reset and clearSlice work without the lines.
     - reset(): in the core's prepare, and when "Reverb Active" turns on.
       Clears all state, no allocation; the lines read as zeros at once and
       are zeroed by clearSlice, which the core's render calls with its share
@@ -45,8 +48,8 @@
       reaches digit 2 and the reverb's ramp is not holding it dry. Audio
       thread, noexcept, no allocation.
 
-    Order of calls: construct, setters, prepare, then process, setters and
-    reset in any order. Setters take effect as follows: lengths, modulation
+    Order of calls: construct, setters, prepare (and allocateLines when
+    deferred), then process, setters and reset in any order. Setters take effect as follows: lengths, modulation
     depths, the balance and the amount glide; diffusion, feedback and
     brightness change at once. Normalised values outside 0..1 are clamped
     (NaN counts as 0).
@@ -77,10 +80,21 @@ public:
 
     /** Derives the rate-dependent values from the rate set (kept by
         reference from now on), sets every length at once and sizes and
-        zeroes the lines (may allocate). The reverb computes in blocks of its
-        own, so the largest block sizes nothing.
+        zeroes the lines (may allocate; deferred, only lines that exist
+        already). The reverb computes in blocks of its own, so the largest
+        block sizes nothing.
         Preparing thread, under the core lock. */
-    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize);
+    void prepare (const SampleRateCoefficients& rates, int maximumBlockSize, LineSizing sizing = LineSizing::now);
+
+    /** Sizes and zeroes the lines a deferred prepare left, for the rate set
+        it was given; lines already sized stay as they are. May allocate.
+        Preparing thread, under the core lock. */
+    void allocateLines();
+
+    /** True once every line is sized: process needs them. */
+    bool hasLines() const noexcept;
+    /** Bytes the lines hold. */
+    std::size_t getLineBytes() const noexcept;
 
     /** Mix values jump to their targets; lines (see clearSlice), blocks,
         rings, filter states, random walks and the activity state go back to
