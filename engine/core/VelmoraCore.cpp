@@ -42,9 +42,10 @@ VelmoraCore::VelmoraCore()
     masterRamp.setAtRest (true);
     inserts.prepare (rates);
     equalizer.prepare (rates, 0);
-    delay.prepare (rates, 0);
-    chorus.prepare (rates, 0);
-    reverb.prepare (rates, 0);
+    // Their lines wait for the host's prepare (see prepare).
+    delay.prepare (rates, 0, LineSizing::deferred);
+    chorus.prepare (rates, 0, LineSizing::deferred);
+    reverb.prepare (rates, 0, LineSizing::deferred);
     limiter.prepare (rates, 0);
     smoother.prepare (rates);
 
@@ -63,6 +64,17 @@ VelmoraCore::~VelmoraCore() = default;
 //==============================================================================
 void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRateChanged, bool blockSizeChanged)
 {
+    // A host constructs instances it only scans, and others long before they
+    // play: the effect lines (some 30 MB) are sized here, not in the
+    // constructor. The engine rate never changes, so they are sized once.
+    if (! effectLinesSized)
+    {
+        delay.allocateLines();
+        chorus.allocateLines();
+        reverb.allocateLines();
+        effectLinesSized = true;
+    }
+
     if (sampleRateChanged)
     {
         if (Resampler::roundedRateHz (hostRateHz) == engineRateHz)
@@ -625,16 +637,19 @@ void VelmoraCore::runInsert (int insert, float* left, float* right, int count, c
                 equalizer.process (left[i], right[i]);
             break;
         case InsertChain::delay:
-            for (int i = 0; i < count; ++i)
-                delay.process (left[i], right[i]);
+            if (effectLinesSized)
+                for (int i = 0; i < count; ++i)
+                    delay.process (left[i], right[i]);
             break;
         case InsertChain::reverb:
-            for (int i = 0; i < count; ++i)
-                reverb.process (left[i], right[i]);
+            if (effectLinesSized)
+                for (int i = 0; i < count; ++i)
+                    reverb.process (left[i], right[i]);
             break;
         case InsertChain::chorus:
-            for (int i = 0; i < count; ++i)
-                chorus.process (left[i], right[i]);
+            if (effectLinesSized)
+                for (int i = 0; i < count; ++i)
+                    chorus.process (left[i], right[i]);
             break;
         case InsertChain::limiter:
             for (int i = 0; i < count; ++i)

@@ -34,7 +34,10 @@
     Threads: the owner calls every operation under its core lock (the audio
     thread for render and MIDI, the setter's thread for parameters, the
     message thread for suspend and resume); only the meter reads go without
-    it. The constructor and prepare allocate; nothing else does.
+    it. The constructor and prepare allocate; nothing else does. The delay,
+    reverb and chorus lines (some 30 MB) are sized by the first prepare, not
+    by the constructor: until then those three inserts pass their input
+    through unchanged, and everything else renders as it does after prepare.
 
     No bad sample silences the engine for good: once per render call, every
     block with memory (the voice's audio path and distortion, each insert,
@@ -67,7 +70,8 @@ public:
     ~VelmoraCore();
 
     /** Builds the rate converters for a new host rate and puts every ramp,
-        note and meter at rest. A rate outside 8000..768000 Hz (or not a
+        note and meter at rest; the first call also sizes the delay, reverb
+        and chorus lines. A rate outside 8000..768000 Hz (or not a
         number) keeps the previous converters. The limiter is prepared for
         the host block size every time and grows its rings only when that
         block needs it, so blockSizeChanged decides nothing. */
@@ -113,6 +117,13 @@ public:
     const ReverbEffect& getReverb() const noexcept { return reverb; }
     const ChorusEffect& getChorus() const noexcept { return chorus; }
     const GainRamp& getMasterRamp() const noexcept { return masterRamp; }
+
+    /** Bytes the delay, reverb and chorus lines hold: none until the first
+        prepare. */
+    std::size_t getEffectLineBytes() const noexcept
+    {
+        return delay.getLineBytes() + reverb.getLineBytes() + chorus.getLineBytes();
+    }
 
     /** Samples of effect memory (delay, reverb and chorus buffers) zeroed since
         construction: how much work a call under the core lock did clearing. */
@@ -180,6 +191,9 @@ private:
     Limiter limiter;
     SoftClip<float> softClip;
 
+    // Set once the first prepare has sized the delay, reverb and chorus
+    // lines; until then the inserts that need them are skipped.
+    bool effectLinesSized = false;
     bool bypassFx = false;
     bool distortionActive = false;
     bool limiterSoftClip = false;
