@@ -1,5 +1,5 @@
 // The four-lane forms of the double-precision halfband stages and the
-// eight-lane form of the single-precision stereo interpolator. Only the
+// eight-lane forms of the single-precision stereo stages. Only the
 // functions here are compiled for AVX2 (a target attribute, not a build-wide
 // flag); the stages call them after cpu_features::hasAvx2(). Each lane does
 // the same IEEE operations, in the same order, as the two-lane forms (the
@@ -175,8 +175,108 @@ VELMORA_AVX2_FUNCTION void interpolateStereoEightLanes (const std::array<float, 
     left.input1 = lanes[4];
     right.input1 = lanes[6];
 }
+
+// One channel's single-precision decimator state, as the stage keeps it (per
+// branch, index 0 = branch 0).
+struct FloatDecimatorState
+{
+    std::array<float, 2>& lastInput;
+    std::array<float, 2>& lastOutput;
+};
+
+// The four-lane single-precision stereo form, two pairs' steps per pass. Each
+// step's lanes are (left branch 1, left branch 0, right branch 1, right
+// branch 0), over a pair branch 1 taking the first sample; a step needs the
+// previous one's outputs, so the two run one after the other on four lanes,
+// while the loads, the reordering into channel order and the results of both
+// are done on eight.
+VELMORA_AVX2_FUNCTION int decimateStereoEightLanes (const std::array<float, 2>& coefficients, FloatDecimatorState left,
+                                                    FloatDecimatorState right, const float* input, float* output,
+                                                    int numInputs) noexcept
+{
+    const __m128 a = _mm_setr_ps (coefficients[1], coefficients[0], coefficients[1], coefficients[0]);
+    __m128 previousInput = _mm_setr_ps (left.lastInput[1], left.lastInput[0], right.lastInput[1], right.lastInput[0]);
+    __m128 previousOutput =
+        _mm_setr_ps (left.lastOutput[1], left.lastOutput[0], right.lastOutput[1], right.lastOutput[0]);
+    const __m256 half = _mm256_set1_ps (0.5f);
+    // Branch 0's and branch 1's outputs of both steps, per channel in time
+    // order: (first left, first right, second left, second right).
+    const __m256i branch0Lanes = _mm256_setr_epi32 (1, 3, 5, 7, 1, 3, 5, 7);
+    const __m256i branch1Lanes = _mm256_setr_epi32 (0, 2, 4, 6, 0, 2, 4, 6);
+    int i = 0, written = 0;
+
+    for (; i + 3 < numInputs; i += 4)
+    {
+        // (left i, right i, left i + 1, right i + 1) to channel order, and the
+        // same for the next pair in the upper half.
+        const __m256 x = _mm256_permute_ps (_mm256_loadu_ps (input + 2 * i), _MM_SHUFFLE (3, 1, 2, 0));
+        const __m128 firstX = _mm256_castps256_ps128 (x);
+        const __m128 secondX = _mm256_extractf128_ps (x, 1);
+        const __m128 first = _mm_add_ps (_mm_mul_ps (a, _mm_sub_ps (firstX, previousOutput)), previousInput);
+        const __m128 second = _mm_add_ps (_mm_mul_ps (a, _mm_sub_ps (secondX, first)), firstX);
+        previousInput = secondX;
+        previousOutput = second;
+
+        // 0.5 (branch 0's new output + branch 1's newest) per channel and
+        // step, in the order of processBlock.
+        const __m256 y = _mm256_insertf128_ps (_mm256_castps128_ps256 (first), second, 1);
+        const __m256 branch0 = _mm256_permutevar8x32_ps (y, branch0Lanes);
+        const __m256 branch1 = _mm256_permutevar8x32_ps (y, branch1Lanes);
+        const __m256 result = _mm256_mul_ps (half, _mm256_add_ps (branch0, branch1));
+        _mm_storeu_ps (output + 2 * written, _mm256_castps256_ps128 (result));
+        written += 2;
+    }
+
+    if (i < numInputs)
+    {
+        // The last pair's step alone.
+        const __m128 interleaved = _mm_loadu_ps (input + 2 * i);
+        const __m128 x = _mm_shuffle_ps (interleaved, interleaved, _MM_SHUFFLE (3, 1, 2, 0));
+        const __m128 y = _mm_add_ps (_mm_mul_ps (a, _mm_sub_ps (x, previousOutput)), previousInput);
+        previousInput = x;
+        previousOutput = y;
+        const __m128 branch0 = _mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 3, 1));
+        const __m128 branch1 = _mm_shuffle_ps (y, y, _MM_SHUFFLE (2, 2, 2, 0));
+        const __m128 result = _mm_mul_ps (_mm256_castps256_ps128 (half), _mm_add_ps (branch0, branch1));
+        _mm_storel_pi (reinterpret_cast<__m64*> (output + 2 * written), result);
+        ++written;
+    }
+
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, previousInput);
+    left.lastInput = { lanes[1], lanes[0] };
+    right.lastInput = { lanes[3], lanes[2] };
+    _mm_store_ps (lanes, previousOutput);
+    left.lastOutput = { lanes[1], lanes[0] };
+    right.lastOutput = { lanes[3], lanes[2] };
+    return written;
+}
 } // namespace
 #endif
+
+template<>
+int BasicHalfbandDecimator<float>::processBlockStereoAvx2 (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right,
+                                                           const float* input, float* output, int numInputs) noexcept
+{
+#if VELMORA_HAS_AVX2_FORMS
+    return decimateStereoEightLanes (coefficients, { left.lastInput, left.lastOutput },
+                                     { right.lastInput, right.lastOutput }, input, output, numInputs);
+#else
+    int written = 0;
+    for (int i = 0; i < numInputs; ++i)
+    {
+        const bool completes = left.toggle == 1;
+        const float l = left.process (input[2 * i]);
+        const float r = right.process (input[2 * i + 1]);
+        if (completes)
+        {
+            output[2 * written] = l;
+            output[2 * written++ + 1] = r;
+        }
+    }
+    return written;
+#endif
+}
 
 template<>
 void BasicHalfbandInterpolator<float>::processBlockStereoAvx2 (BasicHalfbandInterpolator& left,

@@ -94,11 +94,17 @@ public:
     static int processBlockStereo (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right, const T* input,
                                    T* output, int numInputs) noexcept;
 
-    // The four-lane form of processBlockStereo in double precision, for both
-    // toggles at 0 and an even numInputs; the caller makes sure the processor
-    // has AVX2 (cpu_features::hasAvx2). Returns numInputs / 2.
+    // The AVX2 form of processBlockStereo, for both toggles at 0 and an even
+    // numInputs; the caller makes sure the processor has AVX2
+    // (cpu_features::hasAvx2). Returns numInputs / 2. Double precision runs
+    // the four lanes in one register; single precision takes two pairs'
+    // steps per pass, the second step's four lanes right after the first's,
+    // and forms and stores both steps' results in one eight-lane register.
+    // Taken in single precision from minimumInputsForEightLanes inputs:
+    // below, the call and the state through memory cost more than it saves.
     static int processBlockStereoAvx2 (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right, const T* input,
                                        T* output, int numInputs) noexcept;
+    static constexpr int minimumInputsForEightLanes = 16;
 
     int getToggle() const noexcept { return toggle; }
 
@@ -160,6 +166,9 @@ int BasicHalfbandDecimator<T>::processBlockStereo (BasicHalfbandDecimator& left,
     {
         if (left.toggle == 0 && right.toggle == 0 && numInputs % 2 == 0)
         {
+            if (numInputs >= minimumInputsForEightLanes && cpu_features::hasAvx2())
+                return processBlockStereoAvx2 (left, right, input, output, numInputs);
+
             // Lanes: left branch 1, left branch 0, right branch 1, right
             // branch 0; over a pair branch 1 takes the first sample.
             const __m128 a = _mm_setr_ps (coefficients[1], coefficients[0], coefficients[1], coefficients[0]);
@@ -217,6 +226,9 @@ template<>
 int BasicHalfbandDecimator<double>::processBlockStereoAvx2 (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right,
                                                             const double* input, double* output,
                                                             int numInputs) noexcept;
+template<>
+int BasicHalfbandDecimator<float>::processBlockStereoAvx2 (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right,
+                                                           const float* input, float* output, int numInputs) noexcept;
 
 using HalfbandDecimator = BasicHalfbandDecimator<double>;
 using FloatHalfbandDecimator = BasicHalfbandDecimator<float>;
