@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/blocks/CpuFeatures.h"
 #include "engine/blocks/LookupTable.h"
 #include "engine/blocks/SharedTables.h"
 #include "engine/effects/distortion/OversampleIIR.h"
+#include "engine/effects/limiter/SoftClipAvx2.h"
 
 #include <VelmoraParameterIds.h>
 
@@ -145,13 +147,18 @@ public:
     /** The curve over count samples in place. Most oversampled samples lie
         within -0.8..0.8, where the curve passes them: in single precision
         four at a time are tested at once, and only those beyond are bent,
-        each by clip (a NaN, beyond neither bound, passes as in clip). */
+        each by clip (a NaN, beyond neither bound, passes as in clip). Where
+        the processor has AVX2, eight at a time are tested and bent, lane for
+        lane as clip, up to the last whole eight. */
     void clipAll (T* values, int count) const noexcept
     {
         int i = 0;
 #if defined(__SSE2__)
         if constexpr (std::is_same_v<T, float>)
         {
+            if (cpu_features::hasAvx2())
+                i = soft_clip_avx2::clipEightAtATime (tanhTable, values, count);
+
             const __m128 bound = _mm_set1_ps ((T) 0.8);
             const __m128 magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
             for (; i + 4 <= count; i += 4)
