@@ -176,6 +176,58 @@ VELMORA_AVX2_FUNCTION void interpolateStereoEightLanes (const std::array<float, 
     right.input1 = lanes[6];
 }
 
+// One channel's double-precision decimator over an even count, two pairs'
+// steps per pass. A step's lanes are (branch 1, branch 0), over a pair branch
+// 1 taking the first sample; a step needs the previous one's outputs, so the
+// two run one after the other on two lanes, while the load and the results
+// of both are done on four.
+VELMORA_AVX2_FUNCTION int decimateTwoStepsAtATime (const std::array<double, 2>& coefficients,
+                                                   std::array<double, 2>& lastInput, std::array<double, 2>& lastOutput,
+                                                   const double* input, double* output, int numInputs) noexcept
+{
+    const __m128d a = _mm_setr_pd (coefficients[1], coefficients[0]);
+    __m128d previousInput = _mm_setr_pd (lastInput[1], lastInput[0]);
+    __m128d previousOutput = _mm_setr_pd (lastOutput[1], lastOutput[0]);
+    const __m128d half = _mm_set1_pd (0.5);
+    int i = 0, written = 0;
+
+    for (; i + 3 < numInputs; i += 4)
+    {
+        const __m256d x = _mm256_loadu_pd (input + i);
+        const __m128d firstX = _mm256_castpd256_pd128 (x);
+        const __m128d secondX = _mm256_extractf128_pd (x, 1);
+        const __m128d first = _mm_add_pd (_mm_mul_pd (a, _mm_sub_pd (firstX, previousOutput)), previousInput);
+        const __m128d second = _mm_add_pd (_mm_mul_pd (a, _mm_sub_pd (secondX, first)), firstX);
+        previousInput = secondX;
+        previousOutput = second;
+
+        // 0.5 (branch 0's new output + branch 1's newest) per step, in the
+        // order of the two-lane form.
+        const __m256d y = _mm256_insertf128_pd (_mm256_castpd128_pd256 (first), second, 1);
+        const __m128d branch0 = _mm256_castpd256_pd128 (_mm256_permute4x64_pd (y, _MM_SHUFFLE (3, 3, 3, 1)));
+        const __m128d branch1 = _mm256_castpd256_pd128 (_mm256_permute4x64_pd (y, _MM_SHUFFLE (2, 2, 2, 0)));
+        _mm_storeu_pd (output + written, _mm_mul_pd (half, _mm_add_pd (branch0, branch1)));
+        written += 2;
+    }
+
+    if (i + 1 < numInputs)
+    {
+        // The last pair's step alone.
+        const __m128d x = _mm_loadu_pd (input + i);
+        const __m128d y = _mm_add_pd (_mm_mul_pd (a, _mm_sub_pd (x, previousOutput)), previousInput);
+        previousInput = x;
+        previousOutput = y;
+        output[written++] = 0.5 * (_mm_cvtsd_f64 (_mm_unpackhi_pd (y, y)) + _mm_cvtsd_f64 (y));
+    }
+
+    alignas (16) double lanes[2];
+    _mm_store_pd (lanes, previousInput);
+    lastInput = { lanes[1], lanes[0] };
+    _mm_store_pd (lanes, previousOutput);
+    lastOutput = { lanes[1], lanes[0] };
+    return written;
+}
+
 // One channel's single-precision decimator state, as the stage keeps it (per
 // branch, index 0 = branch 0).
 struct FloatDecimatorState
@@ -253,6 +305,21 @@ VELMORA_AVX2_FUNCTION int decimateStereoEightLanes (const std::array<float, 2>& 
 }
 } // namespace
 #endif
+
+template<>
+int BasicHalfbandDecimator<double>::processBlockAvx2 (const double* input, double* output, int numInputs) noexcept
+{
+#if VELMORA_HAS_AVX2_FORMS
+    const int even = numInputs - numInputs % 2;
+    const int written = decimateTwoStepsAtATime (coefficients, lastInput, lastOutput, input, output, even);
+    // An odd last sample only advances branch 1 and completes nothing.
+    if (even < numInputs)
+        process (input[even]);
+    return written;
+#else
+    return processBlockWith<halfband_lanes::Native<double>> (input, output, numInputs);
+#endif
+}
 
 template<>
 int BasicHalfbandDecimator<float>::processBlockStereoAvx2 (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right,

@@ -62,12 +62,28 @@ public:
     // numInputs is odd and the toggle was 1 at the start.
     int processBlock (const T* input, T* output, int numInputs) noexcept
     {
+        if constexpr (std::is_same_v<T, double>)
+        {
+            // Short blocks stay on the inlined two-lane form, where the call
+            // and the state going through memory cost more than the wide
+            // form saves.
+            if (toggle == 0 && numInputs >= minimumInputsForFourLanes && cpu_features::hasAvx2())
+                return processBlockAvx2 (input, output, numInputs);
+        }
         return processBlockWith<halfband_lanes::Native<T>> (input, output, numInputs);
     }
 
     // processBlock with a chosen lane implementation (see HalfbandLanes).
     template<typename Lanes>
     int processBlockWith (const T* input, T* output, int numInputs) noexcept;
+
+    // The four-lane form of processBlock (double precision only) for the
+    // toggle at 0: two pairs' steps per pass, the second step's two lanes
+    // right after the first's, in the two-lane form's order, and both steps'
+    // results formed on four. The caller makes sure the processor has AVX2
+    // (cpu_features::hasAvx2).
+    int processBlockAvx2 (const T* input, T* output, int numInputs) noexcept;
+    static constexpr int minimumInputsForFourLanes = 16;
 
     // The per-call loop, kept callable as a reference for the block forms.
     int processBlockPlain (const T* input, T* output, int numInputs) noexcept
@@ -226,6 +242,8 @@ template<>
 int BasicHalfbandDecimator<double>::processBlockStereoAvx2 (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right,
                                                             const double* input, double* output,
                                                             int numInputs) noexcept;
+template<>
+int BasicHalfbandDecimator<double>::processBlockAvx2 (const double* input, double* output, int numInputs) noexcept;
 template<>
 int BasicHalfbandDecimator<float>::processBlockStereoAvx2 (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right,
                                                            const float* input, float* output, int numInputs) noexcept;

@@ -452,6 +452,49 @@ TEST (HalfbandFourLanes, MatchTheTwoLaneFormsBitForBit)
     }
 }
 
+// The four-lane double decimator against the per-call loop, bit for bit:
+// blocks of every length up to 40, odd ones too (after which the toggle is 1
+// and the two-lane form takes the next block), loud and tiny values, state
+// carried across blocks; called directly where the toggle is at 0, and
+// through processBlock, which picks it for long blocks. A step fed the wrong
+// previous outputs, a swapped branch or results out of order shows as a
+// differing bit.
+TEST (HalfbandFourLanes, DecimatorMatchesThePerCallLoopBitForBit)
+{
+    if (! cpu_features::hasAvx2())
+        GTEST_SKIP() << "this processor has no AVX2";
+
+    std::mt19937 random (82);
+    std::uniform_real_distribution<double> amplitude (-3.0, 3.0);
+    std::uniform_int_distribution<int> exponent (-300, 4);
+
+    for (const bool dispatched : { false, true })
+    {
+        HalfbandDecimator wide, plain;
+        for (int block = 0; block < 400; ++block)
+        {
+            const int count = block % 41;
+            std::vector<double> input ((std::size_t) count);
+            for (auto& x : input)
+                x = block % 5 == 4 ? std::ldexp (amplitude (random), exponent (random)) : amplitude (random);
+
+            std::vector<double> wideOut ((std::size_t) count + 1), plainOut ((std::size_t) count + 1);
+            const int written = dispatched || wide.getToggle() != 0
+                                    ? wide.processBlock (input.data(), wideOut.data(), count)
+                                    : wide.processBlockAvx2 (input.data(), wideOut.data(), count);
+            ASSERT_EQ (plain.processBlockPlain (input.data(), plainOut.data(), count), written);
+            for (std::size_t i = 0; i < (std::size_t) written; ++i)
+                ASSERT_EQ (std::memcmp (&wideOut[i], &plainOut[i], sizeof (double)), 0)
+                    << "block " << block << ", result " << i;
+            ASSERT_EQ (wide.getToggle(), plain.getToggle());
+        }
+
+        // The states went the same way too: one more pair gives the same.
+        for (const double x : { 0.5, -0.25 })
+            ASSERT_EQ (wide.process (x), plain.process (x));
+    }
+}
+
 // The stages pick the four-lane form themselves where the processor has it:
 // through processBlock and processBlockStereo the results still equal the
 // per-call reference.
