@@ -304,3 +304,40 @@ TEST (SoftClip, CurveOverABlockMatchesOneSampleAtATimeBitForBit)
         }
     }
 }
+
+// The oversampled block form's last step (subnormal results to zero, then the
+// limits at full scale, four samples at a time) against one pair at a time,
+// bit for bit, at every oversampled quality: through loud and tiny input, a
+// stretch of silence whose ringing sinks through subnormal values, and a
+// NaN, which must come out as NaN (for the owner's state check) rather than
+// be limited to full scale.
+TEST (SoftClip, BlockFormFinishesLikeOnePairAtATime)
+{
+    for (int quality = 1; quality <= SoftClip<float>::maximumQuality; ++quality)
+    {
+        auto perPair = std::make_unique<SoftClip<float>>();
+        auto block = std::make_unique<SoftClip<float>>();
+        perPair->setQuality (quality);
+        block->setQuality (quality);
+
+        std::vector<float> left (3000, 0.0f), right (3000, 0.0f);
+        for (size_t i = 0; i < 200; ++i)
+        {
+            left[i] = (i % 2 == 0 ? 2.5f : -2.5f);
+            right[i] = (i % 3 == 0 ? 1.0f : -1.0e-30f);
+        }
+        left[2990] = std::numeric_limits<float>::quiet_NaN();
+
+        std::vector<float> blockLeft = left, blockRight = right;
+        block->processBlock (blockLeft.data(), blockRight.data(), (int) left.size());
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            perPair->process (left[i], right[i]);
+            ASSERT_EQ (std::memcmp (&left[i], &blockLeft[i], sizeof (float)), 0)
+                << "quality " << quality << " left, sample " << i << ": " << left[i] << " vs " << blockLeft[i];
+            ASSERT_EQ (std::memcmp (&right[i], &blockRight[i], sizeof (float)), 0)
+                << "quality " << quality << " right, sample " << i;
+        }
+        EXPECT_TRUE (std::isnan (blockLeft.back())) << "quality " << quality;
+    }
+}
