@@ -176,45 +176,56 @@ VELMORA_AVX2_FUNCTION void interpolateStereoEightLanes (const std::array<float, 
     right.input1 = lanes[6];
 }
 
-// One channel's double-precision decimator over an even count, two pairs'
+// One decimator step on the lanes (branch 1, branch 0) of a pair.
+VELMORA_AVX2_FUNCTION inline __m128d decimatorStep (__m128d a, __m128d x, __m128d previousOutput,
+                                                    __m128d previousInput) noexcept
+{
+    return _mm_add_pd (_mm_mul_pd (a, _mm_sub_pd (x, previousOutput)), previousInput);
+}
+
+// One channel's double-precision decimator over an even count, four pairs'
 // steps per pass. A step's lanes are (branch 1, branch 0), over a pair branch
 // 1 taking the first sample; a step needs the previous one's outputs, so the
-// two run one after the other on two lanes, while the load and the results
-// of both are done on four.
-VELMORA_AVX2_FUNCTION int decimateTwoStepsAtATime (const std::array<double, 2>& coefficients,
-                                                   std::array<double, 2>& lastInput, std::array<double, 2>& lastOutput,
-                                                   const double* input, double* output, int numInputs) noexcept
+// steps run one after the other on two lanes, while the loads and the results
+// of all four are done on four.
+VELMORA_AVX2_FUNCTION int decimateFourStepsAtATime (const std::array<double, 2>& coefficients,
+                                                    std::array<double, 2>& lastInput, std::array<double, 2>& lastOutput,
+                                                    const double* input, double* output, int numInputs) noexcept
 {
     const __m128d a = _mm_setr_pd (coefficients[1], coefficients[0]);
     __m128d previousInput = _mm_setr_pd (lastInput[1], lastInput[0]);
     __m128d previousOutput = _mm_setr_pd (lastOutput[1], lastOutput[0]);
-    const __m128d half = _mm_set1_pd (0.5);
+    const __m256d half = _mm256_set1_pd (0.5);
     int i = 0, written = 0;
 
-    for (; i + 3 < numInputs; i += 4)
+    for (; i + 7 < numInputs; i += 8)
     {
-        const __m256d x = _mm256_loadu_pd (input + i);
-        const __m128d firstX = _mm256_castpd256_pd128 (x);
-        const __m128d secondX = _mm256_extractf128_pd (x, 1);
-        const __m128d first = _mm_add_pd (_mm_mul_pd (a, _mm_sub_pd (firstX, previousOutput)), previousInput);
-        const __m128d second = _mm_add_pd (_mm_mul_pd (a, _mm_sub_pd (secondX, first)), firstX);
-        previousInput = secondX;
-        previousOutput = second;
+        const __m256d x01 = _mm256_loadu_pd (input + i);
+        const __m256d x23 = _mm256_loadu_pd (input + i + 4);
+        const __m128d x0 = _mm256_castpd256_pd128 (x01), x1 = _mm256_extractf128_pd (x01, 1);
+        const __m128d x2 = _mm256_castpd256_pd128 (x23), x3 = _mm256_extractf128_pd (x23, 1);
+        const __m128d y0 = decimatorStep (a, x0, previousOutput, previousInput);
+        const __m128d y1 = decimatorStep (a, x1, y0, x0);
+        const __m128d y2 = decimatorStep (a, x2, y1, x1);
+        const __m128d y3 = decimatorStep (a, x3, y2, x2);
+        previousInput = x3;
+        previousOutput = y3;
 
         // 0.5 (branch 0's new output + branch 1's newest) per step, in the
-        // order of the two-lane form.
-        const __m256d y = _mm256_insertf128_pd (_mm256_castpd128_pd256 (first), second, 1);
-        const __m128d branch0 = _mm256_castpd256_pd128 (_mm256_permute4x64_pd (y, _MM_SHUFFLE (3, 3, 3, 1)));
-        const __m128d branch1 = _mm256_castpd256_pd128 (_mm256_permute4x64_pd (y, _MM_SHUFFLE (2, 2, 2, 0)));
-        _mm_storeu_pd (output + written, _mm_mul_pd (half, _mm_add_pd (branch0, branch1)));
-        written += 2;
+        // order of the two-lane form; the sums come as steps (0, 2, 1, 3).
+        const __m256d y01 = _mm256_insertf128_pd (_mm256_castpd128_pd256 (y0), y1, 1);
+        const __m256d y23 = _mm256_insertf128_pd (_mm256_castpd128_pd256 (y2), y3, 1);
+        const __m256d results =
+            _mm256_mul_pd (half, _mm256_add_pd (_mm256_unpackhi_pd (y01, y23), _mm256_unpacklo_pd (y01, y23)));
+        _mm256_storeu_pd (output + written, _mm256_permute4x64_pd (results, _MM_SHUFFLE (3, 1, 2, 0)));
+        written += 4;
     }
 
-    if (i + 1 < numInputs)
+    for (; i + 1 < numInputs; i += 2)
     {
-        // The last pair's step alone.
+        // The last pairs' steps one at a time.
         const __m128d x = _mm_loadu_pd (input + i);
-        const __m128d y = _mm_add_pd (_mm_mul_pd (a, _mm_sub_pd (x, previousOutput)), previousInput);
+        const __m128d y = decimatorStep (a, x, previousOutput, previousInput);
         previousInput = x;
         previousOutput = y;
         output[written++] = 0.5 * (_mm_cvtsd_f64 (_mm_unpackhi_pd (y, y)) + _mm_cvtsd_f64 (y));
@@ -311,7 +322,7 @@ int BasicHalfbandDecimator<double>::processBlockAvx2 (const double* input, doubl
 {
 #if VELMORA_HAS_AVX2_FORMS
     const int even = numInputs - numInputs % 2;
-    const int written = decimateTwoStepsAtATime (coefficients, lastInput, lastOutput, input, output, even);
+    const int written = decimateFourStepsAtATime (coefficients, lastInput, lastOutput, input, output, even);
     // An odd last sample only advances branch 1 and completes nothing.
     if (even < numInputs)
         process (input[even]);

@@ -78,9 +78,9 @@ public:
     int processBlockWith (const T* input, T* output, int numInputs) noexcept;
 
     // The four-lane form of processBlock (double precision only) for the
-    // toggle at 0: two pairs' steps per pass, the second step's two lanes
-    // right after the first's, in the two-lane form's order, and both steps'
-    // results formed on four. The caller makes sure the processor has AVX2
+    // toggle at 0: four pairs' steps per pass, each step's two lanes right
+    // after the previous one's, in the two-lane form's order, and the four
+    // steps' results formed on four lanes. The caller makes sure the processor has AVX2
     // (cpu_features::hasAvx2).
     int processBlockAvx2 (const T* input, T* output, int numInputs) noexcept;
     static constexpr int minimumInputsForFourLanes = 16;
