@@ -247,12 +247,20 @@ struct FloatDecimatorState
     std::array<float, 2>& lastOutput;
 };
 
-// The four-lane single-precision stereo form, two pairs' steps per pass. Each
+// One decimator step on the lanes (left branch 1, left branch 0, right
+// branch 1, right branch 0) of a pair of pairs.
+VELMORA_AVX2_FUNCTION inline __m128 decimatorStep (__m128 a, __m128 x, __m128 previousOutput,
+                                                   __m128 previousInput) noexcept
+{
+    return _mm_add_ps (_mm_mul_ps (a, _mm_sub_ps (x, previousOutput)), previousInput);
+}
+
+// The four-lane single-precision stereo form, four steps per pass. Each
 // step's lanes are (left branch 1, left branch 0, right branch 1, right
 // branch 0), over a pair branch 1 taking the first sample; a step needs the
-// previous one's outputs, so the two run one after the other on four lanes,
-// while the loads, the reordering into channel order and the results of both
-// are done on eight.
+// previous one's outputs, so the steps run one after the other on four lanes,
+// while the loads, the reordering into channel order and the results of all
+// four are done on eight.
 VELMORA_AVX2_FUNCTION int decimateStereoEightLanes (const std::array<float, 2>& coefficients, FloatDecimatorState left,
                                                     FloatDecimatorState right, const float* input, float* output,
                                                     int numInputs) noexcept
@@ -262,40 +270,42 @@ VELMORA_AVX2_FUNCTION int decimateStereoEightLanes (const std::array<float, 2>& 
     __m128 previousOutput =
         _mm_setr_ps (left.lastOutput[1], left.lastOutput[0], right.lastOutput[1], right.lastOutput[0]);
     const __m256 half = _mm256_set1_ps (0.5f);
-    // Branch 0's and branch 1's outputs of both steps, per channel in time
-    // order: (first left, first right, second left, second right).
-    const __m256i branch0Lanes = _mm256_setr_epi32 (1, 3, 5, 7, 1, 3, 5, 7);
-    const __m256i branch1Lanes = _mm256_setr_epi32 (0, 2, 4, 6, 0, 2, 4, 6);
     int i = 0, written = 0;
 
-    for (; i + 3 < numInputs; i += 4)
+    for (; i + 7 < numInputs; i += 8)
     {
-        // (left i, right i, left i + 1, right i + 1) to channel order, and the
-        // same for the next pair in the upper half.
-        const __m256 x = _mm256_permute_ps (_mm256_loadu_ps (input + 2 * i), _MM_SHUFFLE (3, 1, 2, 0));
-        const __m128 firstX = _mm256_castps256_ps128 (x);
-        const __m128 secondX = _mm256_extractf128_ps (x, 1);
-        const __m128 first = _mm_add_ps (_mm_mul_ps (a, _mm_sub_ps (firstX, previousOutput)), previousInput);
-        const __m128 second = _mm_add_ps (_mm_mul_ps (a, _mm_sub_ps (secondX, first)), firstX);
-        previousInput = secondX;
-        previousOutput = second;
+        // (left i, right i, left i + 1, right i + 1) to channel order, for
+        // each step.
+        const __m256 x01 = _mm256_permute_ps (_mm256_loadu_ps (input + 2 * i), _MM_SHUFFLE (3, 1, 2, 0));
+        const __m256 x23 = _mm256_permute_ps (_mm256_loadu_ps (input + 2 * i + 8), _MM_SHUFFLE (3, 1, 2, 0));
+        const __m128 x0 = _mm256_castps256_ps128 (x01), x1 = _mm256_extractf128_ps (x01, 1);
+        const __m128 x2 = _mm256_castps256_ps128 (x23), x3 = _mm256_extractf128_ps (x23, 1);
+        const __m128 y0 = decimatorStep (a, x0, previousOutput, previousInput);
+        const __m128 y1 = decimatorStep (a, x1, y0, x0);
+        const __m128 y2 = decimatorStep (a, x2, y1, x1);
+        const __m128 y3 = decimatorStep (a, x3, y2, x2);
+        previousInput = x3;
+        previousOutput = y3;
 
         // 0.5 (branch 0's new output + branch 1's newest) per channel and
-        // step, in the order of processBlock.
-        const __m256 y = _mm256_insertf128_ps (_mm256_castps128_ps256 (first), second, 1);
-        const __m256 branch0 = _mm256_permutevar8x32_ps (y, branch0Lanes);
-        const __m256 branch1 = _mm256_permutevar8x32_ps (y, branch1Lanes);
-        const __m256 result = _mm256_mul_ps (half, _mm256_add_ps (branch0, branch1));
-        _mm_storeu_ps (output + 2 * written, _mm256_castps256_ps128 (result));
-        written += 2;
+        // step, in the order of processBlock; the result pairs come as steps
+        // (0, 2, 1, 3).
+        const __m256 y01 = _mm256_insertf128_ps (_mm256_castps128_ps256 (y0), y1, 1);
+        const __m256 y23 = _mm256_insertf128_ps (_mm256_castps128_ps256 (y2), y3, 1);
+        const __m256 branch0 = _mm256_shuffle_ps (y01, y23, _MM_SHUFFLE (3, 1, 3, 1));
+        const __m256 branch1 = _mm256_shuffle_ps (y01, y23, _MM_SHUFFLE (2, 0, 2, 0));
+        const __m256 results = _mm256_mul_ps (half, _mm256_add_ps (branch0, branch1));
+        _mm256_storeu_ps (output + 2 * written, _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (results),
+                                                                                         _MM_SHUFFLE (3, 1, 2, 0))));
+        written += 4;
     }
 
-    if (i < numInputs)
+    for (; i + 1 < numInputs; i += 2)
     {
-        // The last pair's step alone.
+        // The last pairs' steps one at a time.
         const __m128 interleaved = _mm_loadu_ps (input + 2 * i);
         const __m128 x = _mm_shuffle_ps (interleaved, interleaved, _MM_SHUFFLE (3, 1, 2, 0));
-        const __m128 y = _mm_add_ps (_mm_mul_ps (a, _mm_sub_ps (x, previousOutput)), previousInput);
+        const __m128 y = decimatorStep (a, x, previousOutput, previousInput);
         previousInput = x;
         previousOutput = y;
         const __m128 branch0 = _mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 3, 1));

@@ -113,9 +113,9 @@ public:
     // The AVX2 form of processBlockStereo, for both toggles at 0 and an even
     // numInputs; the caller makes sure the processor has AVX2
     // (cpu_features::hasAvx2). Returns numInputs / 2. Double precision runs
-    // the four lanes in one register; single precision takes two pairs'
-    // steps per pass, the second step's four lanes right after the first's,
-    // and forms and stores both steps' results in one eight-lane register.
+    // the four lanes in one register; single precision takes four pairs'
+    // steps per pass, each step's four lanes right after the previous one's,
+    // and forms and stores the four steps' results in eight-lane registers.
     // Taken in single precision from minimumInputsForEightLanes inputs:
     // below, the call and the state through memory cost more than it saves.
     static int processBlockStereoAvx2 (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right, const T* input,
