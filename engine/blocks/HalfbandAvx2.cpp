@@ -1,5 +1,5 @@
 // The four-lane forms of the double-precision halfband stages and the
-// eight-lane form of the single-precision stereo interpolator. Only the
+// eight-lane forms of the single-precision stereo stages. Only the
 // functions here are compiled for AVX2 (a target attribute, not a build-wide
 // flag); the stages call them after cpu_features::hasAvx2(). Each lane does
 // the same IEEE operations, in the same order, as the two-lane forms (the
@@ -175,8 +175,196 @@ VELMORA_AVX2_FUNCTION void interpolateStereoEightLanes (const std::array<float, 
     left.input1 = lanes[4];
     right.input1 = lanes[6];
 }
+
+// One decimator step on the lanes (branch 1, branch 0) of a pair.
+VELMORA_AVX2_FUNCTION inline __m128d decimatorStep (__m128d a, __m128d x, __m128d previousOutput,
+                                                    __m128d previousInput) noexcept
+{
+    return _mm_add_pd (_mm_mul_pd (a, _mm_sub_pd (x, previousOutput)), previousInput);
+}
+
+// One channel's double-precision decimator over an even count, four pairs'
+// steps per pass. A step's lanes are (branch 1, branch 0), over a pair branch
+// 1 taking the first sample; a step needs the previous one's outputs, so the
+// steps run one after the other on two lanes, while the loads and the results
+// of all four are done on four.
+VELMORA_AVX2_FUNCTION int decimateFourStepsAtATime (const std::array<double, 2>& coefficients,
+                                                    std::array<double, 2>& lastInput, std::array<double, 2>& lastOutput,
+                                                    const double* input, double* output, int numInputs) noexcept
+{
+    const __m128d a = _mm_setr_pd (coefficients[1], coefficients[0]);
+    __m128d previousInput = _mm_setr_pd (lastInput[1], lastInput[0]);
+    __m128d previousOutput = _mm_setr_pd (lastOutput[1], lastOutput[0]);
+    const __m256d half = _mm256_set1_pd (0.5);
+    int i = 0, written = 0;
+
+    for (; i + 7 < numInputs; i += 8)
+    {
+        const __m256d x01 = _mm256_loadu_pd (input + i);
+        const __m256d x23 = _mm256_loadu_pd (input + i + 4);
+        const __m128d x0 = _mm256_castpd256_pd128 (x01), x1 = _mm256_extractf128_pd (x01, 1);
+        const __m128d x2 = _mm256_castpd256_pd128 (x23), x3 = _mm256_extractf128_pd (x23, 1);
+        const __m128d y0 = decimatorStep (a, x0, previousOutput, previousInput);
+        const __m128d y1 = decimatorStep (a, x1, y0, x0);
+        const __m128d y2 = decimatorStep (a, x2, y1, x1);
+        const __m128d y3 = decimatorStep (a, x3, y2, x2);
+        previousInput = x3;
+        previousOutput = y3;
+
+        // 0.5 (branch 0's new output + branch 1's newest) per step, in the
+        // order of the two-lane form; the sums come as steps (0, 2, 1, 3).
+        const __m256d y01 = _mm256_insertf128_pd (_mm256_castpd128_pd256 (y0), y1, 1);
+        const __m256d y23 = _mm256_insertf128_pd (_mm256_castpd128_pd256 (y2), y3, 1);
+        const __m256d results =
+            _mm256_mul_pd (half, _mm256_add_pd (_mm256_unpackhi_pd (y01, y23), _mm256_unpacklo_pd (y01, y23)));
+        _mm256_storeu_pd (output + written, _mm256_permute4x64_pd (results, _MM_SHUFFLE (3, 1, 2, 0)));
+        written += 4;
+    }
+
+    for (; i + 1 < numInputs; i += 2)
+    {
+        // The last pairs' steps one at a time.
+        const __m128d x = _mm_loadu_pd (input + i);
+        const __m128d y = decimatorStep (a, x, previousOutput, previousInput);
+        previousInput = x;
+        previousOutput = y;
+        output[written++] = 0.5 * (_mm_cvtsd_f64 (_mm_unpackhi_pd (y, y)) + _mm_cvtsd_f64 (y));
+    }
+
+    alignas (16) double lanes[2];
+    _mm_store_pd (lanes, previousInput);
+    lastInput = { lanes[1], lanes[0] };
+    _mm_store_pd (lanes, previousOutput);
+    lastOutput = { lanes[1], lanes[0] };
+    return written;
+}
+
+// One channel's single-precision decimator state, as the stage keeps it (per
+// branch, index 0 = branch 0).
+struct FloatDecimatorState
+{
+    std::array<float, 2>& lastInput;
+    std::array<float, 2>& lastOutput;
+};
+
+// One decimator step on the lanes (left branch 1, left branch 0, right
+// branch 1, right branch 0) of a pair of pairs.
+VELMORA_AVX2_FUNCTION inline __m128 decimatorStep (__m128 a, __m128 x, __m128 previousOutput,
+                                                   __m128 previousInput) noexcept
+{
+    return _mm_add_ps (_mm_mul_ps (a, _mm_sub_ps (x, previousOutput)), previousInput);
+}
+
+// The four-lane single-precision stereo form, four steps per pass. Each
+// step's lanes are (left branch 1, left branch 0, right branch 1, right
+// branch 0), over a pair branch 1 taking the first sample; a step needs the
+// previous one's outputs, so the steps run one after the other on four lanes,
+// while the loads, the reordering into channel order and the results of all
+// four are done on eight.
+VELMORA_AVX2_FUNCTION int decimateStereoEightLanes (const std::array<float, 2>& coefficients, FloatDecimatorState left,
+                                                    FloatDecimatorState right, const float* input, float* output,
+                                                    int numInputs) noexcept
+{
+    const __m128 a = _mm_setr_ps (coefficients[1], coefficients[0], coefficients[1], coefficients[0]);
+    __m128 previousInput = _mm_setr_ps (left.lastInput[1], left.lastInput[0], right.lastInput[1], right.lastInput[0]);
+    __m128 previousOutput =
+        _mm_setr_ps (left.lastOutput[1], left.lastOutput[0], right.lastOutput[1], right.lastOutput[0]);
+    const __m256 half = _mm256_set1_ps (0.5f);
+    int i = 0, written = 0;
+
+    for (; i + 7 < numInputs; i += 8)
+    {
+        // (left i, right i, left i + 1, right i + 1) to channel order, for
+        // each step.
+        const __m256 x01 = _mm256_permute_ps (_mm256_loadu_ps (input + 2 * i), _MM_SHUFFLE (3, 1, 2, 0));
+        const __m256 x23 = _mm256_permute_ps (_mm256_loadu_ps (input + 2 * i + 8), _MM_SHUFFLE (3, 1, 2, 0));
+        const __m128 x0 = _mm256_castps256_ps128 (x01), x1 = _mm256_extractf128_ps (x01, 1);
+        const __m128 x2 = _mm256_castps256_ps128 (x23), x3 = _mm256_extractf128_ps (x23, 1);
+        const __m128 y0 = decimatorStep (a, x0, previousOutput, previousInput);
+        const __m128 y1 = decimatorStep (a, x1, y0, x0);
+        const __m128 y2 = decimatorStep (a, x2, y1, x1);
+        const __m128 y3 = decimatorStep (a, x3, y2, x2);
+        previousInput = x3;
+        previousOutput = y3;
+
+        // 0.5 (branch 0's new output + branch 1's newest) per channel and
+        // step, in the order of processBlock; the result pairs come as steps
+        // (0, 2, 1, 3).
+        const __m256 y01 = _mm256_insertf128_ps (_mm256_castps128_ps256 (y0), y1, 1);
+        const __m256 y23 = _mm256_insertf128_ps (_mm256_castps128_ps256 (y2), y3, 1);
+        const __m256 branch0 = _mm256_shuffle_ps (y01, y23, _MM_SHUFFLE (3, 1, 3, 1));
+        const __m256 branch1 = _mm256_shuffle_ps (y01, y23, _MM_SHUFFLE (2, 0, 2, 0));
+        const __m256 results = _mm256_mul_ps (half, _mm256_add_ps (branch0, branch1));
+        _mm256_storeu_ps (output + 2 * written, _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (results),
+                                                                                         _MM_SHUFFLE (3, 1, 2, 0))));
+        written += 4;
+    }
+
+    for (; i + 1 < numInputs; i += 2)
+    {
+        // The last pairs' steps one at a time.
+        const __m128 interleaved = _mm_loadu_ps (input + 2 * i);
+        const __m128 x = _mm_shuffle_ps (interleaved, interleaved, _MM_SHUFFLE (3, 1, 2, 0));
+        const __m128 y = decimatorStep (a, x, previousOutput, previousInput);
+        previousInput = x;
+        previousOutput = y;
+        const __m128 branch0 = _mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 3, 1));
+        const __m128 branch1 = _mm_shuffle_ps (y, y, _MM_SHUFFLE (2, 2, 2, 0));
+        const __m128 result = _mm_mul_ps (_mm256_castps256_ps128 (half), _mm_add_ps (branch0, branch1));
+        _mm_storel_pi (reinterpret_cast<__m64*> (output + 2 * written), result);
+        ++written;
+    }
+
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, previousInput);
+    left.lastInput = { lanes[1], lanes[0] };
+    right.lastInput = { lanes[3], lanes[2] };
+    _mm_store_ps (lanes, previousOutput);
+    left.lastOutput = { lanes[1], lanes[0] };
+    right.lastOutput = { lanes[3], lanes[2] };
+    return written;
+}
 } // namespace
 #endif
+
+template<>
+int BasicHalfbandDecimator<double>::processBlockAvx2 (const double* input, double* output, int numInputs) noexcept
+{
+#if VELMORA_HAS_AVX2_FORMS
+    const int even = numInputs - numInputs % 2;
+    const int written = decimateFourStepsAtATime (coefficients, lastInput, lastOutput, input, output, even);
+    // An odd last sample only advances branch 1 and completes nothing.
+    if (even < numInputs)
+        process (input[even]);
+    return written;
+#else
+    return processBlockWith<halfband_lanes::Native<double>> (input, output, numInputs);
+#endif
+}
+
+template<>
+int BasicHalfbandDecimator<float>::processBlockStereoAvx2 (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right,
+                                                           const float* input, float* output, int numInputs) noexcept
+{
+#if VELMORA_HAS_AVX2_FORMS
+    return decimateStereoEightLanes (coefficients, { left.lastInput, left.lastOutput },
+                                     { right.lastInput, right.lastOutput }, input, output, numInputs);
+#else
+    int written = 0;
+    for (int i = 0; i < numInputs; ++i)
+    {
+        const bool completes = left.toggle == 1;
+        const float l = left.process (input[2 * i]);
+        const float r = right.process (input[2 * i + 1]);
+        if (completes)
+        {
+            output[2 * written] = l;
+            output[2 * written++ + 1] = r;
+        }
+    }
+    return written;
+#endif
+}
 
 template<>
 void BasicHalfbandInterpolator<float>::processBlockStereoAvx2 (BasicHalfbandInterpolator& left,

@@ -62,12 +62,28 @@ public:
     // numInputs is odd and the toggle was 1 at the start.
     int processBlock (const T* input, T* output, int numInputs) noexcept
     {
+        if constexpr (std::is_same_v<T, double>)
+        {
+            // Short blocks stay on the inlined two-lane form, where the call
+            // and the state going through memory cost more than the wide
+            // form saves.
+            if (toggle == 0 && numInputs >= minimumInputsForFourLanes && cpu_features::hasAvx2())
+                return processBlockAvx2 (input, output, numInputs);
+        }
         return processBlockWith<halfband_lanes::Native<T>> (input, output, numInputs);
     }
 
     // processBlock with a chosen lane implementation (see HalfbandLanes).
     template<typename Lanes>
     int processBlockWith (const T* input, T* output, int numInputs) noexcept;
+
+    // The four-lane form of processBlock (double precision only) for the
+    // toggle at 0: four pairs' steps per pass, each step's two lanes right
+    // after the previous one's, in the two-lane form's order, and the four
+    // steps' results formed on four lanes. The caller makes sure the processor has AVX2
+    // (cpu_features::hasAvx2).
+    int processBlockAvx2 (const T* input, T* output, int numInputs) noexcept;
+    static constexpr int minimumInputsForFourLanes = 16;
 
     // The per-call loop, kept callable as a reference for the block forms.
     int processBlockPlain (const T* input, T* output, int numInputs) noexcept
@@ -94,11 +110,17 @@ public:
     static int processBlockStereo (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right, const T* input,
                                    T* output, int numInputs) noexcept;
 
-    // The four-lane form of processBlockStereo in double precision, for both
-    // toggles at 0 and an even numInputs; the caller makes sure the processor
-    // has AVX2 (cpu_features::hasAvx2). Returns numInputs / 2.
+    // The AVX2 form of processBlockStereo, for both toggles at 0 and an even
+    // numInputs; the caller makes sure the processor has AVX2
+    // (cpu_features::hasAvx2). Returns numInputs / 2. Double precision runs
+    // the four lanes in one register; single precision takes four pairs'
+    // steps per pass, each step's four lanes right after the previous one's,
+    // and forms and stores the four steps' results in eight-lane registers.
+    // Taken in single precision from minimumInputsForEightLanes inputs:
+    // below, the call and the state through memory cost more than it saves.
     static int processBlockStereoAvx2 (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right, const T* input,
                                        T* output, int numInputs) noexcept;
+    static constexpr int minimumInputsForEightLanes = 16;
 
     int getToggle() const noexcept { return toggle; }
 
@@ -160,6 +182,9 @@ int BasicHalfbandDecimator<T>::processBlockStereo (BasicHalfbandDecimator& left,
     {
         if (left.toggle == 0 && right.toggle == 0 && numInputs % 2 == 0)
         {
+            if (numInputs >= minimumInputsForEightLanes && cpu_features::hasAvx2())
+                return processBlockStereoAvx2 (left, right, input, output, numInputs);
+
             // Lanes: left branch 1, left branch 0, right branch 1, right
             // branch 0; over a pair branch 1 takes the first sample.
             const __m128 a = _mm_setr_ps (coefficients[1], coefficients[0], coefficients[1], coefficients[0]);
@@ -217,6 +242,11 @@ template<>
 int BasicHalfbandDecimator<double>::processBlockStereoAvx2 (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right,
                                                             const double* input, double* output,
                                                             int numInputs) noexcept;
+template<>
+int BasicHalfbandDecimator<double>::processBlockAvx2 (const double* input, double* output, int numInputs) noexcept;
+template<>
+int BasicHalfbandDecimator<float>::processBlockStereoAvx2 (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right,
+                                                           const float* input, float* output, int numInputs) noexcept;
 
 using HalfbandDecimator = BasicHalfbandDecimator<double>;
 using FloatHalfbandDecimator = BasicHalfbandDecimator<float>;

@@ -71,9 +71,13 @@ template<typename T>
 void BasicLookupTable<T>::lookupBlock (T* x, int numValues) const noexcept
 {
     int done = 0;
-    if constexpr (std::is_same_v<T, double>)
-        if (cpu_features::hasAvx2())
+    if (cpu_features::hasAvx2())
+    {
+        if constexpr (std::is_same_v<T, double>)
             done = lookup_avx2::lookupFourAtATime (values.data(), count, min, max, invStep, x, numValues);
+        else
+            done = lookup_avx2::lookupFloatFourAtATime (values.data(), count, min, max, invStep, x, numValues);
+    }
     for (int i = done; i < numValues; ++i)
         x[i] = lookup (x[i]);
 }

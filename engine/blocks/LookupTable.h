@@ -70,9 +70,9 @@ public:
         return values[(std::size_t) index];
     }
 
-    // lookup on each of count values in place. In double precision on a
-    // processor with AVX2 four at a time, lane for lane the operations of
-    // lookup, so the results are identical.
+    // lookup on each of count values in place. On a processor with AVX2
+    // four at a time, lane for lane the operations of lookup, so the results
+    // are identical.
     void lookupBlock (T* x, int numValues) const noexcept;
 
     int getNumEntries() const noexcept { return count; }

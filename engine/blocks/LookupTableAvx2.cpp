@@ -1,6 +1,6 @@
-// Only the function here is compiled for AVX2 (a target attribute, not a
+// Only the functions here are compiled for AVX2 (a target attribute, not a
 // build-wide flag). Each lane does the IEEE operations of
-// BasicLookupTable<double>::lookup in the same order (the build contracts no
+// BasicLookupTable::lookup in the same order (the build contracts no
 // multiply-add), and the lanes that lookup would answer from an end of the
 // table take that entry, so the results are identical bit for bit.
 #include "engine/blocks/LookupTableAvx2.h"
@@ -47,11 +47,52 @@ __attribute__ ((target ("avx2"))) int lookupFourAtATime (const double* table, in
     }
     return i;
 }
+
+__attribute__ ((target ("avx2"))) int lookupFloatFourAtATime (const float* table, int count, double min, double max,
+                                                              double invStep, float* x, int numValues) noexcept
+{
+    if (count < 2)
+        return 0;
+
+    const __m256d minimum = _mm256_set1_pd (min), maximum = _mm256_set1_pd (max), inverse = _mm256_set1_pd (invStep);
+    const __m256d first = _mm256_set1_pd ((double) table[0]), last = _mm256_set1_pd ((double) table[count - 1]);
+    const __m128i lastIndex = _mm_set1_epi32 (count - 1);
+    const __m128i lastInterpolated = _mm_set1_epi32 (count - 2);
+
+    int i = 0;
+    for (; i + 4 <= numValues; i += 4)
+    {
+        const __m256d position = _mm256_cvtps_pd (_mm_loadu_ps (x + i));
+        const __m256d aboveMinimum = _mm256_cmp_pd (position, minimum, _CMP_GT_OQ);
+        const __m256d inside = _mm256_and_pd (aboveMinimum, _mm256_cmp_pd (position, maximum, _CMP_LT_OQ));
+        // The entries at the ends go through double and back unchanged.
+        const __m256d end = _mm256_blendv_pd (first, last, aboveMinimum);
+
+        const __m256d p = _mm256_and_pd (_mm256_mul_pd (_mm256_sub_pd (position, minimum), inverse), inside);
+        const __m128i index = _mm_min_epi32 (_mm256_cvttpd_epi32 (p), lastIndex);
+        const __m128i readIndex = _mm_min_epi32 (index, lastInterpolated);
+        const __m128 a = _mm_i32gather_ps (table, readIndex, 4);
+        const __m128 b = _mm_i32gather_ps (table + 1, readIndex, 4);
+        const __m256d interpolated =
+            _mm256_add_pd (_mm256_cvtps_pd (a), _mm256_mul_pd (_mm256_cvtps_pd (_mm_sub_ps (b, a)),
+                                                               _mm256_sub_pd (p, _mm256_cvtepi32_pd (index))));
+
+        const __m256d atLast = _mm256_castsi256_pd (_mm256_cvtepi32_epi64 (_mm_cmpeq_epi32 (index, lastIndex)));
+        const __m256d within = _mm256_blendv_pd (interpolated, last, atLast);
+        _mm_storeu_ps (x + i, _mm256_cvtpd_ps (_mm256_blendv_pd (end, within, inside)));
+    }
+    return i;
+}
 } // namespace lookup_avx2
 #else
 namespace lookup_avx2
 {
 int lookupFourAtATime (const double*, int, double, double, double, double*, int) noexcept
+{
+    return 0;
+}
+
+int lookupFloatFourAtATime (const float*, int, double, double, double, float*, int) noexcept
 {
     return 0;
 }

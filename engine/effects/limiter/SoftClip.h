@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/blocks/CpuFeatures.h"
 #include "engine/blocks/LookupTable.h"
 #include "engine/blocks/SharedTables.h"
 #include "engine/effects/distortion/OversampleIIR.h"
+#include "engine/effects/limiter/SoftClipAvx2.h"
 
 #include <VelmoraParameterIds.h>
 
@@ -119,11 +121,8 @@ public:
             default: overdrive16x.processStereoBlock (left, right, numSamples); break;
         }
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            left[i] = limitToFullScale (flushSubnormal (left[i]));
-            right[i] = limitToFullScale (flushSubnormal (right[i]));
-        }
+        finishAll (left, numSamples);
+        finishAll (right, numSamples);
     }
 
     /** The clip curve at one sample. */
@@ -145,13 +144,18 @@ public:
     /** The curve over count samples in place. Most oversampled samples lie
         within -0.8..0.8, where the curve passes them: in single precision
         four at a time are tested at once, and only those beyond are bent,
-        each by clip (a NaN, beyond neither bound, passes as in clip). */
+        each by clip (a NaN, beyond neither bound, passes as in clip). Where
+        the processor has AVX2, eight at a time are tested and bent, lane for
+        lane as clip, up to the last whole eight. */
     void clipAll (T* values, int count) const noexcept
     {
         int i = 0;
 #if defined(__SSE2__)
         if constexpr (std::is_same_v<T, float>)
         {
+            if (cpu_features::hasAvx2())
+                i = soft_clip_avx2::clipEightAtATime (tanhTable, values, count);
+
             const __m128 bound = _mm_set1_ps ((T) 0.8);
             const __m128 magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
             for (; i + 4 <= count; i += 4)
@@ -189,6 +193,31 @@ public:
     using OverdriveStereo16x = OversampledClip<4>;
 
 private:
+    // limitToFullScale (flushSubnormal (x)) over count samples in place, in
+    // single precision four at a time with the same results: a magnitude
+    // below FLT_MIN gives +0, a NaN passes both the flush and the limits
+    // (the minimum and maximum instructions return their second operand
+    // where either is NaN, and x is put second).
+    static void finishAll (T* values, int count) noexcept
+    {
+        int i = 0;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<T, float>)
+        {
+            const __m128 magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+            const __m128 smallest = _mm_set1_ps (FLT_MIN), one = _mm_set1_ps (1.0f), minusOne = _mm_set1_ps (-1.0f);
+            for (; i + 4 <= count; i += 4)
+            {
+                const __m128 x = _mm_loadu_ps (values + i);
+                const __m128 flushed = _mm_andnot_ps (_mm_cmplt_ps (_mm_and_ps (x, magnitudeBits), smallest), x);
+                _mm_storeu_ps (values + i, _mm_max_ps (minusOne, _mm_min_ps (one, flushed)));
+            }
+        }
+#endif
+        for (; i < count; ++i)
+            values[i] = limitToFullScale (flushSubnormal (values[i]));
+    }
+
     static T flushSubnormal (T x) noexcept
     {
         return std::abs (x) < (T) FLT_MIN ? (T) 0 : x;

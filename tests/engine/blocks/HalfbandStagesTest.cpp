@@ -452,6 +452,49 @@ TEST (HalfbandFourLanes, MatchTheTwoLaneFormsBitForBit)
     }
 }
 
+// The four-lane double decimator against the per-call loop, bit for bit:
+// blocks of every length up to 40, odd ones too (after which the toggle is 1
+// and the two-lane form takes the next block), loud and tiny values, state
+// carried across blocks; called directly where the toggle is at 0, and
+// through processBlock, which picks it for long blocks. A step fed the wrong
+// previous outputs, a swapped branch or results out of order shows as a
+// differing bit.
+TEST (HalfbandFourLanes, DecimatorMatchesThePerCallLoopBitForBit)
+{
+    if (! cpu_features::hasAvx2())
+        GTEST_SKIP() << "this processor has no AVX2";
+
+    std::mt19937 random (82);
+    std::uniform_real_distribution<double> amplitude (-3.0, 3.0);
+    std::uniform_int_distribution<int> exponent (-300, 4);
+
+    for (const bool dispatched : { false, true })
+    {
+        HalfbandDecimator wide, plain;
+        for (int block = 0; block < 400; ++block)
+        {
+            const int count = block % 41;
+            std::vector<double> input ((std::size_t) count);
+            for (auto& x : input)
+                x = block % 5 == 4 ? std::ldexp (amplitude (random), exponent (random)) : amplitude (random);
+
+            std::vector<double> wideOut ((std::size_t) count + 1), plainOut ((std::size_t) count + 1);
+            const int written = dispatched || wide.getToggle() != 0
+                                    ? wide.processBlock (input.data(), wideOut.data(), count)
+                                    : wide.processBlockAvx2 (input.data(), wideOut.data(), count);
+            ASSERT_EQ (plain.processBlockPlain (input.data(), plainOut.data(), count), written);
+            for (std::size_t i = 0; i < (std::size_t) written; ++i)
+                ASSERT_EQ (std::memcmp (&wideOut[i], &plainOut[i], sizeof (double)), 0)
+                    << "block " << block << ", result " << i;
+            ASSERT_EQ (wide.getToggle(), plain.getToggle());
+        }
+
+        // The states went the same way too: one more pair gives the same.
+        for (const double x : { 0.5, -0.25 })
+            ASSERT_EQ (wide.process (x), plain.process (x));
+    }
+}
+
 // The stages pick the four-lane form themselves where the processor has it:
 // through processBlock and processBlockStereo the results still equal the
 // per-call reference.
@@ -550,4 +593,61 @@ TEST (HalfbandEightLanes, StereoInterpolatorMatchesThePerCallLoopBitForBit)
             ASSERT_EQ (wideLeft.process (0.5f), plainLeft.process (0.5f));
             ASSERT_EQ (wideRight.process (-0.5f), plainRight.process (-0.5f));
         }
+}
+
+// The eight-lane single-precision stereo decimator against each channel's
+// per-call loop, bit for bit: every even length up to 40 inputs (an odd
+// number of pairs leaves one step for the four-lane tail), loud and tiny
+// values, state carried across blocks; then through processBlockStereo,
+// which picks it for long blocks. A step fed the wrong previous outputs, a
+// swapped branch or a result pair out of order shows as a differing bit.
+TEST (HalfbandEightLanes, StereoDecimatorMatchesThePerCallLoopBitForBit)
+{
+    if (! cpu_features::hasAvx2())
+        GTEST_SKIP() << "this processor has no AVX2";
+
+    std::mt19937 random (80);
+    std::uniform_real_distribution<float> amplitude (-3.0f, 3.0f);
+    std::uniform_int_distribution<int> exponent (-140, 4);
+
+    for (const bool dispatched : { false, true })
+    {
+        FloatHalfbandDecimator wideLeft, wideRight, plainLeft, plainRight;
+        for (int block = 0; block < 400; ++block)
+        {
+            const int count = 2 * (block % 21);
+            std::vector<float> pairs ((std::size_t) (2 * count)), channel[2];
+            for (std::size_t i = 0; i < pairs.size(); ++i)
+            {
+                pairs[i] = block % 5 == 4 ? std::ldexp (amplitude (random), exponent (random)) : amplitude (random);
+                channel[i % 2].push_back (pairs[i]);
+            }
+
+            std::vector<float> wide ((std::size_t) count + 2), plain[2];
+            const int written =
+                dispatched
+                    ? FloatHalfbandDecimator::processBlockStereo (wideLeft, wideRight, pairs.data(), wide.data(), count)
+                    : FloatHalfbandDecimator::processBlockStereoAvx2 (wideLeft, wideRight, pairs.data(), wide.data(),
+                                                                      count);
+            ASSERT_EQ (written, count / 2);
+            plain[0].resize ((std::size_t) count);
+            plain[1].resize ((std::size_t) count);
+            ASSERT_EQ (plainLeft.processBlockPlain (channel[0].data(), plain[0].data(), count), written);
+            ASSERT_EQ (plainRight.processBlockPlain (channel[1].data(), plain[1].data(), count), written);
+            for (std::size_t i = 0; i < (std::size_t) written; ++i)
+            {
+                ASSERT_EQ (std::memcmp (&wide[2 * i], &plain[0][i], sizeof (float)), 0)
+                    << "left, block " << block << ", result " << i;
+                ASSERT_EQ (std::memcmp (&wide[2 * i + 1], &plain[1][i], sizeof (float)), 0)
+                    << "right, block " << block << ", result " << i;
+            }
+        }
+
+        // The states went the same way too: one more pair each gives the same.
+        for (const float x : { 0.5f, -0.25f })
+        {
+            ASSERT_EQ (wideLeft.process (x), plainLeft.process (x));
+            ASSERT_EQ (wideRight.process (-x), plainRight.process (-x));
+        }
+    }
 }

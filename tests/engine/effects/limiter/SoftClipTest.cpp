@@ -255,3 +255,89 @@ TEST (SoftClip, BlockFormMatchesOnePairAtATimeBitForBit)
         }
     }
 }
+
+// The curve over a block (eight samples at a time where the processor has
+// AVX2, gathered into block lookups of the table) against clip one sample at
+// a time, bit for bit: at and next to both bounds, where the excess reaches
+// the ends of the table, far beyond, the infinities, NaN, zeros and
+// subnormal values among random samples, in blocks of lengths that are and
+// are not a multiple of eight and longer than the lookup's own chunk.
+TEST (SoftClip, CurveOverABlockMatchesOneSampleAtATimeBitForBit)
+{
+    auto clipper = std::make_unique<SoftClip<float>>();
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    std::vector<float> x { 0.8f,
+                           -0.8f,
+                           std::nextafter (0.8f, 1.0f),
+                           std::nextafter (-0.8f, -1.0f),
+                           std::nextafter (0.8f, 0.0f),
+                           2.0f,
+                           -2.0f,
+                           std::nextafter (2.0f, 3.0f),
+                           std::nextafter (-2.0f, 0.0f),
+                           1.0e30f,
+                           -1.0e30f,
+                           infinity,
+                           -infinity,
+                           std::numeric_limits<float>::quiet_NaN(),
+                           0.0f,
+                           -0.0f,
+                           std::numeric_limits<float>::denorm_min(),
+                           1.0f,
+                           -1.5f };
+    std::mt19937 random (81);
+    std::uniform_real_distribution<float> amplitude (-3.0f, 3.0f);
+    for (int i = 0; i < 5000; ++i)
+        x.push_back (i % 7 == 0 ? 0.5f * amplitude (random) : amplitude (random));
+    std::shuffle (x.begin(), x.end(), random);
+
+    for (const int length : { 0, 1, 7, 8, 9, 255, 256, 257, 1000, (int) x.size() })
+    {
+        std::vector<float> block (x.begin(), x.begin() + length);
+        clipper->clipAll (block.data(), length);
+        for (int i = 0; i < length; ++i)
+        {
+            const float expected = clipper->clip (x[(std::size_t) i]);
+            ASSERT_EQ (std::memcmp (&block[(std::size_t) i], &expected, sizeof (float)), 0)
+                << "length " << length << ": x " << x[(std::size_t) i] << " gives " << block[(std::size_t) i]
+                << ", not " << expected;
+        }
+    }
+}
+
+// The oversampled block form's last step (subnormal results to zero, then the
+// limits at full scale, four samples at a time) against one pair at a time,
+// bit for bit, at every oversampled quality: through loud and tiny input, a
+// stretch of silence whose ringing sinks through subnormal values, and a
+// NaN, which must come out as NaN (for the owner's state check) rather than
+// be limited to full scale.
+TEST (SoftClip, BlockFormFinishesLikeOnePairAtATime)
+{
+    for (int quality = 1; quality <= SoftClip<float>::maximumQuality; ++quality)
+    {
+        auto perPair = std::make_unique<SoftClip<float>>();
+        auto block = std::make_unique<SoftClip<float>>();
+        perPair->setQuality (quality);
+        block->setQuality (quality);
+
+        std::vector<float> left (3000, 0.0f), right (3000, 0.0f);
+        for (size_t i = 0; i < 200; ++i)
+        {
+            left[i] = (i % 2 == 0 ? 2.5f : -2.5f);
+            right[i] = (i % 3 == 0 ? 1.0f : -1.0e-30f);
+        }
+        left[2990] = std::numeric_limits<float>::quiet_NaN();
+
+        std::vector<float> blockLeft = left, blockRight = right;
+        block->processBlock (blockLeft.data(), blockRight.data(), (int) left.size());
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            perPair->process (left[i], right[i]);
+            ASSERT_EQ (std::memcmp (&left[i], &blockLeft[i], sizeof (float)), 0)
+                << "quality " << quality << " left, sample " << i << ": " << left[i] << " vs " << blockLeft[i];
+            ASSERT_EQ (std::memcmp (&right[i], &blockRight[i], sizeof (float)), 0)
+                << "quality " << quality << " right, sample " << i;
+        }
+        EXPECT_TRUE (std::isnan (blockLeft.back())) << "quality " << quality;
+    }
+}
