@@ -291,6 +291,24 @@ __m128i select (__m128i mask, __m128i whenSet, __m128i otherwise) noexcept
     return _mm_or_si128 (_mm_and_si128 (mask, whenSet), _mm_andnot_si128 (mask, otherwise));
 }
 
+// The lanes whose countdown ran out draw their next random target and count
+// down from twice their length again; the others count one sample down.
+// Forced inline, as the loops that call it had it.
+[[gnu::always_inline]] inline void drawWhereDue (__m128 due, __m128 length, __m128i& a, __m128i& b, __m128& target,
+                                                 __m128& count) noexcept
+{
+    const __m128 one = _mm_set1_ps (1.0f), two = _mm_set1_ps (2.0f);
+    const __m128 half = _mm_set1_ps (0.5f), scale = _mm_set1_ps (randomScale);
+    const __m128i dueBits = _mm_castps_si128 (due);
+    const __m128i previous = b;
+    const __m128i drawnA = _mm_xor_si128 (a, b);
+    const __m128 drawnTarget = _mm_add_ps (_mm_mul_ps (_mm_mul_ps (_mm_cvtepi32_ps (previous), scale), half), half);
+    a = select (dueBits, drawnA, a);
+    b = select (dueBits, _mm_add_epi32 (drawnA, previous), b);
+    target = select (due, drawnTarget, target);
+    count = select (due, _mm_mul_ps (two, length), _mm_sub_ps (count, one));
+}
+
 // Each line read at its lane's fractional position, held inside the line
 // (std::min (newest + size - 1, std::max (newest + 1, position)), NaN going to
 // the longest delay) and interpolated between its two neighbours.
@@ -338,8 +356,7 @@ void ReverbDelayUnit::runAllpassPair (ReverbDelayUnit& first, float* firstSample
     int index = first.writeIndex;
 
     const __m128 walk1AtStart = firstWalk;
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f), two = _mm_set1_ps (2.0f);
-    const __m128 half = _mm_set1_ps (0.5f), scale = _mm_set1_ps (randomScale);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
     const __m128 level = _mm_set1_ps (flushLevel);
     const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
     const __m128 signMask = _mm_set1_ps (-0.0f);
@@ -354,15 +371,7 @@ void ReverbDelayUnit::runAllpassPair (ReverbDelayUnit& first, float* firstSample
         const __m128 due = _mm_cmplt_ps (count, zero);
         if ((_mm_movemask_ps (due) & 3) != 0)
         {
-            const __m128i dueBits = _mm_castps_si128 (due);
-            const __m128i previous = b;
-            const __m128i drawnA = _mm_xor_si128 (a, b);
-            const __m128 drawnTarget =
-                _mm_add_ps (_mm_mul_ps (_mm_mul_ps (_mm_cvtepi32_ps (previous), scale), half), half);
-            a = select (dueBits, drawnA, a);
-            b = select (dueBits, _mm_add_epi32 (drawnA, previous), b);
-            target = select (due, drawnTarget, target);
-            count = select (due, _mm_mul_ps (two, length), _mm_sub_ps (count, one));
+            drawWhereDue (due, length, a, b, target, count);
         }
         else
         {
@@ -452,8 +461,7 @@ void ReverbDelayUnit::runAllpassTwoPairs (ReverbDelayUnit& firstA, ReverbDelayUn
     int indexA = firstA.writeIndex, indexB = firstB.writeIndex;
 
     const __m128 walk1AtStart = firstWalk;
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f), two = _mm_set1_ps (2.0f);
-    const __m128 half = _mm_set1_ps (0.5f), scale = _mm_set1_ps (randomScale);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
     const __m128 level = _mm_set1_ps (flushLevel);
     const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
     const __m128 signMask = _mm_set1_ps (-0.0f);
@@ -477,15 +485,7 @@ void ReverbDelayUnit::runAllpassTwoPairs (ReverbDelayUnit& firstA, ReverbDelayUn
         const __m128 due = _mm_cmplt_ps (count, zero);
         if (_mm_movemask_ps (due) != 0)
         {
-            const __m128i dueBits = _mm_castps_si128 (due);
-            const __m128i previous = b;
-            const __m128i drawnA = _mm_xor_si128 (a, b);
-            const __m128 drawnTarget =
-                _mm_add_ps (_mm_mul_ps (_mm_mul_ps (_mm_cvtepi32_ps (previous), scale), half), half);
-            a = select (dueBits, drawnA, a);
-            b = select (dueBits, _mm_add_epi32 (drawnA, previous), b);
-            target = select (due, drawnTarget, target);
-            count = select (due, _mm_mul_ps (two, length), _mm_sub_ps (count, one));
+            drawWhereDue (due, length, a, b, target, count);
         }
         else
         {
