@@ -44,7 +44,7 @@ public:
     /** By the display's skin name; a display of the selected insert or of
         the pattern follows the selected insert and the play mode; any other
         display gives the scene. */
-    int getContentTypeOfDisplay (const void* display) const;
+    int getContentTypeOfDisplay (const juce::Component* display) const;
     /** Closes all browsers as accepted; unless the type's browser was the
         open one, shows it in place at its area. The distortion browser
         opens only in developer mode. */

@@ -14,20 +14,18 @@
 
 namespace
 {
-constexpr int calibrationPresets = 2;
-constexpr int firstInsertType = 4; // the equalizer's; the inserts follow in effect order
 constexpr int sequencerPlayMode = 1;
 } // namespace
 
-int VelmoraEditor::getContentTypeOfDisplay (const void* display) const
+int VelmoraEditor::getContentTypeOfDisplay (const juce::Component* display) const
 {
     using namespace VelmoraContentTypes;
 
     if (display == nullptr)
         return scene;
 
-    const auto name = static_cast<const juce::Component*> (display)->getComponentID();
-    const auto selectedInsertType = firstInsertType + parameterManager->getIntValue (ParamId::selectedInsert);
+    const auto name = display->getComponentID();
+    const auto selectedInsertType = equalizerPresets + parameterManager->getIntValue (ParamId::selectedInsert);
 
     if (name == "Synthesis Preset Name")
         return synthesisPresets;

@@ -72,7 +72,7 @@ int nameParameterOf (int type)
 
 juce::String defaultItemNameOf (int type)
 {
-    if (type == 2)
+    if (type == calibrationPresets)
         return "Ideal Mirel";
     if (type == sequencerPatterns || type == arpeggiatorPatterns)
         return "- Empty -";

@@ -12,7 +12,9 @@ namespace VelmoraContentTypes
 constexpr int numTypes = 12;
 constexpr int scene = 0;
 constexpr int synthesisPresets = 1;
+constexpr int calibrationPresets = 2;
 constexpr int distortionPresets = 3;
+constexpr int equalizerPresets = 4; // the first insert effect; the others follow in effect order
 constexpr int sequencerPatterns = 9;
 constexpr int arpeggiatorPatterns = 10;
 constexpr int randomizerPresets = 11;
