@@ -56,10 +56,12 @@ public:
 
     /** Claims up to maxSlots ages and zeroes their slots in a ring of
         getLength() slots whose next write goes to writePosition. A ring that
-        stores each sample twice, mirrorOffset slots apart, passes that offset
-        (0 for one copy). Returns the number of slots claimed. */
+        keeps copies of its last guardSlots slots in front of slot 0 (see
+        RingGuard.h) passes that count, so the copies are zeroed with their
+        slots (0 for a ring without them). Returns the number of slots
+        claimed. */
     template<typename T>
-    int clearSlice (T* slots, int writePosition, int maxSlots, int mirrorOffset) noexcept
+    int clearSlice (T* slots, int writePosition, int maxSlots, int guardSlots) noexcept
     {
         int firstAge = 0;
         const int count = claim (maxSlots, firstAge);
@@ -69,12 +71,14 @@ public:
         int end = writePosition - firstAge; // one past the newest slot to zero
         if (end <= 0)
             end += length;
+        const int firstCopied = length - guardSlots;
         for (int remaining = count; remaining > 0; end = length)
         {
             const int run = std::min (remaining, end);
-            std::fill (slots + (end - run), slots + end, T (0));
-            if (mirrorOffset != 0)
-                std::fill (slots + (end - run) + mirrorOffset, slots + end + mirrorOffset, T (0));
+            const int start = end - run;
+            std::fill (slots + start, slots + end, T (0));
+            if (end > firstCopied)
+                std::fill (slots + std::max (start, firstCopied) - length, slots + end - length, T (0));
             remaining -= run;
         }
         return count;

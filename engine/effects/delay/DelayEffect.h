@@ -42,8 +42,8 @@
     Editor, through the product parameter manager, without the lock:
     isLeftDelayBufferExceeded(), isRightDelayBufferExceeded().
 
-    Threads and memory: prepare allocates both lines (2 x 24 s, each sample
-    stored twice) and the 12 s spread buffer, and reallocates only when the
+    Threads and memory: prepare allocates both lines (2 x 24 s) and the
+    12 s spread buffer, and reallocates only when the
     rate grew; deferred, it leaves memory not yet allocated to
     allocateLines. Only process needs the memory: the setters, reset,
     clearBuffers and clearSlice work without it. Everything else is noexcept and allocation-free and runs under

@@ -114,24 +114,27 @@ void DelayLine::beginClear() noexcept
 
 std::size_t DelayLine::clearSlice (std::size_t maxSamples) noexcept
 {
-    // Each ring sample is stored twice, ringLength apart.
-    const auto maxSlots = (int) std::min (maxSamples / 2, (std::size_t) ringLength);
-    const auto cleared = 2 * (std::size_t) clearing.clearSlice (buffer.data(), writePosition, maxSlots, ringLength);
+    const auto maxSlots = (int) std::min (maxSamples, (std::size_t) ringLength);
+    const auto cleared =
+        (std::size_t) clearing.clearSlice (buffer.data() + guardSlots, writePosition, maxSlots, guardSlots);
     clearedSamples += cleared;
     return cleared;
 }
 
-float DelayLine::readPartlyCleared (const float* row, int index) const noexcept
+float DelayLine::readPartlyCleared (const float* row, int start) const noexcept
 {
     // The window's samples, oldest first, at ages counted back from the
-    // newest sample (the write position has not moved yet).
+    // newest sample (the write position has not moved yet): slot s holds
+    // age writePosition - s, modulo the length, in 1 .. length.
     std::array<float, numTaps> window;
-    int age = writePosition + ringLength - index;
-    if (age > ringLength)
+    const float* const ring = buffer.data() + guardSlots;
+    int age = writePosition - start;
+    if (age <= 0)
+        age += ringLength;
+    else if (age > ringLength)
         age -= ringLength;
     for (int k = 0; k < numTaps; ++k, --age)
-        window[(std::size_t) k] =
-            clearing.isStale (age > 0 ? age : age + ringLength) ? 0.0f : buffer[(std::size_t) (index + k)];
+        window[(std::size_t) k] = clearing.isStale (age > 0 ? age : age + ringLength) ? 0.0f : ring[start + k];
     return interpolate (row, window.data());
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/blocks/LineSizing.h"
 #include "engine/blocks/RingClearing.h"
+#include "engine/blocks/RingGuard.h"
 #include "engine/blocks/ZeroedBuffer.h"
 #include "rates/SampleRateCoefficients.h"
 
@@ -87,8 +88,8 @@ public:
         stay. */
     void beginClear() noexcept;
 
-    /** Zeroes up to maxSamples stored samples of what beginClear() left
-        (each ring sample is stored twice); returns how many it zeroed. */
+    /** Zeroes up to maxSamples ring samples of what beginClear() left
+        (with their copies, see RingGuard.h); returns how many it zeroed. */
     std::size_t clearSlice (std::size_t maxSamples) noexcept;
 
     /** True while part of the ring is still to be zeroed. */
@@ -113,22 +114,26 @@ public:
         const int phase = (int) (4.0f * (position - (float) index));
 
         const float* row = rows[(std::size_t) phase].data();
+        const int start = windowStartIn (index, ringLength, numTaps);
+        float* const ring = buffer.data() + guardSlots;
 
         if (clearing.isPending())
         {
-            out = readPartlyCleared (row, index);
+            out = readPartlyCleared (row, start);
             clearing.wrote (1);
         }
         else
         {
-            out = interpolate (row, buffer.data() + index);
+            out = interpolate (row, ring + start);
         }
 
-        buffer[(std::size_t) (writePosition + ringLength)] = in;
-        buffer[(std::size_t) writePosition] = in;
+        ring[writePosition] = in;
         holdsSamples = true;
         if (++writePosition >= ringLength)
+        {
+            refreshGuard (ring, ringLength, guardSlots);
             writePosition = 0;
+        }
     }
 
     float getTargetDelay() const noexcept { return targetDelay; }
@@ -143,8 +148,10 @@ public:
 
 private:
     void buildTable() noexcept;
-    // Each ring sample is stored twice.
-    std::size_t ringSamples() const noexcept { return 2 * (std::size_t) ringLength; }
+    // A window of numTaps slots ending at slot 0 starts numTaps - 1 slots
+    // before it.
+    static constexpr int guardSlots = numTaps - 1;
+    std::size_t ringSamples() const noexcept { return (std::size_t) ringLength + guardSlots; }
 
     static float interpolate (const float* row, const float* source) noexcept
     {
@@ -163,8 +170,9 @@ private:
         return (lane0 + lane1) + (lane2 + lane3);
     }
 
-    /** The interpolated read with the window's stale samples taken as 0. */
-    float readPartlyCleared (const float* row, int index) const noexcept;
+    /** The interpolated read of the window starting at slot start (see
+        windowStartIn), its stale samples taken as 0. */
+    float readPartlyCleared (const float* row, int start) const noexcept;
 
     std::array<float, prototypeLength> prototype {};
     std::array<std::array<float, numTaps>, numPhases> rows {};
@@ -174,10 +182,12 @@ private:
     // further back, and without them it would read before the start of the
     // buffer (or wrap onto the newest samples).
     int ringLength = 0;
-    float maximumPosition = 0.0f; // 2 x ringLength - numTaps: the last window that fits
+    // 2 x ringLength - numTaps: positions run from the ring's start to one
+    // lap on (windowStartIn brings them back into the ring).
+    float maximumPosition = 0.0f;
     float maxSeconds;
     bool compensate;
-    ZeroedBuffer<float> buffer; // 2 x ringLength: each sample stored twice, ringLength apart
+    ZeroedBuffer<float> buffer; // the copies of the last guardSlots slots, then the ringLength slots
     int writePosition = 0;
     RingClearing clearing;
     float targetDelay = 0.0f;

@@ -119,9 +119,8 @@ void ReverbDelayUnit::beginClear() noexcept
 
 std::size_t ReverbDelayUnit::clearSlice (std::size_t maxSamples) noexcept
 {
-    // Each line sample is stored twice, capacity apart.
-    const auto maxSlots = (int) std::min (maxSamples / 2, (std::size_t) capacity);
-    const auto cleared = 2 * (std::size_t) clearing.clearSlice (buffer.data(), writeIndex, maxSlots, capacity);
+    const auto maxSlots = (int) std::min (maxSamples, (std::size_t) capacity);
+    const auto cleared = (std::size_t) clearing.clearSlice (ring(), writeIndex, maxSlots, guardSlots);
     clearedSamples += cleared;
     return cleared;
 }
@@ -155,7 +154,7 @@ void ReverbDelayUnit::runAllpass (float* samples, int numSamples) noexcept
     // The state lives in locals for the loop: the line is written through a
     // float pointer, which the compiler must otherwise assume may alias every
     // float member and so reload and store them all on each sample.
-    float* const line = buffer.data();
+    float* const line = ring();
     const int size = capacity;
     const float end = (float) size;
     const float k = glide, g = gain;
@@ -197,17 +196,20 @@ void ReverbDelayUnit::runAllpass (float* samples, int numSamples) noexcept
         const float held = std::min ((float) (index + size - 1), std::max ((float) (index + 1), position));
         const int i = (int) held;
         const float fraction = held - (float) i;
-        const float older = read<partlyCleared> (line, i - 1, index, n);
-        const float newer = read<partlyCleared> (line, i, index, n);
+        const int start = windowStartIn (i - 1, size, 2);
+        const float older = read<partlyCleared> (line, start, index, n);
+        const float newer = read<partlyCleared> (line, start + 1, index, n);
         const float y = older + (newer - older) * fraction;
 
         const float x = samples[n];
         const float u = y + g * x;
         const float v = flushBelow (x - g * u, flushLevel);
         line[index] = v;
-        line[index + size] = v;
         if (++index == size)
+        {
+            refreshGuard (line, size, guardSlots);
             index = 0;
+        }
 
         samples[n] = flushBelow (-u, flushLevel);
     }
@@ -320,11 +322,11 @@ __m128i select (__m128i mask, __m128i whenSet, __m128i otherwise) noexcept
         _mm_min_ps (_mm_max_ps (position, _mm_set1_ps ((float) (index + 1))), _mm_set1_ps ((float) (index + size - 1)));
     const __m128i whole = _mm_cvttps_epi32 (held);
     const __m128 fraction = _mm_sub_ps (held, _mm_cvtepi32_ps (whole));
-    const int firstRead = _mm_cvtsi128_si32 (whole);
-    const int secondRead = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (whole, 1));
-    const __m128 older =
-        _mm_unpacklo_ps (_mm_load_ss (firstLine + firstRead - 1), _mm_load_ss (secondLine + secondRead - 1));
-    const __m128 newer = _mm_unpacklo_ps (_mm_load_ss (firstLine + firstRead), _mm_load_ss (secondLine + secondRead));
+    const int firstStart = windowStartIn (_mm_cvtsi128_si32 (whole) - 1, size, 2);
+    const int secondStart = windowStartIn (_mm_cvtsi128_si32 (_mm_shuffle_epi32 (whole, 1)) - 1, size, 2);
+    const __m128 older = _mm_unpacklo_ps (_mm_load_ss (firstLine + firstStart), _mm_load_ss (secondLine + secondStart));
+    const __m128 newer =
+        _mm_unpacklo_ps (_mm_load_ss (firstLine + firstStart + 1), _mm_load_ss (secondLine + secondStart + 1));
     return _mm_add_ps (older, _mm_mul_ps (_mm_sub_ps (newer, older), fraction));
 }
 } // namespace
@@ -337,8 +339,8 @@ void ReverbDelayUnit::runAllpassPair (ReverbDelayUnit& first, float* firstSample
     // runAllpass<false> with one lane per unit: the same operations in the
     // same order on each lane, the random draw made only where a lane's
     // count ran out, the reads and writes of each line done one at a time.
-    float* const firstLine = first.buffer.data();
-    float* const secondLine = second.buffer.data();
+    float* const firstLine = first.ring();
+    float* const secondLine = second.ring();
     const int size = first.capacity;
     const float end = (float) size;
     const __m128 k = lanes (first.glide, second.glide);
@@ -387,11 +389,13 @@ void ReverbDelayUnit::runAllpassPair (ReverbDelayUnit& first, float* firstSample
         const __m128 v = flushLanes (_mm_sub_ps (x, _mm_mul_ps (g, u)), magnitudeMask, level);
         const __m128 vSecond = _mm_shuffle_ps (v, v, 1);
         _mm_store_ss (firstLine + index, v);
-        _mm_store_ss (firstLine + index + size, v);
         _mm_store_ss (secondLine + index, vSecond);
-        _mm_store_ss (secondLine + index + size, vSecond);
         if (++index == size)
+        {
+            refreshGuard (firstLine, size, guardSlots);
+            refreshGuard (secondLine, size, guardSlots);
             index = 0;
+        }
 
         const __m128 output = flushLanes (_mm_xor_ps (u, signMask), magnitudeMask, level);
         _mm_store_ss (firstSamples + n, output);
@@ -440,8 +444,7 @@ void ReverbDelayUnit::runAllpassTwoPairs (ReverbDelayUnit& firstA, ReverbDelayUn
     const auto fourLanes = [&units] (float ReverbDelayUnit::*member) noexcept
     { return _mm_setr_ps (units[0]->*member, units[1]->*member, units[2]->*member, units[3]->*member); };
 
-    float* const lines[4] = { firstA.buffer.data(), secondA.buffer.data(), firstB.buffer.data(),
-                              secondB.buffer.data() };
+    float* const lines[4] = { firstA.ring(), secondA.ring(), firstB.ring(), secondB.ring() };
     const int sizeA = firstA.capacity, sizeB = firstB.capacity;
     const __m128 endLanes = _mm_setr_ps ((float) sizeA, (float) sizeA, (float) sizeB, (float) sizeB);
     const __m128 newestOffset =
@@ -468,6 +471,8 @@ void ReverbDelayUnit::runAllpassTwoPairs (ReverbDelayUnit& firstA, ReverbDelayUn
 
     alignas (16) float lanes[4];
     alignas (16) int wholes[4];
+    const __m128i sizes = _mm_setr_epi32 (sizeA, sizeA, sizeB, sizeB);
+    const __m128i lastSlots = _mm_sub_epi32 (sizes, _mm_set1_epi32 (1));
     // The write positions as floats, lane for lane: what (float) index is.
     __m128 index = _mm_setr_ps ((float) indexA, (float) indexA, (float) indexB, (float) indexB);
 
@@ -498,7 +503,10 @@ void ReverbDelayUnit::runAllpassTwoPairs (ReverbDelayUnit& firstA, ReverbDelayUn
             _mm_min_ps (_mm_max_ps (position, _mm_add_ps (index, one)), _mm_add_ps (index, newestOffset));
         const __m128i whole = _mm_cvttps_epi32 (held);
         const __m128 fraction = _mm_sub_ps (held, _mm_cvtepi32_ps (whole));
-        _mm_store_si128 (reinterpret_cast<__m128i*> (wholes), whole);
+        // windowStartIn (whole - 1, size, 2) + 1 on each lane: the newer
+        // neighbour, one lap back when it lies past the end.
+        const __m128i newerSlot = _mm_sub_epi32 (whole, _mm_and_si128 (_mm_cmpgt_epi32 (whole, lastSlots), sizes));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (wholes), newerSlot);
         const __m128 older = _mm_setr_ps (lines[0][wholes[0] - 1], lines[1][wholes[1] - 1], lines[2][wholes[2] - 1],
                                           lines[3][wholes[3] - 1]);
         const __m128 newer =
@@ -529,22 +537,26 @@ void ReverbDelayUnit::runAllpassTwoPairs (ReverbDelayUnit& firstA, ReverbDelayUn
         {
             const __m128 second = _mm_shuffle_ps (v, v, 1);
             _mm_store_ss (lines[0] + indexA, v);
-            _mm_store_ss (lines[0] + indexA + sizeA, v);
             _mm_store_ss (lines[1] + indexA, second);
-            _mm_store_ss (lines[1] + indexA + sizeA, second);
             if (++indexA == sizeA)
+            {
+                refreshGuard (lines[0], sizeA, guardSlots);
+                refreshGuard (lines[1], sizeA, guardSlots);
                 indexA = 0;
+            }
         }
         if constexpr (decltype (runsB)::value)
         {
             const __m128 third = _mm_movehl_ps (v, v);
             const __m128 fourth = _mm_shuffle_ps (v, v, 3);
             _mm_store_ss (lines[2] + indexB, third);
-            _mm_store_ss (lines[2] + indexB + sizeB, third);
             _mm_store_ss (lines[3] + indexB, fourth);
-            _mm_store_ss (lines[3] + indexB + sizeB, fourth);
             if (++indexB == sizeB)
+            {
+                refreshGuard (lines[2], sizeB, guardSlots);
+                refreshGuard (lines[3], sizeB, guardSlots);
                 indexB = 0;
+            }
         }
         // The float positions follow: one on, back to 0 at the end of the line.
         const __m128 advance = decltype (runsA)::value
@@ -648,7 +660,7 @@ void ReverbDelayUnit::processDelay (const float* input, float* output, int numSa
 template<bool partlyCleared>
 void ReverbDelayUnit::runDelay (const float* input, float* output, int numSamples) noexcept
 {
-    float* const line = buffer.data();
+    float* const line = ring();
     const int size = capacity;
     const float end = (float) size;
     const float k = glide, lengthGoal = targetLength;
@@ -663,16 +675,19 @@ void ReverbDelayUnit::runDelay (const float* input, float* output, int numSample
         const float held = std::min ((float) (index + size - 1), std::max ((float) (index + 1), position));
         const int i = (int) held;
         const float fraction = held - (float) i;
-        const float older = read<partlyCleared> (line, i - 1, index, n);
-        const float newer = read<partlyCleared> (line, i, index, n);
+        const int start = windowStartIn (i - 1, size, 2);
+        const float older = read<partlyCleared> (line, start, index, n);
+        const float newer = read<partlyCleared> (line, start + 1, index, n);
         const float y = older + (newer - older) * fraction;
 
         // Read before write, so that in place the output may replace the input.
         const float x = flushBelow (input[n], flushLevel);
         line[index] = x;
-        line[index + size] = x;
         if (++index == size)
+        {
+            refreshGuard (line, size, guardSlots);
             index = 0;
+        }
 
         output[n] = flushBelow (y, flushLevel);
     }
@@ -695,8 +710,8 @@ void ReverbDelayUnit::processDelayPair (ReverbDelayUnit& first, const float* fir
         second.holdsSamples = second.holdsSamples || numSamples > 0;
 
         // runDelay<false> with one lane per unit, as in runAllpassPair.
-        float* const firstLine = first.buffer.data();
-        float* const secondLine = second.buffer.data();
+        float* const firstLine = first.ring();
+        float* const secondLine = second.ring();
         const int size = first.capacity;
         const float end = (float) size;
         const __m128 k = lanes (first.glide, second.glide);
@@ -718,11 +733,13 @@ void ReverbDelayUnit::processDelayPair (ReverbDelayUnit& first, const float* fir
                                          magnitudeMask, level);
             const __m128 xSecond = _mm_shuffle_ps (x, x, 1);
             _mm_store_ss (firstLine + index, x);
-            _mm_store_ss (firstLine + index + size, x);
             _mm_store_ss (secondLine + index, xSecond);
-            _mm_store_ss (secondLine + index + size, xSecond);
             if (++index == size)
+            {
+                refreshGuard (firstLine, size, guardSlots);
+                refreshGuard (secondLine, size, guardSlots);
                 index = 0;
+            }
 
             const __m128 output = flushLanes (y, magnitudeMask, level);
             _mm_store_ss (firstOutput + n, output);

@@ -2,6 +2,7 @@
 
 #include "engine/blocks/LineSizing.h"
 #include "engine/blocks/RingClearing.h"
+#include "engine/blocks/RingGuard.h"
 #include "engine/blocks/ZeroedBuffer.h"
 
 #include <cstddef>
@@ -13,8 +14,9 @@
     delay. Lengths are in samples, gains and depths are plain factors.
 
     The line holds N samples (N = the larger of 44100 and the rate given to
-    prepare) and stores each of them twice, at writeIndex and writeIndex + N,
-    so that a read never needs a wrap-around test.
+    prepare) and, in front of its first, a copy of its last (see RingGuard.h),
+    so that the two samples a read interpolates between always lie side by
+    side.
 
     Read delay: a length L (clamped to 1..N-1) and a depth d give a delay of
     L (1 + d w) + 1 samples, w being a random walk in 0..1 that is twice
@@ -75,9 +77,9 @@ public:
     /** Zeroes the line at once; positions and gliding values stay. */
     void clear() noexcept;
     /** From now on the line reads as zeros, as after clear(), but nothing is
-        zeroed yet: each clearSlice() zeroes up to maxSamples stored samples
-        of it (every line sample is stored twice), from the newest back, and
-        returns how many. The output is exactly that of a line zeroed at once. */
+        zeroed yet: each clearSlice() zeroes up to maxSamples samples of it,
+        from the newest back, and returns how many. The output is exactly
+        that of a line zeroed at once. */
     void beginClear() noexcept;
     std::size_t clearSlice (std::size_t maxSamples) noexcept;
     bool isClearing() const noexcept { return clearing.isPending(); }
@@ -128,8 +130,11 @@ public:
 
 private:
     float clampLength (float lengthSamples) const noexcept;
-    // Each line sample is stored twice.
-    std::size_t lineSamples() const noexcept { return 2 * (std::size_t) capacity; }
+    // The last slot is copied in front of slot 0: the older neighbour of a
+    // read that wraps.
+    static constexpr int guardSlots = 1;
+    std::size_t lineSamples() const noexcept { return (std::size_t) capacity + guardSlots; }
+    float* ring() noexcept { return buffer.data() + guardSlots; }
 
     template<bool partlyCleared>
     void runAllpass (float* samples, int numSamples) noexcept;
@@ -149,7 +154,8 @@ private:
     {
         if (partlyCleared)
         {
-            // Slot j (either copy) holds the sample of age index + capacity - j,
+            // Slot j (-1: the copy of the last) holds the sample of age
+            // index + capacity - j, modulo the capacity,
             // counted back from the newest one; the clean ages have grown by n.
             int age = index + capacity - j;
             if (age > capacity)

@@ -114,11 +114,11 @@ TEST (DelayClearing, ASliceZeroesNoMoreThanAsked)
         total += zeroed;
     }
 
-    // Until nothing is left: the two lines (each sample stored twice) and
-    // the spread buffer, once each.
+    // Until nothing is left: every sample of the two lines and the spread
+    // buffer, once each.
     while (rig.effect->isClearing())
         total += rig.effect->clearSlice (65536);
-    EXPECT_EQ (total, (std::size_t) (2 * 2 * (1058400 + 16) + 529200));
+    EXPECT_EQ (total, (std::size_t) (2 * (1058400 + 16) + 529200));
 }
 
 TEST (DelayClearing, PrepareZeroesOnlyMemoryThatWasWritten)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -150,6 +151,57 @@ TEST (DelayLine, LongestDelayReadsTheRightHistoryAtEveryWritePosition)
         }
         ASSERT_NEAR (out[(std::size_t) n], expected, 1.0e-7) << "n " << n;
     }
+}
+
+// The ring keeps each sample once: windows that start anywhere in it, also
+// those that run over its end, must read the history as written, lap after
+// lap, and while a clear is under way in slices (before the clear point the
+// history reads as silence).
+TEST (DelayLine, EveryWindowReadsTheHistoryLapAfterLap)
+{
+    const auto rates = ratesAt (44100.0);
+    const int total = 3000; // over six laps of the 456-slot ring
+    const int clearAt = 1700;
+    std::vector<float> input ((std::size_t) total);
+    std::uint32_t seed = 12345;
+    for (auto& x : input)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        x = (float) (seed >> 8) / 8388608.0f - 1.0f;
+    }
+
+    for (const float delay : { 0.0f, 1.0f, 17.0f, 200.0f, 424.0f, 438.0f, 439.0f })
+        for (const bool sliced : { false, true })
+        {
+            DelayLine line (false, 0.01f);
+            line.prepare (rates, 0);
+            line.setDelay (delay);
+            line.reset();
+            ASSERT_EQ (line.getCurrentDelay(), delay);
+
+            std::vector<float> out ((std::size_t) total);
+            for (int n = 0; n < total; ++n)
+            {
+                if (n == clearAt)
+                    sliced ? line.beginClear() : line.clear();
+                if (sliced && n > clearAt && n % 50 == 0)
+                    line.clearSlice (37);
+                line.process (out[(std::size_t) n], input[(std::size_t) n]);
+            }
+
+            for (int n = 0; n < total; ++n)
+            {
+                double expected = 0.0;
+                for (int m = 0; m < 16; ++m)
+                {
+                    const int t = n - (int) delay - 1 - m;
+                    if (t >= (n >= clearAt ? clearAt : 0))
+                        expected += lineResponse (m) * input[(std::size_t) t];
+                }
+                ASSERT_NEAR (out[(std::size_t) n], expected, 2.0e-6)
+                    << "delay " << delay << (sliced ? " sliced" : "") << ", sample " << n;
+            }
+        }
 }
 
 TEST (DelayLine, DelayGlidesGeometricallyAtTheRateScaledCoefficient)

@@ -78,5 +78,5 @@ TEST (ReverbClearing, ASliceZeroesNoMoreThanAsked)
 
     while (reverb->isClearing())
         total += reverb->clearSlice (65536);
-    EXPECT_EQ (total, (std::size_t) (32 * 2 * 44100)); // 32 lines, each sample stored twice
+    EXPECT_EQ (total, (std::size_t) (32 * 44100)); // 32 lines, every sample once
 }

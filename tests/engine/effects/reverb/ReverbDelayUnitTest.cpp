@@ -477,3 +477,89 @@ TEST (ReverbDelayUnit, TwoPairsInARowMatchEachPairInTurnBitForBit)
         }
     }
 }
+
+namespace
+{
+// A plain delay of length L by its closed form (see above): weight
+// 1 - frac (L) at floor (L) + 1 samples back, frac (L) at floor (L) + 2;
+// from clearAt on, what came in before clearAt reads as silence.
+std::vector<double> delayedHistory (const std::vector<double>& input, float length, std::size_t clearAt)
+{
+    const auto whole = (std::size_t) std::floor (length);
+    const double fraction = length - (float) whole;
+    const auto at = [&] (std::size_t n, std::size_t back)
+    { return n >= back && n - back >= (n >= clearAt ? clearAt : 0) ? input[n - back] : 0.0; };
+    std::vector<double> output (input.size());
+    for (std::size_t n = 0; n < input.size(); ++n)
+        output[n] = (1.0 - fraction) * at (n, whole + 1) + fraction * at (n, whole + 2);
+    return output;
+}
+} // namespace
+
+// The line keeps each sample once, with a copy of its last slot in front of
+// its first: reads that straddle the line's end, lap after lap, and while a
+// clear runs in slices, must still give the delayed history. One unit at a
+// time, two as a pair of lanes, and two pairs of all-passes with gain 0 (each
+// a negated plain delay, so a pair in a row delays twice).
+TEST (ReverbDelayUnit, ReadsAcrossTheLinesEndLapAfterLap)
+{
+    const std::size_t total = 3 * line + 777, clearAt = 32 * 2067; // a block start, half way through a lap
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<float> left (total), right (total);
+    for (std::size_t n = 0; n < total; ++n)
+    {
+        left[n] = noise (random);
+        right[n] = noise (random);
+    }
+    const std::vector<double> leftIn (left.begin(), left.end()), rightIn (right.begin(), right.end());
+
+    // Lengths in lanes: first, second (and the second pair's, in that order).
+    const float lengths[4] = { (float) (line - 1), 22049.5f, 1.0f, 44098.75f };
+
+    for (const int mode : { 0, 1, 2 })
+    {
+        SCOPED_TRACE (mode == 0 ? "one at a time" : (mode == 1 ? "paired" : "two pairs of all-passes"));
+        std::vector<ReverbDelayUnit> units;
+        for (int k = 0; k < 4; ++k)
+        {
+            units.emplace_back (lengths[k], 0.0f, 0.0f, 12345, 12346);
+            units.back().prepare (44100.0f);
+        }
+        auto l = left, r = right;
+        for (std::size_t start = 0; start < total; start += 32)
+        {
+            const int count = (int) std::min<std::size_t> (32, total - start);
+            if (start == clearAt)
+                for (auto& unit : units)
+                    unit.beginClear();
+            if (start > clearAt && start % 320 == 0)
+                for (auto& unit : units)
+                    unit.clearSlice (5000);
+            float* const lb = l.data() + start;
+            float* const rb = r.data() + start;
+            if (mode == 0)
+            {
+                units[0].processDelayInPlace (lb, count);
+                units[1].processDelayInPlace (rb, count);
+            }
+            else if (mode == 1)
+                ReverbDelayUnit::processDelayPair (units[0], lb, lb, units[1], rb, rb, count);
+            else
+                ReverbDelayUnit::processAllpassTwoPairs (units[0], units[1], units[2], units[3], lb, rb, count);
+        }
+
+        auto leftExpected = delayedHistory (leftIn, lengths[0], clearAt);
+        auto rightExpected = delayedHistory (rightIn, lengths[1], clearAt);
+        if (mode == 2)
+        {
+            leftExpected = delayedHistory (leftExpected, lengths[2], clearAt);
+            rightExpected = delayedHistory (rightExpected, lengths[3], clearAt);
+        }
+        for (std::size_t n = 0; n < total; ++n)
+        {
+            ASSERT_NEAR (l[n], leftExpected[n], 1.0e-6) << "left, sample " << n;
+            ASSERT_NEAR (r[n], rightExpected[n], 1.0e-6) << "right, sample " << n;
+        }
+    }
+}
