@@ -25,7 +25,7 @@ public:
     static constexpr std::int32_t emptyStepWord = 768;
     static constexpr int midiChannel = 1;
 
-    NotePreview (void* owner, Sender sender) noexcept : owner (owner), sender (sender) {}
+    NotePreview (void* ownerToCall, Sender senderToCall) noexcept : owner (ownerToCall), sender (senderToCall) {}
 
     /** The step word must stay alive until the audio thread has taken it
         (the pattern's own step). */

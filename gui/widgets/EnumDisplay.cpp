@@ -360,14 +360,14 @@ void EnumDisplay::closePicker()
 void EnumDisplay::showPicker()
 {
     closePicker();
-    const auto& strip = getTileStrip();
+    const auto& tiles = getTileStrip();
 
     // A strip or parameter without choices has nothing to pick from; the
     // picker's rows are counted by dividing by the frame count.
-    if (! strip.hasImage() || strip.getFrameCount() <= 0 || (parameter != nullptr && getNumChoices() <= 0))
+    if (! tiles.hasImage() || tiles.getFrameCount() <= 0 || (parameter != nullptr && getNumChoices() <= 0))
         return;
 
-    picker = std::make_unique<Picker> (*this, strip, tileBorder, tilesInRow, showValues);
+    picker = std::make_unique<Picker> (*this, tiles, tileBorder, tilesInRow, showValues);
 
     if (auto* host = findParentComponentOfClass<PopupHost>())
     {

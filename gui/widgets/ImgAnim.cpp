@@ -26,10 +26,10 @@ void ImgAnim::parameterValueChanged (Parameter& parameter)
 
 void ImgAnim::imageStripChanged()
 {
-    const auto& strip = getImageStrip();
+    const auto& frames = getImageStrip();
 
-    if (strip.hasImage())
-        setSize (strip.getFrameWidth(), strip.getFrameHeight());
+    if (frames.hasImage())
+        setSize (frames.getFrameWidth(), frames.getFrameHeight());
 
     repaint();
 }

@@ -69,11 +69,11 @@ PresetNameDisplay::PresetNameDisplay (const juce::ValueTree& element, Skin& skin
     if ((commandFlags & (commandPrevious | commandNext)) == (commandPrevious | commandNext))
     {
         const auto background = arrowBackground (findColour (backgroundColourId), findColour (shadowColourId));
-        const auto text = findColour (textColourId);
+        const auto arrowColour = findColour (textColourId);
         const auto left = EmbeddedDrawings::create (EmbeddedDrawings::Drawing::previousChevron);
         const auto right = EmbeddedDrawings::create (EmbeddedDrawings::Drawing::nextChevron);
-        previousArrow = std::make_unique<ArrowButton> (*left, text, background);
-        nextArrow = std::make_unique<ArrowButton> (*right, text, background);
+        previousArrow = std::make_unique<ArrowButton> (*left, arrowColour, background);
+        nextArrow = std::make_unique<ArrowButton> (*right, arrowColour, background);
 
         for (auto* arrow : { previousArrow.get(), nextArrow.get() })
         {
@@ -188,9 +188,9 @@ juce::PopupMenu PresetNameDisplay::createCommandMenu() const
                                                   { commandInit, "Init" },
                                                   { commandReload, "Reload" } };
 
-    for (const auto& [command, text] : items)
+    for (const auto& [command, itemText] : items)
         if ((commandFlags & command) != 0)
-            menu.addItem (command, text, true, false);
+            menu.addItem (command, itemText, true, false);
 
     return menu;
 }

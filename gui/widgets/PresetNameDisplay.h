@@ -58,8 +58,8 @@ public:
 
     void addListener (Listener* listener);
     int getCommandFlags() const noexcept { return commandFlags; }
-    void setCommandFlags (int flags) noexcept { commandFlags = flags; }
-    void addCommandFlags (int flags) noexcept { commandFlags |= flags; }
+    void setCommandFlags (int newFlags) noexcept { commandFlags = newFlags; }
+    void addCommandFlags (int moreFlags) noexcept { commandFlags |= moreFlags; }
     void notifyListeners (int command);
 
     /** The menu of the set Save, Init and Reload flags; empty without them. */
