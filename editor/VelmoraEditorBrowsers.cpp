@@ -21,16 +21,18 @@ const ContentBrowser::Resources browserResources[VelmoraEditor::numBrowsers] = {
 };
 } // namespace
 
-/** What the open browser's type held when it was shown. A pattern browser's
-    load writes the selected slot of the live bank and of its reference copy
-    ("Reload" goes back to the copy), so both banks are kept: restoring only
-    the live one would leave "Reload" on the item that was cancelled. */
+/** What the open browser's type held when it was shown. A pattern or
+    randomizer browser's load writes the live content and its reference copy
+    ("Reload" goes back to the copy), so both are kept: restoring only the
+    live one would leave "Reload" on the item that was cancelled, and
+    applying the live one as an item would make an edit made before the
+    show part of the reference. */
 struct VelmoraEditor::CancelSnapshots
 {
     ScenePreset scene;
     std::array<Preset, (size_t) VelmoraContentTypes::sequencerPatterns - 1> presets;
     PatternBank patterns { {} }, referencePatterns { {} };
-    RandomizerPreset randomizer;
+    RandomizerPreset randomizer, referenceRandomizer;
 
     /** The type's preset snapshot, the scene's for type 0; null above 8. */
     Preset* presetOf (int type)
@@ -131,6 +133,7 @@ void VelmoraEditor::browserShown (ContentBrowser& browser)
     else if (type == randomizerPresets)
     {
         snapshots->randomizer = velmora.getRandomizerPreset();
+        snapshots->referenceRandomizer = velmora.getBackupRandomizerPreset();
     }
 }
 
@@ -162,6 +165,6 @@ void VelmoraEditor::browserClosed (ContentBrowser& browser, bool accepted)
     }
     else if (type == randomizerPresets)
     {
-        velmora.applyRandomizerPreset (snapshots->randomizer);
+        velmora.restoreRandomizerPresets (snapshots->randomizer, snapshots->referenceRandomizer);
     }
 }

@@ -394,6 +394,13 @@ void Velmora::applyRandomizerPreset (const RandomizerPreset& preset)
     raiseContentFlag (VelmoraContentTypes::randomizerPresets);
 }
 
+void Velmora::restoreRandomizerPresets (const RandomizerPreset& live, const RandomizerPreset& reference)
+{
+    randomizer.applyPreset (live);
+    backupRandomizerPreset.copyFrom (reference);
+    raiseContentFlag (VelmoraContentTypes::randomizerPresets);
+}
+
 void Velmora::setRandomizerPresetInfo (const ContentItemDetails& details)
 {
     auto current = randomizer.getPreset();

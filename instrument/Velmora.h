@@ -130,6 +130,11 @@ public:
         flag; new details reach both. */
     RandomizerPreset getRandomizerPreset() override { return randomizer.getPreset(); }
     void applyRandomizerPreset (const RandomizerPreset& preset) override;
+    /** Message thread. Puts back a live preset and its reference as they were
+        taken together, so that an edit the live one held stays an edit
+        ("Reload" goes to the reference, not to it); raises the randomizer
+        kind's flag. */
+    void restoreRandomizerPresets (const RandomizerPreset& live, const RandomizerPreset& reference);
     void setRandomizerPresetInfo (const ContentItemDetails& details) override;
     Randomizer& getRandomizer() noexcept { return randomizer; }
     const RandomizerPreset& getBackupRandomizerPreset() const noexcept { return backupRandomizerPreset; }

@@ -258,3 +258,34 @@ TEST (ProductEditorBrowserCommands, PreviousNextInitReloadAndSaveActOnTheDisplay
     command (PresetNameDisplay::commandBrowse);
     EXPECT_EQ (editor.getOpenBrowserType(), calibration);
 }
+
+// The randomizer keeps a reference beside its live preset, as the pattern
+// banks do: an edit made before the browser opened stays an edit after a
+// Cancel, and "Reload" still goes back to the item loaded before it.
+TEST (ProductEditorBrowserCommands, RandomizerCancelKeepsAnEditMadeBeforeShowOutOfTheReference)
+{
+    using VelmoraContentTypes::randomizerPresets;
+    Instrument instrument;
+    auto& editor = productEditor (instrument);
+    auto& velmora = instrument.velmora();
+    auto& browser = *editor.getContentBrowser (randomizerPresets);
+    const auto textOf = [] (const RandomizerPreset& preset) { return preset.toTree (true).toXmlString(); };
+    const auto loaded = textOf (velmora.getBackupRandomizerPreset());
+
+    velmora.getRandomizer().toggleNote (4);
+    const auto edited = textOf (velmora.getRandomizerPreset());
+    ASSERT_NE (edited, loaded);
+
+    editor.internalBrowserShow (randomizerPresets);
+    browser.getResultsList().selectItem (itemNamed (instrument, randomizerPresets, anotherItem (browser)), true, true);
+    pumpMessages (20);
+    ASSERT_NE (textOf (velmora.getRandomizerPreset()), edited);
+    browser.getCancelButton().triggerClick();
+    pumpMessages (40);
+
+    EXPECT_EQ (textOf (velmora.getRandomizerPreset()), edited);
+    EXPECT_EQ (textOf (velmora.getBackupRandomizerPreset()), loaded);
+
+    velmora.revertContent (randomizerPresets);
+    EXPECT_EQ (textOf (velmora.getRandomizerPreset()), loaded);
+}
