@@ -67,10 +67,14 @@ void VelmoraEditor::loadDefaultItem (int type)
 {
     auto* factory = plugin.getFactoryContent (type);
 
+    if (factory == nullptr || ! factory->loadItemByName (plugin.getDefaultItemName (type)))
+        return;
+
     // The results keep no selection: the default item is a starting point,
-    // not an item picked from the list.
-    if (factory != nullptr && factory->loadItemByName (plugin.getDefaultItemName (type)))
-        getContentBrowser (type)->getResultsList().deselectAll();
+    // not an item picked from the list. A browser never built has nothing
+    // selected, and asking for its list would build it for nothing.
+    if (auto& browser = *getContentBrowser (type); browser.arePanesBuilt())
+        browser.getResultsList().deselectAll();
 }
 
 void VelmoraEditor::internalBrowserShow (int type)

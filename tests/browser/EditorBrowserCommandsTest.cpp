@@ -76,6 +76,23 @@ ContentItem* itemNamed (Instrument& instrument, int type, const juce::String& na
     return factory != nullptr ? factory->findItem (name) : nullptr;
 }
 
+/** A skin's display of the name of a type's item, whose commands reach the
+    editor as a click on it sends them. */
+struct NameDisplay
+{
+    NameDisplay (Velmora& velmora, const juce::String& name)
+        : skin (&velmora.getParameterManager()),
+          display (WidgetTestSupport::element (
+                       ("<PresetNameDisplay name=\"" + name + "\" w=\"200\" h=\"24\"/>").toRawUTF8()),
+                   skin)
+    {
+        display.setComponentID (name);
+    }
+
+    MemorySkin skin;
+    PresetNameDisplay display;
+};
+
 /** The first listed item other than the current one. */
 juce::String anotherItem (ContentBrowser& browser)
 {
@@ -213,13 +230,10 @@ TEST (ProductEditorBrowserCommands, PreviousNextInitReloadAndSaveActOnTheDisplay
     const auto names = results.getShownNames();
     ASSERT_EQ (names, juce::StringArray ({ "Ideal Mirel", "Worn Mirel" }));
 
-    MemorySkin skin (&velmora.getParameterManager());
-    PresetNameDisplay display (
-        WidgetTestSupport::element ("<PresetNameDisplay name=\"Calibration Preset Name\" w=\"200\" h=\"24\"/>"), skin);
-    display.setComponentID ("Calibration Preset Name");
+    NameDisplay calibrationName (velmora, "Calibration Preset Name");
     const auto command = [&] (int which)
     {
-        editor.presetNameDisplayCommand (&display, which);
+        editor.presetNameDisplayCommand (&calibrationName.display, which);
         pumpMessages (20);
     };
 
@@ -288,4 +302,26 @@ TEST (ProductEditorBrowserCommands, RandomizerCancelKeepsAnEditMadeBeforeShowOut
 
     velmora.revertContent (randomizerPresets);
     EXPECT_EQ (textOf (velmora.getRandomizerPreset()), loaded);
+}
+
+// Init needs nothing of a browser never built: it has no selection to
+// clear, and building its panes (the costly part of a browser) would be
+// wasted, its saved state staying as loaded.
+TEST (ProductEditorBrowserCommands, InitLeavesABrowserNeverBuiltUnbuilt)
+{
+    constexpr int calibration = 2;
+    Instrument instrument;
+    auto& editor = productEditor (instrument);
+    auto& velmora = instrument.velmora();
+    auto& browser = *editor.getContentBrowser (calibration);
+    ASSERT_TRUE (velmora.loadContentItemByName ("Worn Mirel", calibration));
+    const auto state = browser.saveState().toXmlString();
+
+    NameDisplay calibrationName (velmora, "Calibration Preset Name");
+    editor.presetNameDisplayCommand (&calibrationName.display, PresetNameDisplay::commandInit);
+    pumpMessages (20);
+
+    EXPECT_EQ (velmora.getCurrentItemName (calibration), "Ideal Mirel");
+    EXPECT_FALSE (browser.arePanesBuilt());
+    EXPECT_EQ (browser.saveState().toXmlString(), state);
 }
