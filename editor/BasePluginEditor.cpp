@@ -166,7 +166,6 @@ BasePluginEditor::BasePluginEditor (BasePlugin& pluginToEdit)
       plugin (pluginToEdit),
       parameterManager (&pluginToEdit.getParameterManager()),
       browserLookAndFeel (std::make_unique<ContentBrowserLAF>()),
-      browserSnapshot (std::make_unique<Preset>()),
       sizeChangedAlertAsync (std::make_unique<SkinSizeChangedAlertAsync> (*this)),
       skinLoader (std::make_unique<SkinLoader> (*this))
 {

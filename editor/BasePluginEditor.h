@@ -203,11 +203,20 @@ protected:
         Cancel applies the state of type 0 taken when it was shown. */
     void createGenericPresetBrowser();
 
+    /** Keeps the state of the content type, as a preset, for a Cancel of its
+        browser to bring back whole, edits made after the last load included.
+        Only one browser is open at a time, so one snapshot serves them all:
+        made when a browser is shown, it replaces the one before. */
+    void takeStateSnapshot (int type);
+    /** Applies the snapshot when it was taken of the type; nothing else. */
+    void restoreStateSnapshot (int type);
+    /** A preset that holds all the type's state: a plain preset here. */
+    virtual std::unique_ptr<Preset> createStateSnapshot (int type);
+
     BasePlugin& plugin;
     ParameterManager* parameterManager;
     std::unique_ptr<ContentBrowserLAF> browserLookAndFeel;
     std::unique_ptr<ContentBrowser> genericBrowser;
-    std::unique_ptr<Preset> browserSnapshot;
 
 private:
     class SkinLoader;
@@ -233,6 +242,8 @@ private:
     };
 
     std::function<void()> hostUpdate;
+    std::unique_ptr<Preset> stateSnapshot;
+    int stateSnapshotType = -1;
     std::vector<ShownPopup> shownPopups;
     float systemScale = 1.0f;
     float previousSystemScale = 1.0f;

@@ -23,21 +23,33 @@ void BasePluginEditor::createGenericPresetBrowser()
     addChildComponent (*genericBrowser);
     genericBrowser->setSize (juce::roundToInt (getWidth() * 0.9), juce::roundToInt (getHeight() * 0.9));
 
-    genericBrowser->onShow = [this] (ContentBrowser&)
+    genericBrowser->onShow = [this] (ContentBrowser& shown) { takeStateSnapshot (shown.getContentType()); };
+    genericBrowser->onClose = [this] (ContentBrowser& closed, bool accepted)
     {
-        browserSnapshot->clearValues();
-        plugin.storeStateToPreset (browserSnapshot.get(), 0);
-    };
-    genericBrowser->onClose = [this] (ContentBrowser&, bool accepted)
-    {
-        // The whole state of the type comes back, not only the item's name:
-        // edits made after the item loaded are undone too.
         if (! accepted)
-            plugin.loadPreset (browserSnapshot.get(), 0, true);
-
-        browserSnapshot->clearValues();
+            restoreStateSnapshot (closed.getContentType());
     };
     genericBrowser->onStateChanged = [this] (ContentBrowser&) { plugin.notifyHostOfChanges(); };
+}
+
+void BasePluginEditor::takeStateSnapshot (int type)
+{
+    stateSnapshot = createStateSnapshot (type);
+    stateSnapshotType = type;
+    plugin.storeStateToPreset (stateSnapshot.get(), type);
+}
+
+void BasePluginEditor::restoreStateSnapshot (int type)
+{
+    // The whole state of the type comes back, not only the item's name:
+    // edits made after the item loaded are undone too.
+    if (stateSnapshot != nullptr && stateSnapshotType == type)
+        plugin.loadPreset (stateSnapshot.get(), type, true);
+}
+
+std::unique_ptr<Preset> BasePluginEditor::createStateSnapshot (int)
+{
+    return std::make_unique<Preset>();
 }
 
 void BasePluginEditor::writeBrowserStates (juce::XmlElement& browsers) const

@@ -65,17 +65,20 @@ public:
 protected:
     void initializeBrowsers() override;
     void prepareToUseSkin (Skin& skin, const juce::String& name, const juce::String& theme) override;
+    /** A scene preset for the scene, a plain one for the other preset types. */
+    std::unique_ptr<Preset> createStateSnapshot (int type) override;
 
 private:
-    struct CancelSnapshots;
+    struct ReferencedSnapshot;
 
     void initializeBrowser (int type);
     void placeBrowsers();
     void loadDefaultItem (int type);
+    ReferencedSnapshot& getReferencedSnapshot();
 
     Velmora& velmora;
     std::array<std::unique_ptr<ContentBrowser>, numBrowsers> browsers;
-    std::unique_ptr<CancelSnapshots> snapshots;
+    std::unique_ptr<ReferencedSnapshot> referencedSnapshot;
     juce::Component::SafePointer<juce::Component> internalBottomPanel, externalBottomPanel;
     int openBrowserType = -1;
 };

@@ -21,31 +21,18 @@ const ContentBrowser::Resources browserResources[VelmoraEditor::numBrowsers] = {
 };
 } // namespace
 
-/** What the open browser's type held when it was shown. A pattern or
-    randomizer browser's load writes the live content and its reference copy
-    ("Reload" goes back to the copy), so both are kept: restoring only the
-    live one would leave "Reload" on the item that was cancelled, and
-    applying the live one as an item would make an edit made before the
-    show part of the reference. */
-struct VelmoraEditor::CancelSnapshots
+/** What a pattern or randomizer browser's Cancel brings back. Their loads
+    write the live content and its reference copy ("Reload" goes back to the
+    copy), so both are kept: restoring only the live one would leave
+    "Reload" on the item that was cancelled, and applying the live one as an
+    item would make an edit made before the show part of the reference. */
+struct VelmoraEditor::ReferencedSnapshot
 {
-    ScenePreset scene;
-    std::array<Preset, (size_t) VelmoraContentTypes::sequencerPatterns - 1> presets;
     PatternBank patterns { {} }, referencePatterns { {} };
     RandomizerPreset randomizer, referenceRandomizer;
-
-    /** The type's preset snapshot, the scene's for type 0; null above 8. */
-    Preset* presetOf (int type)
-    {
-        if (type == VelmoraContentTypes::scene)
-            return &scene;
-
-        return type > 0 && type < VelmoraContentTypes::sequencerPatterns ? &presets[(size_t) type - 1] : nullptr;
-    }
 };
 
-VelmoraEditor::VelmoraEditor (Velmora& instrument)
-    : BasePluginEditor (instrument), velmora (instrument), snapshots (std::make_unique<CancelSnapshots>())
+VelmoraEditor::VelmoraEditor (Velmora& instrument) : BasePluginEditor (instrument), velmora (instrument)
 {
     using namespace VelmoraContentTypes;
 
@@ -112,34 +99,50 @@ void VelmoraEditor::closeProductBrowsers()
         browser->close (true);
 }
 
+VelmoraEditor::ReferencedSnapshot& VelmoraEditor::getReferencedSnapshot()
+{
+    // Made on the first show of a pattern or randomizer browser: most
+    // instances never open one.
+    if (referencedSnapshot == nullptr)
+        referencedSnapshot = std::make_unique<ReferencedSnapshot>();
+
+    return *referencedSnapshot;
+}
+
+std::unique_ptr<Preset> VelmoraEditor::createStateSnapshot (int type)
+{
+    // A scene carries the banks and the randomizer preset as well.
+    if (type == VelmoraContentTypes::scene)
+        return std::make_unique<ScenePreset>();
+
+    return BasePluginEditor::createStateSnapshot (type);
+}
+
 void VelmoraEditor::browserShown (ContentBrowser& browser)
 {
-    using namespace VelmoraContentTypes;
     const auto type = browser.getContentType();
     openBrowserType = type;
 
-    if (auto* preset = snapshots->presetOf (type))
+    if (auto* live = velmora.liveBankOf (type))
     {
-        preset->clearValues();
-        plugin.storeStateToPreset (preset, type);
+        auto& snapshot = getReferencedSnapshot();
+        snapshot.patterns.copyPatternsFrom (*live);
+        snapshot.referencePatterns.copyPatternsFrom (*velmora.backupBankOf (type));
     }
-    else if (type == sequencerPatterns || type == arpeggiatorPatterns)
+    else if (type == VelmoraContentTypes::randomizerPresets)
     {
-        const auto sequencer = type == sequencerPatterns;
-        snapshots->patterns.copyPatternsFrom (sequencer ? velmora.getSequencerBank() : velmora.getArpeggiatorBank());
-        snapshots->referencePatterns.copyPatternsFrom (sequencer ? velmora.getSequencerBackupBank()
-                                                                 : velmora.getArpeggiatorBackupBank());
+        auto& snapshot = getReferencedSnapshot();
+        snapshot.randomizer = velmora.getRandomizerPreset();
+        snapshot.referenceRandomizer = velmora.getBackupRandomizerPreset();
     }
-    else if (type == randomizerPresets)
+    else
     {
-        snapshots->randomizer = velmora.getRandomizerPreset();
-        snapshots->referenceRandomizer = velmora.getBackupRandomizerPreset();
+        takeStateSnapshot (type);
     }
 }
 
 void VelmoraEditor::browserClosed (ContentBrowser& browser, bool accepted)
 {
-    using namespace VelmoraContentTypes;
     openBrowserType = -1;
 
     if (accepted)
@@ -149,22 +152,21 @@ void VelmoraEditor::browserClosed (ContentBrowser& browser, bool accepted)
     // held beyond that item (edits after its load, a scene's banks) comes
     // back from the snapshot.
     const auto type = browser.getContentType();
+    const auto* snapshot = referencedSnapshot.get();
 
-    if (auto* preset = snapshots->presetOf (type))
+    if (auto* live = velmora.liveBankOf (type); live != nullptr && snapshot != nullptr)
     {
-        plugin.loadPreset (preset, type, true);
-        preset->clearValues();
-    }
-    else if (type == sequencerPatterns || type == arpeggiatorPatterns)
-    {
-        const auto sequencer = type == sequencerPatterns;
-        (sequencer ? velmora.getSequencerBank() : velmora.getArpeggiatorBank()).copyPatternsFrom (snapshots->patterns);
-        (sequencer ? velmora.getSequencerBackupBank() : velmora.getArpeggiatorBackupBank())
-            .copyPatternsFrom (snapshots->referencePatterns);
+        live->copyPatternsFrom (snapshot->patterns);
+        velmora.backupBankOf (type)->copyPatternsFrom (snapshot->referencePatterns);
         velmora.raiseContentFlag (type);
     }
-    else if (type == randomizerPresets)
+    else if (type == VelmoraContentTypes::randomizerPresets && snapshot != nullptr)
     {
-        velmora.restoreRandomizerPresets (snapshots->randomizer, snapshots->referenceRandomizer);
+        velmora.restoreRandomizerPresets (snapshot->randomizer, snapshot->referenceRandomizer);
+    }
+    else
+    {
+        // Nothing for a type no snapshot was taken of.
+        restoreStateSnapshot (type);
     }
 }

@@ -110,6 +110,9 @@ public:
     PatternBank& getArpeggiatorBank() noexcept { return arpeggiatorBank; }
     PatternBank& getSequencerBackupBank() noexcept { return sequencerBackupBank; }
     PatternBank& getArpeggiatorBackupBank() noexcept { return arpeggiatorBackupBank; }
+    /** The live and backup bank of a pattern type; null for other types. */
+    PatternBank* liveBankOf (int type) noexcept;
+    PatternBank* backupBankOf (int type) noexcept;
     Sequencer& getSequencer() noexcept { return sequencer; }
     NotePreview& getNotePreview() noexcept { return notePreview; }
 
@@ -165,9 +168,6 @@ private:
     int parameterInt (int index) const;
     void reseedRandomizer();
     void defaultStateApplied();
-    /** The live and backup bank of a pattern type; null for other types. */
-    PatternBank* liveBankOf (int type) noexcept;
-    PatternBank* backupBankOf (int type) noexcept;
     int playModeValue() const;
     void setCoreAccentThreshold (int velocity);
     static void sendPreviewMessage (void* owner, const juce::MidiMessage& message);

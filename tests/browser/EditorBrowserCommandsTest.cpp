@@ -146,6 +146,34 @@ TEST (ProductEditorBrowserCommands, CancelBringsBackWhatEachTypeHeldAtShowAndRel
     }
 }
 
+// One snapshot serves every browser: a Cancel brings back what the open
+// browser's type held at its own show, not at an earlier browser's.
+TEST (ProductEditorBrowserCommands, CancelAfterAnotherBrowserWasOpenBringsBackTheStateAtTheLastShow)
+{
+    using namespace VelmoraContentTypes;
+    Instrument instrument;
+    auto& editor = productEditor (instrument);
+    auto& browser = *editor.getContentBrowser (synthesisPresets);
+
+    for (const int earlier : { scene, synthesisPresets, sequencerPatterns })
+    {
+        SCOPED_TRACE (earlier);
+        editor.internalBrowserShow (earlier);
+        editor.closeProductBrowsers();
+        editAfterTheLoad (instrument, synthesisPresets);
+        const auto atShow = contentOf (instrument, synthesisPresets);
+
+        editor.internalBrowserShow (synthesisPresets);
+        browser.getResultsList().selectItem (itemNamed (instrument, synthesisPresets, anotherItem (browser)), true,
+                                             true);
+        pumpMessages (20);
+        ASSERT_NE (contentOf (instrument, synthesisPresets), atShow);
+        browser.getCancelButton().triggerClick();
+        pumpMessages (40);
+        EXPECT_EQ (contentOf (instrument, synthesisPresets), atShow);
+    }
+}
+
 TEST (ProductEditorBrowserCommands, BrowseShowsOneBrowserInPlaceAndASecondBrowseKeepsTheItem)
 {
     Instrument instrument;
