@@ -3,11 +3,10 @@
 #include "gui/drawing/DrawingHelpers.h"
 #include "instrument/content/SceneSources.h"
 #include "instrument/scenes/ScenePreset.h"
+#include "instrument/sequencer/Sequencer.h"
 
 namespace
 {
-constexpr int sequencerPlayMode = 1;
-constexpr int arpeggioPlayMode = 2;
 constexpr int slotsPerBank = 12;
 constexpr int labelHeight = 17;
 constexpr float cornerSize = 4.0f;
@@ -101,9 +100,9 @@ std::unique_ptr<juce::Component> SceneBrowser::createItemExtraInfo (const Conten
         return nullptr;
 
     const PatternBank* bank = nullptr;
-    if (scene->getPlayMode() == sequencerPlayMode)
+    if (scene->getPlayMode() == Sequencer::sequencerPlayMode)
         bank = &scene->getSequencerBank();
-    else if (scene->getPlayMode() == arpeggioPlayMode)
+    else if (scene->getPlayMode() == Sequencer::arpeggioPlayMode)
         bank = &scene->getArpeggiatorBank();
 
     if (bank == nullptr)

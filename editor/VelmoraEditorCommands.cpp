@@ -6,16 +6,12 @@
 #include "gui/dialogs/ScaledGUI.h"
 #include "gui/skin/Skin.h"
 #include "instrument/VelmoraContentTypes.h"
+#include "instrument/sequencer/Sequencer.h"
 
 #include <VelmoraParameterIds.h>
 
 // What the product editor's preset name displays do with the browsers: the
 // display's commands, showing a browser in place over its section, saving.
-
-namespace
-{
-constexpr int sequencerPlayMode = 1;
-} // namespace
 
 int VelmoraEditor::getContentTypeOfDisplay (const juce::Component* display) const
 {
@@ -36,8 +32,8 @@ int VelmoraEditor::getContentTypeOfDisplay (const juce::Component* display) cons
     if (name == "InsertModelName" || name == "InsertModelName Alt")
         return selectedInsertType;
     if (name == "Pattern Name")
-        return parameterManager->getIntValue (ParamId::playMode) == sequencerPlayMode ? sequencerPatterns
-                                                                                      : arpeggiatorPatterns;
+        return parameterManager->getIntValue (ParamId::playMode) == Sequencer::sequencerPlayMode ? sequencerPatterns
+                                                                                                 : arpeggiatorPatterns;
     if (name == "Pattern Name Alt")
         return sequencerPatterns;
     if (name == "Randomizer Preset")
