@@ -6,7 +6,7 @@
 #include "gui/widgets/Panel.h"
 #include "support/ProductEditorPoints.h"
 #include "support/TestPlugin.h"
-#include "support/XErrorHandler.h"
+#include "support/XServerTest.h"
 #include "support/XTestInput.h"
 
 #include <gtest/gtest.h>
@@ -51,21 +51,9 @@ struct ProductFixture
     std::unique_ptr<PluginAudioProcessor> processor;
 };
 
-bool hasDisplay()
+struct VelmoraEditorWindow : XServerTest
 {
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
-/** Runs the message loop until the condition holds, at most five seconds. */
-bool waitFor (const std::function<bool()>& condition)
-{
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
-
-    while (! condition() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-    return condition();
-}
+};
 
 /** What a drop target inside the editor hears of a drag. */
 struct DropTarget : juce::Component, juce::DragAndDropTarget
@@ -86,13 +74,8 @@ struct DropTarget : juce::Component, juce::DragAndDropTarget
 };
 } // namespace
 
-TEST (VelmoraEditorWindow, ShowsTheSkinsRootPanelInBothThemesAndWritesSnapshots)
+TEST_F (VelmoraEditorWindow, ShowsTheSkinsRootPanelInBothThemesAndWritesSnapshots)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X server (xvfb-run)";
-
-    installXErrorHandler();
-
     ProductFixture fixture;
     auto& editor = fixture.editor();
     EXPECT_TRUE (editor.getDefaultSkin() == SkinId ("Light", "1180"));
@@ -134,12 +117,8 @@ TEST (VelmoraEditorWindow, ShowsTheSkinsRootPanelInBothThemesAndWritesSnapshots)
 
 // JUCE starts no drag from synthesized mouse events: this one goes through
 // the X server, as a user's hand would.
-TEST (VelmoraEditorWindow, ARealDragFromABrowsersTileReachesADropTargetInTheEditor)
+TEST_F (VelmoraEditorWindow, ARealDragFromABrowsersTileReachesADropTargetInTheEditor)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X server (xvfb-run)";
-
-    installXErrorHandler();
     XTestInput input;
     ASSERT_TRUE (input.isAvailable()) << "the X server has no XTest extension";
 
@@ -187,12 +166,8 @@ TEST (VelmoraEditorWindow, ARealDragFromABrowsersTileReachesADropTargetInTheEdit
 
 // The host-level browser test can only click at points of the bundle's
 // window: here they are checked against the components they must reach.
-TEST (VelmoraEditorWindow, ThePointsAHostClicksReachTheSceneDisplayASceneTileAndCancel)
+TEST_F (VelmoraEditorWindow, ThePointsAHostClicksReachTheSceneDisplayASceneTileAndCancel)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X server (xvfb-run)";
-
-    installXErrorHandler();
     ProductFixture fixture;
     auto& editor = fixture.editor();
     auto window = fixture.openWindow();

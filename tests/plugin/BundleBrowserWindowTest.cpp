@@ -1,7 +1,7 @@
 #include "gui/support/GuiTestSupport.h"
 #include "plugin/BundleFixture.h"
 #include "support/ProductEditorPoints.h"
-#include "support/XErrorHandler.h"
+#include "support/XServerTest.h"
 #include "support/XTestInput.h"
 #include "tools/hostkit/StateParameters.h"
 
@@ -12,22 +12,9 @@
 
 namespace
 {
-bool hasDisplay()
+struct BundleBrowserWindow : XServerTest
 {
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
-/** Runs the host's message loop until the condition holds, at most ten
-    seconds: the bundle answers on its own message thread. */
-bool waitFor (const std::function<bool()>& condition)
-{
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-
-    while (! condition() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
-    return condition();
-}
+};
 
 juce::StringArray parameterTexts (const HostedPlugin& plugin)
 {
@@ -97,7 +84,7 @@ struct BundleWindow
     unsigned long findPluginWindow (XTestInput& input)
     {
         unsigned long found = 0;
-        waitFor (
+        XServerTest::waitFor (
             [&]
             {
                 auto* peer = editor->getPeer();
@@ -122,12 +109,8 @@ void click (XTestInput& input, unsigned long window, juce::Point<int> position)
 }
 } // namespace
 
-TEST (BundleBrowserWindow, ABrowserShownInPlaceLoadsTheClickedItemAndCancelBringsTheParametersBack)
+TEST_F (BundleBrowserWindow, ABrowserShownInPlaceLoadsTheClickedItemAndCancelBringsTheParametersBack)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X server (xvfb-run)";
-
-    installXErrorHandler();
     XTestInput input;
     ASSERT_TRUE (input.isAvailable()) << "the X server has no XTest extension";
 

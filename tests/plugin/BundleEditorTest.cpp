@@ -1,5 +1,5 @@
 #include "plugin/BundleFixture.h"
-#include "support/XErrorHandler.h"
+#include "support/XServerTest.h"
 
 // The editor as a host opens it, in a real window (these tests need an X
 // server, so ctest runs under xvfb-run). The themes are switched in the
@@ -7,29 +7,13 @@
 
 namespace
 {
-bool hasDisplay()
+struct BundleEditor : XServerTest
 {
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
-/** Pumps the message loop until the window has the size (at most 5 s). */
-bool waitForSize (juce::Component& window, int width)
-{
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
-
-    while (window.getWidth() != width && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
-    return window.getWidth() == width;
-}
+};
 } // namespace
 
-TEST (BundleEditor, OpensInARealWindowAtTheSkinsWidthAgainAndAgain)
+TEST_F (BundleEditor, OpensInARealWindowAtTheSkinsWidthAgainAndAgain)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X server (xvfb-run)";
-
-    installXErrorHandler();
     auto plugin = loadBuiltBundle();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->getInstance().hasEditor());
@@ -41,7 +25,8 @@ TEST (BundleEditor, OpensInARealWindowAtTheSkinsWidthAgainAndAgain)
         ASSERT_NE (editor, nullptr);
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
-        EXPECT_TRUE (waitForSize (*editor, 1180)) << opening << ": " << editor->getWidth();
+        EXPECT_TRUE (waitFor ([&editor] { return editor->getWidth() == 1180; }))
+            << opening << ": " << editor->getWidth();
         EXPECT_GT (editor->getHeight(), 0);
 
         // A state restored while the window is open keeps it whole.
@@ -52,13 +37,8 @@ TEST (BundleEditor, OpensInARealWindowAtTheSkinsWidthAgainAndAgain)
     }
 }
 
-TEST (BundleEditor, UnloadingWhileASkinLoadsNeitherHangsNorDeadlocks)
+TEST_F (BundleEditor, UnloadingWhileASkinLoadsNeitherHangsNorDeadlocks)
 {
-    if (! hasDisplay())
-        GTEST_SKIP() << "needs an X server (xvfb-run)";
-
-    installXErrorHandler();
-
     for (const auto waitMs : { 0, 60, 100 })
     {
         auto plugin = loadBuiltBundle();

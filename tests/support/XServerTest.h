@@ -1,0 +1,37 @@
+#pragma once
+
+#include "support/XErrorHandler.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+/** The fixture of tests that open real windows. Without an X server
+    ($DISPLAY unset; ctest runs these tests under xvfb-run) a test is
+    skipped; with one, X errors are ignored, as a host ignores them. */
+class XServerTest : public ::testing::Test
+{
+public:
+    /** Runs the message loop until the condition holds, at most ten seconds:
+        windows answer through the X server, a loaded bundle on its own
+        message thread. */
+    static bool waitFor (const std::function<bool()>& condition)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+
+        while (! condition() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        return condition();
+    }
+
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "needs an X server (xvfb-run)";
+
+        installXErrorHandler();
+    }
+};
