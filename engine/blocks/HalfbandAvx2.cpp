@@ -239,36 +239,17 @@ VELMORA_AVX2_FUNCTION int decimateFourStepsAtATime (const std::array<double, 2>&
     return written;
 }
 
-// One channel's single-precision decimator state, as the stage keeps it (per
-// branch, index 0 = branch 0).
-struct FloatDecimatorState
-{
-    std::array<float, 2>& lastInput;
-    std::array<float, 2>& lastOutput;
-};
-
-// One decimator step on the lanes (left branch 1, left branch 0, right
-// branch 1, right branch 0) of a pair of pairs.
-VELMORA_AVX2_FUNCTION inline __m128 decimatorStep (__m128 a, __m128 x, __m128 previousOutput,
-                                                   __m128 previousInput) noexcept
-{
-    return _mm_add_ps (_mm_mul_ps (a, _mm_sub_ps (x, previousOutput)), previousInput);
-}
-
 // The four-lane single-precision stereo form, four steps per pass. Each
 // step's lanes are (left branch 1, left branch 0, right branch 1, right
 // branch 0), over a pair branch 1 taking the first sample; a step needs the
 // previous one's outputs, so the steps run one after the other on four lanes,
 // while the loads, the reordering into channel order and the results of all
 // four are done on eight.
-VELMORA_AVX2_FUNCTION int decimateStereoEightLanes (const std::array<float, 2>& coefficients, FloatDecimatorState left,
-                                                    FloatDecimatorState right, const float* input, float* output,
-                                                    int numInputs) noexcept
+VELMORA_AVX2_FUNCTION int decimateStereoEightLanes (FloatHalfbandDecimator& left, FloatHalfbandDecimator& right,
+                                                    const float* input, float* output, int numInputs) noexcept
 {
-    const __m128 a = _mm_setr_ps (coefficients[1], coefficients[0], coefficients[1], coefficients[0]);
-    __m128 previousInput = _mm_setr_ps (left.lastInput[1], left.lastInput[0], right.lastInput[1], right.lastInput[0]);
-    __m128 previousOutput =
-        _mm_setr_ps (left.lastOutput[1], left.lastOutput[0], right.lastOutput[1], right.lastOutput[0]);
+    using halfband_stereo_lanes::allpassStep;
+    halfband_stereo_lanes::StereoDecimator lanes (left, right);
     const __m256 half = _mm256_set1_ps (0.5f);
     int i = 0, written = 0;
 
@@ -280,12 +261,12 @@ VELMORA_AVX2_FUNCTION int decimateStereoEightLanes (const std::array<float, 2>& 
         const __m256 x23 = _mm256_permute_ps (_mm256_loadu_ps (input + 2 * i + 8), _MM_SHUFFLE (3, 1, 2, 0));
         const __m128 x0 = _mm256_castps256_ps128 (x01), x1 = _mm256_extractf128_ps (x01, 1);
         const __m128 x2 = _mm256_castps256_ps128 (x23), x3 = _mm256_extractf128_ps (x23, 1);
-        const __m128 y0 = decimatorStep (a, x0, previousOutput, previousInput);
-        const __m128 y1 = decimatorStep (a, x1, y0, x0);
-        const __m128 y2 = decimatorStep (a, x2, y1, x1);
-        const __m128 y3 = decimatorStep (a, x3, y2, x2);
-        previousInput = x3;
-        previousOutput = y3;
+        const __m128 y0 = allpassStep (lanes.a, x0, lanes.previousOutput, lanes.previousInput);
+        const __m128 y1 = allpassStep (lanes.a, x1, y0, x0);
+        const __m128 y2 = allpassStep (lanes.a, x2, y1, x1);
+        const __m128 y3 = allpassStep (lanes.a, x3, y2, x2);
+        lanes.previousInput = x3;
+        lanes.previousOutput = y3;
 
         // 0.5 (branch 0's new output + branch 1's newest) per channel and
         // step, in the order of processBlock; the result pairs come as steps
@@ -300,28 +281,11 @@ VELMORA_AVX2_FUNCTION int decimateStereoEightLanes (const std::array<float, 2>& 
         written += 4;
     }
 
-    for (; i + 1 < numInputs; i += 2)
-    {
-        // The last pairs' steps one at a time.
-        const __m128 interleaved = _mm_loadu_ps (input + 2 * i);
-        const __m128 x = _mm_shuffle_ps (interleaved, interleaved, _MM_SHUFFLE (3, 1, 2, 0));
-        const __m128 y = decimatorStep (a, x, previousOutput, previousInput);
-        previousInput = x;
-        previousOutput = y;
-        const __m128 branch0 = _mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 3, 1));
-        const __m128 branch1 = _mm_shuffle_ps (y, y, _MM_SHUFFLE (2, 2, 2, 0));
-        const __m128 result = _mm_mul_ps (_mm256_castps256_ps128 (half), _mm_add_ps (branch0, branch1));
-        _mm_storel_pi (reinterpret_cast<__m64*> (output + 2 * written), result);
-        ++written;
-    }
+    // The last pairs' steps one at a time.
+    for (; i + 1 < numInputs; i += 2, ++written)
+        lanes.step (input + 2 * i, output + 2 * written);
 
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, previousInput);
-    left.lastInput = { lanes[1], lanes[0] };
-    right.lastInput = { lanes[3], lanes[2] };
-    _mm_store_ps (lanes, previousOutput);
-    left.lastOutput = { lanes[1], lanes[0] };
-    right.lastOutput = { lanes[3], lanes[2] };
+    lanes.save (left, right);
     return written;
 }
 } // namespace
@@ -347,22 +311,9 @@ int BasicHalfbandDecimator<float>::processBlockStereoAvx2 (BasicHalfbandDecimato
                                                            const float* input, float* output, int numInputs) noexcept
 {
 #if VELMORA_HAS_AVX2_FORMS
-    return decimateStereoEightLanes (coefficients, { left.lastInput, left.lastOutput },
-                                     { right.lastInput, right.lastOutput }, input, output, numInputs);
+    return decimateStereoEightLanes (left, right, input, output, numInputs);
 #else
-    int written = 0;
-    for (int i = 0; i < numInputs; ++i)
-    {
-        const bool completes = left.toggle == 1;
-        const float l = left.process (input[2 * i]);
-        const float r = right.process (input[2 * i + 1]);
-        if (completes)
-        {
-            output[2 * written] = l;
-            output[2 * written++ + 1] = r;
-        }
-    }
-    return written;
+    return processBlockStereoPerChannel (left, right, input, output, numInputs);
 #endif
 }
 
@@ -376,13 +327,7 @@ void BasicHalfbandInterpolator<float>::processBlockStereoAvx2 (BasicHalfbandInte
                                  { right.input1, right.input2, right.output1, right.output2 }, left.toggle == 0, input,
                                  output, numInputs);
 #else
-    for (int i = 0; i < numInputs; ++i)
-    {
-        output[4 * i] = left.process (input[2 * i]);
-        output[4 * i + 2] = left.process (input[2 * i]);
-        output[4 * i + 1] = right.process (input[2 * i + 1]);
-        output[4 * i + 3] = right.process (input[2 * i + 1]);
-    }
+    processBlockStereoPerChannel (left, right, input, output, numInputs);
 #endif
 }
 
@@ -404,18 +349,6 @@ int BasicHalfbandDecimator<double>::processBlockStereoAvx2 (BasicHalfbandDecimat
     return decimateStereoFourLanes (
         coefficients, { left.lastInput, left.lastOutput, right.lastInput, right.lastOutput }, input, output, numInputs);
 #else
-    int written = 0;
-    for (int i = 0; i < numInputs; ++i)
-    {
-        const bool completes = left.toggle == 1;
-        const double l = left.process (input[2 * i]);
-        const double r = right.process (input[2 * i + 1]);
-        if (completes)
-        {
-            output[2 * written] = l;
-            output[2 * written++ + 1] = r;
-        }
-    }
-    return written;
+    return processBlockStereoPerChannel (left, right, input, output, numInputs);
 #endif
 }

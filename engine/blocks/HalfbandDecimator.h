@@ -3,6 +3,7 @@
 #include "engine/blocks/CpuFeatures.h"
 #include "engine/blocks/HalfbandCoefficients.h"
 #include "engine/blocks/HalfbandLanes.h"
+#include "engine/blocks/HalfbandStereoLanes.h"
 
 #include <array>
 #include <cmath>
@@ -125,7 +126,14 @@ public:
     int getToggle() const noexcept { return toggle; }
 
 private:
+    friend struct halfband_stereo_lanes::StereoDecimator;
+
     static constexpr std::array<T, 2> coefficients { HalfbandCoefficients<T>::a0, HalfbandCoefficients<T>::a1 };
+
+    // Each channel on its own, whatever the toggles and count: where the
+    // shared-lane forms do not apply, and off x86-64.
+    static int processBlockStereoPerChannel (BasicHalfbandDecimator& left, BasicHalfbandDecimator& right,
+                                             const T* input, T* output, int numInputs) noexcept;
 
     std::array<T, 2> lastInput {}, lastOutput {}; // per branch
     int toggle = 0;
@@ -185,44 +193,23 @@ int BasicHalfbandDecimator<T>::processBlockStereo (BasicHalfbandDecimator& left,
             if (numInputs >= minimumInputsForEightLanes && cpu_features::hasAvx2())
                 return processBlockStereoAvx2 (left, right, input, output, numInputs);
 
-            // Lanes: left branch 1, left branch 0, right branch 1, right
-            // branch 0; over a pair branch 1 takes the first sample.
-            const __m128 a = _mm_setr_ps (coefficients[1], coefficients[0], coefficients[1], coefficients[0]);
-            __m128 previousInput =
-                _mm_setr_ps (left.lastInput[1], left.lastInput[0], right.lastInput[1], right.lastInput[0]);
-            __m128 previousOutput =
-                _mm_setr_ps (left.lastOutput[1], left.lastOutput[0], right.lastOutput[1], right.lastOutput[0]);
-            const __m128 half = _mm_set1_ps (0.5f);
+            halfband_stereo_lanes::StereoDecimator lanes (left, right);
             int written = 0;
-
             for (int i = 0; i < numInputs; i += 2)
-            {
-                // (left i, right i, left i + 1, right i + 1) to channel order.
-                const __m128 interleaved = _mm_loadu_ps (input + 2 * i);
-                const __m128 x = _mm_shuffle_ps (interleaved, interleaved, _MM_SHUFFLE (3, 1, 2, 0));
-                const __m128 y = _mm_add_ps (_mm_mul_ps (a, _mm_sub_ps (x, previousOutput)), previousInput);
-                previousInput = x;
-                previousOutput = y;
-                // 0.5 (branch 0's new output + branch 1's newest) per channel,
-                // in the order of processBlock.
-                const __m128 branch0 = _mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 3, 3, 1));
-                const __m128 branch1 = _mm_shuffle_ps (y, y, _MM_SHUFFLE (2, 2, 2, 0));
-                const __m128 result = _mm_mul_ps (half, _mm_add_ps (branch0, branch1));
-                _mm_storel_pi (reinterpret_cast<__m64*> (output + 2 * written), result);
-                ++written;
-            }
-
-            alignas (16) float lanes[4];
-            _mm_store_ps (lanes, previousInput);
-            left.lastInput = { lanes[1], lanes[0] };
-            right.lastInput = { lanes[3], lanes[2] };
-            _mm_store_ps (lanes, previousOutput);
-            left.lastOutput = { lanes[1], lanes[0] };
-            right.lastOutput = { lanes[3], lanes[2] };
+                lanes.step (input + 2 * i, output + 2 * written++);
+            lanes.save (left, right);
             return written;
         }
     }
 #endif
+    return processBlockStereoPerChannel (left, right, input, output, numInputs);
+}
+
+template<typename T>
+int BasicHalfbandDecimator<T>::processBlockStereoPerChannel (BasicHalfbandDecimator& left,
+                                                             BasicHalfbandDecimator& right, const T* input, T* output,
+                                                             int numInputs) noexcept
+{
     int writtenLeft = 0, writtenRight = 0;
     for (int i = 0; i < numInputs; ++i)
     {

@@ -3,6 +3,7 @@
 #include "engine/blocks/CpuFeatures.h"
 #include "engine/blocks/HalfbandCoefficients.h"
 #include "engine/blocks/HalfbandLanes.h"
+#include "engine/blocks/HalfbandStereoLanes.h"
 
 #include <array>
 #include <cmath>
@@ -124,6 +125,11 @@ public:
 private:
     static constexpr std::array<T, 2> coefficients { HalfbandCoefficients<T>::a0, HalfbandCoefficients<T>::a1 };
 
+    // Each channel on its own: for unequal toggles, in double precision, and
+    // off x86-64.
+    static void processBlockStereoPerChannel (BasicHalfbandInterpolator& left, BasicHalfbandInterpolator& right,
+                                              const T* input, T* output, int numInputs) noexcept;
+
     T input1 = (T) 0, input2 = (T) 0; // x[n-1], x[n-2] as seen by the next call
     std::array<T, 2> output1 {}, output2 {}; // per branch y[n-1], y[n-2]
     int toggle = 0;
@@ -192,8 +198,10 @@ void BasicHalfbandInterpolator<T>::processBlockStereo (BasicHalfbandInterpolator
             for (int i = 0; i < numInputs; ++i)
             {
                 const __m128 x = _mm_setr_ps (input[2 * i], input[2 * i], input[2 * i + 1], input[2 * i + 1]);
-                const __m128 first = _mm_add_ps (_mm_mul_ps (a, _mm_sub_ps (x, y2)), x2);
-                const __m128 second = _mm_add_ps (_mm_mul_ps (a, _mm_sub_ps (x, y1)), x1);
+                // First call: x[n-2] and y[n-2] are those two calls back;
+                // second call: those of the call before the pair.
+                const __m128 first = halfband_stereo_lanes::allpassStep (a, x, y2, x2);
+                const __m128 second = halfband_stereo_lanes::allpassStep (a, x, y1, x1);
 
                 // Both result pairs in time order: each channel's first call
                 // reads the branch of the starting toggle, its second the other.
@@ -224,6 +232,14 @@ void BasicHalfbandInterpolator<T>::processBlockStereo (BasicHalfbandInterpolator
         }
     }
 #endif
+    processBlockStereoPerChannel (left, right, input, output, numInputs);
+}
+
+template<typename T>
+void BasicHalfbandInterpolator<T>::processBlockStereoPerChannel (BasicHalfbandInterpolator& left,
+                                                                 BasicHalfbandInterpolator& right, const T* input,
+                                                                 T* output, int numInputs) noexcept
+{
     for (int i = 0; i < numInputs; ++i)
     {
         output[4 * i] = left.process (input[2 * i]);

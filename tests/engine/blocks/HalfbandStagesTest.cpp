@@ -12,6 +12,7 @@
 #include <complex>
 #include <cstring>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -113,6 +114,53 @@ std::vector<T> randomSignal (int length, unsigned seed)
     for (auto& s : signal)
         s = (T) value (random);
     return signal;
+}
+
+// Random input for the wide forms: loud values, and in every fifth block tiny
+// ones, whose tails ring through small magnitudes (subnormal ones too).
+template<typename T>
+struct LoudAndTinyValues
+{
+    explicit LoudAndTinyValues (unsigned seed) : random (seed) {}
+
+    std::vector<T> make (std::size_t count, int block)
+    {
+        std::vector<T> values (count);
+        for (auto& x : values)
+            x = block % 5 == 4 ? std::ldexp (amplitude (random), exponent (random)) : amplitude (random);
+        return values;
+    }
+
+    std::mt19937 random;
+    std::uniform_real_distribution<T> amplitude { (T) -3, (T) 3 };
+    std::uniform_int_distribution<int> exponent { std::is_same_v<T, float> ? -140 : -300, 4 };
+};
+
+// The first numPairs (left, right) pairs, split into the two channels.
+template<typename T>
+std::array<std::vector<T>, 2> channelsOf (const std::vector<T>& pairs, std::size_t numPairs)
+{
+    std::array<std::vector<T>, 2> channels;
+    for (std::size_t i = 0; i < 2 * numPairs; ++i)
+        channels[i % 2].push_back (pairs[i]);
+    return channels;
+}
+
+// Whether the first count (left, right) pairs are, bit for bit, the
+// channels' values; names the first that is not.
+template<typename T>
+::testing::AssertionResult pairsMatchChannels (const std::vector<T>& pairs, const std::vector<T>& left,
+                                               const std::vector<T>& right, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t c = 0; c < 2; ++c)
+        {
+            const T expected = (c == 0 ? left : right)[i];
+            if (std::memcmp (&pairs[2 * i + c], &expected, sizeof (T)) != 0)
+                return ::testing::AssertionFailure() << (c == 0 ? "left" : "right") << ", pair " << i << ": "
+                                                     << pairs[2 * i + c] << ", not " << expected;
+        }
+    return ::testing::AssertionSuccess();
 }
 
 template<typename T>
@@ -312,6 +360,7 @@ TYPED_TEST (HalfbandStagesTest, InterpolatorFollowsTheDesignAndRejectsImages)
         }
     }
 }
+
 // Both channels in one call against each channel's own per-call loop, on
 // random pairs in blocks of several sizes, from either toggle (a lone call
 // first leaves both stages at 1, where the decimator takes its fallback).
@@ -338,12 +387,10 @@ TYPED_TEST (HalfbandStagesTest, TwoChannelBlocksMatchEachChannelsPlainLoop)
         for (int block = 0; block < 200; ++block)
         {
             const int count = 1 + block % 9;
-            std::vector<T> pairs ((std::size_t) (4 * count)), channel[2];
-            for (std::size_t i = 0; i < pairs.size(); ++i)
-            {
-                pairs[i] = (T) amplitude (random);
-                channel[i % 2].push_back (pairs[i]);
-            }
+            std::vector<T> pairs ((std::size_t) (4 * count));
+            for (auto& x : pairs)
+                x = (T) amplitude (random);
+            const auto channel = channelsOf (pairs, pairs.size() / 2);
 
             // Interpolators take the first count pairs.
             std::vector<T> together ((std::size_t) (4 * count)), plain[2];
@@ -354,11 +401,8 @@ TYPED_TEST (HalfbandStagesTest, TwoChannelBlocksMatchEachChannelsPlainLoop)
                 plain[c].resize ((std::size_t) (2 * count));
                 plainInterpolators[c].processBlockPlain (channel[c].data(), plain[c].data(), count);
             }
-            for (std::size_t i = 0; i < (std::size_t) (2 * count); ++i)
-            {
-                ASSERT_EQ (together[2 * i], plain[0][i]) << "interpolator left, block " << block;
-                ASSERT_EQ (together[2 * i + 1], plain[1][i]) << "interpolator right, block " << block;
-            }
+            ASSERT_TRUE (pairsMatchChannels (together, plain[0], plain[1], (std::size_t) (2 * count)))
+                << "interpolator, block " << block;
 
             // Decimators take all 2 count pairs, an odd number every other block.
             const int decimated = 2 * count - block % 2;
@@ -371,11 +415,8 @@ TYPED_TEST (HalfbandStagesTest, TwoChannelBlocksMatchEachChannelsPlainLoop)
                 ASSERT_EQ (plainDecimators[c].processBlockPlain (channel[c].data(), plainReduced[c].data(), decimated),
                            written);
             }
-            for (std::size_t i = 0; i < (std::size_t) written; ++i)
-            {
-                ASSERT_EQ (reduced[2 * i], plainReduced[0][i]) << "decimator left, block " << block;
-                ASSERT_EQ (reduced[2 * i + 1], plainReduced[1][i]) << "decimator right, block " << block;
-            }
+            ASSERT_TRUE (pairsMatchChannels (reduced, plainReduced[0], plainReduced[1], (std::size_t) written))
+                << "decimator, block " << block;
         }
     }
 }
@@ -392,9 +433,7 @@ TEST (HalfbandFourLanes, MatchTheTwoLaneFormsBitForBit)
         GTEST_SKIP() << "this processor has no AVX2";
 
     using TwoLanes = halfband_lanes::Native<double>;
-    std::mt19937 random (77);
-    std::uniform_real_distribution<double> amplitude (-3.0, 3.0);
-    std::uniform_int_distribution<int> exponent (-300, 4);
+    LoudAndTinyValues<double> values (77);
 
     for (const int leadingCalls : { 0, 1 })
     {
@@ -409,9 +448,7 @@ TEST (HalfbandFourLanes, MatchTheTwoLaneFormsBitForBit)
         for (int block = 0; block < 400; ++block)
         {
             const int count = block % 18;
-            std::vector<double> input ((std::size_t) (2 * count));
-            for (auto& x : input)
-                x = block % 5 == 4 ? std::ldexp (amplitude (random), exponent (random)) : amplitude (random);
+            const auto input = values.make ((std::size_t) (2 * count), block);
 
             std::vector<double> wideOut ((std::size_t) (2 * count)), narrowOut ((std::size_t) (2 * count));
             wide.processBlockAvx2 (input.data(), wideOut.data(), count);
@@ -424,25 +461,16 @@ TEST (HalfbandFourLanes, MatchTheTwoLaneFormsBitForBit)
             // The decimators take count pairs, rounded down to an even count
             // as the four-lane form requires.
             const int pairs = count - count % 2;
-            std::vector<double> wideReduced ((std::size_t) pairs + 2), narrowReduced ((std::size_t) pairs + 2);
+            std::vector<double> wideReduced ((std::size_t) pairs + 2);
             ASSERT_EQ (HalfbandDecimator::processBlockStereoAvx2 (wideLeft, wideRight, input.data(), wideReduced.data(),
                                                                   pairs),
                        pairs / 2);
-            std::vector<double> left, right, reducedLeft ((std::size_t) pairs), reducedRight ((std::size_t) pairs);
-            for (int i = 0; i < pairs; ++i)
-            {
-                left.push_back (input[(std::size_t) (2 * i)]);
-                right.push_back (input[(std::size_t) (2 * i + 1)]);
-            }
-            narrowLeft.processBlockWith<TwoLanes> (left.data(), reducedLeft.data(), pairs);
-            narrowRight.processBlockWith<TwoLanes> (right.data(), reducedRight.data(), pairs);
-            for (std::size_t i = 0; i < (std::size_t) (pairs / 2); ++i)
-            {
-                ASSERT_EQ (std::memcmp (&wideReduced[2 * i], &reducedLeft[i], sizeof (double)), 0)
-                    << "decimator left, block " << block;
-                ASSERT_EQ (std::memcmp (&wideReduced[2 * i + 1], &reducedRight[i], sizeof (double)), 0)
-                    << "decimator right, block " << block;
-            }
+            const auto channel = channelsOf (input, (std::size_t) pairs);
+            std::vector<double> reducedLeft ((std::size_t) pairs), reducedRight ((std::size_t) pairs);
+            narrowLeft.processBlockWith<TwoLanes> (channel[0].data(), reducedLeft.data(), pairs);
+            narrowRight.processBlockWith<TwoLanes> (channel[1].data(), reducedRight.data(), pairs);
+            ASSERT_TRUE (pairsMatchChannels (wideReduced, reducedLeft, reducedRight, (std::size_t) (pairs / 2)))
+                << "decimator, block " << block;
         }
 
         // The states went the same way too: one more call each gives the same.
@@ -464,19 +492,14 @@ TEST (HalfbandFourLanes, DecimatorMatchesThePerCallLoopBitForBit)
     if (! cpu_features::hasAvx2())
         GTEST_SKIP() << "this processor has no AVX2";
 
-    std::mt19937 random (82);
-    std::uniform_real_distribution<double> amplitude (-3.0, 3.0);
-    std::uniform_int_distribution<int> exponent (-300, 4);
-
+    LoudAndTinyValues<double> values (82);
     for (const bool dispatched : { false, true })
     {
         HalfbandDecimator wide, plain;
         for (int block = 0; block < 400; ++block)
         {
             const int count = block % 41;
-            std::vector<double> input ((std::size_t) count);
-            for (auto& x : input)
-                x = block % 5 == 4 ? std::ldexp (amplitude (random), exponent (random)) : amplitude (random);
+            const auto input = values.make ((std::size_t) count, block);
 
             std::vector<double> wideOut ((std::size_t) count + 1), plainOut ((std::size_t) count + 1);
             const int written = dispatched || wide.getToggle() != 0
@@ -516,20 +539,12 @@ TEST (HalfbandFourLanes, DispatchedBlocksMatchThePerCallLoop)
         ASSERT_EQ (std::memcmp (blockOut.data(), plainOut.data(), (std::size_t) count * sizeof (double)), 0)
             << "interpolator, round " << round;
 
-        std::vector<double> reduced (input.size()), leftIn, rightIn, leftOut (input.size()), rightOut (input.size());
+        std::vector<double> reduced (input.size()), leftOut (input.size()), rightOut (input.size());
         const int written = HalfbandDecimator::processBlockStereo (left, right, input.data(), reduced.data(), count);
-        for (int i = 0; i < count; ++i)
-        {
-            leftIn.push_back (input[(std::size_t) (2 * i)]);
-            rightIn.push_back (input[(std::size_t) (2 * i + 1)]);
-        }
-        ASSERT_EQ (plainLeft.processBlockPlain (leftIn.data(), leftOut.data(), count), written);
-        plainRight.processBlockPlain (rightIn.data(), rightOut.data(), count);
-        for (int i = 0; i < written; ++i)
-        {
-            ASSERT_EQ (reduced[(std::size_t) (2 * i)], leftOut[(std::size_t) i]) << "round " << round;
-            ASSERT_EQ (reduced[(std::size_t) (2 * i + 1)], rightOut[(std::size_t) i]) << "round " << round;
-        }
+        const auto channel = channelsOf (input, (std::size_t) count);
+        ASSERT_EQ (plainLeft.processBlockPlain (channel[0].data(), leftOut.data(), count), written);
+        plainRight.processBlockPlain (channel[1].data(), rightOut.data(), count);
+        ASSERT_TRUE (pairsMatchChannels (reduced, leftOut, rightOut, (std::size_t) written)) << "round " << round;
     }
 }
 } // namespace
@@ -543,10 +558,7 @@ TEST (HalfbandEightLanes, StereoInterpolatorMatchesThePerCallLoopBitForBit)
     if (! cpu_features::hasAvx2())
         GTEST_SKIP() << "this processor has no AVX2";
 
-    std::mt19937 random (79);
-    std::uniform_real_distribution<float> amplitude (-3.0f, 3.0f);
-    std::uniform_int_distribution<int> exponent (-140, 4);
-
+    LoudAndTinyValues<float> values (79);
     for (const bool dispatched : { false, true })
         for (const int leadingCalls : { 0, 1 })
         {
@@ -562,12 +574,8 @@ TEST (HalfbandEightLanes, StereoInterpolatorMatchesThePerCallLoopBitForBit)
             for (int block = 0; block < 400; ++block)
             {
                 const int count = block % 41;
-                std::vector<float> pairs ((std::size_t) (2 * count)), channel[2];
-                for (std::size_t i = 0; i < pairs.size(); ++i)
-                {
-                    pairs[i] = block % 5 == 4 ? std::ldexp (amplitude (random), exponent (random)) : amplitude (random);
-                    channel[i % 2].push_back (pairs[i]);
-                }
+                const auto pairs = values.make ((std::size_t) (2 * count), block);
+                const auto channel = channelsOf (pairs, (std::size_t) count);
 
                 std::vector<float> wide ((std::size_t) (4 * count)), plain[2];
                 if (dispatched)
@@ -580,13 +588,8 @@ TEST (HalfbandEightLanes, StereoInterpolatorMatchesThePerCallLoopBitForBit)
                 plain[1].resize ((std::size_t) (2 * count));
                 plainLeft.processBlockPlain (channel[0].data(), plain[0].data(), count);
                 plainRight.processBlockPlain (channel[1].data(), plain[1].data(), count);
-                for (std::size_t i = 0; i < (std::size_t) (2 * count); ++i)
-                {
-                    ASSERT_EQ (std::memcmp (&wide[2 * i], &plain[0][i], sizeof (float)), 0)
-                        << "left, block " << block << ", sample " << i;
-                    ASSERT_EQ (std::memcmp (&wide[2 * i + 1], &plain[1][i], sizeof (float)), 0)
-                        << "right, block " << block << ", sample " << i;
-                }
+                ASSERT_TRUE (pairsMatchChannels (wide, plain[0], plain[1], (std::size_t) (2 * count)))
+                    << "block " << block;
                 ASSERT_EQ (wideLeft.getToggle(), plainLeft.getToggle());
             }
 
@@ -606,22 +609,15 @@ TEST (HalfbandEightLanes, StereoDecimatorMatchesThePerCallLoopBitForBit)
     if (! cpu_features::hasAvx2())
         GTEST_SKIP() << "this processor has no AVX2";
 
-    std::mt19937 random (80);
-    std::uniform_real_distribution<float> amplitude (-3.0f, 3.0f);
-    std::uniform_int_distribution<int> exponent (-140, 4);
-
+    LoudAndTinyValues<float> values (80);
     for (const bool dispatched : { false, true })
     {
         FloatHalfbandDecimator wideLeft, wideRight, plainLeft, plainRight;
         for (int block = 0; block < 400; ++block)
         {
             const int count = 2 * (block % 21);
-            std::vector<float> pairs ((std::size_t) (2 * count)), channel[2];
-            for (std::size_t i = 0; i < pairs.size(); ++i)
-            {
-                pairs[i] = block % 5 == 4 ? std::ldexp (amplitude (random), exponent (random)) : amplitude (random);
-                channel[i % 2].push_back (pairs[i]);
-            }
+            const auto pairs = values.make ((std::size_t) (2 * count), block);
+            const auto channel = channelsOf (pairs, (std::size_t) count);
 
             std::vector<float> wide ((std::size_t) count + 2), plain[2];
             const int written =
@@ -634,13 +630,7 @@ TEST (HalfbandEightLanes, StereoDecimatorMatchesThePerCallLoopBitForBit)
             plain[1].resize ((std::size_t) count);
             ASSERT_EQ (plainLeft.processBlockPlain (channel[0].data(), plain[0].data(), count), written);
             ASSERT_EQ (plainRight.processBlockPlain (channel[1].data(), plain[1].data(), count), written);
-            for (std::size_t i = 0; i < (std::size_t) written; ++i)
-            {
-                ASSERT_EQ (std::memcmp (&wide[2 * i], &plain[0][i], sizeof (float)), 0)
-                    << "left, block " << block << ", result " << i;
-                ASSERT_EQ (std::memcmp (&wide[2 * i + 1], &plain[1][i], sizeof (float)), 0)
-                    << "right, block " << block << ", result " << i;
-            }
+            ASSERT_TRUE (pairsMatchChannels (wide, plain[0], plain[1], (std::size_t) written)) << "block " << block;
         }
 
         // The states went the same way too: one more pair each gives the same.

@@ -246,58 +246,65 @@ TEST (PrewarpTable, HoldsPrewarpedFrequenciesPerWholeHertz)
 }
 } // namespace
 
-// The block lookup (four lanes at a time where the processor has AVX2)
-// against lookup one value at a time, bit for bit: inside the range, at and
-// beyond both ends, NaN and the infinities, over tables whose range is and
-// is not a whole number of steps, in blocks whose length is not a multiple of
-// four.
-TEST (LookupTable, BlockLookupMatchesOneValueAtATimeBitForBit)
+namespace
 {
-    struct Case
-    {
-        const char* name;
-        LookupTable table;
-        FloatLookupTable floatTable;
-    };
-    const Case cases[] = {
-        { "tanh", LookupTable::makeTanh (0.0001), FloatLookupTable::makeTanh (0.0001) },
-        { "exp over an uneven range", LookupTable::makeExp (-10.0, 0.33, 0.007),
-          FloatLookupTable::makeExp (-10.0, 0.33, 0.007) },
-        { "two entries", LookupTable::makeDecibelToGain (-1.0, 0.0, 0.6),
-          FloatLookupTable::makeDecibelToGain (-1.0, 0.0, 0.6) },
-    };
+// Positions for the block lookups: the ends of the tables below and values
+// next to them, NaN, the infinities, far beyond, and wide random values, in
+// random order.
+std::vector<double> blockLookupPositions (std::mt19937& random)
+{
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     constexpr double infinity = std::numeric_limits<double>::infinity();
+    std::vector<double> x;
+    for (const double special :
+         { -6.0, 6.0, -10.0, 0.33, 0.0, -1.0, nan, infinity, -infinity, 1.0e300, -1.0e300, std::nextafter (6.0, 0.0),
+           std::nextafter (0.33, 0.0), std::nextafter (-6.0, 0.0), std::nextafter (-10.0, 0.0) })
+        x.push_back (special);
+    std::uniform_real_distribution<double> wide (-12.0, 12.0);
+    for (int i = 0; i < 20000; ++i)
+        x.push_back (wide (random));
+    std::shuffle (x.begin(), x.end(), random);
+    return x;
+}
 
-    std::mt19937 random (5);
-    for (const auto& c : cases)
+// lookupBlock over the first values of x (rounded to T) in blocks whose
+// length is and is not a multiple of four, against lookup one value at a
+// time, bit for bit; names the first that differs.
+template<typename T>
+::testing::AssertionResult blockLookupMatchesOneAtATime (const BasicLookupTable<T>& table, const std::vector<double>& x)
+{
+    for (const int length : { 0, 1, 3, 4, 7, 64, 1000, (int) x.size() })
     {
-        std::vector<double> x;
-        for (const double special : { -6.0, 6.0, -10.0, 0.33, 0.0, -1.0, nan, infinity, -infinity, 1.0e300, -1.0e300,
-                                      std::nextafter (6.0, 0.0), std::nextafter (0.33, 0.0), std::nextafter (-6.0, 0.0),
-                                      std::nextafter (-10.0, 0.0) })
-            x.push_back (special);
-        std::uniform_real_distribution<double> wide (-12.0, 12.0);
-        for (int i = 0; i < 20000; ++i)
-            x.push_back (wide (random));
-        std::shuffle (x.begin(), x.end(), random);
-
-        for (const int length : { 0, 1, 3, 4, 7, 64, 1000, (int) x.size() })
+        std::vector<T> block (x.begin(), x.begin() + length);
+        table.lookupBlock (block.data(), length);
+        for (int i = 0; i < length; ++i)
         {
-            std::vector<double> block (x.begin(), x.begin() + length);
-            std::vector<float> floatBlock (block.begin(), block.end());
-            c.table.lookupBlock (block.data(), length);
-            c.floatTable.lookupBlock (floatBlock.data(), length);
-            for (int i = 0; i < length; ++i)
-            {
-                const double expected = c.table.lookup (x[(std::size_t) i]);
-                const float expectedFloat = c.floatTable.lookup ((float) x[(std::size_t) i]);
-                ASSERT_EQ (std::memcmp (&block[(std::size_t) i], &expected, sizeof (double)), 0)
-                    << c.name << ": x " << x[(std::size_t) i] << " gives " << block[(std::size_t) i] << ", not "
-                    << expected;
-                ASSERT_EQ (std::memcmp (&floatBlock[(std::size_t) i], &expectedFloat, sizeof (float)), 0)
-                    << c.name << " (float): x " << x[(std::size_t) i];
-            }
+            const T expected = table.lookup ((T) x[(std::size_t) i]);
+            if (std::memcmp (&block[(std::size_t) i], &expected, sizeof (T)) != 0)
+                return ::testing::AssertionFailure() << "length " << length << ": x " << x[(std::size_t) i] << " gives "
+                                                     << block[(std::size_t) i] << ", not " << expected;
         }
     }
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+// The block lookup (four lanes at a time where the processor has AVX2)
+// against lookup one value at a time, bit for bit, in both precisions: inside
+// the range, at and beyond both ends, NaN and the infinities, over tables
+// whose range is and is not a whole number of steps.
+TEST (LookupTable, BlockLookupMatchesOneValueAtATimeBitForBit)
+{
+    std::mt19937 random (5);
+    const auto check = [&random] (const char* name, const LookupTable& table, const FloatLookupTable& floatTable)
+    {
+        const auto x = blockLookupPositions (random);
+        EXPECT_TRUE (blockLookupMatchesOneAtATime (table, x)) << name;
+        EXPECT_TRUE (blockLookupMatchesOneAtATime (floatTable, x)) << name << " (float)";
+    };
+    check ("tanh", LookupTable::makeTanh (0.0001), FloatLookupTable::makeTanh (0.0001));
+    check ("exp over an uneven range", LookupTable::makeExp (-10.0, 0.33, 0.007),
+           FloatLookupTable::makeExp (-10.0, 0.33, 0.007));
+    check ("two entries", LookupTable::makeDecibelToGain (-1.0, 0.0, 0.6),
+           FloatLookupTable::makeDecibelToGain (-1.0, 0.0, 0.6));
 }

@@ -28,29 +28,43 @@ const LookupTable& tanhTable()
     return table;
 }
 
+// A shaper to check and one to check it against, over the shared table, and
+// random input beyond the table's -6..6 as well, where the shaper holds its
+// ends, silent over the first 50 of every 1000 samples.
+template<int stages>
+struct MonoShaperPair
+{
+    explicit MonoShaperPair (unsigned seed) : random (seed) {}
+
+    double inputAt (int position) { return position % 1000 < 50 ? 0.0 : amplitude (random); }
+
+    std::unique_ptr<OversampledTanh<stages>> checked = std::make_unique<OversampledTanh<stages>> (tanhTable());
+    std::unique_ptr<OversampledTanh<stages>> reference = std::make_unique<OversampledTanh<stages>> (tanhTable());
+    std::mt19937 random;
+    std::uniform_real_distribution<double> amplitude { -9.0, 9.0 };
+};
+
 template<int stages>
 void expectMonoMatchesNested (unsigned seed)
 {
-    auto fast = std::make_unique<OversampledTanh<stages>> (tanhTable());
-    auto nested = std::make_unique<OversampledTanh<stages>> (tanhTable());
-    std::mt19937 random (seed);
-    // Beyond the table's -6..6 as well, where the shaper holds its ends.
-    std::uniform_real_distribution<double> amplitude (-9.0, 9.0);
+    MonoShaperPair<stages> shapers (seed);
+    auto& fast = *shapers.checked;
+    auto& nested = *shapers.reference;
 
     for (int i = 0; i < 20000; ++i)
     {
-        const double x = i % 1000 < 50 ? 0.0 : amplitude (random);
+        const double x = shapers.inputAt (i);
         double a = x, b = x;
-        fast->processMono (a);
-        nested->processMonoNested (b);
+        fast.processMono (a);
+        nested.processMonoNested (b);
         ASSERT_TRUE (sameBits (a, b)) << "stages " << stages << " sample " << i << ": " << a << " vs " << b;
     }
 
-    fast->reset();
-    nested->reset();
+    fast.reset();
+    nested.reset();
     double a = 0.5, b = 0.5;
-    fast->processMono (a);
-    nested->processMonoNested (b);
+    fast.processMono (a);
+    nested.processMonoNested (b);
     EXPECT_TRUE (sameBits (a, b)) << "after reset";
 }
 
@@ -59,10 +73,9 @@ void expectMonoMatchesNested (unsigned seed)
 template<int stages>
 void expectMonoBlocksMatchPerSample (unsigned seed)
 {
-    auto blocks = std::make_unique<OversampledTanh<stages>> (tanhTable());
-    auto perSample = std::make_unique<OversampledTanh<stages>> (tanhTable());
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<double> amplitude (-9.0, 9.0);
+    MonoShaperPair<stages> shapers (seed);
+    auto& blocks = *shapers.checked;
+    auto& perSample = *shapers.reference;
     std::uniform_int_distribution<int> blockLength (0, 150);
     std::vector<double> block, expected;
 
@@ -70,20 +83,20 @@ void expectMonoBlocksMatchPerSample (unsigned seed)
     {
         for (int done = 0; done < 20000;)
         {
-            block.resize ((std::size_t) blockLength (random));
+            block.resize ((std::size_t) blockLength (shapers.random));
             for (auto& x : block)
-                x = done % 1000 < 50 ? 0.0 : amplitude (random);
+                x = shapers.inputAt (done);
             expected = block;
             for (auto& x : expected)
-                perSample->processMono (x);
-            blocks->processMonoBlock (block.data(), (int) block.size());
+                perSample.processMono (x);
+            blocks.processMonoBlock (block.data(), (int) block.size());
             for (std::size_t i = 0; i < block.size(); ++i)
                 ASSERT_TRUE (sameBits (block[i], expected[i]))
                     << "stages " << stages << " round " << round << " sample " << done + (int) i;
             done += (int) block.size();
         }
-        blocks->reset();
-        perSample->reset();
+        blocks.reset();
+        perSample.reset();
     }
 }
 

@@ -57,6 +57,28 @@ std::vector<float> renderSine (SoftClip<float>& clipper, double hz, double ampli
     }
     return out;
 }
+
+// Runs a fresh clipper at quality one pair at a time over left and right and
+// compares each result with the block form's, bit for bit; names the first
+// that differs.
+::testing::AssertionResult onePairAtATimeGives (int quality, std::vector<float> left, std::vector<float> right,
+                                                const std::vector<float>& blockLeft,
+                                                const std::vector<float>& blockRight)
+{
+    auto perPair = std::make_unique<SoftClip<float>>();
+    perPair->setQuality (quality);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        perPair->process (left[i], right[i]);
+        if (std::memcmp (&left[i], &blockLeft[i], sizeof (float)) != 0)
+            return ::testing::AssertionFailure()
+                   << "quality " << quality << " left, sample " << i << ": " << left[i] << " vs " << blockLeft[i];
+        if (std::memcmp (&right[i], &blockRight[i], sizeof (float)) != 0)
+            return ::testing::AssertionFailure()
+                   << "quality " << quality << " right, sample " << i << ": " << right[i] << " vs " << blockRight[i];
+    }
+    return ::testing::AssertionSuccess();
+}
 } // namespace
 
 // Quality 0: within -0.8..0.8 the samples pass exactly; beyond, 0.8 + tanh (5 e) / 5.
@@ -221,9 +243,7 @@ TEST (SoftClip, BlockFormMatchesOnePairAtATimeBitForBit)
 {
     for (int quality = 0; quality <= SoftClip<float>::maximumQuality; ++quality)
     {
-        auto perPair = std::make_unique<SoftClip<float>>();
         auto block = std::make_unique<SoftClip<float>>();
-        perPair->setQuality (quality);
         block->setQuality (quality);
         std::mt19937 random (77u + (unsigned) quality);
         std::uniform_real_distribution<float> amplitude (-3.0f, 3.0f);
@@ -244,15 +264,7 @@ TEST (SoftClip, BlockFormMatchesOnePairAtATimeBitForBit)
             block->processBlock (blockLeft.data() + start, blockRight.data() + start, (int) count);
             start += count;
         }
-
-        for (size_t i = 0; i < left.size(); ++i)
-        {
-            perPair->process (left[i], right[i]);
-            ASSERT_EQ (std::memcmp (&left[i], &blockLeft[i], sizeof (float)), 0)
-                << "quality " << quality << " left, sample " << i << ": " << left[i] << " vs " << blockLeft[i];
-            ASSERT_EQ (std::memcmp (&right[i], &blockRight[i], sizeof (float)), 0)
-                << "quality " << quality << " right, sample " << i;
-        }
+        ASSERT_TRUE (onePairAtATimeGives (quality, left, right, blockLeft, blockRight));
     }
 }
 
@@ -315,9 +327,7 @@ TEST (SoftClip, BlockFormFinishesLikeOnePairAtATime)
 {
     for (int quality = 1; quality <= SoftClip<float>::maximumQuality; ++quality)
     {
-        auto perPair = std::make_unique<SoftClip<float>>();
         auto block = std::make_unique<SoftClip<float>>();
-        perPair->setQuality (quality);
         block->setQuality (quality);
 
         std::vector<float> left (3000, 0.0f), right (3000, 0.0f);
@@ -330,14 +340,7 @@ TEST (SoftClip, BlockFormFinishesLikeOnePairAtATime)
 
         std::vector<float> blockLeft = left, blockRight = right;
         block->processBlock (blockLeft.data(), blockRight.data(), (int) left.size());
-        for (size_t i = 0; i < left.size(); ++i)
-        {
-            perPair->process (left[i], right[i]);
-            ASSERT_EQ (std::memcmp (&left[i], &blockLeft[i], sizeof (float)), 0)
-                << "quality " << quality << " left, sample " << i << ": " << left[i] << " vs " << blockLeft[i];
-            ASSERT_EQ (std::memcmp (&right[i], &blockRight[i], sizeof (float)), 0)
-                << "quality " << quality << " right, sample " << i;
-        }
+        ASSERT_TRUE (onePairAtATimeGives (quality, left, right, blockLeft, blockRight));
         EXPECT_TRUE (std::isnan (blockLeft.back())) << "quality " << quality;
     }
 }
