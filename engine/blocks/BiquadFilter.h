@@ -3,6 +3,7 @@
 #include "engine/blocks/BiquadType.h"
 #include "engine/blocks/PrewarpTable.h"
 #include "engine/blocks/ReferenceRates.h"
+#include "engine/blocks/SampleGuards.h"
 
 #include <algorithm>
 #include <array>
@@ -217,7 +218,7 @@ private:
 
     Sample flushed (Sample x) const noexcept
     {
-        return std::abs (x) < flushLevel ? (Sample) 0 : x;
+        return flushBelow (x, flushLevel);
     }
 
     template<bool clamped>
@@ -345,13 +346,6 @@ inline void store (std::array<float, 2>& values, __m128 lanes) noexcept
 {
     _mm_storel_pi (reinterpret_cast<__m64*> (values.data()), lanes);
 }
-
-// |x| < level gives 0, anything else (NaN included) passes: flushed.
-inline __m128 flushed (__m128 x, __m128 level) noexcept
-{
-    const __m128 magnitude = _mm_and_ps (x, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)));
-    return _mm_andnot_ps (_mm_cmplt_ps (magnitude, level), x);
-}
 } // namespace biquad_lanes
 
 template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
@@ -367,9 +361,9 @@ __m128 BasicBiquadFilter<Sample, numChannels, secondStageRule>::runStageLanes (_
     const __m128 hp = _mm_mul_ps (
         _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (_mm_set1_ps (twoDamping + g), state1)), state2), _mm_set1_ps (h));
     const __m128 bp = _mm_add_ps (state1, _mm_mul_ps (gLanes, hp));
-    biquad_lanes::store (first, biquad_lanes::flushed (_mm_add_ps (bp, _mm_mul_ps (gLanes, hp)), level));
+    biquad_lanes::store (first, flushBelowLanes (_mm_add_ps (bp, _mm_mul_ps (gLanes, hp)), level));
     const __m128 lp = _mm_add_ps (state2, _mm_mul_ps (gLanes, bp));
-    biquad_lanes::store (second, biquad_lanes::flushed (_mm_add_ps (lp, _mm_mul_ps (gLanes, bp)), level));
+    biquad_lanes::store (second, flushBelowLanes (_mm_add_ps (lp, _mm_mul_ps (gLanes, bp)), level));
 
     constexpr Sample one = 1, two = 2;
     const Sample a = gainAeff;
@@ -411,8 +405,8 @@ void BasicBiquadFilter<Sample, numChannels, secondStageRule>::processFrameLanes 
     const __m128 level = _mm_set1_ps (flushLevel);
     const __m128 offset = biquad_lanes::load (declick);
     biquad_lanes::store (lastOutput, y);
-    biquad_lanes::store (frame, biquad_lanes::flushed (_mm_sub_ps (y, offset), level));
-    biquad_lanes::store (declick, biquad_lanes::flushed (_mm_mul_ps (offset, _mm_set1_ps (declickDecay)), level));
+    biquad_lanes::store (frame, flushBelowLanes (_mm_sub_ps (y, offset), level));
+    biquad_lanes::store (declick, flushBelowLanes (_mm_mul_ps (offset, _mm_set1_ps (declickDecay)), level));
 }
 #endif
 

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Guards shared by the effects' setters and sample loops: they keep a value
 // where the arithmetic after it stays defined and fast.
 
@@ -39,3 +43,18 @@ inline T flushBelow (T x, T level) noexcept
 {
     return std::abs (x) < level ? T (0) : x;
 }
+
+#if defined(__SSE2__)
+/** |x| on each lane: the sign bit cleared (a NaN stays a NaN). */
+inline __m128 magnitudeLanes (__m128 x) noexcept
+{
+    return _mm_and_ps (x, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)));
+}
+
+/** flushBelow on each lane: a magnitude below level gives +0, anything else
+    (a NaN too) passes. */
+inline __m128 flushBelowLanes (__m128 x, __m128 level) noexcept
+{
+    return _mm_andnot_ps (_mm_cmplt_ps (magnitudeLanes (x), level), x);
+}
+#endif

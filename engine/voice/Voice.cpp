@@ -534,7 +534,6 @@ struct Voice::State
     {
         constexpr int maximumSamples = 2 * maximumBlockFrames;
         std::array<double, maximumSamples> dry, wet, rampValues;
-        std::array<bool, maximumSamples> distortionRunsAt;
         const int numSamples = 2 * numFrames;
 
         for (int frame = 0; frame < numFrames; ++frame)
@@ -545,28 +544,27 @@ struct Voice::State
             dry[(std::size_t) (2 * frame + 1)] = renderDry();
         }
 
-        // The crossfade does not depend on the audio: it says first where the
-        // distortion runs, then the distortion takes each run of such samples.
-        for (std::size_t i = 0; i < (std::size_t) numSamples; ++i)
-        {
-            distortionRunsAt[i] = ! bypassFx && distortionRamp.getState() != GainRamp::holding;
-            rampValues[i] = distortionRamp.advance();
-        }
-
+        // The crossfade does not depend on the audio: the distortion takes
+        // each run of samples where the crossfade lets it run once the run
+        // has ended.
         wet = dry;
-        for (int i = 0; i < numSamples;)
+        const auto distort = [this, &wet] (int start, int end) noexcept
         {
-            if (! distortionRunsAt[(std::size_t) i])
+            if (end > start)
+                distortion.processBlock (wet.data() + start, end - start);
+        };
+        int runStart = 0;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const bool runs = ! bypassFx && distortionRamp.getState() != GainRamp::holding;
+            rampValues[(std::size_t) i] = distortionRamp.advance();
+            if (! runs)
             {
-                ++i;
-                continue;
+                distort (runStart, i);
+                runStart = i + 1;
             }
-            int end = i + 1;
-            while (end < numSamples && distortionRunsAt[(std::size_t) end])
-                ++end;
-            distortion.processBlock (wet.data() + i, end - i);
-            i = end;
         }
+        distort (runStart, numSamples);
 
         for (std::size_t i = 0; i < (std::size_t) numSamples; ++i)
             wet[i] = mixDistortion (dry[i], wet[i], rampValues[i]);

@@ -34,6 +34,16 @@ std::vector<Document>& documents()
     }();
     return kept;
 }
+
+// The kept element parsed from exactly these bytes, or null; the caller
+// holds documentsMutex().
+std::shared_ptr<const juce::XmlElement> findKept (const char* utf8, size_t numBytes)
+{
+    for (const auto& document : documents())
+        if (document.bytes.getSize() == numBytes && std::memcmp (document.bytes.getData(), utf8, numBytes) == 0)
+            return document.element;
+    return {};
+}
 } // namespace
 
 namespace SharedDocuments
@@ -45,10 +55,8 @@ std::shared_ptr<const juce::XmlElement> parse (const char* utf8, size_t numBytes
 
     {
         const std::lock_guard<std::mutex> lock (documentsMutex());
-
-        for (const auto& document : documents())
-            if (document.bytes.getSize() == numBytes && std::memcmp (document.bytes.getData(), utf8, numBytes) == 0)
-                return document.element;
+        if (auto kept = findKept (utf8, numBytes))
+            return kept;
     }
 
     // Parsed outside the lock; two threads that both miss keep the first.
@@ -58,10 +66,8 @@ std::shared_ptr<const juce::XmlElement> parse (const char* utf8, size_t numBytes
         return {};
 
     const std::lock_guard<std::mutex> lock (documentsMutex());
-
-    for (const auto& document : documents())
-        if (document.bytes.getSize() == numBytes && std::memcmp (document.bytes.getData(), utf8, numBytes) == 0)
-            return document.element;
+    if (auto kept = findKept (utf8, numBytes))
+        return kept;
 
     // Full, the oldest goes: a process reads its own few documents early.
     if (documents().size() >= maximumDocuments)

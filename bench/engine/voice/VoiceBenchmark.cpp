@@ -17,7 +17,9 @@ constexpr int coreRate = 44100;
 
 // One second of a bass line at 120 BPM: sixteenth notes (5512 samples), every third
 // accented, every fourth sliding into the next, the default patch otherwise.
-void renderOneSecond (Voice& voice, double& sink)
+// render (frames) renders the next frames of the voice.
+template<typename Render>
+void playOneSecond (Voice& voice, Render&& render)
 {
     static constexpr int pattern[] = { 36, 48, 36, 43, 36, 46, 48, 39 };
     const int sixteenth = coreRate / 8;
@@ -25,20 +27,54 @@ void renderOneSecond (Voice& voice, double& sink)
     {
         const bool legato = step % 4 == 3;
         voice.startNote (pattern[step], legato, step % 3 == 0);
-        for (int i = 0; i < sixteenth; ++i)
-        {
-            if (i == sixteenth * 3 / 4 && ! legato)
-                voice.release();
-            voice.advanceSmoothedValues();
-            if (voice.isActive())
-                sink += voice.process();
-        }
+        render (sixteenth * 3 / 4);
+        if (! legato)
+            voice.release();
+        render (sixteenth - sixteenth * 3 / 4);
     }
-    for (int i = 8 * sixteenth; i < coreRate; ++i)
+    render (coreRate - 8 * sixteenth);
+}
+
+void setRealTimeFactor (benchmark::State& state)
+{
+    state.counters["realTimeFactor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// Each iteration plays one second, renderFrames (voice, frames, sink) adding
+// the frames it renders to sink.
+template<typename RenderFrames>
+void playSeconds (benchmark::State& state, Voice& voice, RenderFrames renderFrames)
+{
+    double sink = 0.0;
+    for (auto _ : state)
+    {
+        playOneSecond (voice, [&] (int frames) { renderFrames (voice, frames, sink); });
+        benchmark::DoNotOptimize (sink);
+    }
+    setRealTimeFactor (state);
+}
+
+// A sample at a time, as a host's single-sample path does.
+void renderSampleBySample (Voice& voice, int frames, double& sink)
+{
+    for (int i = 0; i < frames; ++i)
     {
         voice.advanceSmoothedValues();
         if (voice.isActive())
             sink += voice.process();
+    }
+}
+
+// As the core renders, in blocks of 32 frames.
+void renderInBlocks (Voice& voice, int frames, double& sink)
+{
+    constexpr int blockFrames = 32;
+    double block[blockFrames];
+    for (int done = 0; done < frames; done += blockFrames)
+    {
+        const int voiced = voice.renderFrames (block, std::min (blockFrames, frames - done), false);
+        for (int i = 0; i < voiced; ++i)
+            sink += block[i];
     }
 }
 
@@ -52,46 +88,12 @@ void voiceOneSecond (benchmark::State& state)
     voice->setDecay (0.5);
     voice->setModWheel (0.5);
     voice->snapSmoothedValues();
-    double sink = 0.0;
-    for (auto _ : state)
-    {
-        renderOneSecond (*voice, sink);
-        benchmark::DoNotOptimize (sink);
-    }
-    state.counters["realTimeFactor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+    playSeconds (state, *voice, renderSampleBySample);
     state.SetLabel (state.range (0) == 0 ? "sawtooth" : "square");
 }
 
 // The same bass line through the distortion unit (drive 0.7, the diode at the
-// quality of the argument: 0 Draft .. 3 Ultra), rendered as the core does, in
-// blocks of 32 frames.
-void renderOneSecondInBlocks (Voice& voice, double& sink)
-{
-    static constexpr int pattern[] = { 36, 48, 36, 43, 36, 46, 48, 39 };
-    constexpr int blockFrames = 32;
-    const int sixteenth = coreRate / 8;
-    double block[blockFrames];
-    const auto render = [&] (int frames)
-    {
-        for (int done = 0; done < frames; done += blockFrames)
-        {
-            const int voiced = voice.renderFrames (block, std::min (blockFrames, frames - done), false);
-            for (int i = 0; i < voiced; ++i)
-                sink += block[i];
-        }
-    };
-    for (int step = 0; step < 8; ++step)
-    {
-        const bool legato = step % 4 == 3;
-        voice.startNote (pattern[step], legato, step % 3 == 0);
-        render (sixteenth * 3 / 4);
-        if (! legato)
-            voice.release();
-        render (sixteenth - sixteenth * 3 / 4);
-    }
-    render (coreRate - 8 * sixteenth);
-}
-
+// quality of the argument: 0 Draft .. 3 Ultra).
 void voiceWithDistortionOneSecond (benchmark::State& state)
 {
     const FlushDenormals flush;
@@ -104,13 +106,7 @@ void voiceWithDistortionOneSecond (benchmark::State& state)
     voice->setDistortionActive (true);
     voice->putDistortionRampAtRest();
     voice->snapSmoothedValues();
-    double sink = 0.0;
-    for (auto _ : state)
-    {
-        renderOneSecondInBlocks (*voice, sink);
-        benchmark::DoNotOptimize (sink);
-    }
-    state.counters["realTimeFactor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+    playSeconds (state, *voice, renderInBlocks);
 }
 
 void oscillatorOneSecond (benchmark::State& state)
@@ -130,7 +126,7 @@ void oscillatorOneSecond (benchmark::State& state)
             sink += oscillator->tick (0.0);
         benchmark::DoNotOptimize (sink);
     }
-    state.counters["realTimeFactor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+    setRealTimeFactor (state);
     state.SetLabel (state.range (0) == 0 ? "sawtooth" : "square");
 }
 } // namespace

@@ -54,22 +54,13 @@ void DelayEffect::prepare (const SampleRateCoefficients& rateSet, int maximumBlo
     updateDelayTimes();
 
     spreadSize = std::max (1, (int) (spreadSeconds * rates->rate));
-    const bool freshSpread = ! hasSpreadBuffer() && (sizing == LineSizing::now || ! spreadBuffer.empty());
-    if (freshSpread)
-        spreadBuffer.allocateZeroed ((std::size_t) spreadSize);
-    // Without a buffer there is nothing to clear: its clearing never becomes
-    // pending until allocateLines gives it the length.
-    spreadClearing.setLength (hasSpreadBuffer() ? spreadSize : 0);
+    spreadRing.setLength (spreadSize, sizing);
 
     silence.prepare (*rates, silenceHoldSeconds);
     smoother.prepare (*rates);
     prepareFeedbackFilter (filter, *rates);
     filterCutoffHz = filterQ = -1.0f;
     reset();
-    // A spread buffer just allocated holds zeros: zeroing it again would be
-    // one more pass over megabytes.
-    if (freshSpread)
-        spreadClearing.finish();
     clearSlice (std::numeric_limits<std::size_t>::max());
 }
 
@@ -77,28 +68,24 @@ void DelayEffect::allocateLines()
 {
     leftLine.allocateRing();
     rightLine.allocateRing();
-    if (! hasSpreadBuffer())
-    {
-        spreadBuffer.allocateZeroed ((std::size_t) spreadSize);
-        spreadClearing.setLength (spreadSize);
-    }
+    spreadRing.allocate();
 }
 
 bool DelayEffect::hasLines() const noexcept
 {
-    return leftLine.hasRing() && rightLine.hasRing() && hasSpreadBuffer();
+    return leftLine.hasRing() && rightLine.hasRing() && spreadRing.hasMemory();
 }
 
 std::size_t DelayEffect::getLineBytes() const noexcept
 {
-    return leftLine.getRingBytes() + rightLine.getRingBytes() + spreadBuffer.size() * sizeof (float);
+    return leftLine.getRingBytes() + rightLine.getRingBytes() + spreadRing.getBytes();
 }
 
 void DelayEffect::reset() noexcept
 {
     leftLine.reset();
     rightLine.reset();
-    spreadClearing.begin();
+    spreadRing.beginClear();
     spreadWrite = spreadRead = 0;
     smoother.jumpToTargets();
     filter.reset();
@@ -115,7 +102,7 @@ void DelayEffect::clearBuffers() noexcept
 {
     leftLine.beginClear();
     rightLine.beginClear();
-    spreadClearing.begin();
+    spreadRing.beginClear();
 
     // The last outputs are the newest echo; left in place they would come
     // back as a one-sample click from the cleared lines.
@@ -168,20 +155,23 @@ void DelayEffect::process (float& leftSample, float& rightSample) noexcept
     lastRight = outRight;
 
     float& delayed = spreadRight ? outRight : outLeft;
-    spreadBuffer[(std::size_t) spreadWrite] = delayed;
+    float* const spreadSlots = spreadRing.slots();
+    spreadSlots[spreadWrite] = delayed;
+    spreadRing.noteWritten();
     spreadRead = spreadWrite - spreadOffset;
     if (spreadRead < 0)
         spreadRead += spreadSize;
+    auto& spreadClearing = spreadRing.getClearing();
     if (spreadClearing.isPending())
     {
         // The sample just written is age 1; what lies further back than the
         // cleared part counts as 0.
         spreadClearing.wrote (1);
-        delayed = spreadClearing.isStale (spreadOffset + 1) ? 0.0f : spreadBuffer[(std::size_t) spreadRead];
+        delayed = spreadClearing.isStale (spreadOffset + 1) ? 0.0f : spreadSlots[spreadRead];
     }
     else
     {
-        delayed = spreadBuffer[(std::size_t) spreadRead];
+        delayed = spreadSlots[spreadRead];
     }
     if (++spreadWrite >= spreadSize)
         spreadWrite = 0;
@@ -202,11 +192,7 @@ std::size_t DelayEffect::clearSlice (std::size_t maxSamples) noexcept
     auto cleared = leftLine.clearSlice (maxSamples);
     cleared += rightLine.clearSlice (maxSamples - cleared);
 
-    const auto spreadSlots = (int) std::min (maxSamples - cleared, (std::size_t) spreadSize);
-    const auto spreadZeroed =
-        (std::size_t) spreadClearing.clearSlice (spreadBuffer.data(), spreadWrite, spreadSlots, 0);
-    spreadCleared += spreadZeroed;
-    return cleared + spreadZeroed;
+    return cleared + spreadRing.clearSlice (spreadWrite, maxSamples - cleared);
 }
 
 bool DelayEffect::resetIfNotFinite() noexcept
@@ -219,7 +205,7 @@ bool DelayEffect::resetIfNotFinite() noexcept
 
 bool DelayEffect::isClearing() const noexcept
 {
-    return leftLine.isClearing() || rightLine.isClearing() || spreadClearing.isPending();
+    return leftLine.isClearing() || rightLine.isClearing() || spreadRing.getClearing().isPending();
 }
 
 //==============================================================================

@@ -4,9 +4,8 @@
 #include "engine/blocks/LineSizing.h"
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/ReferenceRates.h"
-#include "engine/blocks/RingClearing.h"
+#include "engine/blocks/RingGuard.h"
 #include "engine/blocks/SilenceDetector.h"
-#include "engine/blocks/ZeroedBuffer.h"
 #include "engine/effects/delay/DelayLine.h"
 #include "rates/SampleRateCoefficients.h"
 
@@ -160,7 +159,8 @@ public:
     double getTempo() const noexcept { return tempo; }
     std::size_t getClearedSampleCount() const noexcept
     {
-        return leftLine.getClearedSampleCount() + rightLine.getClearedSampleCount() + spreadCleared;
+        return leftLine.getClearedSampleCount() + rightLine.getClearedSampleCount()
+               + spreadRing.getClearedSampleCount();
     }
     /** The feedback gain at which the loop gain at resonance is 0.9. */
     float getMaximumFeedback() const noexcept { return maximumFeedback; }
@@ -183,7 +183,6 @@ public:
 
 private:
     void updateDelayTimes() noexcept;
-    bool hasSpreadBuffer() const noexcept { return spreadSize > 0 && spreadBuffer.size() >= (std::size_t) spreadSize; }
     void applySpread() noexcept;
     void updateMaximumFeedback() noexcept;
 
@@ -205,16 +204,14 @@ private:
     bool spreadRight = false;
     int filterType = 0;
     DelayLine leftLine, rightLine;
-    ZeroedBuffer<float> spreadBuffer;
+    GuardedRing<float, 0, RingMemory::keptWhenShorter> spreadRing;
     int spreadWrite = 0;
     int spreadOffset = initialSpreadOffset;
     int spreadSize = 0;
     int spreadRead = 0;
-    RingClearing spreadClearing;
     float lastLeft = 0.0f, lastRight = 0.0f;
     float nonFiniteTrap = 0.0f; // x - x summed over what enters the lines: 0, or NaN for good
     float resonance = 0.1f;
     float maximumFeedback = maximumLoopGain;
     std::atomic<bool> leftExceeded { false }, rightExceeded { false };
-    std::size_t spreadCleared = 0;
 };

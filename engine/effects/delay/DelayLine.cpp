@@ -59,35 +59,12 @@ void DelayLine::prepare (const SampleRateCoefficients& rates, int, LineSizing si
     ringLength = length + numTaps;
     maximumPosition = (float) (2 * ringLength - numTaps);
 
-    // A new ring starts as zeros; one that nothing wrote since it was last
-    // zeroed still is: either way one pass over megabytes is enough.
-    if (hasRing())
-    {
-        if (holdsSamples)
-            clear();
-    }
-    else if (sizing == LineSizing::now || ! buffer.empty())
-    {
-        allocateRing();
-    }
-
+    storage.setLength (ringLength, sizing);
     delayCoefficient = smoothing * rates.rateScaleSingle;
-    // Without a ring there is nothing to clear: its clearing never becomes
-    // pending until allocateRing gives it the length.
-    clearing.setLength (hasRing() ? ringLength : 0);
 
     // A target set for a higher rate may be longer than the new length allows.
     targetDelay = std::min (targetDelay, (float) (length - 1));
     reset();
-}
-
-void DelayLine::allocateRing()
-{
-    if (hasRing())
-        return;
-    buffer.allocateZeroed (ringSamples());
-    holdsSamples = false;
-    clearing.setLength (ringLength);
 }
 
 void DelayLine::reset() noexcept
@@ -97,44 +74,21 @@ void DelayLine::reset() noexcept
     beginClear();
 }
 
-void DelayLine::clear() noexcept
-{
-    buffer.clear();
-    clearedSamples += buffer.size();
-    clearing.finish();
-    holdsSamples = false;
-}
-
-void DelayLine::beginClear() noexcept
-{
-    // Nothing written since the ring was last all zeros: nothing to clear.
-    if (holdsSamples)
-        clearing.begin();
-}
-
-std::size_t DelayLine::clearSlice (std::size_t maxSamples) noexcept
-{
-    const auto maxSlots = (int) std::min (maxSamples, (std::size_t) ringLength);
-    const auto cleared =
-        (std::size_t) clearing.clearSlice (buffer.data() + guardSlots, writePosition, maxSlots, guardSlots);
-    clearedSamples += cleared;
-    return cleared;
-}
-
 float DelayLine::readPartlyCleared (const float* row, int start) const noexcept
 {
     // The window's samples, oldest first, at ages counted back from the
     // newest sample (the write position has not moved yet): slot s holds
     // age writePosition - s, modulo the length, in 1 .. length.
     std::array<float, numTaps> window;
-    const float* const ring = buffer.data() + guardSlots;
+    const float* const ring = storage.slots();
     int age = writePosition - start;
     if (age <= 0)
         age += ringLength;
     else if (age > ringLength)
         age -= ringLength;
     for (int k = 0; k < numTaps; ++k, --age)
-        window[(std::size_t) k] = clearing.isStale (age > 0 ? age : age + ringLength) ? 0.0f : ring[start + k];
+        window[(std::size_t) k] =
+            storage.getClearing().isStale (age > 0 ? age : age + ringLength) ? 0.0f : ring[start + k];
     return interpolate (row, window.data());
 }
 

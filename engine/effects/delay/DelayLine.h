@@ -1,9 +1,7 @@
 #pragma once
 
 #include "engine/blocks/LineSizing.h"
-#include "engine/blocks/RingClearing.h"
 #include "engine/blocks/RingGuard.h"
-#include "engine/blocks/ZeroedBuffer.h"
 #include "rates/SampleRateCoefficients.h"
 
 #include <array>
@@ -70,30 +68,30 @@ public:
 
     /** Sizes the ring for the length prepare set, as zeros, when it does not
         hold it yet; a ring that does stays as it is. May allocate. */
-    void allocateRing(); // preparing thread
+    void allocateRing() { storage.allocate(); } // preparing thread
 
-    bool hasRing() const noexcept { return ! buffer.empty() && buffer.size() >= ringSamples(); }
+    bool hasRing() const noexcept { return storage.hasMemory(); }
     /** Bytes the ring holds. */
-    std::size_t getRingBytes() const noexcept { return buffer.size() * sizeof (float); }
+    std::size_t getRingBytes() const noexcept { return storage.getBytes(); }
 
     /** The glide jumps to its target, the ring counts as cleared (see
         beginClear) and is written from its start again. */
     void reset() noexcept;
 
     /** Zeroes the ring at once; the delay and its glide stay. */
-    void clear() noexcept;
+    void clear() noexcept { storage.clear(); }
 
     /** From now on the ring's content reads as zeros, as after clear(), but
         nothing is zeroed yet: clearSlice() does that. The delay and its glide
         stay. */
-    void beginClear() noexcept;
+    void beginClear() noexcept { storage.beginClear(); }
 
     /** Zeroes up to maxSamples ring samples of what beginClear() left
         (with their copies, see RingGuard.h); returns how many it zeroed. */
-    std::size_t clearSlice (std::size_t maxSamples) noexcept;
+    std::size_t clearSlice (std::size_t maxSamples) noexcept { return storage.clearSlice (writePosition, maxSamples); }
 
     /** True while part of the ring is still to be zeroed. */
-    bool isClearing() const noexcept { return clearing.isPending(); }
+    bool isClearing() const noexcept { return storage.getClearing().isPending(); }
 
     /** New target delay in samples (any value; NaN counts as the shortest). */
     void setDelay (float samples) noexcept;
@@ -115,12 +113,12 @@ public:
 
         const float* row = rows[(std::size_t) phase].data();
         const int start = windowStartIn (index, ringLength, numTaps);
-        float* const ring = buffer.data() + guardSlots;
+        float* const ring = storage.slots();
 
-        if (clearing.isPending())
+        if (storage.getClearing().isPending())
         {
             out = readPartlyCleared (row, start);
-            clearing.wrote (1);
+            storage.getClearing().wrote (1);
         }
         else
         {
@@ -128,7 +126,7 @@ public:
         }
 
         ring[writePosition] = in;
-        holdsSamples = true;
+        storage.noteWritten();
         if (++writePosition >= ringLength)
         {
             refreshGuard (ring, ringLength, guardSlots);
@@ -142,7 +140,7 @@ public:
     /** Nominal length int (maxSeconds x rate); the longest target is length - 1. */
     int getLength() const noexcept { return length; }
     /** Ring samples zeroed since construction (for tests of how much one call clears). */
-    std::size_t getClearedSampleCount() const noexcept { return clearedSamples; }
+    std::size_t getClearedSampleCount() const noexcept { return storage.getClearedSampleCount(); }
     float getTap (int phase, int tap) const noexcept { return rows[(std::size_t) phase][(std::size_t) tap]; }
     float getPrototype (int index) const noexcept { return prototype[(std::size_t) index]; }
 
@@ -151,7 +149,6 @@ private:
     // A window of numTaps slots ending at slot 0 starts numTaps - 1 slots
     // before it.
     static constexpr int guardSlots = numTaps - 1;
-    std::size_t ringSamples() const noexcept { return (std::size_t) ringLength + guardSlots; }
 
     static float interpolate (const float* row, const float* source) noexcept
     {
@@ -187,12 +184,9 @@ private:
     float maximumPosition = 0.0f;
     float maxSeconds;
     bool compensate;
-    ZeroedBuffer<float> buffer; // the copies of the last guardSlots slots, then the ringLength slots
+    GuardedRing<float, guardSlots, RingMemory::keptWhenShorter> storage;
     int writePosition = 0;
-    RingClearing clearing;
     float targetDelay = 0.0f;
     float currentDelay = 1.0f;
     float delayCoefficient = smoothing;
-    std::size_t clearedSamples = 0;
-    bool holdsSamples = false; // written since the ring was last all zeros
 };

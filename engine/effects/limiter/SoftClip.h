@@ -2,6 +2,7 @@
 
 #include "engine/blocks/CpuFeatures.h"
 #include "engine/blocks/LookupTable.h"
+#include "engine/blocks/SampleGuards.h"
 #include "engine/blocks/SharedTables.h"
 #include "engine/effects/distortion/OversampleIIR.h"
 #include "engine/effects/limiter/SoftClipAvx2.h"
@@ -157,11 +158,10 @@ public:
                 i = soft_clip_avx2::clipEightAtATime (tanhTable, values, count);
 
             const __m128 bound = _mm_set1_ps ((T) 0.8);
-            const __m128 magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
             for (; i + 4 <= count; i += 4)
             {
                 const __m128 x = _mm_loadu_ps (values + i);
-                const int beyond = _mm_movemask_ps (_mm_cmpgt_ps (_mm_and_ps (x, magnitudeBits), bound));
+                const int beyond = _mm_movemask_ps (_mm_cmpgt_ps (magnitudeLanes (x), bound));
                 if (beyond == 0)
                     continue;
                 for (int lane = 0; lane < 4; ++lane)
@@ -204,13 +204,11 @@ private:
 #if defined(__SSE2__)
         if constexpr (std::is_same_v<T, float>)
         {
-            const __m128 magnitudeBits = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
             const __m128 smallest = _mm_set1_ps (FLT_MIN), one = _mm_set1_ps (1.0f), minusOne = _mm_set1_ps (-1.0f);
             for (; i + 4 <= count; i += 4)
             {
                 const __m128 x = _mm_loadu_ps (values + i);
-                const __m128 flushed = _mm_andnot_ps (_mm_cmplt_ps (_mm_and_ps (x, magnitudeBits), smallest), x);
-                _mm_storeu_ps (values + i, _mm_max_ps (minusOne, _mm_min_ps (one, flushed)));
+                _mm_storeu_ps (values + i, _mm_max_ps (minusOne, _mm_min_ps (one, flushBelowLanes (x, smallest))));
             }
         }
 #endif
@@ -220,7 +218,7 @@ private:
 
     static T flushSubnormal (T x) noexcept
     {
-        return std::abs (x) < (T) FLT_MIN ? (T) 0 : x;
+        return flushBelow (x, (T) FLT_MIN);
     }
     // Written so that a NaN stays NaN for the owner's state check to find.
     static T limitToFullScale (T x) noexcept

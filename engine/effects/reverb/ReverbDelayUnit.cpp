@@ -44,22 +44,7 @@ void ReverbDelayUnit::prepare (float newRateHz, LineSizing sizing)
 
     rateHz = newRateHz;
     capacity = (int) std::max ((float) minimumCapacity, rateHz);
-    // A line of the right size that nothing wrote since it was last zeroed
-    // is all zeros already: the engine's constructor and the host's first
-    // prepare then zero it once, not twice.
-    if (hasLine())
-    {
-        if (holdsSamples)
-            buffer.clear();
-        holdsSamples = false;
-    }
-    else if (sizing == LineSizing::now || ! buffer.empty())
-    {
-        allocateLine();
-    }
-    // Without a line there is nothing to clear: its clearing never becomes
-    // pending until allocateLine gives it the length.
-    clearing.setLength (hasLine() ? capacity : 0);
+    storage.setLength (capacity, sizing);
     rateScale = (float) (2.0 * (1.0 - std::exp2 (-44100.0 / (double) rateHz)));
     glide = 0.0001f * rateScale;
 
@@ -70,15 +55,6 @@ void ReverbDelayUnit::prepare (float newRateHz, LineSizing sizing)
     currentLength = targetLength;
     currentDepth = targetDepth;
     walk1 = walk2 = randomTarget;
-}
-
-void ReverbDelayUnit::allocateLine()
-{
-    if (hasLine())
-        return;
-    buffer.allocateZeroed (lineSamples());
-    holdsSamples = false;
-    clearing.setLength (capacity);
 }
 
 float ReverbDelayUnit::clampLength (float lengthSamples) const noexcept
@@ -102,29 +78,6 @@ void ReverbDelayUnit::setLengthNow (float lengthSamples) noexcept
     walk1 = walk2 = 0.5f;
 }
 
-void ReverbDelayUnit::clear() noexcept
-{
-    std::fill (buffer.begin(), buffer.end(), 0.0f);
-    clearedSamples += buffer.size();
-    clearing.finish();
-    holdsSamples = false;
-}
-
-void ReverbDelayUnit::beginClear() noexcept
-{
-    // Nothing written since the line was last all zeros: nothing to clear.
-    if (holdsSamples)
-        clearing.begin();
-}
-
-std::size_t ReverbDelayUnit::clearSlice (std::size_t maxSamples) noexcept
-{
-    const auto maxSlots = (int) std::min (maxSamples, (std::size_t) capacity);
-    const auto cleared = (std::size_t) clearing.clearSlice (ring(), writeIndex, maxSlots, guardSlots);
-    clearedSamples += cleared;
-    return cleared;
-}
-
 void ReverbDelayUnit::restart() noexcept
 {
     beginClear();
@@ -141,8 +94,8 @@ void ReverbDelayUnit::restart() noexcept
 //==============================================================================
 void ReverbDelayUnit::processAllpass (float* samples, int numSamples) noexcept
 {
-    holdsSamples = holdsSamples || numSamples > 0;
-    if (clearing.isPending())
+    noteWritten (numSamples);
+    if (isClearing())
         runAllpass<true> (samples, numSamples);
     else
         runAllpass<false> (samples, numSamples);
@@ -224,12 +177,12 @@ void ReverbDelayUnit::runAllpass (float* samples, int numSamples) noexcept
     seedB = b;
     writeIndex = index;
     if (partlyCleared)
-        clearing.wrote (numSamples);
+        storage.getClearing().wrote (numSamples);
 }
 
 bool ReverbDelayUnit::canRunAsPair (const ReverbDelayUnit& first, const ReverbDelayUnit& second) noexcept
 {
-    return ! first.clearing.isPending() && ! second.clearing.isPending() && first.capacity == second.capacity
+    return ! first.isClearing() && ! second.isClearing() && first.capacity == second.capacity
            && first.writeIndex == second.writeIndex && &first != &second;
 }
 
@@ -242,7 +195,7 @@ void ReverbDelayUnit::processAllpassTwoPairs (ReverbDelayUnit& firstA, ReverbDel
         && &firstA != &secondB && &secondA != &firstB && &secondA != &secondB)
     {
         for (auto* unit : { &firstA, &secondA, &firstB, &secondB })
-            unit->holdsSamples = true;
+            unit->noteWritten (numSamples);
         runAllpassTwoPairs (firstA, secondA, firstB, secondB, left, right, numSamples);
         return;
     }
@@ -257,8 +210,8 @@ void ReverbDelayUnit::processAllpassPair (ReverbDelayUnit& first, float* firstSa
 #if defined(__SSE2__)
     if (canRunAsPair (first, second))
     {
-        first.holdsSamples = first.holdsSamples || numSamples > 0;
-        second.holdsSamples = second.holdsSamples || numSamples > 0;
+        first.noteWritten (numSamples);
+        second.noteWritten (numSamples);
         runAllpassPair (first, firstSamples, second, secondSamples, numSamples);
         return;
     }
@@ -274,13 +227,6 @@ namespace
 __m128 lanes (float first, float second) noexcept
 {
     return _mm_setr_ps (first, second, 0.0f, 0.0f);
-}
-
-// flushBelow (x, level) per lane: |x| < level gives +0, anything else
-// (NaN included) passes.
-__m128 flushLanes (__m128 x, __m128 magnitudeMask, __m128 level) noexcept
-{
-    return _mm_andnot_ps (_mm_cmplt_ps (_mm_and_ps (x, magnitudeMask), level), x);
 }
 
 __m128 select (__m128 mask, __m128 whenSet, __m128 otherwise) noexcept
@@ -309,6 +255,23 @@ __m128i select (__m128i mask, __m128i whenSet, __m128i otherwise) noexcept
     b = select (dueBits, _mm_add_epi32 (drawnA, previous), b);
     target = select (due, drawnTarget, target);
     count = select (due, _mm_mul_ps (two, length), _mm_sub_ps (count, one));
+}
+
+// Lanes 0 and 1 of values written at index into their two lines (lines of
+// size slots with guardSlots copies in front), index moved on; the copies
+// are refreshed when it wraps to 0. Forced inline, as the loops had it.
+template<int guardSlots>
+[[gnu::always_inline]] inline void writePair (__m128 values, float* firstLine, float* secondLine, int& index,
+                                              int size) noexcept
+{
+    _mm_store_ss (firstLine + index, values);
+    _mm_store_ss (secondLine + index, _mm_shuffle_ps (values, values, 1));
+    if (++index == size)
+    {
+        refreshGuard (firstLine, size, guardSlots);
+        refreshGuard (secondLine, size, guardSlots);
+        index = 0;
+    }
 }
 
 // Each line read at its lane's fractional position, held inside the line
@@ -360,7 +323,6 @@ void ReverbDelayUnit::runAllpassPair (ReverbDelayUnit& first, float* firstSample
     const __m128 walk1AtStart = firstWalk;
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
     const __m128 level = _mm_set1_ps (flushLevel);
-    const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
     const __m128 signMask = _mm_set1_ps (-0.0f);
 
     for (int n = 0; n < numSamples; ++n)
@@ -386,18 +348,10 @@ void ReverbDelayUnit::runAllpassPair (ReverbDelayUnit& first, float* firstSample
 
         const __m128 x = _mm_unpacklo_ps (_mm_load_ss (firstSamples + n), _mm_load_ss (secondSamples + n));
         const __m128 u = _mm_add_ps (y, _mm_mul_ps (g, x));
-        const __m128 v = flushLanes (_mm_sub_ps (x, _mm_mul_ps (g, u)), magnitudeMask, level);
-        const __m128 vSecond = _mm_shuffle_ps (v, v, 1);
-        _mm_store_ss (firstLine + index, v);
-        _mm_store_ss (secondLine + index, vSecond);
-        if (++index == size)
-        {
-            refreshGuard (firstLine, size, guardSlots);
-            refreshGuard (secondLine, size, guardSlots);
-            index = 0;
-        }
+        writePair<guardSlots> (flushBelowLanes (_mm_sub_ps (x, _mm_mul_ps (g, u)), level), firstLine, secondLine, index,
+                               size);
 
-        const __m128 output = flushLanes (_mm_xor_ps (u, signMask), magnitudeMask, level);
+        const __m128 output = flushBelowLanes (_mm_xor_ps (u, signMask), level);
         _mm_store_ss (firstSamples + n, output);
         _mm_store_ss (secondSamples + n, _mm_shuffle_ps (output, output, 1));
     }
@@ -466,7 +420,6 @@ void ReverbDelayUnit::runAllpassTwoPairs (ReverbDelayUnit& firstA, ReverbDelayUn
     const __m128 walk1AtStart = firstWalk;
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f);
     const __m128 level = _mm_set1_ps (flushLevel);
-    const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
     const __m128 signMask = _mm_set1_ps (-0.0f);
 
     alignas (16) float lanes[4];
@@ -530,34 +483,13 @@ void ReverbDelayUnit::runAllpassTwoPairs (ReverbDelayUnit& firstA, ReverbDelayUn
             x = _mm_setr_ps (left[nA], right[nA], left[nB], right[nB]);
         }
         const __m128 u = _mm_add_ps (y, _mm_mul_ps (g, x));
-        const __m128 v = flushLanes (_mm_sub_ps (x, _mm_mul_ps (g, u)), magnitudeMask, level);
-        const __m128 output = flushLanes (_mm_xor_ps (u, signMask), magnitudeMask, level);
+        const __m128 v = flushBelowLanes (_mm_sub_ps (x, _mm_mul_ps (g, u)), level);
+        const __m128 output = flushBelowLanes (_mm_xor_ps (u, signMask), level);
 
         if constexpr (decltype (runsA)::value)
-        {
-            const __m128 second = _mm_shuffle_ps (v, v, 1);
-            _mm_store_ss (lines[0] + indexA, v);
-            _mm_store_ss (lines[1] + indexA, second);
-            if (++indexA == sizeA)
-            {
-                refreshGuard (lines[0], sizeA, guardSlots);
-                refreshGuard (lines[1], sizeA, guardSlots);
-                indexA = 0;
-            }
-        }
+            writePair<guardSlots> (v, lines[0], lines[1], indexA, sizeA);
         if constexpr (decltype (runsB)::value)
-        {
-            const __m128 third = _mm_movehl_ps (v, v);
-            const __m128 fourth = _mm_shuffle_ps (v, v, 3);
-            _mm_store_ss (lines[2] + indexB, third);
-            _mm_store_ss (lines[3] + indexB, fourth);
-            if (++indexB == sizeB)
-            {
-                refreshGuard (lines[2], sizeB, guardSlots);
-                refreshGuard (lines[3], sizeB, guardSlots);
-                indexB = 0;
-            }
-        }
+            writePair<guardSlots> (_mm_movehl_ps (v, v), lines[2], lines[3], indexB, sizeB);
         // The float positions follow: one on, back to 0 at the end of the line.
         const __m128 advance = decltype (runsA)::value
                                    ? (decltype (runsB)::value ? one : _mm_setr_ps (1.0f, 1.0f, 0.0f, 0.0f))
@@ -650,8 +582,8 @@ void ReverbDelayUnit::processDelayInPlace (float* samples, int numSamples) noexc
 
 void ReverbDelayUnit::processDelay (const float* input, float* output, int numSamples) noexcept
 {
-    holdsSamples = holdsSamples || numSamples > 0;
-    if (clearing.isPending())
+    noteWritten (numSamples);
+    if (isClearing())
         runDelay<true> (input, output, numSamples);
     else
         runDelay<false> (input, output, numSamples);
@@ -695,7 +627,7 @@ void ReverbDelayUnit::runDelay (const float* input, float* output, int numSample
     currentLength = length;
     writeIndex = index;
     if (partlyCleared)
-        clearing.wrote (numSamples);
+        storage.getClearing().wrote (numSamples);
 }
 
 void ReverbDelayUnit::processDelayPair (ReverbDelayUnit& first, const float* firstInput, float* firstOutput,
@@ -703,11 +635,10 @@ void ReverbDelayUnit::processDelayPair (ReverbDelayUnit& first, const float* fir
                                         int numSamples) noexcept
 {
 #if defined(__SSE2__)
-    if (! first.clearing.isPending() && ! second.clearing.isPending() && first.capacity == second.capacity
-        && first.writeIndex == second.writeIndex && &first != &second)
+    if (canRunAsPair (first, second))
     {
-        first.holdsSamples = first.holdsSamples || numSamples > 0;
-        second.holdsSamples = second.holdsSamples || numSamples > 0;
+        first.noteWritten (numSamples);
+        second.noteWritten (numSamples);
 
         // runDelay<false> with one lane per unit, as in runAllpassPair.
         float* const firstLine = first.ring();
@@ -719,7 +650,6 @@ void ReverbDelayUnit::processDelayPair (ReverbDelayUnit& first, const float* fir
         __m128 length = lanes (first.currentLength, second.currentLength);
         int index = first.writeIndex;
         const __m128 level = _mm_set1_ps (flushLevel);
-        const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
 
         for (int n = 0; n < numSamples; ++n)
         {
@@ -729,19 +659,11 @@ void ReverbDelayUnit::processDelayPair (ReverbDelayUnit& first, const float* fir
             const __m128 y = readLanesAt (position, index, size, firstLine, secondLine);
 
             // Read before write, so that in place the output may replace the input.
-            const __m128 x = flushLanes (_mm_unpacklo_ps (_mm_load_ss (firstInput + n), _mm_load_ss (secondInput + n)),
-                                         magnitudeMask, level);
-            const __m128 xSecond = _mm_shuffle_ps (x, x, 1);
-            _mm_store_ss (firstLine + index, x);
-            _mm_store_ss (secondLine + index, xSecond);
-            if (++index == size)
-            {
-                refreshGuard (firstLine, size, guardSlots);
-                refreshGuard (secondLine, size, guardSlots);
-                index = 0;
-            }
+            writePair<guardSlots> (
+                flushBelowLanes (_mm_unpacklo_ps (_mm_load_ss (firstInput + n), _mm_load_ss (secondInput + n)), level),
+                firstLine, secondLine, index, size);
 
-            const __m128 output = flushLanes (y, magnitudeMask, level);
+            const __m128 output = flushBelowLanes (y, level);
             _mm_store_ss (firstOutput + n, output);
             _mm_store_ss (secondOutput + n, _mm_shuffle_ps (output, output, 1));
         }
@@ -761,5 +683,6 @@ void ReverbDelayUnit::processDelayPair (ReverbDelayUnit& first, const float* fir
 
 bool ReverbDelayUnit::holdsSubnormal() const noexcept
 {
-    return std::any_of (buffer.begin(), buffer.end(), [] (float x) { return std::fpclassify (x) == FP_SUBNORMAL; });
+    const auto& memory = storage.getMemory();
+    return std::any_of (memory.begin(), memory.end(), [] (float x) { return std::fpclassify (x) == FP_SUBNORMAL; });
 }

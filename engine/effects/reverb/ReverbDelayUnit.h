@@ -1,9 +1,7 @@
 #pragma once
 
 #include "engine/blocks/LineSizing.h"
-#include "engine/blocks/RingClearing.h"
 #include "engine/blocks/RingGuard.h"
-#include "engine/blocks/ZeroedBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,11 +54,11 @@ public:
 
     /** Sizes the line for the N prepare set, as zeros, when it does not hold
         it yet; a line that does stays as it is. Allocates. */
-    void allocateLine();
+    void allocateLine() { storage.allocate(); }
 
     /** The process calls need the line; everything else works without it. */
-    bool hasLine() const noexcept { return ! buffer.empty() && buffer.size() == lineSamples(); }
-    std::size_t getLineBytes() const noexcept { return buffer.size() * sizeof (float); }
+    bool hasLine() const noexcept { return storage.hasMemory(); }
+    std::size_t getLineBytes() const noexcept { return storage.getBytes(); }
 
     /** New target length (clamped to 1..N-1, NaN counting as 1); the read
         length glides toward it. The next random value comes after twice the
@@ -75,14 +73,14 @@ public:
     void setGain (float newGain) noexcept { gain = newGain; }
 
     /** Zeroes the line at once; positions and gliding values stay. */
-    void clear() noexcept;
+    void clear() noexcept { storage.clear(); }
     /** From now on the line reads as zeros, as after clear(), but nothing is
         zeroed yet: each clearSlice() zeroes up to maxSamples samples of it,
         from the newest back, and returns how many. The output is exactly
         that of a line zeroed at once. */
-    void beginClear() noexcept;
-    std::size_t clearSlice (std::size_t maxSamples) noexcept;
-    bool isClearing() const noexcept { return clearing.isPending(); }
+    void beginClear() noexcept { storage.beginClear(); }
+    std::size_t clearSlice (std::size_t maxSamples) noexcept { return storage.clearSlice (writeIndex, maxSamples); }
+    bool isClearing() const noexcept { return storage.getClearing().isPending(); }
     /** Back to the state right after construction and prepare: line zero
         (see beginClear), write position 0, seeds and random walk at their
         start values, read length and depth at their targets. */
@@ -122,7 +120,7 @@ public:
     float getTargetLength() const noexcept { return targetLength; }
     float getCurrentLength() const noexcept { return currentLength; }
     int getWriteIndex() const noexcept { return writeIndex; }
-    std::size_t getClearedSampleCount() const noexcept { return clearedSamples; }
+    std::size_t getClearedSampleCount() const noexcept { return storage.getClearedSampleCount(); }
 
     /** True when any stored value is subnormal. Scans the line: for tests and
         diagnostics, not for the audio thread. */
@@ -133,8 +131,12 @@ private:
     // The last slot is copied in front of slot 0: the older neighbour of a
     // read that wraps.
     static constexpr int guardSlots = 1;
-    std::size_t lineSamples() const noexcept { return (std::size_t) capacity + guardSlots; }
-    float* ring() noexcept { return buffer.data() + guardSlots; }
+    float* ring() noexcept { return storage.slots(); }
+    void noteWritten (int numSamples) noexcept
+    {
+        if (numSamples > 0)
+            storage.noteWritten();
+    }
 
     template<bool partlyCleared>
     void runAllpass (float* samples, int numSamples) noexcept;
@@ -160,7 +162,7 @@ private:
             int age = index + capacity - j;
             if (age > capacity)
                 age -= capacity;
-            if (age > clearing.getCleanAges() + n)
+            if (age > storage.getClearing().getCleanAges() + n)
                 return 0.0f;
         }
         return line[j];
@@ -179,8 +181,5 @@ private:
     float targetLength = 1.0f, targetDepth = 0.0f;
     float gain = 0.0f;
     float countdown = 2.0f;
-    ZeroedBuffer<float> buffer;
-    RingClearing clearing;
-    std::size_t clearedSamples = 0;
-    bool holdsSamples = false; // written since the line was last all zeros
+    GuardedRing<float, guardSlots, RingMemory::exactLength> storage;
 };

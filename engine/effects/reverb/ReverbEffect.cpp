@@ -121,47 +121,23 @@ void ReverbEffect::prepare (const SampleRateCoefficients& newRates, int, LineSiz
     updateLengths();
 
     const float rateHz = rates->rateSingle;
-    for (auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
-        unit->prepare (rateHz, sizing);
-    for (auto& unit : early)
-        unit.prepare (rateHz, sizing);
-    for (auto& unit : late)
-        unit.prepare (rateHz, sizing);
+    forEachUnit (*this, [rateHz, sizing] (ReverbDelayUnit& unit) { unit.prepare (rateHz, sizing); });
 }
 
 void ReverbEffect::allocateLines()
 {
-    for (auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
-        unit->allocateLine();
-    for (auto& unit : early)
-        unit.allocateLine();
-    for (auto& unit : late)
-        unit.allocateLine();
+    forEachUnit (*this, [] (ReverbDelayUnit& unit) { unit.allocateLine(); });
 }
 
 bool ReverbEffect::hasLines() const noexcept
 {
-    for (const auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
-        if (! unit->hasLine())
-            return false;
-    for (const auto& unit : early)
-        if (! unit.hasLine())
-            return false;
-    for (const auto& unit : late)
-        if (! unit.hasLine())
-            return false;
-    return true;
+    return ! anyUnit (*this, [] (const ReverbDelayUnit& unit) { return ! unit.hasLine(); });
 }
 
 std::size_t ReverbEffect::getLineBytes() const noexcept
 {
     std::size_t bytes = 0;
-    for (const auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
-        bytes += unit->getLineBytes();
-    for (const auto& unit : early)
-        bytes += unit.getLineBytes();
-    for (const auto& unit : late)
-        bytes += unit.getLineBytes();
+    forEachUnit (*this, [&bytes] (const ReverbDelayUnit& unit) { bytes += unit.getLineBytes(); });
     return bytes;
 }
 
@@ -175,12 +151,7 @@ void ReverbEffect::reset() noexcept
     ringLeft.fill (0.0f);
     ringRight.fill (0.0f);
 
-    for (auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
-        unit->restart();
-    for (auto& unit : early)
-        unit.restart();
-    for (auto& unit : late)
-        unit.restart();
+    forEachUnit (*this, [] (ReverbDelayUnit& unit) { unit.restart(); });
 
     // Everything a fresh instance starts from, so that a reset effect renders
     // exactly as a new one: block phase, filter states, sleeping.
@@ -450,58 +421,31 @@ void ReverbEffect::processBlock (int start) noexcept
 std::size_t ReverbEffect::clearSlice (std::size_t maxSamples) noexcept
 {
     std::size_t cleared = 0;
-    const auto clearUnit = [&cleared, maxSamples] (ReverbDelayUnit& unit)
-    {
-        if (cleared < maxSamples)
-            cleared += unit.clearSlice (maxSamples - cleared);
-    };
-
-    for (auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
-        clearUnit (*unit);
-    for (auto& unit : early)
-        clearUnit (unit);
-    for (auto& unit : late)
-        clearUnit (unit);
+    anyUnit (*this,
+             [&cleared, maxSamples] (ReverbDelayUnit& unit)
+             {
+                 cleared += unit.clearSlice (maxSamples - cleared);
+                 return cleared >= maxSamples;
+             });
     return cleared;
 }
 
 bool ReverbEffect::isClearing() const noexcept
 {
-    for (const auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
-        if (unit->isClearing())
-            return true;
-    for (const auto& unit : early)
-        if (unit.isClearing())
-            return true;
-    for (const auto& unit : late)
-        if (unit.isClearing())
-            return true;
-    return false;
+    return anyUnit (*this, [] (const ReverbDelayUnit& unit) { return unit.isClearing(); });
 }
 
 std::size_t ReverbEffect::getClearedSampleCount() const noexcept
 {
     std::size_t count = 0;
-    for (const auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
-        count += unit->getClearedSampleCount();
-    for (const auto& unit : early)
-        count += unit.getClearedSampleCount();
-    for (const auto& unit : late)
-        count += unit.getClearedSampleCount();
+    forEachUnit (*this, [&count] (const ReverbDelayUnit& unit) { count += unit.getClearedSampleCount(); });
     return count;
 }
 
 bool ReverbEffect::holdsSubnormal() const noexcept
 {
-    for (const auto* unit : { &preDelayLeft, &preDelayRight, &feedbackDelayA, &feedbackDelayB })
-        if (unit->holdsSubnormal())
-            return true;
-    for (const auto& unit : early)
-        if (unit.holdsSubnormal())
-            return true;
-    for (const auto& unit : late)
-        if (unit.holdsSubnormal())
-            return true;
+    if (anyUnit (*this, [] (const ReverbDelayUnit& unit) { return unit.holdsSubnormal(); }))
+        return true;
 
     const auto anySubnormal = [] (const auto& values)
     { return std::any_of (values.begin(), values.end(), [] (float x) { return isSubnormal (x); }); };

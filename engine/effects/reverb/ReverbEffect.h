@@ -187,6 +187,34 @@ private:
     void updateDamping() noexcept;
     ReverbDelayUnit makeUnit (float lengthSamples, float depth, float gain);
 
+    // True when test holds for a unit, asking every unit in their declared
+    // order (pre-delays, loop delays, early, late) until one says so.
+    template<typename Self, typename Test>
+    static bool anyUnit (Self& self, Test&& test)
+    {
+        for (auto* unit : { &self.preDelayLeft, &self.preDelayRight, &self.feedbackDelayA, &self.feedbackDelayB })
+            if (test (*unit))
+                return true;
+        for (auto& unit : self.early)
+            if (test (unit))
+                return true;
+        for (auto& unit : self.late)
+            if (test (unit))
+                return true;
+        return false;
+    }
+    // visit on every unit, in their declared order.
+    template<typename Self, typename Visit>
+    static void forEachUnit (Self& self, Visit&& visit)
+    {
+        anyUnit (self,
+                 [&visit] (auto& unit)
+                 {
+                     visit (unit);
+                     return false;
+                 });
+    }
+
     template<std::size_t count>
     std::array<ReverbDelayUnit, count> makeChain (float firstLengthSamples, float depth, float gain);
     template<std::size_t count, std::size_t... k>

@@ -165,3 +165,30 @@ TEST (DelayClearing, PrepareZeroesOnlyMemoryThatWasWritten)
         }
     }
 }
+
+TEST (DelayClearing, AResetLeavesOnlyWrittenMemoryToZero)
+{
+    // Memory that nothing wrote since it was last zeroed holds zeros: a
+    // reset (the core's prepare, switching the delay on) must leave none of
+    // it for the render calls to zero again, the lines nor the spread buffer.
+    struct Case
+    {
+        const char* name;
+        bool silentInput; // the effect stays idle and writes nothing
+        std::size_t expectedZeroed;
+    };
+    for (const Case& c :
+         { Case { "nothing written", true, 0 }, Case { "written", false, 2 * (1058400 + 16) + 529200 } })
+    {
+        Rig rig (44100.0);
+        echoesWithSpread (*rig.effect, 0.8);
+        renderMono (*rig.effect, c.silentInput ? std::vector<float> (5000, 0.0f) : noise (5000, 9, 0.5f));
+
+        rig.effect->reset();
+        EXPECT_EQ (rig.effect->isClearing(), c.expectedZeroed > 0) << c.name;
+        std::size_t zeroed = 0;
+        while (rig.effect->isClearing())
+            zeroed += rig.effect->clearSlice (65536);
+        EXPECT_EQ (zeroed, c.expectedZeroed) << c.name;
+    }
+}
