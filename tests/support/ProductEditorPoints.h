@@ -13,6 +13,6 @@ namespace ProductEditorPoints
 inline const juce::Rectangle<int> editorArea { 0, 0, 1180, 700 };
 inline const juce::Point<int> sceneNameDisplay { 340, 306 };
 inline const juce::Point<int> secondSceneTile { 260, 78 };
-inline const juce::String secondSceneName { "Arp Cascade" };
+inline const juce::String secondSceneName { "Acid Sunrise" };
 inline const juce::Point<int> cancelButton { 1080, 674 };
 } // namespace ProductEditorPoints

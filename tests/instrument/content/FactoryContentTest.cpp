@@ -16,8 +16,8 @@
 // The factory content as the build packs it: every authored file is an item
 // of its kind's package, opened with the key the build embeds, through the
 // source the instrument reads that kind with; and the items the instrument
-// names (the calibration it starts with, the randomizer preset, the models
-// that presets name) are there.
+// names (each kind's default item, which its "Init" command loads, the
+// randomizer preset, the models that presets name) are there.
 
 using namespace ContentSourcesTestKit;
 
@@ -40,22 +40,37 @@ juce::File packageOf (int type)
     return factoryPackages.getChildFile (VelmoraContentTypes::nameOf (type) + ".nvkpkg");
 }
 
-/** The factory source the instrument reads the kind with, over the built
-    package and the key the build embeds. */
-std::unique_ptr<ContentSource> openFactorySource (ContentPlugin& plugin, int type)
+/** The factory source of a preset kind (scenes, synthesis, calibration,
+    distortion, the insert effects) as the instrument reads it, over the built
+    package and the key the build embeds; it loads into the given plug-in. */
+std::unique_ptr<ContentSource> openFactoryPresets (BasePlugin& plugin, int type)
 {
     const auto package = packageOf (type);
     std::unique_ptr<ContentSource> source;
 
     if (type == InstrumentContentTarget::sceneType)
         source = std::make_unique<ScenePackageContent> (plugin, "Factory", package);
-    else if (type == InstrumentContentTarget::sequencerPatterns || type == InstrumentContentTarget::arpeggiatorPatterns)
+    else
+        source = std::make_unique<PresetsPackageContent<Preset>> (plugin, "Factory", package, type,
+                                                                  VelmoraContentTypes::extensionOf (type), true, true);
+
+    source->refresh (true);
+    return source;
+}
+
+/** The factory source the instrument reads the kind with; patterns and
+    randomizer presets load into the plug-in's stand-in instrument. */
+std::unique_ptr<ContentSource> openFactorySource (ContentPlugin& plugin, int type)
+{
+    const auto package = packageOf (type);
+    std::unique_ptr<ContentSource> source;
+
+    if (type == InstrumentContentTarget::sequencerPatterns || type == InstrumentContentTarget::arpeggiatorPatterns)
         source = std::make_unique<FactoryPatterns> (plugin, plugin.instrument, package, type);
     else if (type == InstrumentContentTarget::randomizerPresets)
         source = std::make_unique<Randomizer::FactoryPresets> (plugin, plugin.instrument, package);
     else
-        source = std::make_unique<PresetsPackageContent<Preset>> (plugin, "Factory", package, type,
-                                                                  VelmoraContentTypes::extensionOf (type), true, true);
+        return openFactoryPresets (plugin, type);
 
     source->refresh (true);
     return source;
@@ -156,6 +171,124 @@ TEST (FactoryContent, TheItemsTheInstrumentNamesAreThere)
         }
 }
 
+// A kind's "Init" command loads the item the instrument names as the kind's
+// default from the kind's package; an item that is missing or does not read
+// makes the command do nothing. Patterns and randomizer settings come back
+// as a new pattern or randomizer has them, a scene with both banks so and
+// the randomizer preset the table names.
+TEST (FactoryContent, EveryKindsPackageHoldsItsDefaultItemAndItLoadsFresh)
+{
+    ContentPlugin plugin;
+    const auto& manager = plugin.getParameterManager();
+
+    for (const auto& kind : kinds)
+    {
+        const auto name = VelmoraContentTypes::defaultItemNameOf (kind.type);
+        SCOPED_TRACE (VelmoraContentTypes::nameOf (kind.type) + "/" + name);
+        const auto source = openFactorySource (plugin, kind.type);
+        ASSERT_NE (source->findItem (name), nullptr);
+        EXPECT_TRUE (source->loadItemByName (name));
+    }
+
+    const Pattern freshPattern;
+    for (const int type : { InstrumentContentTarget::sequencerPatterns, InstrumentContentTarget::arpeggiatorPatterns })
+    {
+        SCOPED_TRACE (VelmoraContentTypes::nameOf (type));
+        const auto& loaded = plugin.instrument.selected (type);
+        EXPECT_TRUE (loaded.isEmpty());
+        EXPECT_TRUE (loaded.playsSameAs (freshPattern));
+        EXPECT_EQ (loaded.getName(), juce::String (Pattern::defaultName));
+    }
+
+    const RandomizerPreset freshSettings;
+    const auto& settings = plugin.instrument.preset;
+    EXPECT_EQ (settings.allowedNotes, freshSettings.allowedNotes);
+    EXPECT_EQ (settings.allowedOctaves, freshSettings.allowedOctaves);
+    EXPECT_EQ (settings.accentEnabled, freshSettings.accentEnabled);
+    EXPECT_EQ (settings.slideEnabled, freshSettings.slideEnabled);
+    EXPECT_EQ (settings.vibratoEnabled, freshSettings.vibratoEnabled);
+
+    for (int slot = 0; slot < PatternBank::numPatterns; ++slot)
+    {
+        EXPECT_TRUE (plugin.sequencerBank.getPattern (slot)->playsSameAs (freshPattern)) << "sequencer slot " << slot;
+        EXPECT_TRUE (plugin.arpeggiatorBank.getPattern (slot)->playsSameAs (freshPattern))
+            << "arpeggiator slot " << slot;
+    }
+
+    // The scene's randomizer settings are those of the factory preset that
+    // the table's default names, as the scene's own value names them.
+    const auto scenes = openFactorySource (plugin, InstrumentContentTarget::sceneType);
+    auto* sceneSource = dynamic_cast<SceneContent*> (scenes.get());
+    ASSERT_NE (sceneSource, nullptr);
+    const auto sceneRandomizer =
+        sceneSource->getScenePreset (VelmoraContentTypes::defaultItemNameOf (VelmoraContentTypes::scene))
+            ->getRandomizerPreset();
+    const auto randomizerDefault = manager.getValueText (ParamId::randomizerPreset);
+    EXPECT_EQ (sceneRandomizer.name, randomizerDefault);
+    ASSERT_TRUE (
+        openFactorySource (plugin, InstrumentContentTarget::randomizerPresets)->loadItemByName (randomizerDefault));
+    EXPECT_EQ (sceneRandomizer.allowedNotes, plugin.instrument.preset.allowedNotes);
+    EXPECT_EQ (sceneRandomizer.allowedOctaves, plugin.instrument.preset.allowedOctaves);
+}
+
+// Loading a preset sets only the values it lists and leaves the others as
+// they were, so a default item that left one out would keep what the item
+// before it set there.
+TEST (FactoryContent, TheDefaultPresetOfEachKindBringsEveryValueOfTheKindBackToTheTableDefault)
+{
+    ScratchFolders folders;
+    PluginAudioProcessor processor (Velmora::getBusesProperties(), std::make_unique<Velmora>(), &folders.roots);
+    auto& plugin = processor.getPlugin();
+    auto& instrument = dynamic_cast<Velmora&> (plugin);
+    const auto& manager = plugin.getParameterManager();
+    const ContentPlugin tableDefaults;
+    const auto& defaults = tableDefaults.getParameterManager();
+
+    // Every kind whose items are parameter values: the scene, synthesis,
+    // calibration, distortion and the five insert effects.
+    for (int type = VelmoraContentTypes::scene; type < VelmoraContentTypes::sequencerPatterns; ++type)
+    {
+        SCOPED_TRACE (VelmoraContentTypes::nameOf (type));
+        const auto source = openFactoryPresets (plugin, type);
+        const auto defaultItem = VelmoraContentTypes::defaultItemNameOf (type);
+        const auto ranges = VelmoraContentTypes::rangesOf (type);
+
+        auto valuesAwayFromDefault = [&]
+        {
+            juce::StringArray away;
+            for (int r = 0; r < ranges.getNumRanges(); ++r)
+                for (int index = ranges.getRange (r).getStart(); index < ranges.getRange (r).getEnd(); ++index)
+                    if (manager.getValueText (index) != defaults.getValueText (index))
+                        away.add (manager.getParameter (index)->getName() + " = " + manager.getValueText (index));
+            return away.joinIntoString (", ");
+        };
+
+        int itemsAwayFromDefault = 0;
+
+        for (const auto& other : source->getItemNames())
+        {
+            if (other == defaultItem)
+                continue;
+
+            SCOPED_TRACE (other);
+            ASSERT_TRUE (source->loadItemByName (other));
+            if (valuesAwayFromDefault().isNotEmpty())
+                ++itemsAwayFromDefault;
+
+            ASSERT_TRUE (source->loadItemByName (defaultItem));
+            EXPECT_EQ (valuesAwayFromDefault(), juce::String());
+
+            // A scene brings its banks too.
+            if (type == VelmoraContentTypes::scene)
+                for (const int patternType :
+                     { InstrumentContentTarget::sequencerPatterns, InstrumentContentTarget::arpeggiatorPatterns })
+                    EXPECT_TRUE (instrument.getSelectedPattern (patternType).isEmpty());
+        }
+
+        EXPECT_GT (itemsAwayFromDefault, 0) << "no item left anything for the default item to bring back";
+    }
+}
+
 TEST (FactoryContent, ScenesCarryMusicalBanksForTheirPlayModeAndAFactoryRandomizerPreset)
 {
     ContentPlugin plugin;
@@ -170,14 +303,19 @@ TEST (FactoryContent, ScenesCarryMusicalBanksForTheirPlayModeAndAFactoryRandomiz
         const auto scene = sceneSource->getScenePreset (name);
         ASSERT_NE (scene->getPlayMode(), ScenePreset::externalPlayMode);
 
+        EXPECT_EQ (randomizerPresets.count (scene->getRandomizerPreset().name), 1u);
+        EXPECT_FALSE (scene->getRandomizerPreset().allowedNotes.isEmpty());
+
+        // The default scene is the empty start (its banks are checked with
+        // the other default items).
+        if (name == VelmoraContentTypes::defaultItemNameOf (VelmoraContentTypes::scene))
+            continue;
+
         const auto& played = scene->getPlayMode() == 2 ? scene->getArpeggiatorBank() : scene->getSequencerBank();
         const auto* first = played.getPattern (0);
         ASSERT_NE (first, nullptr);
         EXPECT_FALSE (first->isEmpty()) << "the first pattern of the bank it plays is empty";
         EXPECT_NE (first->getName(), juce::String (Pattern::defaultName));
-
-        EXPECT_EQ (randomizerPresets.count (scene->getRandomizerPreset().name), 1u);
-        EXPECT_FALSE (scene->getRandomizerPreset().allowedNotes.isEmpty());
     }
 }
 
@@ -200,6 +338,10 @@ TEST (FactoryContent, PatternsStayInTheBassRangeAndUseEveryStepKind)
 
         for (const auto& name : source->getItemNames())
         {
+            // The empty pattern every kind starts from is no line.
+            if (name == VelmoraContentTypes::defaultItemNameOf (type))
+                continue;
+
             SCOPED_TRACE (name);
             ASSERT_TRUE (source->loadItemByName (name));
             const auto& pattern = plugin.instrument.selected (type);

@@ -1,7 +1,7 @@
 # Renders every factory scene, synthesis, calibration, distortion and insert
 # effect preset through the built bundle with velmora-render and checks its level: a busy
 # bass line (accents, slides, vibrato, octave leaps) in play mode External,
-# and each scene again in its own play mode with its own patterns, must peak between MIN_PEAK_DB and MAX_PEAK_DB, and nothing may be silent or
+# and each scene but the empty default one again in its own play mode with its own patterns, must peak between MIN_PEAK_DB and MAX_PEAK_DB, and nothing may be silent or
 # produce a sample that is not a number.
 #
 # cmake -DRENDER=<velmora-render> -DBUNDLE=<bundle> -DFACTORY=<resources/factory>
@@ -87,7 +87,9 @@ foreach(kind "Scene Presets" "Synthesis Presets" "Calibration Presets")
         named_distortion_arguments("${preset}" distortion)
         render_and_check("${kind}/${name}" --apply-preset "${preset}" ${distortion})
         math(EXPR count "${count} + 1")
-        if(kind STREQUAL "Scene Presets")
+        # The default scene starts with empty banks: in its own play mode it
+        # has nothing to play until the user writes a pattern.
+        if(kind STREQUAL "Scene Presets" AND NOT name STREQUAL "- Init -")
             set(play_mode "")
             render_and_check("${kind}/${name} (its own play mode)" --apply-preset "${preset}" ${distortion})
             set(play_mode --play-mode External)
