@@ -17,11 +17,12 @@
 /** The modulation matrix of a skin (element "ModulationMatrix"): a table of
     rows, each routing a source to a destination with a bipolar amount,
     under a row of buttons that add a row, delete the selected one and move
-    the selection (with the command modifier held: the selected row itself)
-    up or down.
+    the selection (with JUCE's command modifier held, Ctrl on this platform:
+    the selected row itself) up or down.
 
     Without a model the rows live only here and change no sound; that is how
-    every skin gets it in this program, which attaches no model. With a
+    every skin would get it in this program, which attaches no model, and
+    why the product's own skins hold no matrix. With a
     model attached (setModel) every edit is written through it, and the
     rows follow its two broadcasters: itemsChanged rebuilds them from its
     entries, sourceValuesChanged shows each source's live value on the
