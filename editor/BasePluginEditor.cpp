@@ -1,6 +1,7 @@
 #include "editor/BasePluginEditor.h"
 #include "browser/ContentBrowser.h"
 #include "editor/AboutWindow.h"
+#include "editor/EditorWidgetFactory.h"
 #include "framework/content/Preset.h"
 
 #include "framework/parameters/ParameterManager.h"
@@ -590,7 +591,7 @@ void BasePluginEditor::alertWindowResult (Norvik::AlertWindow* window, int code)
 
 std::unique_ptr<PackageSkin> BasePluginEditor::openSkin (const juce::File& file)
 {
-    return std::make_unique<PackageSkin> (file, plugin);
+    return std::make_unique<PackageSkin> (file, plugin, getEditorWidgetFactory());
 }
 
 void BasePluginEditor::notifyHost() const

@@ -6,18 +6,20 @@
 #include "gui/skin/GuiElementTypes.h"
 #include "gui/skin/ImageLimits.h"
 
-PackageSkin::PackageSkin (const juce::File& skinFile, BasePlugin& plugin)
-    : PackageSkin (skinFile, &plugin.getParameterManager(), PackageKey::builtIn())
+PackageSkin::PackageSkin (const juce::File& skinFile, BasePlugin& plugin, const WidgetFactory& widgetFactory)
+    : PackageSkin (skinFile, &plugin.getParameterManager(), PackageKey::builtIn(), widgetFactory)
 {
 }
 
-PackageSkin::PackageSkin (const juce::File& skinFile, const ParameterManager* manager)
-    : PackageSkin (skinFile, manager, PackageKey::builtIn())
+PackageSkin::PackageSkin (const juce::File& skinFile, const ParameterManager* manager,
+                          const WidgetFactory& widgetFactory)
+    : PackageSkin (skinFile, manager, PackageKey::builtIn(), widgetFactory)
 {
 }
 
-PackageSkin::PackageSkin (const juce::File& skinFile, const ParameterManager* manager, const PackageKey& signatureKey)
-    : Skin (manager), file (skinFile), key (signatureKey)
+PackageSkin::PackageSkin (const juce::File& skinFile, const ParameterManager* manager, const PackageKey& signatureKey,
+                          const WidgetFactory& widgetFactory)
+    : Skin (manager, widgetFactory), file (skinFile), key (signatureKey)
 {
 }
 

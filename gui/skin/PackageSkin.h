@@ -21,12 +21,17 @@ class BasePlugin;
 class PackageSkin : public Skin
 {
 public:
-    /** The editor's form: the plug-in's parameter manager, the build's key. */
-    PackageSkin (const juce::File& skinFile, BasePlugin& plugin);
+    /** The editor's form: the plug-in's parameter manager, the build's key.
+        Each form builds its widgets through the factory given (the editor
+        gives its own, which knows the editor's widgets too). */
+    PackageSkin (const juce::File& skinFile, BasePlugin& plugin,
+                 const WidgetFactory& widgetFactory = WidgetFactory::getToolkitFactory());
     /** Verified with the build's key. */
-    PackageSkin (const juce::File& skinFile, const ParameterManager* manager);
+    PackageSkin (const juce::File& skinFile, const ParameterManager* manager,
+                 const WidgetFactory& widgetFactory = WidgetFactory::getToolkitFactory());
     /** Verified with the given key (tests sign their own packages). */
-    PackageSkin (const juce::File& skinFile, const ParameterManager* manager, const PackageKey& key);
+    PackageSkin (const juce::File& skinFile, const ParameterManager* manager, const PackageKey& key,
+                 const WidgetFactory& widgetFactory = WidgetFactory::getToolkitFactory());
     ~PackageSkin() override;
 
     juce::Image getImage (const juce::String& name) override;

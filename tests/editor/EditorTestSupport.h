@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/BasePluginEditor.h"
+#include "editor/EditorWidgetFactory.h"
 #include "gui/skin/PackageSkin.h"
 #include "gui/support/SkinPackageFixture.h"
 #include "support/TestPlugin.h"
@@ -20,7 +21,7 @@ public:
 
     std::unique_ptr<PackageSkin> openSkin (const juce::File& file) override
     {
-        return std::make_unique<PackageSkin> (file, parameterManager, key);
+        return std::make_unique<PackageSkin> (file, parameterManager, key, getEditorWidgetFactory());
     }
 
 private:

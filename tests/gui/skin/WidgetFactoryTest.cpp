@@ -45,8 +45,9 @@ bool kindOf (const juce::Component& component)
 
 // Every element type a skin may name builds its own class through the
 // toolkit's factory: the widgets built from their element, those built by
-// name, and the standard controls. The two editor-only types come with the
-// editor's factory, not the toolkit's.
+// name, and the standard controls. The modulation matrix and the room view
+// live in the editor: its factory adds them to this table, and the editor's
+// tests check that every element type then builds.
 TEST (WidgetFactory, EveryElementTypeBuildsItsClass)
 {
     struct Case
@@ -99,8 +100,8 @@ TEST (WidgetFactory, EveryElementTypeBuildsItsClass)
         EXPECT_EQ (component->getName(), "widget") << c.type;
     }
 
-    // Types compare exactly; the editor's own types are not the toolkit's.
-    for (const auto* type : { "panel", "textdisplay", "RoomVisualizer", "ModulationMatrix" })
+    // Types compare exactly.
+    for (const auto* type : { "panel", "textdisplay" })
     {
         MemorySkin skin;
         const auto text = juce::String ("<") + type + " name=\"widget\"/>";
