@@ -260,9 +260,12 @@ void PatternEditorComp::layoutLanes()
         component->setVisible (shown);
     }
 
+    // The range in the lanes' own pixels, and the visible part the width
+    // they are seen through: from the float width of 16 steps instead, the
+    // range would end a few pixels before a long pattern's lanes do.
     const auto remembered = scrollBar.getCurrentRangeStart();
-    const auto total = juce::jmax (0.0, (double) stepWidth16 * getNumSteps());
-    const auto visible = juce::jmax (0.0, (double) stepWidth16 * visibleSteps);
+    const auto total = (double) notes.getWidth();
+    const auto visible = (double) viewports[noteLaneIndex].getWidth();
     scrollBar.setRangeLimits (0.0, total, juce::dontSendNotification);
     scrollBar.setCurrentRange (juce::jmin (total - visible, remembered), visible, juce::dontSendNotification);
     scrollBarMoved (&scrollBar, scrollBar.getCurrentRangeStart());

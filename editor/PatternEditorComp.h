@@ -66,9 +66,9 @@ public:
     class Lane : public juce::Component
     {
     public:
-        /** Sizes the lane for its viewport: sixteen columns of the owner's
-            step width across the viewport, the pattern's steps wide, the
-            viewport high. True when anything changed. */
+        /** Sizes the lane for its viewport: sixteen columns across the
+            viewport's width, the pattern's steps wide, the viewport high.
+            The scroll range is this width. True when anything changed. */
         bool setLaneBounds (juce::Rectangle<int> viewportBounds);
 
         float getStepWidth() const noexcept { return stepWidth; }

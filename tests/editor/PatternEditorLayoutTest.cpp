@@ -81,10 +81,9 @@ TEST (PatternEditorLayout, OneScrollBarMovesAllFourLanesAndKeepsItsPlaceWhereItS
     PatternEditorOnInstrument fixture;
     auto& editor = fixture.editor;
     auto& pattern = fixture.sequencerPattern();
-    const auto stepWidth = editor.getStepWidth16();
-
     pattern.setLength (64);
     fixture.show (pattern);
+    const auto stepWidth = editor.getLane (octaves).getStepWidth();
     fixture.scrollToStep (16.0f);
     const auto sixteenSteps = juce::roundToInt (16.0f * stepWidth);
     EXPECT_EQ (viewPositions (editor), std::vector<int> (4, sixteenSteps));
@@ -94,8 +93,9 @@ TEST (PatternEditorLayout, OneScrollBarMovesAllFourLanesAndKeepsItsPlaceWhereItS
     fixture.scrollToStep (48.0f);
     pattern.setLength (20);
     editor.layoutLanes();
-    EXPECT_NEAR (editor.getScrollBar().getCurrentRangeStart(), 4.0 * stepWidth, 1.0e-3);
-    EXPECT_EQ (viewPositions (editor), std::vector<int> (4, juce::roundToInt (4.0f * stepWidth)));
+    const auto fourSteps = editor.getScrollBar().getCurrentRangeStart();
+    EXPECT_NEAR (fourSteps, 4.0 * stepWidth, 1.0);
+    EXPECT_EQ (viewPositions (editor), std::vector<int> (4, juce::roundToInt (fourSteps)));
 
     // The mouse wheel does not scroll the lanes.
     const juce::MouseWheelDetails wheel { 0.0f, -1.0f, false, false, false };
@@ -104,7 +104,7 @@ TEST (PatternEditorLayout, OneScrollBarMovesAllFourLanesAndKeepsItsPlaceWhereItS
                                                0.0f, 0.0f, 0.0f, &viewport, &viewport, juce::Time(), {}, juce::Time(),
                                                0, false),
                              wheel);
-    EXPECT_EQ (viewport.getViewPositionX(), juce::roundToInt (4.0f * stepWidth));
+    EXPECT_EQ (viewport.getViewPositionX(), juce::roundToInt (fourSteps));
 
     // Eight steps: the lanes are eight steps wide and the bar cannot move.
     pattern.setLength (8);
@@ -113,4 +113,35 @@ TEST (PatternEditorLayout, OneScrollBarMovesAllFourLanesAndKeepsItsPlaceWhereItS
     EXPECT_EQ (editor.getScrollBar().getCurrentRangeStart(), 0.0);
     EXPECT_EQ (viewPositions (editor), std::vector<int> (4, 0));
     EXPECT_NEAR (editor.getLane (octaves).getWidth(), 8.0f * stepWidth, 1.0f);
+}
+
+TEST (PatternEditorLayout, TheLastPixelsOfEveryLengthScrollIntoViewAtAnySize)
+{
+    PatternEditorOnInstrument fixture;
+    auto& editor = fixture.editor;
+    auto& pattern = fixture.sequencerPattern();
+
+    for (auto size : { juce::Point<int> (960, 300), juce::Point<int> (1000, 400), juce::Point<int> (1437, 611) })
+    {
+        editor.setSize (size.x, size.y);
+
+        for (int length = 1; length <= Pattern::maxSteps; ++length)
+        {
+            pattern.setLength (length);
+            editor.layoutLanes();
+            editor.getScrollBar().scrollToBottom (juce::sendNotificationSync);
+
+            for (auto lane : { notes, octaves, attributes })
+            {
+                const auto& viewport = editor.getLaneViewport (lane);
+                const auto where =
+                    size.toString() + ", " + juce::String (length) + " steps, lane " + juce::String (lane);
+                EXPECT_GE (viewport.getViewPositionX() + viewport.getViewWidth(), editor.getLane (lane).getWidth())
+                    << where;
+                // The bar stands where the lanes are.
+                EXPECT_EQ (viewport.getViewPositionX(), juce::roundToInt (editor.getScrollBar().getCurrentRangeStart()))
+                    << where;
+            }
+        }
+    }
 }

@@ -58,7 +58,8 @@ struct PatternEditorOnInstrument
     /** Moves the scroll bar as a user does, its listener hearing at once. */
     void scrollToStep (float step)
     {
-        editor.getScrollBar().setCurrentRangeStart (step * editor.getStepWidth16(), juce::sendNotificationSync);
+        const auto stepWidth = editor.getLane (PatternEditorComp::octaveLaneIndex).getStepWidth();
+        editor.getScrollBar().setCurrentRangeStart (step * stepWidth, juce::sendNotificationSync);
     }
 
     /** The centre of a lane's cell in the editor's coordinates; fractional
