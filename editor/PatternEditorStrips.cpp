@@ -496,12 +496,13 @@ void PatternEditorComp::PitchLabels::paint (juce::Graphics& g)
         drawLabel (g, owner.font, 0.9f * rowHeight, juce::String (numPitchRows - row),
                    { half, (float) row * rowHeight, half, rowHeight }, juce::Justification::centred);
 
-    // Rotated about the bottom-left corner so that it reads upwards in the
-    // left half.
+    // In the numbers' font, rotated about the bottom-left corner so that it
+    // reads upwards in the left half.
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (juce::AffineTransform::rotation (1.5f * juce::MathConstants<float>::pi, 0.0f, height));
     g.setColour (findColour (backgroundColourId, true));
-    drawLabel (g, owner.font, half, "PITCH INDEX", { 0.0f, height, height, half }, juce::Justification::centred);
+    g.drawText ("PITCH INDEX", juce::Rectangle<float> (0.0f, height, height, half), juce::Justification::centred,
+                false);
 }
 
 //==============================================================================
