@@ -190,35 +190,28 @@ void PatternEditorComp::setRandomizerEditMode (bool shouldEditRandomizer)
 
 void PatternEditorComp::setRandomizerNoteAmount (float amount)
 {
-    if (randomizer != nullptr)
-        randomizer->setNoteAmount (amount);
-
-    updateShownContent();
-    repaint();
+    passToRandomizer (&Randomizer::setNoteAmount, amount);
 }
 
 void PatternEditorComp::setRandomizerAccentAmount (float amount)
 {
-    if (randomizer != nullptr)
-        randomizer->setAccentAmount (amount);
-
-    updateShownContent();
-    repaint();
+    passToRandomizer (&Randomizer::setAccentAmount, amount);
 }
 
 void PatternEditorComp::setRandomizerSlideAmount (float amount)
 {
-    if (randomizer != nullptr)
-        randomizer->setSlideAmount (amount);
-
-    updateShownContent();
-    repaint();
+    passToRandomizer (&Randomizer::setSlideAmount, amount);
 }
 
 void PatternEditorComp::setRandomizerVibratoAmount (float amount)
 {
+    passToRandomizer (&Randomizer::setVibratoAmount, amount);
+}
+
+void PatternEditorComp::passToRandomizer (void (Randomizer::*setter) (float), float value)
+{
     if (randomizer != nullptr)
-        randomizer->setVibratoAmount (amount);
+        (randomizer->*setter) (value);
 
     updateShownContent();
     repaint();

@@ -140,28 +140,33 @@ public:
         void paintPageMarkers (juce::Graphics& g, int numSteps);
     };
 
+    /** A lane of the note field, its highest value in the top row: a press
+        on the step's own value clears the note, any other sets it; outside
+        the lane the stroke writes the nearest row's value. */
+    class NoteFieldLane : public Lane
+    {
+    protected:
+        using Lane::Lane;
+
+    private:
+        bool beginStroke (std::int32_t word, int row) override;
+        void writeStep (StepWord& word, int row) override;
+        int getLitRows (std::int32_t word, std::array<int, 3>& rows) const override;
+        int valueOfRow (int row) const noexcept { return style.numRows - 1 - row; }
+    };
+
     /** Notes 11 (B) at the top down to 0 (C); sequencer mode. */
-    class Notes : public Lane
+    class Notes : public NoteFieldLane
     {
     public:
         explicit Notes (PatternEditorComp& owner);
-
-    private:
-        bool beginStroke (std::int32_t word, int row) override;
-        void writeStep (StepWord& word, int row) override;
-        int getLitRows (std::int32_t word, std::array<int, 3>& rows) const override;
     };
 
     /** Pitch indices 9 at the top down to 0; arpeggiator mode. */
-    class Pitch : public Lane
+    class Pitch : public NoteFieldLane
     {
     public:
         explicit Pitch (PatternEditorComp& owner);
-
-    private:
-        bool beginStroke (std::int32_t word, int row) override;
-        void writeStep (StepWord& word, int row) override;
-        int getLitRows (std::int32_t word, std::array<int, 3>& rows) const override;
     };
 
     /** Octaves 6, 5, 4 and 2 (shown "+3" .. "-1"); octave 3, the base, has
@@ -199,21 +204,34 @@ public:
     };
 
     //==============================================================================
+    /** A label strip that selects what the randomizer may draw in its edit
+        mode, showing the value under the mouse. */
+    class SelectorStrip : public juce::Component
+    {
+    public:
+        void mouseExit (const juce::MouseEvent& event) override;
+
+    protected:
+        explicit SelectorStrip (PatternEditorComp& owner);
+
+        /** The row of equal rows under the position (truncated). */
+        int rowAt (juce::Point<float> position, int numRows) const noexcept;
+
+        PatternEditorComp& owner;
+        /** The row or value under the mouse, -1 for none. */
+        int hoverValue = -1;
+    };
+
     /** The twelve keys left of the note lane, B at the top; in randomizer edit
         mode a click allows or forbids the key's note. */
-    class Keyboard : public juce::Component
+    class Keyboard : public SelectorStrip
     {
     public:
         explicit Keyboard (PatternEditorComp& owner);
 
         void mouseMove (const juce::MouseEvent& event) override;
-        void mouseExit (const juce::MouseEvent& event) override;
         void mouseDown (const juce::MouseEvent& event) override;
         void paint (juce::Graphics& g) override;
-
-    private:
-        PatternEditorComp& owner;
-        int hoverValue = -1;
     };
 
     /** The numbers "10" .. "1" and "PITCH INDEX" left of the pitch lane. */
@@ -230,39 +248,30 @@ public:
 
     /** "OCT" and "+3" .. "-1"; in randomizer edit mode a click allows or
         forbids an octave, row 3's left half standing for the base octave. */
-    class OctLabels : public juce::Component
+    class OctLabels : public SelectorStrip
     {
     public:
         explicit OctLabels (PatternEditorComp& owner);
 
         void mouseMove (const juce::MouseEvent& event) override;
-        void mouseExit (const juce::MouseEvent& event) override;
         void mouseDown (const juce::MouseEvent& event) override;
         void paint (juce::Graphics& g) override;
 
     private:
         int octaveAt (juce::Point<float> position) const noexcept;
         juce::Rectangle<float> cellOfOctave (int octave) const noexcept;
-
-        PatternEditorComp& owner;
-        int hoverValue = -1;
     };
 
     /** "SLIDE", "ACCENT", "VIBRATO"; in randomizer edit mode a click switches
         the randomizer's drawing of that attribute. */
-    class AttrLabels : public juce::Component
+    class AttrLabels : public SelectorStrip
     {
     public:
         explicit AttrLabels (PatternEditorComp& owner);
 
         void mouseMove (const juce::MouseEvent& event) override;
-        void mouseExit (const juce::MouseEvent& event) override;
         void mouseDown (const juce::MouseEvent& event) override;
         void paint (juce::Graphics& g) override;
-
-    private:
-        PatternEditorComp& owner;
-        int hoverValue = -1;
     };
 
     //==============================================================================
@@ -353,6 +362,8 @@ private:
         bool operator!= (const ShownContent& other) const noexcept { return ! operator== (other); }
     };
 
+    /** A randomizer setter with the value, then the new pattern shown. */
+    void passToRandomizer (void (Randomizer::*setter) (float), float value);
     ShownContent readShownContent() const noexcept;
     /** Takes note of what is shown now; true when it differed. */
     bool updateShownContent() noexcept;

@@ -282,10 +282,10 @@ void PatternEditorComp::Lane::paintPageMarkers (juce::Graphics& g, int numSteps)
 // rows, marker row, highlights under the grid, Ctrl stops hovering, Ctrl stops
 // strokes, fixed colour offset, marks each step.
 PatternEditorComp::Notes::Notes (PatternEditorComp& ownerComponent)
-    : Lane (ownerComponent, { numNoteRows, -1, true, true, true, 0, true }) {}
+    : NoteFieldLane (ownerComponent, { numNoteRows, -1, true, true, true, 0, true }) {}
 
 PatternEditorComp::Pitch::Pitch (PatternEditorComp& ownerComponent)
-    : Lane (ownerComponent, { numPitchRows, 0, true, false, false, arpeggiatorColourOffset, true }) {}
+    : NoteFieldLane (ownerComponent, { numPitchRows, 0, true, false, false, arpeggiatorColourOffset, true }) {}
 
 PatternEditorComp::Octaves::Octaves (PatternEditorComp& ownerComponent)
     : Lane (ownerComponent, { numOctaveRows, 0, false, true, true, -1, false }) {}
@@ -294,53 +294,31 @@ PatternEditorComp::Attributes::Attributes (PatternEditorComp& ownerComponent)
     : Lane (ownerComponent, { numAttributeRows, numAttributeRows - 1, false, false, true, -1, false }) {}
 // clang-format on
 
-bool PatternEditorComp::Notes::beginStroke (std::int32_t word, int row)
+bool PatternEditorComp::NoteFieldLane::beginStroke (std::int32_t word, int row)
 {
-    return getStepNote (word) != numNoteRows - 1 - row;
+    return getStepNote (word) != valueOfRow (row);
 }
 
-void PatternEditorComp::Notes::writeStep (StepWord& word, int row)
+void PatternEditorComp::NoteFieldLane::writeStep (StepWord& word, int row)
 {
-    // Outside the lane the nearest row: below it C, above it B.
+    // Outside the lane the nearest row: below it the lowest value, above it
+    // the highest.
     if (writeMode)
-        setStepNote (word, numNoteRows - 1 - juce::jlimit (0, numNoteRows - 1, row));
+        setStepNote (word, valueOfRow (juce::jlimit (0, style.numRows - 1, row)));
     else
         clearStepNote (word);
 }
 
-int PatternEditorComp::Notes::getLitRows (std::int32_t word, std::array<int, 3>& rows) const
+int PatternEditorComp::NoteFieldLane::getLitRows (std::int32_t word, std::array<int, 3>& rows) const
 {
-    const auto note = getStepNote (word);
+    const auto value = getStepNote (word);
 
-    if (note < 0)
+    // A note field beyond the rows (a sequencer note in the pitch lane) has
+    // no cell.
+    if (value < 0 || value >= style.numRows)
         return 0;
 
-    rows[0] = numNoteRows - 1 - note;
-    return 1;
-}
-
-bool PatternEditorComp::Pitch::beginStroke (std::int32_t word, int row)
-{
-    return getStepNote (word) != numPitchRows - 1 - row;
-}
-
-void PatternEditorComp::Pitch::writeStep (StepWord& word, int row)
-{
-    if (writeMode)
-        setStepNote (word, numPitchRows - 1 - juce::jlimit (0, numPitchRows - 1, row));
-    else
-        clearStepNote (word);
-}
-
-int PatternEditorComp::Pitch::getLitRows (std::int32_t word, std::array<int, 3>& rows) const
-{
-    const auto index = getStepNote (word);
-
-    // A note field of 10 or 11 (a sequencer step pasted here) has no row.
-    if (index < 0 || index >= numPitchRows)
-        return 0;
-
-    rows[0] = numPitchRows - 1 - index;
+    rows[0] = valueOfRow (value);
     return 1;
 }
 
@@ -403,7 +381,23 @@ int PatternEditorComp::Attributes::getLitRows (std::int32_t word, std::array<int
 }
 
 //==============================================================================
-PatternEditorComp::Keyboard::Keyboard (PatternEditorComp& ownerComponent) : owner (ownerComponent)
+PatternEditorComp::SelectorStrip::SelectorStrip (PatternEditorComp& ownerComponent) : owner (ownerComponent)
+{
+}
+
+void PatternEditorComp::SelectorStrip::mouseExit (const juce::MouseEvent&)
+{
+    hoverValue = -1;
+    repaint();
+}
+
+int PatternEditorComp::SelectorStrip::rowAt (juce::Point<float> position, int numRows) const noexcept
+{
+    return getHeight() > 0 ? truncated (position.y * (float) numRows / (float) getHeight()) : -1;
+}
+
+//==============================================================================
+PatternEditorComp::Keyboard::Keyboard (PatternEditorComp& ownerComponent) : SelectorStrip (ownerComponent)
 {
 }
 
@@ -443,25 +437,19 @@ void PatternEditorComp::Keyboard::paint (juce::Graphics& g)
 
 void PatternEditorComp::Keyboard::mouseMove (const juce::MouseEvent& event)
 {
-    if (event.mods.isCtrlDown() || getHeight() <= 0)
+    if (event.mods.isCtrlDown())
         return;
 
-    hoverValue = truncated (event.position.y * (float) numNoteRows / (float) getHeight());
-    repaint();
-}
-
-void PatternEditorComp::Keyboard::mouseExit (const juce::MouseEvent&)
-{
-    hoverValue = -1;
+    hoverValue = rowAt (event.position, numNoteRows);
     repaint();
 }
 
 void PatternEditorComp::Keyboard::mouseDown (const juce::MouseEvent& event)
 {
-    if (event.mods.isCtrlDown() || ! owner.randomizerEditMode || owner.randomizer == nullptr || getHeight() <= 0)
+    if (event.mods.isCtrlDown() || ! owner.randomizerEditMode || owner.randomizer == nullptr)
         return;
 
-    const auto row = truncated (event.position.y * (float) numNoteRows / (float) getHeight());
+    const auto row = rowAt (event.position, numNoteRows);
 
     if (row < 0 || row >= numNoteRows)
         return;
@@ -506,7 +494,7 @@ void PatternEditorComp::PitchLabels::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-PatternEditorComp::OctLabels::OctLabels (PatternEditorComp& ownerComponent) : owner (ownerComponent)
+PatternEditorComp::OctLabels::OctLabels (PatternEditorComp& ownerComponent) : SelectorStrip (ownerComponent)
 {
 }
 
@@ -599,12 +587,6 @@ void PatternEditorComp::OctLabels::mouseMove (const juce::MouseEvent& event)
     repaint();
 }
 
-void PatternEditorComp::OctLabels::mouseExit (const juce::MouseEvent&)
-{
-    hoverValue = -1;
-    repaint();
-}
-
 void PatternEditorComp::OctLabels::mouseDown (const juce::MouseEvent& event)
 {
     auto* randomizer = owner.randomizer;
@@ -624,7 +606,7 @@ void PatternEditorComp::OctLabels::mouseDown (const juce::MouseEvent& event)
 }
 
 //==============================================================================
-PatternEditorComp::AttrLabels::AttrLabels (PatternEditorComp& ownerComponent) : owner (ownerComponent)
+PatternEditorComp::AttrLabels::AttrLabels (PatternEditorComp& ownerComponent) : SelectorStrip (ownerComponent)
 {
 }
 
@@ -666,16 +648,7 @@ void PatternEditorComp::AttrLabels::paint (juce::Graphics& g)
 
 void PatternEditorComp::AttrLabels::mouseMove (const juce::MouseEvent& event)
 {
-    if (getHeight() <= 0)
-        return;
-
-    hoverValue = truncated (event.position.y * (float) numAttributeRows / (float) getHeight());
-    repaint();
-}
-
-void PatternEditorComp::AttrLabels::mouseExit (const juce::MouseEvent&)
-{
-    hoverValue = -1;
+    hoverValue = rowAt (event.position, numAttributeRows);
     repaint();
 }
 
@@ -683,10 +656,10 @@ void PatternEditorComp::AttrLabels::mouseDown (const juce::MouseEvent& event)
 {
     auto* randomizer = owner.randomizer;
 
-    if (event.mods.isCtrlDown() || ! owner.randomizerEditMode || randomizer == nullptr || getHeight() <= 0)
+    if (event.mods.isCtrlDown() || ! owner.randomizerEditMode || randomizer == nullptr)
         return;
 
-    const auto row = truncated (event.position.y * (float) numAttributeRows / (float) getHeight());
+    const auto row = rowAt (event.position, numAttributeRows);
     bool RandomizerPreset::*const switches[] = { &RandomizerPreset::slideEnabled, &RandomizerPreset::accentEnabled,
                                                  &RandomizerPreset::vibratoEnabled };
 

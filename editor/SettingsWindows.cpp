@@ -34,12 +34,22 @@ void prepareDisplay (NumericDisplay& display)
     display.setJustification (juce::Justification::centred);
 }
 
-juce::Grid makeGrid()
+/** Rows of the given heights, a label column and a value column, 10 pixels
+    apart, the items filling the cells row by row. */
+void layOutGrid (juce::Rectangle<int> area, std::initializer_list<int> rowHeights, int labelColumnWidth,
+                 juce::Array<juce::GridItem> items)
 {
+    using Track = juce::Grid::TrackInfo;
     juce::Grid grid;
     grid.rowGap = juce::Grid::Px (gridGap);
     grid.columnGap = juce::Grid::Px (gridGap);
-    return grid;
+
+    for (auto height : rowHeights)
+        grid.templateRows.add (Track (juce::Grid::Px (height)));
+
+    grid.templateColumns = { Track (juce::Grid::Px (labelColumnWidth)), Track (juce::Grid::Px (valueColumnWidth)) };
+    grid.items = std::move (items);
+    grid.performLayout (area);
 }
 
 void showInFrontOf (juce::Component& window, juce::Component& editor, juce::Component& anchor, int ownJustification,
@@ -97,26 +107,15 @@ void NoteVelocitySettings::resized()
     const auto content = getContentArea();
     separator.setWidthAndFit (content.getWidth());
 
-    using Track = juce::Grid::TrackInfo;
-    using juce::Grid;
-    auto grid = makeGrid();
-    grid.templateRows = { Track (Grid::Px (labelRowHeight)), Track (Grid::Px (valueRowHeight)),
-                          Track (Grid::Px (valueRowHeight)), Track (Grid::Px (separator.getPreferredHeight())),
-                          Track (Grid::Px (labelRowHeight)), Track (Grid::Px (valueRowHeight)) };
-    grid.templateColumns = { Track (Grid::Px (contentWidth - gridGap - valueColumnWidth)),
-                             Track (Grid::Px (valueColumnWidth)) };
-    grid.items = { juce::GridItem (sequencerTitle),
-                   juce::GridItem(),
-                   juce::GridItem (accentedLabel),
-                   juce::GridItem (accentedDisplay),
-                   juce::GridItem (nonAccentedLabel),
-                   juce::GridItem (nonAccentedDisplay),
-                   juce::GridItem (separator).withColumn ({ juce::GridItem::Span (2), {} }),
-                   juce::GridItem (externalTitle),
-                   juce::GridItem(),
-                   juce::GridItem (thresholdLabel),
-                   juce::GridItem (thresholdDisplay) };
-    grid.performLayout (content);
+    layOutGrid (
+        content,
+        { labelRowHeight, valueRowHeight, valueRowHeight, separator.getPreferredHeight(), labelRowHeight,
+          valueRowHeight },
+        contentWidth - gridGap - valueColumnWidth,
+        { juce::GridItem (sequencerTitle), juce::GridItem(), juce::GridItem (accentedLabel),
+          juce::GridItem (accentedDisplay), juce::GridItem (nonAccentedLabel), juce::GridItem (nonAccentedDisplay),
+          juce::GridItem (separator).withColumn ({ juce::GridItem::Span (2), {} }), juce::GridItem (externalTitle),
+          juce::GridItem(), juce::GridItem (thresholdLabel), juce::GridItem (thresholdDisplay) });
 }
 
 void NoteVelocitySettings::showRelativeTo (juce::Component& editor, juce::Component& anchor)
@@ -148,14 +147,8 @@ void SynthesisSettings::resized()
 {
     WindowComponent::resized();
 
-    using Track = juce::Grid::TrackInfo;
-    using juce::Grid;
-    auto grid = makeGrid();
-    grid.templateRows = { Track (Grid::Px (valueRowHeight)) };
-    grid.templateColumns = { Track (Grid::Px (contentWidth - gridGap - valueColumnWidth)),
-                             Track (Grid::Px (valueColumnWidth)) };
-    grid.items = { juce::GridItem (pitchBendLabel), juce::GridItem (pitchBendDisplay) };
-    grid.performLayout (getContentArea());
+    layOutGrid (getContentArea(), { valueRowHeight }, contentWidth - gridGap - valueColumnWidth,
+                { juce::GridItem (pitchBendLabel), juce::GridItem (pitchBendDisplay) });
 }
 
 void SynthesisSettings::showRelativeTo (juce::Component& editor, juce::Component& anchor)

@@ -4,10 +4,7 @@
 
 namespace
 {
-const auto notes = PatternEditorComp::noteLaneIndex;
-const auto pitchIndices = PatternEditorComp::pitchLaneIndex;
-const auto octaves = PatternEditorComp::octaveLaneIndex;
-const auto attributes = PatternEditorComp::attributeLaneIndex;
+using namespace PatternEditorLanes;
 
 std::vector<int> viewPositions (PatternEditorComp& editor)
 {

@@ -7,10 +7,7 @@
 
 namespace
 {
-const auto notes = PatternEditorComp::noteLaneIndex;
-const auto pitchIndices = PatternEditorComp::pitchLaneIndex;
-const auto octaves = PatternEditorComp::octaveLaneIndex;
-const auto attributes = PatternEditorComp::attributeLaneIndex;
+using namespace PatternEditorLanes;
 
 /** Counts the repaints that reach the component it is installed on (every
     repaint of a descendant does), with their areas; headless, as a window

@@ -33,10 +33,7 @@ struct StrokeCase
     float scrolledSteps = 0.0f;
 };
 
-const auto notes = PatternEditorComp::noteLaneIndex;
-const auto pitchIndices = PatternEditorComp::pitchLaneIndex;
-const auto octaves = PatternEditorComp::octaveLaneIndex;
-const auto attributes = PatternEditorComp::attributeLaneIndex;
+using namespace PatternEditorLanes;
 
 // Note rows: row 11 - note (B at the top). Pitch rows: 9 - index. Octave
 // rows: 6, 5, 4, 2. Attribute rows: slide, accent, vibrato.

@@ -11,6 +11,15 @@
 
 #include <cstdint>
 
+/** The lanes by short names. */
+namespace PatternEditorLanes
+{
+constexpr auto notes = PatternEditorComp::noteLaneIndex;
+constexpr auto pitchIndices = PatternEditorComp::pitchLaneIndex;
+constexpr auto octaves = PatternEditorComp::octaveLaneIndex;
+constexpr auto attributes = PatternEditorComp::attributeLaneIndex;
+} // namespace PatternEditorLanes
+
 /** A step word as the editors write it. */
 constexpr std::int32_t noteStep (int note, int octave = 3, int flags = 0)
 {
