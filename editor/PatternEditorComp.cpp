@@ -1,5 +1,6 @@
 #include "editor/PatternEditorComp.h"
 
+#include "framework/threads/ThreadRole.h"
 #include "gui/drawing/DrawingHelpers.h"
 
 #include <cmath>
@@ -132,6 +133,8 @@ void PatternEditorComp::setFont (const juce::Font& newFont)
 
 void PatternEditorComp::setPattern (Pattern* newPattern)
 {
+    ThreadRole::assertMessageThread();
+
     if (newPattern == pattern)
         return;
 
@@ -147,6 +150,8 @@ void PatternEditorComp::setPattern (Pattern* newPattern)
 
 void PatternEditorComp::setPlayingStep (double step)
 {
+    ThreadRole::assertMessageThread();
+
     // Positions inside a step count as the step, so a notification within it
     // repaints nothing.
     const auto newStep = std::isfinite (step) && step >= 0.0 ? (int) juce::jmin (step, 1.0e6) : -1;
@@ -234,6 +239,8 @@ int PatternEditorComp::getNumSteps() const noexcept
 //==============================================================================
 void PatternEditorComp::layoutLanes()
 {
+    ThreadRole::assertMessageThread();
+
     auto changed = false;
 
     for (int lane = 0; lane < numLanes; ++lane)

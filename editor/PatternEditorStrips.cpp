@@ -1,5 +1,6 @@
 #include "editor/PatternEditorComp.h"
 
+#include "framework/threads/ThreadRole.h"
 #include "gui/drawing/DrawingHelpers.h"
 
 #include <cmath>
@@ -144,6 +145,7 @@ void PatternEditorComp::Lane::mouseDrag (const juce::MouseEvent& event)
 
 void PatternEditorComp::Lane::applyStroke()
 {
+    ThreadRole::assertMessageThread();
     auto* pattern = owner.pattern;
 
     if (pattern == nullptr || stepWidth <= 0.0f)
