@@ -104,6 +104,7 @@ void send (juce::Component& component, Mouse kind, juce::Point<float> position, 
         case Mouse::up: component.mouseUp (event); break;
         case Mouse::enter: component.mouseEnter (event); break;
         case Mouse::exit: component.mouseExit (event); break;
+        case Mouse::move: component.mouseMove (event); break;
     }
 }
 

@@ -43,7 +43,8 @@ enum class Mouse
     drag,
     up,
     enter,
-    exit
+    exit,
+    move
 };
 
 /** Sends one event straight to the component, at a local position, with

@@ -1,0 +1,88 @@
+#include "editor/PatternEditorTestSupport.h"
+#include "gui/support/GuiTestSupport.h"
+
+// The pattern editor in both themes, in its three modes and at three
+// lengths, written as PNGs into the build's gallery folder for a person to
+// look at.
+
+namespace
+{
+/** A busy pattern: notes with rests between, octaves from -1 to +3 and
+    every attribute somewhere. Arpeggiator patterns get pitch indices. */
+void fillDemoPattern (Pattern& pattern, int length, bool arpeggiator)
+{
+    constexpr int octaves[] = { 3, 3, 4, 2, 5, 3, 6, 3 };
+    pattern.clearSteps();
+    pattern.setLength (length);
+
+    for (int step = 0; step < length; ++step)
+    {
+        auto& word = pattern.getStep (step);
+
+        if (step % 4 != 3)
+            setStepNote (word, arpeggiator ? (step * 3) % 10 : (step * 5) % 12);
+
+        setStepOctave (word, octaves[step % 8]);
+        setStepFlags (word, StepBits::accent, step % 3 == 0);
+        setStepFlags (word, StepBits::slide, step % 5 == 1);
+        setStepFlags (word, StepBits::vibrato, step % 7 == 2);
+    }
+}
+} // namespace
+
+TEST (PatternEditorGallery, RendersEachModeAndLengthInBothThemes)
+{
+    PatternEditorOnInstrument fixture;
+    auto& editor = fixture.editor;
+    auto& randomizer = fixture.velmora.getRandomizer();
+
+    // The randomizer's selections shown in its edit mode: a minor scale,
+    // three octaves, no vibrato.
+    for (auto note : { 1, 4, 6, 9, 11 })
+        randomizer.setNoteAllowed (note, false);
+
+    randomizer.setOctaveAllowed (6, false);
+    randomizer.setOctaveAllowed (2, false);
+    auto preset = randomizer.getPreset();
+    preset.vibratoEnabled = false;
+    randomizer.applyPreset (preset);
+
+    const char* modes[] = { "sequencer", "arpeggiator", "randomizer" };
+
+    for (const auto* theme : { "Light", "Dark" })
+    {
+        editor.setTheme (theme);
+
+        for (int mode = 0; mode < 3; ++mode)
+        {
+            const auto arpeggiator = mode == 1;
+            auto& pattern = arpeggiator ? fixture.arpeggiatorPattern() : fixture.sequencerPattern();
+            editor.setArpeggiatorMode (arpeggiator);
+            editor.setRandomizerEditMode (mode == 2);
+
+            for (auto length : { 8, 20, 64 })
+            {
+                fillDemoPattern (pattern, length, arpeggiator);
+                fixture.show (pattern);
+                editor.setPlayingStep (5);
+
+                const auto image = GuiTestSupport::renderComponent (editor);
+                const auto name =
+                    juce::String ("pattern-editor-") + theme + "-" + modes[mode] + "-" + juce::String (length);
+                EXPECT_TRUE (GuiTestSupport::saveToGallery (image, name)) << name;
+                EXPECT_EQ (GuiTestSupport::pixelAt (image, editor.getWidth() - 1, editor.getHeight() / 2),
+                           editor.findColour (PatternEditorComp::backgroundColourId).getARGB())
+                    << name;
+            }
+        }
+    }
+
+    // Without a pattern: greyed over.
+    editor.setRandomizerEditMode (false);
+    editor.setArpeggiatorMode (false);
+    editor.setTheme ("Light");
+    editor.setPattern (nullptr);
+    editor.setPlayingStep (-1);
+    editor.layoutLanes();
+    EXPECT_TRUE (GuiTestSupport::saveToGallery (GuiTestSupport::renderComponent (editor), "pattern-editor-Light-none"));
+}
