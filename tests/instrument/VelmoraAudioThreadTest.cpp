@@ -97,6 +97,7 @@ TEST (VelmoraAudioThread, MappedControllersAndPatternEditNotesReachTheirListener
     EXPECT_TRUE (toggleNow.allInsideAudioCallback);
 
     EXPECT_EQ (cutoffLater.calls + toggleLater.calls, 0) << "nothing is delivered before the message thread's turn";
+    pumpMessagesUntil ([&] { return cutoffLater.calls > 0 && toggleLater.calls > 0; });
     pumpMessages (3 * ParameterManager::deferredNotificationIntervalMs);
     EXPECT_EQ (cutoffLater.calls, 1);
     EXPECT_EQ (toggleLater.calls, 1) << "on and off, one burst";

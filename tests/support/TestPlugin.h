@@ -6,6 +6,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
+
 /** A small product on the plug-in base: a definition table given as text,
     identity answers that tests can change, and folder roots in a scratch
     folder that is deleted with the fixture. */
@@ -81,4 +83,20 @@ inline PluginAudioProcessor::BusesProperties stereoOutputOnly()
 inline void pumpMessages (int milliseconds = 50)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** Runs the message loop until the condition holds or the time is up; a busy
+    machine may hold a timer back well past its interval. */
+inline bool pumpMessagesUntil (const std::function<bool()>& condition, int maximumMilliseconds = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) maximumMilliseconds;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        pumpMessages (10);
+    }
+
+    return true;
 }
