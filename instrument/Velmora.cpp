@@ -314,27 +314,6 @@ void Velmora::applyPreset (const Preset* preset, int type, bool notify)
         for (int held = firstHeld; held <= lastHeld; ++held)
             suspendChangeDetection (held);
 
-    if (type == notPresetableContentType || type == editorContentType)
-    {
-        // Settings kept out of presets (one of them, the pitch bend range,
-        // lies among the synthesis parameters) mark no item as edited; an
-        // item already marked stays marked.
-        std::array<bool, numParameterKinds> quiet {};
-        for (int kind = 0; kind < numParameterKinds; ++kind)
-            if (auto* detector = getPresetChangeDetector (kind); detector != nullptr && ! detector->isChanged())
-            {
-                quiet[(size_t) kind] = true;
-                detector->suspend();
-            }
-
-        BasePlugin::applyPreset (preset, type, notify);
-
-        for (int kind = 0; kind < numParameterKinds; ++kind)
-            if (quiet[(size_t) kind])
-                resetContentChanged (kind);
-        return;
-    }
-
     if (! holdsOthers)
     {
         BasePlugin::applyPreset (preset, type, notify);

@@ -394,6 +394,69 @@ TEST (VelmoraContentWiring, AStateHoldsTheMarksOfEditsMadeBeforeItAndKeptOutSett
     }
 }
 
+// The pitch-bend range lies among the synthesis parameters, yet like every
+// kept-out setting it is the user's, not a sound's.
+TEST (VelmoraContentWiring, KeptOutSettingsAreNeitherSavedNorLoadedWithAnyPresetAndEditingThemMarksNoItem)
+{
+    ScratchFolders folders;
+    Instrument instrument (folders);
+    auto& velmora = instrument.velmora();
+    auto& parameters = velmora.getParameterManager();
+    const auto keptOut = velmora.getContentTypeRanges (BasePlugin::notPresetableContentType);
+    ASSERT_TRUE (keptOut.contains (ParamId::pitchBendRange));
+
+    for (int type = 0; type <= 8; ++type)
+    {
+        Preset saved;
+        velmora.storeStateToPreset (&saved, type);
+        for (const auto* value : saved.getValues())
+            EXPECT_FALSE (keptOut.contains (value->index))
+                << parameters.getParameter (value->index)->getName() << " saved in kind " << type;
+    }
+
+    // A preset that lists every kept-out setting (as the factory's synthesis
+    // presets listed the pitch-bend range) changes none of them.
+    Preset listsThem;
+    for (int index = 0; index < Velmora::numProductParameters; ++index)
+        if (keptOut.contains (index))
+        {
+            auto* parameter = parameters.getParameter (index);
+            parameter->setNormalisedValue (0.25f, true);
+            listsThem.addValue (index, parameters.getValueText (index));
+            parameter->setNormalisedValue (0.75f, true);
+        }
+
+    for (const int type : { 0, 1 })
+    {
+        juce::StringArray before, after;
+        for (int index = 0; index < Velmora::numProductParameters; ++index)
+            if (keptOut.contains (index))
+                before.add (parameters.getValueText (index));
+
+        velmora.loadPreset (&listsThem, type, true);
+
+        for (int index = 0; index < Velmora::numProductParameters; ++index)
+            if (keptOut.contains (index))
+                after.add (parameters.getValueText (index));
+        EXPECT_EQ (after.joinIntoString (", "), before.joinIntoString (", ")) << "kind " << type;
+    }
+
+    // Names first: the names of the inner kinds are values of the outer ones.
+    for (int type = 0; type <= 8; ++type)
+        velmora.setCurrentItemName ("Clean", type);
+    for (int type = 0; type <= 8; ++type)
+        velmora.resetContentChanged (type);
+
+    for (int index = 0; index < Velmora::numProductParameters; ++index)
+        if (keptOut.contains (index))
+            parameters.getParameter (index)->setNormalisedValue (0.5f, true);
+    pumpMessages (100);
+
+    for (int type = 0; type <= 8; ++type)
+        if (velmora.getPresetChangeDetector (type) != nullptr)
+            EXPECT_EQ (velmora.getCurrentItemName (type), "Clean") << "kind " << type;
+}
+
 TEST (VelmoraContentWiring, FavouritesOfFactoryAndUserItemsOutliveTheInstance)
 {
     ScratchFolders folders;

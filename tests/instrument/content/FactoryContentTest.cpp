@@ -231,6 +231,30 @@ TEST (FactoryContent, EveryKindsPackageHoldsItsDefaultItemAndItLoadsFresh)
     EXPECT_EQ (sceneRandomizer.allowedOctaves, plugin.instrument.preset.allowedOctaves);
 }
 
+// A value outside its kind is never applied, so a file that lists one says
+// something the instrument does not do (the pitch-bend range, which stays
+// the user's, was listed in every synthesis preset).
+TEST (FactoryContent, EveryAuthoredPresetListsOnlyValuesOfItsKind)
+{
+    ContentPlugin plugin;
+    const auto& manager = plugin.getParameterManager();
+
+    for (int type = VelmoraContentTypes::scene; type < VelmoraContentTypes::sequencerPatterns; ++type)
+    {
+        const auto ranges = VelmoraContentTypes::rangesOf (type);
+
+        for (const auto& preset : readAuthoredPresets (type, manager))
+        {
+            SCOPED_TRACE (VelmoraContentTypes::nameOf (type) + "/" + preset->getName());
+            juce::StringArray foreign;
+            for (const auto* value : preset->getValues())
+                if (! ranges.contains (value->index))
+                    foreign.add (manager.getParameter (value->index)->getName());
+            EXPECT_EQ (foreign.joinIntoString (", "), juce::String());
+        }
+    }
+}
+
 // Loading a preset sets only the values it lists and leaves the others as
 // they were, so a default item that left one out would keep what the item
 // before it set there.
