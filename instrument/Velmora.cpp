@@ -1,5 +1,6 @@
 #include "instrument/Velmora.h"
 
+#include "framework/content/ItemNames.h"
 #include "framework/content/PresetsDirectoryContent.h"
 #include "framework/content/PresetsPackageContent.h"
 #include "instrument/VelmoraContentTypes.h"
@@ -366,6 +367,47 @@ void Velmora::applySceneExtras (const Preset& preset)
     }
 }
 
+void Velmora::setCurrentItemName (const juce::String& name, int type)
+{
+    if (type == VelmoraContentTypes::randomizerPresets)
+    {
+        auto current = randomizer.getPreset();
+        current.name = name;
+        randomizer.applyPreset (current);
+        backupRandomizerPreset.name = ItemNames::withoutEditedMark (name);
+        raiseContentFlag (type);
+        return;
+    }
+
+    auto* live = liveBankOf (type);
+    if (live == nullptr)
+    {
+        BasePlugin::setCurrentItemName (name, type);
+        return;
+    }
+
+    const auto slot = parameterInt (ParamId::selectedPattern);
+    if (auto* pattern = live->getPattern (slot))
+    {
+        pattern->setName (name);
+        backupBankOf (type)->getPattern (slot)->setName (ItemNames::withoutEditedMark (name));
+        raiseContentFlag (type);
+    }
+}
+
+juce::String Velmora::getCurrentItemName (int type) const
+{
+    if (type == VelmoraContentTypes::randomizerPresets)
+        return randomizer.getPreset().name;
+
+    const auto* live = liveBankOf (type);
+    if (live == nullptr)
+        return BasePlugin::getCurrentItemName (type);
+
+    const auto* pattern = live->getPattern (parameterInt (ParamId::selectedPattern));
+    return pattern != nullptr ? pattern->getName() : juce::String();
+}
+
 void Velmora::applyRandomizerPreset (const RandomizerPreset& preset)
 {
     randomizer.applyPreset (preset);
@@ -394,6 +436,11 @@ PatternBank* Velmora::liveBankOf (int type) noexcept
     return type == VelmoraContentTypes::sequencerPatterns     ? &sequencerBank
            : type == VelmoraContentTypes::arpeggiatorPatterns ? &arpeggiatorBank
                                                               : nullptr;
+}
+
+const PatternBank* Velmora::liveBankOf (int type) const noexcept
+{
+    return const_cast<Velmora*> (this)->liveBankOf (type);
 }
 
 PatternBank* Velmora::backupBankOf (int type) noexcept

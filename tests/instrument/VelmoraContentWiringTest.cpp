@@ -163,6 +163,54 @@ TEST (VelmoraContentWiring, AUserPresetSavedInOneInstanceIsListedAndLoadedByAnot
     }
 }
 
+// A pattern or randomizer preset carries its own name: that is the current
+// item's name, marked when edited and following a rename of the item.
+TEST (VelmoraContentWiring, TheLoadedPatternOrRandomizerPresetNamesTheCurrentItem)
+{
+    ScratchFolders folders;
+    Instrument instrument (folders);
+    auto& velmora = instrument.velmora();
+
+    for (const int type : { 9, 10, 11 })
+    {
+        auto makeCurrent = [&] (const juce::String& name, int pitch)
+        {
+            if (type == 11)
+                velmora.applyRandomizerPreset (randomizerPreset (name, { pitch % 12 }));
+            else
+            {
+                auto pattern = patternWithPitch (pitch);
+                pattern.setName (name);
+                velmora.applyPattern (pattern, type);
+            }
+        };
+        auto edit = [&]
+        {
+            if (type == 11)
+                velmora.getRandomizer().toggleNote (4);
+            else
+                velmora.liveBankOf (type)
+                    ->getPattern (velmora.getParameterManager().getParameter (ParamId::selectedPattern)->getIntValue())
+                    ->markModified();
+        };
+
+        makeCurrent ("Saved", 40);
+        ASSERT_TRUE (velmora.getUserContent (type)->saveItem ("Mine")) << type;
+        makeCurrent ("Other", 50);
+        EXPECT_EQ (velmora.getCurrentItemName (type), "Other") << type;
+
+        ASSERT_TRUE (velmora.loadContentItemByName ("Mine", type)) << type;
+        EXPECT_EQ (velmora.getCurrentItemName (type), "Mine") << type;
+
+        edit();
+        EXPECT_EQ (velmora.getCurrentItemName (type), "*Mine") << type;
+        velmora.setCurrentItemName ("*Renamed", type);
+        EXPECT_EQ (velmora.getCurrentItemName (type), "*Renamed") << type;
+        velmora.revertContent (type);
+        EXPECT_EQ (velmora.getCurrentItemName (type), "Renamed") << type;
+    }
+}
+
 TEST (VelmoraContentWiring, ASceneBringsBackTheValuesBothBanksTheRandomizerPresetAndThePlayMode)
 {
     ScratchFolders folders;
