@@ -335,6 +335,7 @@ public:
 private:
     void selectProcessingQuality();
     void createGenericContentSources();
+    void removeStaleTemporaryFiles();
 
     std::atomic<int> offline { 0 };
     std::unique_ptr<PluginEditorInterface> editor;

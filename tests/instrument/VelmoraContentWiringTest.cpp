@@ -140,6 +140,44 @@ TEST (VelmoraContentWiring, EveryKindHasItsUserSourceAndAFactorySourceOnlyWhereI
     EXPECT_EQ (velmora.getFactoryContent (-1), nullptr);
 }
 
+// Every folder the instrument writes into: the state files', the items' and
+// the tagging and favourites'. Writes killed half-way left these behind.
+TEST (VelmoraContentWiring, StaleTemporaryFilesOfKilledWritesAreRemovedAtStartUp)
+{
+    ScratchFolders folders;
+    const auto userData = folders.roots.userDataRoot.getChildFile ("Norvik/Velmora 2");
+    const auto synthesis = userData.getChildFile ("UserStore/Synthesis Presets");
+    const auto patterns = userData.getChildFile ("UserStore/Sequencer Patterns");
+    const auto twoHoursAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (2.0);
+
+    struct Case
+    {
+        juce::File file;
+        bool stale, removed;
+    };
+    const Case cases[] = {
+        { userData.getChildFile (".Velmora 2.ini.5f3a9c.tmp"), true, true },
+        { synthesis.getChildFile (".Bass.vl2snt.9e1b7d3c2a.tmp"), true, true },
+        { synthesis.getChildFile ("settings/.User.favorites.77.tmp"), true, true },
+        { patterns.getChildFile (".Line.vl2seq.c0ffee.tmp"), true, true },
+        { synthesis.getChildFile (".Bass.vl2snt.4b.tmp"), false, false },
+        { synthesis.getChildFile ("notes.tmp"), true, false },
+        { folders.roots.userDataRoot.getChildFile (".Other.ini.5f.tmp"), true, false },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (c.file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (c.file.replaceWithText ("half written"));
+        if (c.stale)
+            ASSERT_TRUE (c.file.setLastModificationTime (twoHoursAgo));
+    }
+
+    Instrument instrument (folders);
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.file.existsAsFile(), ! c.removed) << c.file.getFullPathName();
+}
+
 TEST (VelmoraContentWiring, AUserPresetSavedInOneInstanceIsListedAndLoadedByAnother)
 {
     ScratchFolders folders;
