@@ -188,6 +188,9 @@ private:
     void moveFocusOnFromSearch();
     void notifyStateChanged();
     void showOverwriteConfirmation (const juce::String& name);
+    /** Tells of damaged tagging or favourites files that the sources kept
+        aside, once each, when no other report is showing. */
+    void reportFilesKeptAside();
     juce::StringArray getTargetExtensions (ContentSource& target) const;
     bool isInTemporaryFolder (const juce::File& file) const;
 

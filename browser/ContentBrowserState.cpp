@@ -235,6 +235,26 @@ void ContentBrowser::sourcesChanged()
                                                              count + " item(s) successfully imported.", nullptr);
             importedNames.clear();
         }
+
+    reportFilesKeptAside();
+}
+
+void ContentBrowser::reportFilesKeptAside()
+{
+    // Left with the sources while another report shows: the next change
+    // tells of them.
+    if (reportWindow != nullptr)
+        return;
+
+    juce::StringArray lines;
+    for (auto* source : getPanes().sourcesManager.getSources())
+        for (const auto& copy : source->takeFilesKeptAside())
+            lines.add ("'" + copy.getFileNameWithoutExtension() + "' could not be read; it was kept as '"
+                       + copy.getFileName() + "' and a new one was written.");
+
+    if (! lines.isEmpty())
+        reportWindow =
+            Norvik::AlertWindow::showMessage (this, "Damaged file kept", lines.joinIntoString ("\n"), nullptr);
 }
 
 //==============================================================================

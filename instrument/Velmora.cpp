@@ -1,5 +1,6 @@
 #include "instrument/Velmora.h"
 
+#include "framework/content/ItemNames.h"
 #include "framework/content/PresetsDirectoryContent.h"
 #include "framework/content/PresetsPackageContent.h"
 #include "instrument/VelmoraContentTypes.h"
@@ -314,27 +315,6 @@ void Velmora::applyPreset (const Preset* preset, int type, bool notify)
         for (int held = firstHeld; held <= lastHeld; ++held)
             suspendChangeDetection (held);
 
-    if (type == notPresetableContentType || type == editorContentType)
-    {
-        // Settings kept out of presets (one of them, the pitch bend range,
-        // lies among the synthesis parameters) mark no item as edited; an
-        // item already marked stays marked.
-        std::array<bool, numParameterKinds> quiet {};
-        for (int kind = 0; kind < numParameterKinds; ++kind)
-            if (auto* detector = getPresetChangeDetector (kind); detector != nullptr && ! detector->isChanged())
-            {
-                quiet[(size_t) kind] = true;
-                detector->suspend();
-            }
-
-        BasePlugin::applyPreset (preset, type, notify);
-
-        for (int kind = 0; kind < numParameterKinds; ++kind)
-            if (quiet[(size_t) kind])
-                resetContentChanged (kind);
-        return;
-    }
-
     if (! holdsOthers)
     {
         BasePlugin::applyPreset (preset, type, notify);
@@ -387,6 +367,47 @@ void Velmora::applySceneExtras (const Preset& preset)
     }
 }
 
+void Velmora::setCurrentItemName (const juce::String& name, int type)
+{
+    if (type == VelmoraContentTypes::randomizerPresets)
+    {
+        auto current = randomizer.getPreset();
+        current.name = name;
+        randomizer.applyPreset (current);
+        backupRandomizerPreset.name = ItemNames::withoutEditedMark (name);
+        raiseContentFlag (type);
+        return;
+    }
+
+    auto* live = liveBankOf (type);
+    if (live == nullptr)
+    {
+        BasePlugin::setCurrentItemName (name, type);
+        return;
+    }
+
+    const auto slot = parameterInt (ParamId::selectedPattern);
+    if (auto* pattern = live->getPattern (slot))
+    {
+        pattern->setName (name);
+        backupBankOf (type)->getPattern (slot)->setName (ItemNames::withoutEditedMark (name));
+        raiseContentFlag (type);
+    }
+}
+
+juce::String Velmora::getCurrentItemName (int type) const
+{
+    if (type == VelmoraContentTypes::randomizerPresets)
+        return randomizer.getPreset().name;
+
+    const auto* live = liveBankOf (type);
+    if (live == nullptr)
+        return BasePlugin::getCurrentItemName (type);
+
+    const auto* pattern = live->getPattern (parameterInt (ParamId::selectedPattern));
+    return pattern != nullptr ? pattern->getName() : juce::String();
+}
+
 void Velmora::applyRandomizerPreset (const RandomizerPreset& preset)
 {
     randomizer.applyPreset (preset);
@@ -415,6 +436,11 @@ PatternBank* Velmora::liveBankOf (int type) noexcept
     return type == VelmoraContentTypes::sequencerPatterns     ? &sequencerBank
            : type == VelmoraContentTypes::arpeggiatorPatterns ? &arpeggiatorBank
                                                               : nullptr;
+}
+
+const PatternBank* Velmora::liveBankOf (int type) const noexcept
+{
+    return const_cast<Velmora*> (this)->liveBankOf (type);
 }
 
 PatternBank* Velmora::backupBankOf (int type) noexcept

@@ -69,6 +69,11 @@ public:
     int getContentTypeFromName (const juce::String& name) const override;
     juce::String getContentTypeExtension (int type) const override;
     int getNameParameterIndex (int type) const override;
+    /** The selected pattern's name for the pattern kinds and the randomizer
+        preset's for its kind (a rename changes it in the live item and its
+        reference); the name parameter's text for the others. */
+    void setCurrentItemName (const juce::String& name, int type) override;
+    juce::String getCurrentItemName (int type) const override;
     juce::String getDefaultItemName (int type) const override;
     int getContentTypeOfParameter (int index) const override;
     std::unique_ptr<juce::XmlElement> createStateTree() override;
@@ -112,6 +117,7 @@ public:
     PatternBank& getArpeggiatorBackupBank() noexcept { return arpeggiatorBackupBank; }
     /** The live and backup bank of a pattern type; null for other types. */
     PatternBank* liveBankOf (int type) noexcept;
+    const PatternBank* liveBankOf (int type) const noexcept;
     PatternBank* backupBankOf (int type) noexcept;
     Sequencer& getSequencer() noexcept { return sequencer; }
     NotePreview& getNotePreview() noexcept { return notePreview; }

@@ -44,6 +44,14 @@ juce::SparseSet<int> rangeSet (std::initializer_list<juce::Range<int>> ranges)
         set.addRange (range);
     return set;
 }
+
+juce::SparseSet<int> without (juce::SparseSet<int> ranges, std::initializer_list<juce::SparseSet<int>> excluded)
+{
+    for (const auto& set : excluded)
+        for (int i = 0; i < set.getNumRanges(); ++i)
+            ranges.removeRange (set.getRange (i));
+    return ranges;
+}
 } // namespace
 
 juce::String nameOf (int type)
@@ -81,18 +89,15 @@ juce::String defaultItemNameOf (int type)
 
 juce::SparseSet<int> rangesOf (int type)
 {
+    // The settings kept out of presets belong to the user, never to an item,
+    // even where they lie among a kind's parameters (the pitch-bend range
+    // among the synthesis parameters).
     switch (type)
     {
         case scene:
-        {
-            juce::SparseSet<int> kept;
-            kept.addRange ({ 0, ParamTable::count });
-            for (const auto& excluded : { notPresetableRanges(), editorRanges(), momentaryRanges() })
-                for (int i = 0; i < excluded.getNumRanges(); ++i)
-                    kept.removeRange (excluded.getRange (i));
-            return kept;
-        }
-        case 1: return rangeSet ({ { 0, 100 } });
+            return without (rangeSet ({ { 0, ParamTable::count } }),
+                            { notPresetableRanges(), editorRanges(), momentaryRanges() });
+        case 1: return without (rangeSet ({ { 0, 100 } }), { notPresetableRanges() });
         case 2: return rangeSet ({ { 20, 29 } });
         case 3: return rangeSet ({ { 185, 203 } });
         case 4: return rangeSet ({ { 37, 49 } });

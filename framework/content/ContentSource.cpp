@@ -441,6 +441,17 @@ void ContentSource::updatePinnedFlags()
         item.pinned = pinned.contains (item.name);
 }
 
+juce::Array<juce::File> ContentSource::takeFilesKeptAside()
+{
+    juce::Array<juce::File> files;
+
+    for (const auto& file : { tagging.takeFileKeptAside(), favorites.takeFileKeptAside() })
+        if (file != juce::File())
+            files.add (file);
+
+    return files;
+}
+
 void ContentSource::resaveAllItems()
 {
     const auto keptState = getCurrentStateText();

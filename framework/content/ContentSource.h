@@ -163,6 +163,9 @@ public:
     UserAttributes& getPinned() noexcept { return pinned; }
     // Whether a notification waits for its refresh.
     bool isChangePending() const noexcept { return changeNotification.isPending(); }
+    // The copies of a damaged tagging or favourites file that saves kept
+    // aside before writing a new one, each once: the browser tells the user.
+    juce::Array<juce::File> takeFilesKeptAside();
 
     // The name as an item may carry it: a legal file name
     // (ItemFileNames::makeLegal); empty when nothing of it is left.

@@ -61,7 +61,9 @@ void PackageContent::scan (bool force)
 
         const auto itemName = fileName.dropLastCharacters (extension.length());
 
-        if (listedNames.count (ItemNames::keyOf (itemName)) != 0)
+        // Names are made legal only when an item becomes a file (an export),
+        // but one with nothing legal in it ("..", say) could never be one.
+        if (ItemFileNames::makeLegal (itemName).isEmpty() || listedNames.count (ItemNames::keyOf (itemName)) != 0)
             continue;
 
         if (auto item = readItemEntry (*stream, itemName))

@@ -16,9 +16,11 @@
 // deletions, creations and imports are refused.
 //
 // The package stays open for the source's lifetime; each load, export or text
-// request opens its entry anew. Entries that do not read as an item, and
-// entries whose item name another entry listed before has in any letter case,
-// are not listed. The item format is the subclass's (two operations below).
+// request opens its entry anew. Entries that do not read as an item, entries
+// whose item name another entry listed before has in any letter case, and
+// entries whose item name has nothing a file name may hold (only dots or
+// blanks, "..") are not listed. The item format is the subclass's (two
+// operations below).
 //
 // Message thread only.
 class PackageContent : public ContentSource

@@ -3,6 +3,8 @@
 #include "framework/content/ItemNames.h"
 #include "framework/content/UserChoiceFile.h"
 
+#include <utility>
+
 namespace
 {
 const juce::Identifier rootType ("UserAttributes");
@@ -131,7 +133,12 @@ bool UserAttributes::save()
     if (! enabled || file == juce::File() || ! loaded)
         return false;
 
-    return UserChoiceFile::write (file, createXml());
+    return UserChoiceFile::write (file, createXml(), &keptAside);
+}
+
+juce::File UserAttributes::takeFileKeptAside()
+{
+    return std::exchange (keptAside, {});
 }
 
 void UserAttributes::handleAsyncUpdate()

@@ -25,7 +25,8 @@
 // change it loads the file itself). A set that was never loaded, or whose
 // file was refused as damaged, never writes over the file, so that an
 // owner's destructor calling save() cannot replace the user's favourites
-// with an empty set. Writing is atomic (UserChoiceFile).
+// with an empty set. Writing is atomic (UserChoiceFile), and a damaged file
+// is kept aside, never written over.
 //
 // Each change triggers an asynchronous update, which saves (with a file) and
 // then calls onChange, so a burst of changes costs one write; destroying the
@@ -73,6 +74,10 @@ public:
     // Writes the file. False when disabled, without a file, when not loaded
     // (nothing is written then) or when the write failed.
     bool save();
+    // The copy of a damaged file that a save kept aside before writing
+    // (UserChoiceFile::write), once: the empty file after that, and when
+    // nothing was kept aside.
+    juce::File takeFileKeptAside();
 
     void handleAsyncUpdate() override;
 
@@ -84,6 +89,7 @@ private:
     const juce::File file;
     std::map<juce::String, juce::String> members; // spelling by ItemNames::keyOf
     bool loaded = false;
+    juce::File keptAside;
 
     JUCE_DECLARE_NON_COPYABLE (UserAttributes)
 };

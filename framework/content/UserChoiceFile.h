@@ -6,8 +6,9 @@
 // source (its tagging file and its favourites file): one value tree written
 // as an XML document in JUCE's default text format, UTF-8 without a
 // byte-order mark, with "\r\n" line ends, replaced atomically. Reading goes
-// through SafeXml and refuses, rather than empties, anything it cannot trust,
-// so that the caller can keep such a file instead of overwriting it.
+// through SafeXml and refuses, rather than empties, anything it cannot trust;
+// writing keeps such a file aside (UnreadableFiles) instead of overwriting
+// it.
 //
 // Free functions without state; message thread in this system (any thread
 // that may touch files). They allocate.
@@ -33,8 +34,12 @@ struct Reading
 // most maximumItems children.
 Reading read (const juce::File& file, const juce::Identifier& rootType);
 
-// False when there is no file or the write failed; the old file is then whole.
-bool write (const juce::File& file, const juce::ValueTree& tree);
+// Writes the tree as the file. A file already there that read() refuses
+// for the tree's type (an empty one holds nothing to keep) is first renamed
+// to UnreadableFiles::copyOf (file), and keptAside, when given, then names
+// that copy. False when there is no file, the unreadable one cannot be moved
+// aside, or the write failed; the old file is then whole.
+bool write (const juce::File& file, const juce::ValueTree& tree, juce::File* keptAside = nullptr);
 
 // Item names in the order of their character codes, letter case counting
 // ("B" before "a"): the order in which the files list them.

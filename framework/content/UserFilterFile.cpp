@@ -1,6 +1,7 @@
 #include "framework/content/UserFilterFile.h"
 
 #include "framework/files/AtomicFileWrite.h"
+#include "framework/files/UnreadableFiles.h"
 #include "framework/threads/ThreadRole.h"
 
 namespace UserFilterFile
@@ -45,20 +46,15 @@ juce::Result check (const juce::File& file)
 
 juce::File getUnreadableCopy (const juce::File& file)
 {
-    return file.getSiblingFile (file.getFileName() + ".unreadable");
+    return UnreadableFiles::copyOf (file);
 }
 
 juce::Result write (const juce::File& file, const FilterDesign& design)
 {
     ThreadRole::assertMessageThread();
 
-    if (check (file).failed())
-    {
-        const auto copy = getUnreadableCopy (file);
-
-        if ((copy.exists() && ! copy.deleteFile()) || ! file.moveFileTo (copy))
-            return juce::Result::fail ("The unreadable " + file.getFullPathName() + " cannot be moved aside.");
-    }
+    if (check (file).failed() && ! UnreadableFiles::moveAside (file))
+        return juce::Result::fail ("The unreadable " + file.getFullPathName() + " cannot be moved aside.");
 
     return AtomicFileWrite::replaceWithText (file, design.toXmlText(), "\r\n");
 }

@@ -4,6 +4,8 @@
 #include "framework/content/TagLists.h"
 #include "framework/content/UserChoiceFile.h"
 
+#include <utility>
+
 namespace
 {
 const juce::Identifier rootType ("UserTagging");
@@ -100,7 +102,12 @@ bool UserTagging::save()
         tree.appendChild (item, nullptr);
     }
 
-    return UserChoiceFile::write (file, tree);
+    return UserChoiceFile::write (file, tree, &keptAside);
+}
+
+juce::File UserTagging::takeFileKeptAside()
+{
+    return std::exchange (keptAside, {});
 }
 
 void UserTagging::handleAsyncUpdate()

@@ -24,7 +24,8 @@
 // it loads the file itself). A store that was never loaded, or whose file
 // was refused as damaged, never writes over the file, so that an owner's
 // destructor calling save() cannot replace the user's tags with an empty
-// set. Writing is atomic (UserChoiceFile).
+// set. Writing is atomic (UserChoiceFile), and a damaged file is kept
+// aside, never written over.
 //
 // Each change triggers an asynchronous save, so a burst of changes costs one
 // write; destroying the store performs a save still pending. Message thread
@@ -59,6 +60,10 @@ public:
     // Writes every entry to the file. False when disabled, when not loaded
     // (nothing is written then) or when the write failed.
     bool save();
+    // The copy of a damaged file that a save kept aside before writing
+    // (UserChoiceFile::write), once: the empty file after that, and when
+    // nothing was kept aside.
+    juce::File takeFileKeptAside();
 
     void handleAsyncUpdate() override;
 
@@ -75,6 +80,7 @@ private:
     const juce::File file;
     std::map<juce::String, Entry> entries; // by ItemNames::keyOf
     bool loaded = false;
+    juce::File keptAside;
 
     JUCE_DECLARE_NON_COPYABLE (UserTagging)
 };

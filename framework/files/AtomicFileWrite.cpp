@@ -28,14 +28,9 @@ struct TemporaryFileGuard
     bool renamed = false;
 };
 
-// Hidden, ending in ".tmp" so that no item extension matches it, and short
-// enough that any target name that fits in a folder leaves room for it.
-juce::File makeTemporarySibling (const juce::File& target)
-{
-    const auto suffix = juce::String::toHexString (juce::Random().nextInt64());
-    return target.getParentDirectory().getChildFile ("." + target.getFileName().substring (0, 64) + "." + suffix
-                                                     + ".tmp");
-}
+constexpr int maximumTargetNameLength = 64;
+constexpr int maximumSuffixDigits = 16;
+const char* const temporaryExtension = ".tmp";
 
 // Our own write loop rather than juce::FileOutputStream, whose flush() drops
 // the result of writing its buffer: a short write on a full disk would pass
@@ -122,7 +117,7 @@ juce::Result replaceWithData (const juce::File& target, const void* data, size_t
     if (target.isDirectory())
         return juce::Result::fail ("a folder has the file's name");
 
-    TemporaryFileGuard temporary (makeTemporarySibling (target));
+    TemporaryFileGuard temporary (makeTemporaryFileFor (target));
     const auto written = writeTemporaryFile (temporary.file, target, data, numBytes);
 
     if (written.failed())
@@ -175,5 +170,52 @@ juce::Result replaceWithStream (const juce::File& target, juce::InputStream& sou
         return juce::Result::fail ("the content ended early");
 
     return replaceWithData (target, content.getData(), content.getSize());
+}
+
+// Hidden, ending in ".tmp" so that no item extension matches it, and short
+// enough that any target name that fits in a folder leaves room for it.
+juce::File makeTemporaryFileFor (const juce::File& target)
+{
+    const auto suffix = juce::String::toHexString (juce::Random().nextInt64());
+    return target.getParentDirectory().getChildFile ("." + target.getFileName().substring (0, maximumTargetNameLength)
+                                                     + "." + suffix + temporaryExtension);
+}
+
+bool isTemporaryFile (const juce::File& file)
+{
+    // "." + up to 64 characters of the target's name + "." + the random
+    // digits + ".tmp"; the target's name may hold dots itself.
+    const auto name = file.getFileName();
+
+    if (! name.startsWithChar ('.') || ! name.endsWith (temporaryExtension))
+        return false;
+
+    const auto inner = name.substring (1, name.length() - (int) std::strlen (temporaryExtension));
+    const auto dot = inner.lastIndexOfChar ('.');
+    const auto targetName = inner.substring (0, dot);
+    const auto digits = inner.substring (dot + 1);
+
+    return dot > 0 && targetName.length() <= maximumTargetNameLength && digits.isNotEmpty()
+           && digits.length() <= maximumSuffixDigits && digits.containsOnly ("0123456789abcdef");
+}
+
+int removeStaleTemporaryFiles (const juce::File& folder, juce::RelativeTime minimumAge)
+{
+    if (folder == juce::File() || ! folder.isDirectory())
+        return 0;
+
+    const auto staleBefore = juce::Time::getCurrentTime() - minimumAge;
+    int removed = 0;
+
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, false, juce::String ("*") + temporaryExtension, juce::File::findFiles))
+    {
+        const auto& file = entry.getFile();
+
+        if (isTemporaryFile (file) && entry.getModificationTime() <= staleBefore && file.deleteFile())
+            ++removed;
+    }
+
+    return removed;
 }
 } // namespace AtomicFileWrite

@@ -46,4 +46,18 @@ juce::Result replaceWithText (const juce::File& target, const juce::String& text
     leaving the target unchanged, when the stream holds more than maximumBytes
     or reports a length it does not deliver. */
 juce::Result replaceWithStream (const juce::File& target, juce::InputStream& source, juce::int64 maximumBytes);
+
+/** A temporary file for a write of the target, named as above (the digits
+    are random on every call). */
+juce::File makeTemporaryFileFor (const juce::File& target);
+
+/** Whether the file is named as this writer names its temporary files. */
+bool isTemporaryFile (const juce::File& file);
+
+/** Removes the temporary files that writes killed half-way left directly
+    inside the folder (nothing else ever would): those named as this writer
+    names them and last modified at least minimumAge ago, since a younger
+    one may belong to a write still running in another instance. The number
+    removed. */
+int removeStaleTemporaryFiles (const juce::File& folder, juce::RelativeTime minimumAge);
 } // namespace AtomicFileWrite

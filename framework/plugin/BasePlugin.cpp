@@ -2,6 +2,7 @@
 
 #include "framework/content/PresetsDirectoryContent.h"
 #include "framework/content/PresetsPackageContent.h"
+#include "framework/files/AtomicFileWrite.h"
 #include "framework/threads/ThreadRole.h"
 
 BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
@@ -88,6 +89,7 @@ void BasePlugin::initialise()
 void BasePlugin::startUp()
 {
     ThreadRole::assertMessageThread();
+    removeStaleTemporaryFiles();
 
     if (auto* core = getCore())
         core->updateAllParameters();
@@ -101,6 +103,21 @@ void BasePlugin::startUp()
 
     if (stateCodec.shouldUseStateDump())
         restoreStateDump();
+}
+
+void BasePlugin::removeStaleTemporaryFiles()
+{
+    // An hour is far beyond any write, so that a file this young may still
+    // be another instance's write in progress.
+    const auto minimumAge = juce::RelativeTime::hours (1.0);
+    juce::Array<juce::File> written { getFolder ("UserData"), getFolder ("UserStore") };
+
+    for (int type = 0; type < getNumContentTypes(); ++type)
+        for (const auto& folder : { getUserContentFolder (type), getContentSettingsFolder (type) })
+            written.addIfNotAlreadyThere (folder);
+
+    for (const auto& folder : written)
+        AtomicFileWrite::removeStaleTemporaryFiles (folder, minimumAge);
 }
 
 void BasePlugin::shutDown()

@@ -6,10 +6,10 @@
 #include "framework/parameters/Parameter.h"
 #include "framework/parameters/ParameterManager.h"
 #include "framework/plugin/BasePluginCore.h"
-#include "framework/plugin/PluginEditorInterface.h"
 #include "framework/plugin/ContentChangeNotificator.h"
 #include "framework/plugin/ContentTypes.h"
 #include "framework/plugin/HostSlotTable.h"
+#include "framework/plugin/PluginEditorInterface.h"
 #include "framework/plugin/PluginFolders.h"
 #include "framework/plugin/PluginStateCodec.h"
 #include "framework/plugin/ProcessContext.h"
@@ -279,8 +279,14 @@ public:
     std::unique_ptr<juce::XmlElement> getSectionPresetXml (int type) { return contentTypes.getSectionPresetXml (type); }
     void beginContentLoad (int type) { contentTypes.beginContentLoad (type); }
     void endContentLoad (int type) { contentTypes.endContentLoad (type); }
-    void setCurrentItemName (const juce::String& name, int type) { contentTypes.setCurrentItemName (name, type); }
-    juce::String getCurrentItemName (int type) const { return contentTypes.getCurrentItemName (type); }
+    /** The name of the type's current item: by default the text of its name
+        parameter (empty without one). A product whose items carry their own
+        names (patterns, say) answers with those. */
+    virtual void setCurrentItemName (const juce::String& name, int type)
+    {
+        contentTypes.setCurrentItemName (name, type);
+    }
+    virtual juce::String getCurrentItemName (int type) const { return contentTypes.getCurrentItemName (type); }
     const ContentItemDetails& getCurrentItemDetails (int type) const
     {
         return contentTypes.getCurrentItemDetails (type);
@@ -329,6 +335,7 @@ public:
 private:
     void selectProcessingQuality();
     void createGenericContentSources();
+    void removeStaleTemporaryFiles();
 
     std::atomic<int> offline { 0 };
     std::unique_ptr<PluginEditorInterface> editor;

@@ -47,8 +47,16 @@ void Randomizer::randomize (int newSeed, int parts)
         {
             if (noteAmount > noteChance)
             {
-                setStepNote (step, notes[noteIndex]);
-                setStepOctave (step, octaveIndex < octaves.size() ? octaves[octaveIndex] : fallbackOctave);
+                const auto note = notes[noteIndex];
+                auto octave = octaveIndex < octaves.size() ? octaves[octaveIndex] : fallbackOctave;
+
+                // MIDI ends at G of octave 10: a higher note keeps the pitch
+                // class the user allowed, an octave down.
+                if (octave * 12 + note > maxStepPitch)
+                    --octave;
+
+                setStepNote (step, note);
+                setStepOctave (step, octave);
             }
             else
             {

@@ -63,7 +63,8 @@ public:
 
     /** Re-seeds with the seed and draws the parts (Parts bits) of the
         target's steps within its length, then marks the target modified.
-        Nothing without a target. */
+        Every drawn pitch is a MIDI note: a note above G drawn in octave 10
+        goes an octave down. Nothing without a target. */
     void randomize (int newSeed, int parts);
 
     /** Each clamps to 0..1; a changed amount re-draws its own part. */

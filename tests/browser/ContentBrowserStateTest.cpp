@@ -1,6 +1,7 @@
 #include "ContentBrowserTestKit.h"
 #include "framework/content/ContentTestKit.h"
 #include "framework/content/PresetsPackageContent.h"
+#include "framework/files/UnreadableFiles.h"
 #include "gui/support/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +303,43 @@ TEST (ContentBrowserSave, AFailedSaveIsReported)
     EXPECT_EQ (report->getTitleLabel().getText(), "Save failed");
     EXPECT_EQ (report->getMessage().getText(), "'Refused' could not be saved.");
     EXPECT_EQ (filesIn (folder), juce::StringArray());
+}
+
+// The user's favourites were in the damaged file: the browser says where
+// they went, once for each file kept aside.
+TEST (ContentBrowserSave, ADamagedFavouritesFileThatAFavouriteReplacesIsReportedKeptAsideOnce)
+{
+    Window window;
+    window.saveUserItems ({ "Liked" });
+    auto& browser = *window.browser;
+    browser.getResultsList(); // the sources are listed
+    auto* user = window.velmora().getUserContent (synthesis);
+    const auto favourites = browser.getSettingsFolder().getChildFile ("User.favorites");
+    const auto keptAside = UnreadableFiles::copyOf (favourites);
+
+    auto favour = [&] (bool favourite)
+    {
+        user->setItemFavorite (*user->findItem ("Liked"), favourite);
+        pumpMessages (30);
+        auto* report = browser.getReportWindow();
+        const auto message = report != nullptr
+                                 ? report->getTitleLabel().getText() + ": " + report->getMessage().getText()
+                                 : juce::String();
+        if (report != nullptr)
+            browser.alertWindowResult (report, ok);
+        return message;
+    };
+
+    const juce::String told = "Damaged file kept: 'User.favorites' could not be read; it was kept as "
+                              "'User.favorites.unreadable' and a new one was written.";
+
+    for (const auto* damage : { "Liked, and many more", "damaged again" })
+    {
+        ASSERT_TRUE (favourites.replaceWithText (damage));
+        EXPECT_EQ (favour (true), told);
+        EXPECT_EQ (keptAside.loadFileAsString(), damage);
+        EXPECT_EQ (favour (false), juce::String()) << "told once";
+    }
 }
 
 TEST (ContentBrowserImport, DroppedFilesAreImportedReportedAndSelected)

@@ -77,4 +77,5 @@ TEST_F (DefaultState, TheSceneIsTheFactorySceneWithItsBanksAndRandomizerPreset)
     EXPECT_EQ (randomizer.name, manager().getValueText (ParamId::randomizerPreset));
     EXPECT_EQ (randomizer.allowedNotes, factoryScene->getRandomizerPreset().allowedNotes);
     EXPECT_EQ (randomizer.allowedOctaves, factoryScene->getRandomizerPreset().allowedOctaves);
+    EXPECT_EQ (randomizer.details.description, factoryScene->getRandomizerPreset().details.description);
 }

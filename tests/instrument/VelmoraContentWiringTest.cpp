@@ -140,6 +140,44 @@ TEST (VelmoraContentWiring, EveryKindHasItsUserSourceAndAFactorySourceOnlyWhereI
     EXPECT_EQ (velmora.getFactoryContent (-1), nullptr);
 }
 
+// Every folder the instrument writes into: the state files', the items' and
+// the tagging and favourites'. Writes killed half-way left these behind.
+TEST (VelmoraContentWiring, StaleTemporaryFilesOfKilledWritesAreRemovedAtStartUp)
+{
+    ScratchFolders folders;
+    const auto userData = folders.roots.userDataRoot.getChildFile ("Norvik/Velmora 2");
+    const auto synthesis = userData.getChildFile ("UserStore/Synthesis Presets");
+    const auto patterns = userData.getChildFile ("UserStore/Sequencer Patterns");
+    const auto twoHoursAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (2.0);
+
+    struct Case
+    {
+        juce::File file;
+        bool stale, removed;
+    };
+    const Case cases[] = {
+        { userData.getChildFile (".Velmora 2.ini.5f3a9c.tmp"), true, true },
+        { synthesis.getChildFile (".Bass.vl2snt.9e1b7d3c2a.tmp"), true, true },
+        { synthesis.getChildFile ("settings/.User.favorites.77.tmp"), true, true },
+        { patterns.getChildFile (".Line.vl2seq.c0ffee.tmp"), true, true },
+        { synthesis.getChildFile (".Bass.vl2snt.4b.tmp"), false, false },
+        { synthesis.getChildFile ("notes.tmp"), true, false },
+        { folders.roots.userDataRoot.getChildFile (".Other.ini.5f.tmp"), true, false },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (c.file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (c.file.replaceWithText ("half written"));
+        if (c.stale)
+            ASSERT_TRUE (c.file.setLastModificationTime (twoHoursAgo));
+    }
+
+    Instrument instrument (folders);
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.file.existsAsFile(), ! c.removed) << c.file.getFullPathName();
+}
+
 TEST (VelmoraContentWiring, AUserPresetSavedInOneInstanceIsListedAndLoadedByAnother)
 {
     ScratchFolders folders;
@@ -160,6 +198,54 @@ TEST (VelmoraContentWiring, AUserPresetSavedInOneInstanceIsListedAndLoadedByAnot
         ASSERT_TRUE (second.velmora().loadContentItemByName ("Shared Item", type)) << type;
         EXPECT_EQ (second.text (parameter), first.text (parameter)) << type;
         EXPECT_EQ (second.velmora().getCurrentItemName (type), "Shared Item") << type;
+    }
+}
+
+// A pattern or randomizer preset carries its own name: that is the current
+// item's name, marked when edited and following a rename of the item.
+TEST (VelmoraContentWiring, TheLoadedPatternOrRandomizerPresetNamesTheCurrentItem)
+{
+    ScratchFolders folders;
+    Instrument instrument (folders);
+    auto& velmora = instrument.velmora();
+
+    for (const int type : { 9, 10, 11 })
+    {
+        auto makeCurrent = [&] (const juce::String& name, int pitch)
+        {
+            if (type == 11)
+                velmora.applyRandomizerPreset (randomizerPreset (name, { pitch % 12 }));
+            else
+            {
+                auto pattern = patternWithPitch (pitch);
+                pattern.setName (name);
+                velmora.applyPattern (pattern, type);
+            }
+        };
+        auto edit = [&]
+        {
+            if (type == 11)
+                velmora.getRandomizer().toggleNote (4);
+            else
+                velmora.liveBankOf (type)
+                    ->getPattern (velmora.getParameterManager().getParameter (ParamId::selectedPattern)->getIntValue())
+                    ->markModified();
+        };
+
+        makeCurrent ("Saved", 40);
+        ASSERT_TRUE (velmora.getUserContent (type)->saveItem ("Mine")) << type;
+        makeCurrent ("Other", 50);
+        EXPECT_EQ (velmora.getCurrentItemName (type), "Other") << type;
+
+        ASSERT_TRUE (velmora.loadContentItemByName ("Mine", type)) << type;
+        EXPECT_EQ (velmora.getCurrentItemName (type), "Mine") << type;
+
+        edit();
+        EXPECT_EQ (velmora.getCurrentItemName (type), "*Mine") << type;
+        velmora.setCurrentItemName ("*Renamed", type);
+        EXPECT_EQ (velmora.getCurrentItemName (type), "*Renamed") << type;
+        velmora.revertContent (type);
+        EXPECT_EQ (velmora.getCurrentItemName (type), "Renamed") << type;
     }
 }
 
@@ -392,6 +478,69 @@ TEST (VelmoraContentWiring, AStateHoldsTheMarksOfEditsMadeBeforeItAndKeptOutSett
         EXPECT_EQ (instrument.text ("Pitch Bend Range"), markedBefore ? "5" : "9");
         EXPECT_EQ (velmora.getCurrentItemName (1), markedBefore ? "*Clean" : "Clean");
     }
+}
+
+// The pitch-bend range lies among the synthesis parameters, yet like every
+// kept-out setting it is the user's, not a sound's.
+TEST (VelmoraContentWiring, KeptOutSettingsAreNeitherSavedNorLoadedWithAnyPresetAndEditingThemMarksNoItem)
+{
+    ScratchFolders folders;
+    Instrument instrument (folders);
+    auto& velmora = instrument.velmora();
+    auto& parameters = velmora.getParameterManager();
+    const auto keptOut = velmora.getContentTypeRanges (BasePlugin::notPresetableContentType);
+    ASSERT_TRUE (keptOut.contains (ParamId::pitchBendRange));
+
+    for (int type = 0; type <= 8; ++type)
+    {
+        Preset saved;
+        velmora.storeStateToPreset (&saved, type);
+        for (const auto* value : saved.getValues())
+            EXPECT_FALSE (keptOut.contains (value->index))
+                << parameters.getParameter (value->index)->getName() << " saved in kind " << type;
+    }
+
+    // A preset that lists every kept-out setting (as the factory's synthesis
+    // presets listed the pitch-bend range) changes none of them.
+    Preset listsThem;
+    for (int index = 0; index < Velmora::numProductParameters; ++index)
+        if (keptOut.contains (index))
+        {
+            auto* parameter = parameters.getParameter (index);
+            parameter->setNormalisedValue (0.25f, true);
+            listsThem.addValue (index, parameters.getValueText (index));
+            parameter->setNormalisedValue (0.75f, true);
+        }
+
+    for (const int type : { 0, 1 })
+    {
+        juce::StringArray before, after;
+        for (int index = 0; index < Velmora::numProductParameters; ++index)
+            if (keptOut.contains (index))
+                before.add (parameters.getValueText (index));
+
+        velmora.loadPreset (&listsThem, type, true);
+
+        for (int index = 0; index < Velmora::numProductParameters; ++index)
+            if (keptOut.contains (index))
+                after.add (parameters.getValueText (index));
+        EXPECT_EQ (after.joinIntoString (", "), before.joinIntoString (", ")) << "kind " << type;
+    }
+
+    // Names first: the names of the inner kinds are values of the outer ones.
+    for (int type = 0; type <= 8; ++type)
+        velmora.setCurrentItemName ("Clean", type);
+    for (int type = 0; type <= 8; ++type)
+        velmora.resetContentChanged (type);
+
+    for (int index = 0; index < Velmora::numProductParameters; ++index)
+        if (keptOut.contains (index))
+            parameters.getParameter (index)->setNormalisedValue (0.5f, true);
+    pumpMessages (100);
+
+    for (int type = 0; type <= 8; ++type)
+        if (velmora.getPresetChangeDetector (type) != nullptr)
+            EXPECT_EQ (velmora.getCurrentItemName (type), "Clean") << "kind " << type;
 }
 
 TEST (VelmoraContentWiring, FavouritesOfFactoryAndUserItemsOutliveTheInstance)

@@ -56,6 +56,24 @@ TEST (PackageContent, ListsAtOnceTheEntriesOfItsExtensionThatReadAsPresetsOncePe
     EXPECT_FALSE (factory->loadItemByName ("Notes"));
 }
 
+// An entry named only with dots (or blanks) before the suffix would list as
+// ".." and name no file an export could write.
+TEST (PackageContent, AnEntryWhoseNameHoldsNoFileNameBeforeTheSuffixIsNotListed)
+{
+    Started started;
+    const auto& manager = started.manager();
+    std::vector<PackageTestKit::Entry> entries { { "Bass" + extension, presetText ({ "Bass" }, manager) } };
+    for (const juce::String name : { ".", "..", "...", "Leads/..", " . ", ". ." })
+        entries.push_back ({ name + extension, presetText ({ "Dots" }, manager) });
+
+    const auto package = writePackage (started.folders.root.getChildFile ("Dots.nvkpkg"), entries);
+    Factory factory (*started.plugin, "Factory", package, 0, extension, true, true,
+                     PackageTestKit::ownKeys().publicKey);
+
+    EXPECT_EQ (factory.getItemNames(), juce::StringArray ({ "Bass" }));
+    EXPECT_FALSE (factory.loadItemByName (".."));
+}
+
 TEST (PackageContent, APackageThatFailsItsCheckHasNoItems)
 {
     FactoryFixture fixture;

@@ -2,6 +2,7 @@
 #include "framework/content/UserChoiceFile.h"
 #include "framework/content/UserTagging.h"
 #include "framework/files/AtomicFileWrite.h"
+#include "framework/files/UnreadableFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -240,17 +241,60 @@ TEST_F (UserChoices, AFirstChangeBeforeAnyLoadKeepsWhatTheFileHeld)
     EXPECT_EQ (rereadFavorites.getNames(), juce::StringArray ({ "Bass", "Lead", "Pad" }));
 }
 
-TEST_F (UserChoices, AChangeAfterADamagedFileIsWhatTheUserKeeps)
+// A damaged file is still the user's: the first save after a change keeps
+// it aside, byte for byte (replacing an older copy), tells of it once, and
+// writes what the user chose since. An empty file holds nothing to keep.
+TEST_F (UserChoices, AChangeAfterADamagedFileKeepsTheFileAsideAndIsWhatTheUserKeeps)
 {
-    writeRaw (favoritesFile, "not a favourites file");
-    UserAttributes favorites (true, "favorites", favoritesFile);
-    EXPECT_FALSE (favorites.load ({}));
+    struct Case
+    {
+        const char* description;
+        std::string damage;
+        bool keptAside;
+    };
+    const Case cases[] = {
+        { "not XML", "Bass\r\nLead\r\n", true },
+        { "truncated", favoritesFileText.substr (0, 80), true },
+        { "another kind of file", userTaggingFile, true },
+        { "empty", "", false },
+    };
 
-    favorites.set ("Bass", true);
-    pumpMessages();
-    UserAttributes reread (true, "favorites", favoritesFile);
-    ASSERT_TRUE (reread.load ({}));
-    EXPECT_EQ (reread.getNames(), juce::StringArray ({ "Bass" }));
+    for (const auto& c : cases)
+    {
+        const auto favoritesCopy = UnreadableFiles::copyOf (favoritesFile);
+        const auto taggingCopy = UnreadableFiles::copyOf (taggingFile);
+        writeRaw (favoritesFile, c.damage);
+        writeRaw (favoritesCopy, "an older unreadable copy");
+        writeRaw (taggingFile, c.damage == userTaggingFile ? favoritesFileText : c.damage);
+        taggingCopy.deleteFile();
+
+        UserAttributes favorites (true, "favorites", favoritesFile);
+        UserTagging tagging (true, taggingFile);
+        EXPECT_FALSE (favorites.load ({})) << c.description;
+        favorites.set ("Bass", true);
+        tagging.setTags ("Bass", { "Mine" });
+        pumpMessages();
+
+        EXPECT_EQ (bytesOf (favoritesCopy), c.keptAside ? c.damage : "an older unreadable copy") << c.description;
+        EXPECT_EQ (taggingCopy.existsAsFile(), c.keptAside) << c.description;
+        EXPECT_EQ (favorites.takeFileKeptAside(), c.keptAside ? favoritesCopy : juce::File()) << c.description;
+        EXPECT_EQ (tagging.takeFileKeptAside(), c.keptAside ? taggingCopy : juce::File()) << c.description;
+
+        // Told once; the next save finds a file it reads and keeps nothing.
+        favorites.set ("Lead", true);
+        tagging.setTags ("Lead", { "Bright" });
+        pumpMessages();
+        EXPECT_EQ (favorites.takeFileKeptAside(), juce::File()) << c.description;
+        EXPECT_EQ (tagging.takeFileKeptAside(), juce::File()) << c.description;
+        EXPECT_EQ (bytesOf (favoritesCopy), c.keptAside ? c.damage : "an older unreadable copy") << c.description;
+
+        UserAttributes rereadFavorites (true, "favorites", favoritesFile);
+        ASSERT_TRUE (rereadFavorites.load ({})) << c.description;
+        EXPECT_EQ (rereadFavorites.getNames(), juce::StringArray ({ "Bass", "Lead" })) << c.description;
+        UserTagging rereadTagging (true, taggingFile);
+        ASSERT_TRUE (rereadTagging.load ({})) << c.description;
+        EXPECT_EQ (rereadTagging.getItemNames(), juce::StringArray ({ "Bass", "Lead" })) << c.description;
+    }
 }
 
 TEST_F (UserChoices, DisabledStoresReadAndWriteNothing)

@@ -249,3 +249,62 @@ TEST (AtomicFileWrite, AStreamIsCopiedWholeFromItsPosition)
     EXPECT_EQ (target.loadFileAsString(), "content");
 }
 } // namespace
+
+// A write killed half-way (a crash, a host killed) leaves its hidden
+// temporary file; nothing but this sweep removes it. It takes only files of
+// this writer's naming, and only old ones: a young one may be another
+// instance's write in progress.
+TEST (AtomicFileWrite, StaleTemporaryFilesOfItsOwnNamingAreRemoved)
+{
+    ScratchFolder scratch;
+    const auto longName = juce::String::repeatedString ("n", 64);
+
+    for (const auto* target : { "Bass.vl2snt", "User.favorites", "Velmora 2.ini", "a", "x.y.z" })
+        for (int i = 0; i < 20; ++i)
+            EXPECT_TRUE (AtomicFileWrite::isTemporaryFile (
+                AtomicFileWrite::makeTemporaryFileFor (scratch.folder.getChildFile (target))))
+                << target;
+    EXPECT_TRUE (AtomicFileWrite::isTemporaryFile (
+        AtomicFileWrite::makeTemporaryFileFor (scratch.folder.getChildFile (longName + "longer.vl2snt"))));
+
+    struct Case
+    {
+        juce::String name;
+        bool old, removed;
+    };
+    const Case cases[] = {
+        { ".Bass.vl2snt.1a2b3c4d5e6f7081.tmp", true, true },
+        { ".User.favorites.f.tmp", true, true },
+        { "." + longName + ".0.tmp", true, true },
+        { ".Fresh.vl2snt.1a2b.tmp", false, false },
+        { "Bass.vl2snt.1a2b.tmp", true, false },
+        { ".notes.tmp", true, false },
+        { "..1a2b.tmp", true, false },
+        { ".Bass.vl2snt.tmp.tmp", true, false },
+        { ".Bass.vl2snt.1A2B.tmp", true, false },
+        { ".Bass.vl2snt.1a2b3c4d5e6f70819.tmp", true, false },
+        { "." + longName + "n.0.tmp", true, false },
+        { ".Bass.vl2snt.1a2b.tmp.keep", true, false },
+    };
+
+    const auto twoHoursAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (2.0);
+    for (const auto& c : cases)
+    {
+        const auto file = scratch.folder.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithText ("half")) << c.name;
+        if (c.old)
+            ASSERT_TRUE (file.setLastModificationTime (twoHoursAgo)) << c.name;
+    }
+    // A folder of that naming is no file of a write.
+    const auto folderInTheWay = scratch.folder.getChildFile (".Folder.abc.tmp");
+    ASSERT_TRUE (folderInTheWay.createDirectory());
+
+    EXPECT_EQ (AtomicFileWrite::removeStaleTemporaryFiles (scratch.folder, juce::RelativeTime::hours (1.0)), 3);
+
+    for (const auto& c : cases)
+        EXPECT_EQ (scratch.folder.getChildFile (c.name).existsAsFile(), ! c.removed) << c.name;
+    EXPECT_TRUE (folderInTheWay.isDirectory());
+    EXPECT_EQ (AtomicFileWrite::removeStaleTemporaryFiles (scratch.folder.getChildFile ("missing"),
+                                                           juce::RelativeTime::hours (1.0)),
+               0);
+}

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 // The factory content as the build packs it: every authored file is an item
@@ -231,6 +232,30 @@ TEST (FactoryContent, EveryKindsPackageHoldsItsDefaultItemAndItLoadsFresh)
     EXPECT_EQ (sceneRandomizer.allowedOctaves, plugin.instrument.preset.allowedOctaves);
 }
 
+// A value outside its kind is never applied, so a file that lists one says
+// something the instrument does not do (the pitch-bend range, which stays
+// the user's, was listed in every synthesis preset).
+TEST (FactoryContent, EveryAuthoredPresetListsOnlyValuesOfItsKind)
+{
+    ContentPlugin plugin;
+    const auto& manager = plugin.getParameterManager();
+
+    for (int type = VelmoraContentTypes::scene; type < VelmoraContentTypes::sequencerPatterns; ++type)
+    {
+        const auto ranges = VelmoraContentTypes::rangesOf (type);
+
+        for (const auto& preset : readAuthoredPresets (type, manager))
+        {
+            SCOPED_TRACE (VelmoraContentTypes::nameOf (type) + "/" + preset->getName());
+            juce::StringArray foreign;
+            for (const auto* value : preset->getValues())
+                if (! ranges.contains (value->index))
+                    foreign.add (manager.getParameter (value->index)->getName());
+            EXPECT_EQ (foreign.joinIntoString (", "), juce::String());
+        }
+    }
+}
+
 // Loading a preset sets only the values it lists and leaves the others as
 // they were, so a default item that left one out would keep what the item
 // before it set there.
@@ -316,6 +341,65 @@ TEST (FactoryContent, ScenesCarryMusicalBanksForTheirPlayModeAndAFactoryRandomiz
         ASSERT_NE (first, nullptr);
         EXPECT_FALSE (first->isEmpty()) << "the first pattern of the bank it plays is empty";
         EXPECT_NE (first->getName(), juce::String (Pattern::defaultName));
+    }
+}
+
+// A description that names a key and a mode ("E Phrygian") promises the
+// notes the randomizer draws; scenes carry copies of the presets they name,
+// which must not drift from the package's.
+TEST (FactoryContent, RandomizerPresetsAllowTheScaleTheyNameAndScenesCarryThemAsThePackageHasThem)
+{
+    ContentPlugin plugin;
+    const auto presets = openFactorySource (plugin, InstrumentContentTarget::randomizerPresets);
+    const juce::StringArray keys { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    const std::map<juce::String, std::vector<int>> modes {
+        { "Ionian", { 0, 2, 4, 5, 7, 9, 11 } },     { "Dorian", { 0, 2, 3, 5, 7, 9, 10 } },
+        { "Phrygian", { 0, 1, 3, 5, 7, 8, 10 } },   { "Lydian", { 0, 2, 4, 6, 7, 9, 11 } },
+        { "Mixolydian", { 0, 2, 4, 5, 7, 9, 10 } }, { "Aeolian", { 0, 2, 3, 5, 7, 8, 10 } },
+        { "Locrian", { 0, 1, 3, 5, 6, 8, 10 } },
+    };
+
+    std::map<juce::String, RandomizerPreset> packaged;
+    int scalesNamed = 0;
+
+    for (const auto& name : presets->getItemNames())
+    {
+        ASSERT_TRUE (presets->loadItemByName (name));
+        const auto preset = plugin.instrument.preset;
+        packaged[name] = preset;
+        const auto words = juce::StringArray::fromTokens (preset.details.description, " ,:", "");
+
+        for (int i = 0; i + 1 < words.size(); ++i)
+        {
+            const auto mode = modes.find (words[i + 1]);
+            if (! keys.contains (words[i]) || mode == modes.end())
+                continue;
+
+            ++scalesNamed;
+            juce::Array<int> scale;
+            for (const auto step : mode->second)
+                scale.add ((keys.indexOf (words[i]) + step) % 12);
+            scale.sort();
+            EXPECT_EQ (preset.allowedNotes, scale) << name << ": " << preset.details.description;
+        }
+    }
+    EXPECT_GT (scalesNamed, 0);
+
+    const auto scenes = openFactorySource (plugin, InstrumentContentTarget::sceneType);
+    auto* sceneSource = dynamic_cast<SceneContent*> (scenes.get());
+    ASSERT_NE (sceneSource, nullptr);
+
+    for (const auto& name : scenes->getItemNames())
+    {
+        const auto scene = sceneSource->getScenePreset (name);
+        ASSERT_NE (scene, nullptr) << name;
+        const auto& carried = scene->getRandomizerPreset();
+        SCOPED_TRACE (name + " carries " + carried.name);
+        ASSERT_EQ (packaged.count (carried.name), 1u);
+        const auto& original = packaged[carried.name];
+        EXPECT_EQ (carried.allowedNotes, original.allowedNotes);
+        EXPECT_EQ (carried.allowedOctaves, original.allowedOctaves);
+        EXPECT_EQ (carried.details.description, original.details.description);
     }
 }
 

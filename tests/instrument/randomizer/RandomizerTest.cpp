@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -47,7 +48,10 @@ Words referenceWords (int seed, int length, const RandomizerPreset& preset, floa
         const auto b = generator.nextFloat();
         const auto c = generator.nextFloat();
         const auto d = generator.nextFloat();
-        auto word = amount > a ? (preset.allowedOctaves[oi] << 8) | (preset.allowedNotes[ni] << 4) | 8 : 0x300;
+        // MIDI ends at G of octave 10: a higher note goes an octave down.
+        const auto note = preset.allowedNotes[ni];
+        const auto octave = preset.allowedOctaves[oi] - (preset.allowedOctaves[oi] * 12 + note > 127 ? 1 : 0);
+        auto word = amount > a ? (octave << 8) | (note << 4) | 8 : 0x300;
         word |= (amount > b ? 1 : 0) | (amount > c ? 2 : 0) | (amount > d ? 4 : 0);
         words.push_back (word);
     }
@@ -86,22 +90,63 @@ struct RandomizerRig : testing::Test
     Pattern pattern;
     Randomizer randomizer;
 };
+
+/** The two highest octaves, with notes above G among the allowed ones. */
+RandomizerPreset topOctavesPreset()
+{
+    RandomizerPreset preset;
+    preset.allowedNotes = { 0, 3, 7, 8, 9, 10, 11 };
+    preset.allowedOctaves = { 9, 10 };
+    return preset;
+}
 } // namespace
 
 TEST_F (RandomizerRig, EverySeedFollowsTheReferenceDraws)
 {
-    const RandomizerPreset preset;
     randomizer.setNoteAmount (0.6f);
     randomizer.setAccentAmount (0.6f);
     randomizer.setSlideAmount (0.6f);
     randomizer.setVibratoAmount (0.6f);
 
-    for (int seed : { 0, 1, 42, -1, -123456, 2147483647, (int) 0x80000000 })
+    for (const auto& preset : { RandomizerPreset(), topOctavesPreset() })
     {
-        randomizer.randomize (seed, Randomizer::allParts);
-        EXPECT_EQ (randomizer.getSeed(), seed);
-        EXPECT_EQ (words (pattern), referenceWords (seed, 16, preset, 0.6f)) << seed;
+        randomizer.applyPreset (preset);
+
+        for (int seed : { 0, 1, 42, -1, -123456, 2147483647, (int) 0x80000000 })
+        {
+            randomizer.randomize (seed, Randomizer::allParts);
+            EXPECT_EQ (randomizer.getSeed(), seed);
+            EXPECT_EQ (words (pattern), referenceWords (seed, 16, preset, 0.6f)) << seed;
+        }
     }
+}
+
+// Octave 10 reaches G only: a higher note drawn there (128 to 131) keeps its
+// pitch class an octave down rather than become the sequencer's 127.
+TEST_F (RandomizerRig, EveryDrawnPitchIsAMidiNoteOfAnAllowedPitchClass)
+{
+    const auto preset = topOctavesPreset();
+    randomizer.applyPreset (preset);
+    randomizer.setNoteAmount (1.0f);
+    int highestOctaveOfA = 0;
+
+    for (int seed = 0; seed < 64; ++seed)
+    {
+        randomizer.randomize (seed, Randomizer::notePart);
+
+        for (const auto word : words (pattern))
+        {
+            const auto note = getStepNote (word);
+            const auto pitch = getStepOctave (word) * 12 + note;
+            EXPECT_TRUE (preset.allowedNotes.contains (note)) << seed;
+            EXPECT_TRUE (pitch >= 0 && pitch <= 127) << "seed " << seed << " drew " << pitch;
+            EXPECT_EQ (getStepPitch (word), pitch) << seed;
+            if (note == 9)
+                highestOctaveOfA = std::max (highestOctaveOfA, getStepOctave (word));
+        }
+    }
+
+    EXPECT_EQ (highestOctaveOfA, 9);
 }
 
 // Fixed figures for two seeds, so that a change of generator or of the order
