@@ -2,12 +2,16 @@
 #include "tools/packager/PackageWriter.h"
 #include "tools/skingen/SkinLayout.h"
 
+#include <future>
 #include <iostream>
 
 // velmora-skingen LAYOUT FONTS_DIR PRIVATE_KEY OUT_DIR
-// Draws the strips, writes the descriptions and packs and signs one skin
-// per palette as OUT_DIR/<theme>/<width>.nvkskin, the width being that of
-// the first description.
+// Draws the strips and the panels' backgrounds, writes the descriptions and
+// packs and signs one skin per palette and scale as
+// OUT_DIR/<theme>/<width>.nvkskin, the width being that of the first
+// description at the scale (1180 and 2360 for a layout of 1180 at scales 1
+// and 2: the size menu names them 100% and 200%). The skins are built side
+// by side, since the build runs this at every link of the bundle.
 
 namespace
 {
@@ -15,6 +19,68 @@ int fail (const juce::String& message)
 {
     std::cerr << "velmora-skingen: " << message << std::endl;
     return 1;
+}
+
+bool writePng (const juce::File& file, const juce::Image& image)
+{
+    juce::FileOutputStream stream (file);
+    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
+/** One skin: what it failed at, or empty. */
+juce::String buildSkin (const SkinLayout::Layout& layout, const SkinLayout::Palette& palette, const juce::String& theme,
+                        int scale, const juce::File& fontsFolder, const juce::RSAKey& privateKey,
+                        const juce::File& outFolder)
+{
+    const juce::TemporaryFile staging;
+    const auto source = staging.getFile();
+    source.createDirectory();
+
+    for (const auto& description : layout.descriptions)
+    {
+        if (! source.getChildFile (description.entryName)
+                  .replaceWithText (SkinLayout::toXml (description, palette, scale)->toString()))
+            return "cannot write " + description.entryName;
+
+        for (size_t index = 0; index < description.lines.size(); ++index)
+        {
+            const auto& line = description.lines[index];
+
+            if (line.type != "Panel" || ! SkinLayout::hasBackgroundImage (description, line))
+                continue;
+
+            const auto entry = SkinLayout::backgroundEntryOf (line.attributes["name"]);
+
+            if (! writePng (source.getChildFile (entry),
+                            SkinLayout::drawBackground (description, index, layout, palette, scale)))
+                return "cannot write " + entry;
+        }
+    }
+
+    for (const auto& strip : layout.strips)
+        if (! writePng (source.getChildFile (strip.entryName), SkinLayout::drawStrip (strip, palette, scale)))
+            return "cannot write " + strip.entryName;
+
+    for (const auto& font : layout.fonts)
+        if (! fontsFolder.getChildFile (font.sourceFileName).copyFileTo (source.getChildFile (font.entryName)))
+            return "cannot copy the font " + font.sourceFileName;
+
+    std::vector<PackageWriter::Entry> entries;
+
+    if (const auto collected = PackageWriter::collectSkinFolder (source, entries); collected.failed())
+        return collected.getErrorMessage();
+
+    const auto width = juce::String (layout.descriptions.front().width * scale);
+    const auto target = outFolder.getChildFile (theme).getChildFile (width + ".nvkskin");
+    target.getParentDirectory().createDirectory();
+
+    if (const auto written = PackageWriter::write (entries, privateKey, target, PackageWriter::defaultCompressionLevel,
+                                                   PackageEntryNames::Rules::skinEntries);
+        written.failed())
+        return written.getErrorMessage();
+
+    source.deleteRecursively();
+    return {};
 }
 } // namespace
 
@@ -43,48 +109,31 @@ int main (int argc, char* argv[])
         read.failed())
         return fail (read.getErrorMessage());
 
-    const auto width = juce::String (layout.descriptions.front().width);
-
-    for (const auto& [theme, palette] : layout.palettes)
+    // The shared typefaces and glyph caches are made once, before the
+    // threads draw with them.
     {
-        const juce::TemporaryFile staging;
-        const auto source = staging.getFile();
-        source.createDirectory();
-
-        for (const auto& description : layout.descriptions)
-            if (! source.getChildFile (description.entryName)
-                      .replaceWithText (SkinLayout::toXml (description, palette)->toString()))
-                return fail ("cannot write " + description.entryName);
-
-        for (const auto& strip : layout.strips)
-        {
-            juce::FileOutputStream stream (source.getChildFile (strip.entryName));
-
-            if (! stream.openedOk()
-                || ! juce::PNGImageFormat().writeImageToStream (SkinLayout::drawStrip (strip, palette), stream))
-                return fail ("cannot write " + strip.entryName);
-        }
-
-        for (const auto& font : layout.fonts)
-            if (! fontsFolder.getChildFile (font.sourceFileName).copyFileTo (source.getChildFile (font.entryName)))
-                return fail ("cannot copy the font " + font.sourceFileName);
-
-        std::vector<PackageWriter::Entry> entries;
-
-        if (const auto collected = PackageWriter::collectSkinFolder (source, entries); collected.failed())
-            return fail (collected.getErrorMessage());
-
-        const auto target = outFolder.getChildFile (theme).getChildFile (width + ".nvkskin");
-        target.getParentDirectory().createDirectory();
-
-        if (const auto written =
-                PackageWriter::write (entries, privateKey, target, PackageWriter::defaultCompressionLevel,
-                                      PackageEntryNames::Rules::skinEntries);
-            written.failed())
-            return fail (written.getErrorMessage());
-
-        source.deleteRecursively();
+        juce::Image warmUp (juce::Image::ARGB, 64, 16, true);
+        juce::Graphics g (warmUp);
+        g.setFont (SkinLayout::labelFont());
+        g.drawText ("Velmora 2", warmUp.getBounds(), juce::Justification::centred);
     }
 
-    return 0;
+    std::vector<std::future<juce::String>> skins;
+
+    for (const auto scale : layout.scales)
+        for (const auto& [theme, palette] : layout.palettes)
+            skins.push_back (std::async (std::launch::async,
+                                         [&, scale, theme = theme, palette = &palette]
+                                         {
+                                             return buildSkin (layout, *palette, theme, scale, fontsFolder, privateKey,
+                                                               outFolder);
+                                         }));
+
+    auto result = 0;
+
+    for (auto& skin : skins)
+        if (const auto error = skin.get(); error.isNotEmpty())
+            result = fail (error);
+
+    return result;
 }
