@@ -80,7 +80,7 @@ inline constexpr std::array<Element, 204> all { {
     { "Synthesis Save", Kind::imgButton, false, 2, noParameter, Press::momentary },
     { "Synthesis Settings", Kind::imgButton, false, 2, noParameter, Press::momentary },
     { "Tuning Extended Panel", Kind::panel, true, 0, noParameter, Press::none },
-    { "AccVol Link2", Kind::imgButton, false, 2, ParamId::envAccAccVolumeCouple, Press::toggle },
+    { "AccVol Link2", Kind::imgButton, false, 4, ParamId::envAccAccVolumeCouple, Press::toggle },
     { "DistortionModelName", Kind::presetNameDisplay, false, 0, ParamId::distortionModel, Press::none },
     { "InsertSelector", Kind::imgSwitch, false, 5, noParameter, Press::none },
     { "InsertTypeLight", Kind::imgAnim, false, 5, noParameter, Press::none },

@@ -359,7 +359,7 @@ std::vector<std::pair<juce::String, juce::String>> textColourPairs()
 {
     return { { "text", "back" },        { "label", "panel" }, { "title", "section" }, { "digit", "well" },
              { "keyText", "key" },      { "litText", "lit" }, { "label", "back" },    { "coverText", "cover" },
-             { "title", "back" } };
+           };
 }
 
 double contrastRatio (juce::Colour a, juce::Colour b)
@@ -481,6 +481,13 @@ void drawSegments (juce::Graphics& g, const Strip& strip, const Frame& frame, co
 {
     const auto segments = juce::jmax (1, frame.count);
     const auto width = frame.area.getWidth() / (float) segments;
+    auto height = juce::jlimit (8.0f, 12.0f, frame.area.getHeight() - 10.0f);
+
+    // One size for all captions, the largest at which the widest fits.
+    for (const auto& caption : strip.glyphs)
+        while (height > 7.0f && glyphFont (height).getStringWidthFloat (caption) > width - 6.0f)
+            height -= 0.5f;
+
     g.setColour (colourOf (palette, "frame"));
     g.fillRoundedRectangle (frame.area.reduced (0.5f), 4.0f);
 
@@ -492,8 +499,7 @@ void drawSegments (juce::Graphics& g, const Strip& strip, const Frame& frame, co
         g.setColour (lit ? colourOf (palette, "lit") : colourOf (palette, "key"));
         g.fillRoundedRectangle (cell.reduced (1.5f), 3.0f);
         drawCaption (g, strip.glyphs[segment], cell.reduced (3.0f, 0.0f),
-                     lit ? colourOf (palette, "litText") : colourOf (palette, "keyText"),
-                     juce::jlimit (8.0f, 12.0f, frame.area.getHeight() - 10.0f));
+                     lit ? colourOf (palette, "litText") : colourOf (palette, "keyText"), height);
     }
 }
 
