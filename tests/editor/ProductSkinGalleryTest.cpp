@@ -40,5 +40,12 @@ TEST (ProductSkinGallery, RendersEachViewOfBothThemesAtBothSizes)
             EXPECT_TRUE (GuiTestSupport::saveToGallery (image, "ProductSkin" + shipped.theme
                                                                     + juce::String (1180 * shipped.scale) + nameOf (view)));
         }
+
+        // A piece at the skin's own pixels: the 2360 skin is drawn, not
+        // scaled up.
+        if (shipped.scale == 2 && showView (*built.root, View::sequencerKeyboard) > 0)
+            EXPECT_TRUE (GuiTestSupport::saveToGallery (
+                built.root->createComponentSnapshot ({ 560, 1000, 1200, 640 }, true, 1.0f),
+                "ProductSkin" + shipped.theme + "2360Detail"));
     }
 }
