@@ -343,6 +343,47 @@ juce::StringArray checkLayoutGeometry (const SkinLayout::Layout& layout)
     return problems;
 }
 
+juce::StringArray checkPatternGrid (juce::Component& root)
+{
+    juce::StringArray problems;
+    const auto components = componentsByName (root);
+    const auto find = [&components] (const juce::String& name)
+    {
+        const auto found = components.find (name);
+        return found != components.end() ? found->second : nullptr;
+    };
+    auto* placeholder = find ("Pattern Drag Placeholder");
+    auto* editorPlace = find ("Seq Editor Placeholder");
+
+    if (placeholder == nullptr || editorPlace == nullptr)
+        return { "no placeholder" };
+
+    if (editorPlace->getWidth() < 100 || editorPlace->getHeight() < 50)
+        problems.add ("Seq Editor Placeholder is " + editorPlace->getBounds().toString());
+
+    const auto grid = root.getLocalArea (placeholder->getParentComponent(), placeholder->getBounds());
+    static const char* const notes[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+
+    for (int slot = 0; slot < 12; ++slot)
+        for (const auto& name :
+             { "Select Pattern " + juce::String (slot + 1).paddedLeft ('0', 2), juce::String ("Select Pattern ") + notes[slot] })
+        {
+            auto* button = find (name);
+
+            if (button == nullptr)
+                continue;
+
+            const auto centre = root.getLocalArea (button->getParentComponent(), button->getBounds()).getCentre();
+            const auto column = (centre.x - grid.getX()) * 4 / juce::jmax (1, grid.getWidth());
+            const auto row = (centre.y - grid.getY()) * 3 / juce::jmax (1, grid.getHeight());
+
+            if (! grid.contains (centre) || column != slot % 4 || row != slot / 4)
+                problems.add (name + " is not in cell " + juce::String (slot % 4) + ", " + juce::String (slot / 4));
+        }
+
+    return problems;
+}
+
 juce::StringArray checkContrast (const SkinLayout::Layout& layout)
 {
     juce::StringArray problems;

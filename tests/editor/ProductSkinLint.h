@@ -40,6 +40,11 @@ juce::StringArray checkReadoutsFit (juce::Component& root, ParameterManager& par
     label over another, but for those the editor shows one at a time. */
 juce::StringArray checkLayoutGeometry (const SkinLayout::Layout& layout);
 
+/** Both sets of 12 pattern buttons lie over "Pattern Drag Placeholder" as
+    its 4 x 3 grid: slot c + 4 r in column c, row r, as the drop target
+    counts its cells; the pattern editor's placeholder has a size. */
+juce::StringArray checkPatternGrid (juce::Component& root);
+
 /** Every text colour pair of every palette reads at 4.5:1 or more. */
 juce::StringArray checkContrast (const SkinLayout::Layout& layout);
 

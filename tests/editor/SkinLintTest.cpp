@@ -207,6 +207,7 @@ TEST (ShippedSkins, HoldEveryElementTheEditorBindsWithItsClassFramesParameterAnd
         ASSERT_NE (built.root, nullptr);
         EXPECT_EQ (listed (ProductSkinLint::checkRequiredElements (*built.root)), "");
         EXPECT_EQ (listed (ProductSkinLint::checkBoundControlsInPanels (*built.root)), "");
+        EXPECT_EQ (listed (ProductSkinLint::checkPatternGrid (*built.root)), "");
         EXPECT_EQ (listed (ProductSkinLint::checkScale (*built.root, productLayout(), shipped.scale)), "");
         EXPECT_EQ (listed (ProductSkinLint::checkReadoutsFit (*built.root, *built.parameters, productLayout(),
                                                               shipped.scale)),
@@ -252,6 +253,15 @@ TEST (ProductSkinLint, RefusesATreeMissingARequiredElementOrHoldingItAsAnotherCl
     ImgButton unboundKey (unbound, *built.skin);
     unboundKey.setComponentID ("Pattern Step Auto Inc");
     built.root->addChildComponent (unboundKey);
+    // Two slots swapped: a drop on one cell would fill the other.
+    auto* third = components.at ("Select Pattern 03");
+    auto* ninth = components.at ("Select Pattern 09");
+    const auto thirdPlace = third->getPosition();
+    third->setTopLeftPosition (ninth->getPosition());
+    ninth->setTopLeftPosition (thirdPlace);
+    const auto grid = ProductSkinLint::checkPatternGrid (*built.root);
+    EXPECT_EQ (grid, juce::StringArray ({ "Select Pattern 03 is not in cell 2, 0", "Select Pattern 09 is not in cell 0, 2" }))
+        << grid.joinIntoString ("\n");
     // A momentary selector made a toggle: its frame states would not show.
     dynamic_cast<ImgButton*> (components.at ("Select Pattern 07"))->setClickingTogglesState (true);
 
