@@ -2,6 +2,10 @@
 #include "tools/packager/PackageWriter.h"
 #include "tools/skingen/SkinLayout.h"
 
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
 #include <future>
 #include <iostream>
 
@@ -21,10 +25,65 @@ int fail (const juce::String& message)
     return 1;
 }
 
+/** Unpremultiplied RGBA rows of the image, top to bottom. */
+std::vector<png_byte> rgbaRows (const juce::Image& image)
+{
+    std::vector<png_byte> pixels ((size_t) image.getWidth() * (size_t) image.getHeight() * 4);
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    auto* out = pixels.data();
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto colour = data.getPixelColour (x, y);
+            *out++ = colour.getRed();
+            *out++ = colour.getGreen();
+            *out++ = colour.getBlue();
+            *out++ = colour.getAlpha();
+        }
+
+    return pixels;
+}
+
+/** The PNG stream of the image into the open file; false when libpng
+    gave up (it returns here through its jump buffer). */
+bool writePngRows (png_structp png, png_infop info, std::FILE* handle, const juce::Image& image,
+                   const std::vector<png_byte>& pixels)
+{
+    if (setjmp (png_jmpbuf (png)) != 0)
+        return false;
+
+    png_init_io (png, handle);
+    png_set_IHDR (png, info, (png_uint_32) image.getWidth(), (png_uint_32) image.getHeight(), 8, PNG_COLOR_TYPE_RGBA,
+                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level (png, 2);
+    png_set_filter (png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_write_info (png, info);
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        png_write_row (png, pixels.data() + (size_t) y * (size_t) image.getWidth() * 4);
+
+    png_write_end (png, info);
+    return true;
+}
+
+/** A PNG written at a low zlib level with one cheap filter: the skins' flat
+    artwork packs nearly as small, and the build writes every image of every
+    skin at each link of the bundle (JUCE's writer tries every filter at the
+    default level, several times slower). */
 bool writePng (const juce::File& file, const juce::Image& image)
 {
-    juce::FileOutputStream stream (file);
-    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+    const auto pixels = rgbaRows (image);
+    auto* handle = std::fopen (file.getFullPathName().toRawUTF8(), "wb");
+
+    if (handle == nullptr)
+        return false;
+
+    auto* png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    auto* info = png != nullptr ? png_create_info_struct (png) : nullptr;
+    const auto written = info != nullptr && writePngRows (png, info, handle, image, pixels);
+    png_destroy_write_struct (&png, info != nullptr ? &info : nullptr);
+    return std::fclose (handle) == 0 && written;
 }
 
 /** One skin: what it failed at, or empty. */
