@@ -146,6 +146,9 @@ int showView (juce::Component& root, View view)
     if (auto* bank = find<ImgButton> (components, host ? "Select Octave 0" : "Select Bank A"))
         bank->setFrameState (2);
 
+    if (auto* playMode = find<ImgSwitch> (components, "Play Mode Switch"))
+        playMode->setValue (external ? 0.0 : view == View::arpeggio ? 2.0 : 1.0, juce::sendNotificationSync);
+
     if (auto* start = find<ImgButton> (components, "Start Stop"))
         start->setFrameState (sequencer ? 2 : 0);
 
