@@ -186,6 +186,7 @@ TEST_F (VelmoraEditorWindow, ThePointsAHostClicksReachTheSceneDisplayASceneTileA
     auto& browser = *editor.getContentBrowser (0);
     auto& results = browser.getResultsList();
     ASSERT_TRUE (waitFor ([&] { return results.isShowing() && results.getTile (1) != nullptr; }));
+    EXPECT_EQ (browser.getY(), ProductEditorPoints::sceneBrowserTop); // over the bottom section
     EXPECT_TRUE (hits (ProductEditorPoints::secondSceneTile, results.getTile (1)));
     EXPECT_EQ (results.getShownNames()[1], ProductEditorPoints::secondSceneName);
     EXPECT_TRUE (hits (ProductEditorPoints::cancelButton, &browser.getCancelButton()));

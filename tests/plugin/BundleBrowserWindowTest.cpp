@@ -38,7 +38,8 @@ TEST_F (BundleBrowserWindow, ABrowserShownInPlaceLoadsTheClickedItemAndCancelBri
     const juce::Point<int> background { 8, ProductEditorPoints::editorArea.getBottom() - 8 };
     const auto tile = juce::Rectangle<int> (ProductEditorPoints::secondSceneTile, ProductEditorPoints::secondSceneTile)
                           .expanded (20, 8);
-    const auto itemPane = juce::Rectangle<int> (ProductEditorPoints::editorArea.getRight() - 200, 40, 180, 40);
+    const auto itemPane = juce::Rectangle<int> (ProductEditorPoints::editorArea.getRight() - 200,
+                                                ProductEditorPoints::sceneBrowserTop + 40, 180, 40);
     const auto differs = [&input, pluginWindow] (const juce::Image& earlier, juce::Rectangle<int> area)
     {
         const auto now = input.capture (pluginWindow);

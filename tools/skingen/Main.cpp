@@ -2,12 +2,20 @@
 #include "tools/packager/PackageWriter.h"
 #include "tools/skingen/SkinLayout.h"
 
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <future>
 #include <iostream>
 
 // velmora-skingen LAYOUT FONTS_DIR PRIVATE_KEY OUT_DIR
-// Draws the strips, writes the descriptions and packs and signs one skin
-// per palette as OUT_DIR/<theme>/<width>.nvkskin, the width being that of
-// the first description.
+// Draws the strips and the panels' backgrounds, writes the descriptions and
+// packs and signs one skin per palette and scale as
+// OUT_DIR/<theme>/<width>.nvkskin, the width being that of the first
+// description at the scale (1180 and 2360 for a layout of 1180 at scales 1
+// and 2: the size menu names them 100% and 200%). The skins are built side
+// by side, since the build runs this at every link of the bundle.
 
 namespace
 {
@@ -15,6 +23,123 @@ int fail (const juce::String& message)
 {
     std::cerr << "velmora-skingen: " << message << std::endl;
     return 1;
+}
+
+/** Unpremultiplied RGBA rows of the image, top to bottom. */
+std::vector<png_byte> rgbaRows (const juce::Image& image)
+{
+    std::vector<png_byte> pixels ((size_t) image.getWidth() * (size_t) image.getHeight() * 4);
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    auto* out = pixels.data();
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto colour = data.getPixelColour (x, y);
+            *out++ = colour.getRed();
+            *out++ = colour.getGreen();
+            *out++ = colour.getBlue();
+            *out++ = colour.getAlpha();
+        }
+
+    return pixels;
+}
+
+/** The PNG stream of the image into the open file; false when libpng
+    gave up (it returns here through its jump buffer). */
+bool writePngRows (png_structp png, png_infop info, std::FILE* handle, const juce::Image& image,
+                   const std::vector<png_byte>& pixels)
+{
+    if (setjmp (png_jmpbuf (png)) != 0)
+        return false;
+
+    png_init_io (png, handle);
+    png_set_IHDR (png, info, (png_uint_32) image.getWidth(), (png_uint_32) image.getHeight(), 8, PNG_COLOR_TYPE_RGBA,
+                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level (png, 2);
+    png_set_filter (png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_write_info (png, info);
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        png_write_row (png, pixels.data() + (size_t) y * (size_t) image.getWidth() * 4);
+
+    png_write_end (png, info);
+    return true;
+}
+
+/** A PNG written at a low zlib level with one cheap filter: the skins' flat
+    artwork packs nearly as small, and the build writes every image of every
+    skin at each link of the bundle (JUCE's writer tries every filter at the
+    default level, several times slower). */
+bool writePng (const juce::File& file, const juce::Image& image)
+{
+    const auto pixels = rgbaRows (image);
+    auto* handle = std::fopen (file.getFullPathName().toRawUTF8(), "wb");
+
+    if (handle == nullptr)
+        return false;
+
+    auto* png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    auto* info = png != nullptr ? png_create_info_struct (png) : nullptr;
+    const auto written = info != nullptr && writePngRows (png, info, handle, image, pixels);
+    png_destroy_write_struct (&png, info != nullptr ? &info : nullptr);
+    return std::fclose (handle) == 0 && written;
+}
+
+/** One skin: what it failed at, or empty. */
+juce::String buildSkin (const SkinLayout::Layout& layout, const SkinLayout::Palette& palette, const juce::String& theme,
+                        int scale, const juce::File& fontsFolder, const juce::RSAKey& privateKey,
+                        const juce::File& outFolder)
+{
+    const juce::TemporaryFile staging;
+    const auto source = staging.getFile();
+    source.createDirectory();
+
+    for (const auto& description : layout.descriptions)
+    {
+        if (! source.getChildFile (description.entryName)
+                  .replaceWithText (SkinLayout::toXml (description, palette, scale)->toString()))
+            return "cannot write " + description.entryName;
+
+        for (size_t index = 0; index < description.lines.size(); ++index)
+        {
+            const auto& line = description.lines[index];
+
+            if (line.type != "Panel" || ! SkinLayout::hasBackgroundImage (description, line))
+                continue;
+
+            const auto entry = SkinLayout::backgroundEntryOf (line.attributes["name"]);
+
+            if (! writePng (source.getChildFile (entry),
+                            SkinLayout::drawBackground (description, index, layout, palette, scale)))
+                return "cannot write " + entry;
+        }
+    }
+
+    for (const auto& strip : layout.strips)
+        if (! writePng (source.getChildFile (strip.entryName), SkinLayout::drawStrip (strip, palette, scale)))
+            return "cannot write " + strip.entryName;
+
+    for (const auto& font : layout.fonts)
+        if (! fontsFolder.getChildFile (font.sourceFileName).copyFileTo (source.getChildFile (font.entryName)))
+            return "cannot copy the font " + font.sourceFileName;
+
+    std::vector<PackageWriter::Entry> entries;
+
+    if (const auto collected = PackageWriter::collectSkinFolder (source, entries); collected.failed())
+        return collected.getErrorMessage();
+
+    const auto width = juce::String (layout.descriptions.front().width * scale);
+    const auto target = outFolder.getChildFile (theme).getChildFile (width + ".nvkskin");
+    target.getParentDirectory().createDirectory();
+
+    if (const auto written = PackageWriter::write (entries, privateKey, target, PackageWriter::defaultCompressionLevel,
+                                                   PackageEntryNames::Rules::skinEntries);
+        written.failed())
+        return written.getErrorMessage();
+
+    source.deleteRecursively();
+    return {};
 }
 } // namespace
 
@@ -43,48 +168,31 @@ int main (int argc, char* argv[])
         read.failed())
         return fail (read.getErrorMessage());
 
-    const auto width = juce::String (layout.descriptions.front().width);
-
-    for (const auto& [theme, palette] : layout.palettes)
+    // The shared typefaces and glyph caches are made once, before the
+    // threads draw with them.
     {
-        const juce::TemporaryFile staging;
-        const auto source = staging.getFile();
-        source.createDirectory();
-
-        for (const auto& description : layout.descriptions)
-            if (! source.getChildFile (description.entryName)
-                      .replaceWithText (SkinLayout::toXml (description, palette)->toString()))
-                return fail ("cannot write " + description.entryName);
-
-        for (const auto& strip : layout.strips)
-        {
-            juce::FileOutputStream stream (source.getChildFile (strip.entryName));
-
-            if (! stream.openedOk()
-                || ! juce::PNGImageFormat().writeImageToStream (SkinLayout::drawStrip (strip, palette), stream))
-                return fail ("cannot write " + strip.entryName);
-        }
-
-        for (const auto& font : layout.fonts)
-            if (! fontsFolder.getChildFile (font.sourceFileName).copyFileTo (source.getChildFile (font.entryName)))
-                return fail ("cannot copy the font " + font.sourceFileName);
-
-        std::vector<PackageWriter::Entry> entries;
-
-        if (const auto collected = PackageWriter::collectSkinFolder (source, entries); collected.failed())
-            return fail (collected.getErrorMessage());
-
-        const auto target = outFolder.getChildFile (theme).getChildFile (width + ".nvkskin");
-        target.getParentDirectory().createDirectory();
-
-        if (const auto written =
-                PackageWriter::write (entries, privateKey, target, PackageWriter::defaultCompressionLevel,
-                                      PackageEntryNames::Rules::skinEntries);
-            written.failed())
-            return fail (written.getErrorMessage());
-
-        source.deleteRecursively();
+        juce::Image warmUp (juce::Image::ARGB, 64, 16, true);
+        juce::Graphics g (warmUp);
+        g.setFont (SkinLayout::labelFont());
+        g.drawText ("Velmora 2", warmUp.getBounds(), juce::Justification::centred);
     }
 
-    return 0;
+    std::vector<std::future<juce::String>> skins;
+
+    for (const auto scale : layout.scales)
+        for (const auto& [theme, palette] : layout.palettes)
+            skins.push_back (std::async (std::launch::async,
+                                         [&, scale, theme = theme, palette = &palette]
+                                         {
+                                             return buildSkin (layout, *palette, theme, scale, fontsFolder, privateKey,
+                                                               outFolder);
+                                         }));
+
+    auto result = 0;
+
+    for (auto& skin : skins)
+        if (const auto error = skin.get(); error.isNotEmpty())
+            result = fail (error);
+
+    return result;
 }

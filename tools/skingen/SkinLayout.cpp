@@ -2,6 +2,8 @@
 
 #include "gui/fonts/EmbeddedFonts.h"
 
+#include <cmath>
+
 namespace SkinLayout
 {
 namespace
@@ -29,6 +31,7 @@ int depthOf (const juce::String& line)
 
     return spaces / 2;
 }
+
 /** Sets the last item of the path as an attribute of the children the
     items before it name, made where missing. Items of a "|" list each go
     to a last child of their own, the first existing one reused. */
@@ -61,13 +64,115 @@ void setPathAttribute (juce::XmlElement& element, const juce::StringArray& path,
         child = child->getNextElementWithTagName (childName);
     }
 }
+
+/** Attributes that hold pixels: they grow with the scale. */
+bool isGeometric (const juce::String& key)
+{
+    static const juce::StringArray keys { "x",           "y",          "w",           "h",
+                                          "left",        "top",        "width",       "height",
+                                          "font.height", "size.width", "size.height", "gfx.fontHeight",
+                                          "border" };
+    return keys.contains (key);
+}
+
+/** Each number of a ";" list times the scale ("3;5" at 2: "6;10"). */
+juce::String scaled (const juce::String& value, int scale)
+{
+    if (scale == 1)
+        return value;
+
+    juce::StringArray parts;
+
+    for (const auto& part : juce::StringArray::fromTokens (value, ";", ""))
+        parts.add (juce::String (juce::roundToInt (part.getDoubleValue() * scale)));
+
+    return parts.joinIntoString (";");
+}
 } // namespace
+
+const Strip* Layout::findStrip (const juce::String& entryName) const
+{
+    for (const auto& strip : strips)
+        if (strip.entryName == entryName)
+            return &strip;
+
+    return nullptr;
+}
 
 int frameCountOf (const juce::String& entryName)
 {
     const auto base = entryName.upToLastOccurrenceOf (".", false, false);
     const auto count = base.fromLastOccurrenceOf ("_", false, false).getIntValue();
     return juce::jmax (1, count);
+}
+
+juce::String backgroundEntryOf (const juce::String& panelName)
+{
+    juce::String stem;
+
+    for (auto character : panelName.toLowerCase())
+        stem += juce::CharacterFunctions::isLetterOrDigit (character) ? juce::String::charToString (character)
+                                                                      : juce::String ("_");
+
+    // Ends in a letter, so no frame count is read from the name.
+    return "bg_" + stem + "_face.png";
+}
+
+namespace
+{
+juce::Colour colourOf (const Palette& palette, const char* name)
+{
+    const auto found = palette.find (name);
+    return found != palette.end() ? found->second : juce::Colours::magenta;
+}
+
+/** An attribute's colour: "@name" from the palette, else hexadecimal ARGB;
+    the fallback where the attribute is missing. */
+juce::Colour colourOf (const Palette& palette, const juce::String& value, juce::Colour fallback)
+{
+    if (value.isEmpty())
+        return fallback;
+
+    if (value == "none")
+        return juce::Colours::transparentBlack;
+
+    if (value.startsWithChar ('@'))
+        return colourOf (palette, value.substring (1).toRawUTF8());
+
+    return juce::Colour (value.getHexValue32());
+}
+} // namespace
+
+bool hasBackgroundImage (const Description& description, const Description::Line& panel)
+{
+    const auto& a = panel.attributes;
+
+    if (a.containsKey ("bkgCol"))
+        return false;
+
+    if (a.containsKey ("title") || a.containsKey ("outline") || a.containsKey ("radius"))
+        return true;
+
+    const auto* first = &panel + 1;
+    const auto* end = description.lines.data() + description.lines.size();
+
+    for (const auto* child = first; child < end && child->depth > panel.depth; ++child)
+        if (child->depth == panel.depth + 1
+            && (isDrawnOnly (*child) || child->attributes.containsKey ("label") || child->attributes["well"] == "1"))
+            return true;
+
+    return false;
+}
+
+bool isDrawnOnly (const Description::Line& line)
+{
+    return line.type == "Text" || line.type == "Box";
+}
+
+bool isGeneratorAttribute (const juce::String& key)
+{
+    static const juce::StringArray keys { "label", "title", "fill", "outline", "radius", "well", "labelCol" };
+    return keys.contains (key);
 }
 
 juce::Result parse (const juce::String& text, Layout& layout)
@@ -106,18 +211,35 @@ juce::Result parse (const juce::String& text, Layout& layout)
 
         if (keyword == "palette")
         {
-            std::map<juce::String, juce::Colour> colours;
+            Palette colours;
 
             for (const auto& key : attributes.getAllKeys())
                 colours[key] = juce::Colour (attributes[key].getHexValue32());
 
             layout.palettes.emplace_back (tokens[1], colours);
         }
+        else if (keyword == "scale")
+        {
+            const auto scale = tokens[1].getIntValue();
+
+            if (scale < 1 || scale > 4)
+                return fail ("a scale is 1 to 4");
+
+            layout.scales.push_back (scale);
+        }
         else if (keyword == "strip")
         {
-            layout.strips.push_back ({ tokens[1], attributes["kind"], attributes["w"].getIntValue(),
-                                       attributes["h"].getIntValue(),
-                                       juce::StringArray::fromTokens (attributes["glyphs"], "|", "") });
+            Strip strip;
+            strip.entryName = tokens[1];
+            strip.kind = attributes["kind"];
+            strip.frameWidth = attributes["w"].getIntValue();
+            strip.frameHeight = attributes["h"].getIntValue();
+            strip.glyphs = juce::StringArray::fromTokens (attributes["glyphs"], "|", "");
+            strip.text = attributes["text"];
+            strip.looks = juce::StringArray::fromTokens (attributes["looks"], "|", "");
+            strip.tint = attributes["tint"].trimCharactersAtStart ("@");
+            strip.textHeight = attributes["size"].getFloatValue();
+            layout.strips.push_back (strip);
         }
         else if (keyword == "font")
         {
@@ -134,16 +256,18 @@ juce::Result parse (const juce::String& text, Layout& layout)
             if (current == nullptr)
                 return fail ("an element before any \"skin\" line");
 
-            attributes.set ("name", tokens[1]);
-            current->lines.push_back ({ depthOf (rawLine), keyword, attributes });
+            attributes.set ("name", tokens[1].unquoted());
+            current->lines.push_back ({ depthOf (rawLine), keyword, attributes, lineNumber });
         }
     }
+
+    if (layout.scales.empty())
+        layout.scales.push_back (1);
 
     return juce::Result::ok();
 }
 
-std::unique_ptr<juce::XmlElement> toXml (const Description& description,
-                                         const std::map<juce::String, juce::Colour>& palette)
+std::unique_ptr<juce::XmlElement> toXml (const Description& description, const Palette& palette, int scale)
 {
     auto root = std::make_unique<juce::XmlElement> ("PluginEditor");
     root->setAttribute ("gui_ver", "10021");
@@ -152,6 +276,9 @@ std::unique_ptr<juce::XmlElement> toXml (const Description& description,
 
     for (const auto& line : description.lines)
     {
+        if (isDrawnOnly (line))
+            continue;
+
         parents.resize ((size_t) line.depth + 1);
         auto* parent = parents.back();
 
@@ -166,6 +293,9 @@ std::unique_ptr<juce::XmlElement> toXml (const Description& description,
 
         for (const auto& key : line.attributes.getAllKeys())
         {
+            if (isGeneratorAttribute (key))
+                continue;
+
             auto value = line.attributes[key];
 
             if (value.startsWithChar ('@'))
@@ -173,8 +303,21 @@ std::unique_ptr<juce::XmlElement> toXml (const Description& description,
                 const auto found = palette.find (value.substring (1));
                 value = found != palette.end() ? found->second.toDisplayString (true) : juce::String ("FF000000");
             }
+            else if (isGeometric (key))
+            {
+                value = scaled (value, scale);
+            }
 
             setPathAttribute (*element, juce::StringArray::fromTokens (key, ".", ""), value);
+        }
+
+        if (line.type == "Panel" && ! line.attributes.containsKey ("bkgCol"))
+        {
+            if (hasBackgroundImage (description, line))
+                element->setAttribute ("background", backgroundEntryOf (line.attributes["name"]));
+            else
+                element->setAttribute ("bkgCol", colourOf (palette, line.attributes["fill"], colourOf (palette, "panel"))
+                                                     .toDisplayString (true));
         }
 
         parents.push_back (element);
@@ -183,16 +326,59 @@ std::unique_ptr<juce::XmlElement> toXml (const Description& description,
     return root;
 }
 
-namespace
+juce::Rectangle<int> boundsOf (const Description::Line& line, const Layout& layout)
 {
-using Palette = std::map<juce::String, juce::Colour>;
+    const auto& a = line.attributes;
+    juce::Rectangle<int> area (a["x"].getIntValue(), a["y"].getIntValue(), a["w"].getIntValue(), a["h"].getIntValue());
 
-juce::Colour colourOf (const Palette& palette, const char* name)
-{
-    const auto found = palette.find (name);
-    return found != palette.end() ? found->second : juce::Colours::magenta;
+    if (area.isEmpty())
+        if (const auto* strip = layout.findStrip (a["img"]))
+            area.setSize (strip->frameWidth, strip->frameHeight);
+
+    return area;
 }
 
+juce::Font labelFont()
+{
+    return EmbeddedFonts::defaultFont().withHeight (11.0f).boldened();
+}
+
+juce::Rectangle<int> labelBoundsOf (const Description::Line& line, const Layout& layout)
+{
+    const auto text = line.attributes["label"];
+
+    if (text.isEmpty())
+        return {};
+
+    const auto area = boundsOf (line, layout);
+    const auto width = (int) std::ceil (labelFont().getStringWidthFloat (text)) + 2;
+    return { area.getCentreX() - width / 2, area.getBottom() + 1, width, 13 };
+}
+
+std::vector<std::pair<juce::String, juce::String>> textColourPairs()
+{
+    return { { "text", "back" },        { "label", "panel" }, { "title", "section" }, { "digit", "well" },
+             { "keyText", "key" },      { "litText", "lit" }, { "label", "back" },    { "coverText", "cover" },
+           };
+}
+
+double contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto luminance = [] (juce::Colour c)
+    {
+        const auto channel = [] (juce::uint8 value)
+        {
+            const auto v = value / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow ((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+    };
+    const auto la = luminance (a), lb = luminance (b);
+    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+}
+
+namespace
+{
 juce::Font glyphFont (float height)
 {
     return EmbeddedFonts::defaultFont().withHeight (height).boldened();
@@ -207,6 +393,15 @@ struct Frame
 
     float proportion() const { return count > 1 ? (float) index / (float) (count - 1) : 1.0f; }
 };
+
+/** A caption of the height, squeezed rather than cut where it is wide. */
+void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Colour colour,
+                  float height, juce::Justification justification = juce::Justification::centred)
+{
+    g.setColour (colour);
+    g.setFont (glyphFont (height));
+    g.drawFittedText (text, area.toNearestInt(), justification, 1, 0.8f);
+}
 
 void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Colour colour)
 {
@@ -237,6 +432,121 @@ void drawKnob (juce::Graphics& g, const Frame& frame, const Palette& palette)
                 centre.x + std::sin (angle) * (radius - 3.0f), centre.y - std::cos (angle) * (radius - 3.0f), 2.5f);
 }
 
+/** The looks of a key frame: lit, ringed as selected, pressed, greyed. */
+struct KeyLook
+{
+    bool lit = false, selected = false, down = false, dim = false;
+
+    explicit KeyLook (const juce::String& look)
+        : lit (look.startsWith ("on")), selected (look.startsWith ("sel")), down (look.endsWith ("down")),
+          dim (look.startsWith ("dim"))
+    {
+    }
+};
+
+void drawKey (juce::Graphics& g, const Strip& strip, const Frame& frame, const Palette& palette)
+{
+    const KeyLook look (strip.looks[frame.index]);
+    auto face = frame.area.reduced (1.0f);
+    auto fill = look.lit ? colourOf (palette, "lit") : colourOf (palette, "key");
+    auto ink = look.lit ? colourOf (palette, "litText") : colourOf (palette, "keyText");
+
+    if (look.dim)
+        ink = ink.interpolatedWith (fill, 0.6f);
+
+    if (look.down)
+    {
+        fill = fill.darker (0.25f);
+        face = face.translated (0.0f, 1.0f).withTrimmedBottom (1.0f);
+    }
+
+    const auto corner = juce::jmin (4.0f, face.getHeight() * 0.25f);
+    g.setColour (colourOf (palette, "frame"));
+    g.fillRoundedRectangle (frame.area.reduced (0.5f), corner + 0.5f);
+    g.setColour (fill);
+    g.fillRoundedRectangle (face.reduced (0.5f), corner);
+
+    if (look.selected)
+    {
+        g.setColour (colourOf (palette, "accent"));
+        g.drawRoundedRectangle (face.reduced (1.5f), corner, 2.0f);
+    }
+
+    const auto height = juce::jlimit (8.0f, 13.0f, face.getHeight() - 9.0f);
+    drawCaption (g, strip.text, face.reduced (3.0f, 0.0f), ink, height);
+}
+
+/** Captioned segments side by side, the frame's own lit. */
+void drawSegments (juce::Graphics& g, const Strip& strip, const Frame& frame, const Palette& palette)
+{
+    const auto segments = juce::jmax (1, frame.count);
+    const auto width = frame.area.getWidth() / (float) segments;
+    auto height = juce::jlimit (8.0f, 12.0f, frame.area.getHeight() - 10.0f);
+
+    // One size for all captions, the largest at which the widest fits.
+    for (const auto& caption : strip.glyphs)
+        while (height > 7.0f && glyphFont (height).getStringWidthFloat (caption) > width - 6.0f)
+            height -= 0.5f;
+
+    g.setColour (colourOf (palette, "frame"));
+    g.fillRoundedRectangle (frame.area.reduced (0.5f), 4.0f);
+
+    for (int segment = 0; segment < segments; ++segment)
+    {
+        const juce::Rectangle<float> cell (frame.area.getX() + width * (float) segment, frame.area.getY(), width,
+                                           frame.area.getHeight());
+        const auto lit = segment == frame.index;
+        g.setColour (lit ? colourOf (palette, "lit") : colourOf (palette, "key"));
+        g.fillRoundedRectangle (cell.reduced (1.5f), 3.0f);
+        drawCaption (g, strip.glyphs[segment], cell.reduced (3.0f, 0.0f),
+                     lit ? colourOf (palette, "litText") : colourOf (palette, "keyText"), height);
+    }
+}
+
+/** The numbers of the 16 steps the frame shows, one over each step key. */
+void drawStepNumbers (juce::Graphics& g, const Frame& frame, const Palette& palette)
+{
+    const auto width = frame.area.getWidth() / 16.0f;
+
+    for (int step = 0; step < 16; ++step)
+        drawCaption (g, juce::String (frame.index * 16 + step + 1),
+                     { frame.area.getX() + width * (float) step, frame.area.getY(), width, frame.area.getHeight() },
+                     colourOf (palette, "label"), juce::jmin (11.0f, frame.area.getHeight() - 2.0f));
+}
+
+/** The face of the closed calibration cover, slid up by the frame's share
+    of its height: frame 0 closed, the last frame open. */
+void drawCover (juce::Graphics& g, const Strip& strip, const Frame& frame, const Palette& palette)
+{
+    const auto lift = frame.area.getHeight() * frame.proportion();
+    const auto face = frame.area.translated (0.0f, -lift);
+    g.setColour (colourOf (palette, "cover"));
+    g.fillRoundedRectangle (face, 4.0f);
+    g.setColour (colourOf (palette, "coverText").withAlpha (0.25f));
+
+    for (auto x = face.getX() + 10.0f; x < face.getRight() - 10.0f; x += 8.0f)
+        g.drawLine (x, face.getBottom() - 14.0f, x + 6.0f, face.getBottom() - 6.0f, 1.5f);
+
+    drawCaption (g, strip.text, face.withTrimmedBottom (face.getHeight() * 0.3f), colourOf (palette, "coverText"),
+                 15.0f);
+}
+
+bool drawProductFrame (juce::Graphics& g, const Strip& strip, const Frame& frame, const Palette& palette)
+{
+    if (strip.kind == "key")
+        drawKey (g, strip, frame, palette);
+    else if (strip.kind == "segments")
+        drawSegments (g, strip, frame, palette);
+    else if (strip.kind == "steps")
+        drawStepNumbers (g, frame, palette);
+    else if (strip.kind == "cover")
+        drawCover (g, strip, frame, palette);
+    else
+        return false;
+
+    return true;
+}
+
 void drawFrame (juce::Graphics& g, const Strip& strip, const Frame& frame, const Palette& palette)
 {
     const auto& area = frame.area;
@@ -253,7 +563,8 @@ void drawFrame (juce::Graphics& g, const Strip& strip, const Frame& frame, const
     }
     else if (strip.kind == "led")
     {
-        g.setColour (frame.index == 0 ? colour ("unlit") : colour ("lit"));
+        g.setColour (frame.index == 0 ? colour ("unlit")
+                                      : colourOf (palette, strip.tint.isEmpty() ? "lit" : strip.tint.toRawUTF8()));
         g.fillEllipse (area.reduced (2.0f));
         g.setColour (colour ("frame"));
         g.drawEllipse (area.reduced (2.0f), 1.0f);
@@ -347,7 +658,12 @@ void drawFrame (juce::Graphics& g, const Strip& strip, const Frame& frame, const
     }
     else if (strip.kind == "glyphs")
     {
-        drawText (g, strip.glyphs[frame.index], area, colour ("digit"));
+        const auto ink = colourOf (palette, strip.tint.isEmpty() ? "digit" : strip.tint.toRawUTF8());
+
+        if (strip.textHeight > 0.0f)
+            drawCaption (g, strip.glyphs[frame.index], area, ink, strip.textHeight);
+        else
+            drawText (g, strip.glyphs[frame.index], area, ink);
     }
     else if (strip.kind == "font") // the upper half as is, the lower half inverted
     {
@@ -363,7 +679,7 @@ void drawFrame (juce::Graphics& g, const Strip& strip, const Frame& frame, const
         drawText (g, juce::String::charToString ((juce::juce_wchar) (' ' + frame.index % juce::jmax (1, glyphs))), area,
                   inverted ? colour ("panel") : colour ("digit"));
     }
-    else
+    else if (! drawProductFrame (g, strip, frame, palette))
     {
         g.setColour (juce::Colours::magenta);
         g.fillRect (area);
@@ -371,11 +687,12 @@ void drawFrame (juce::Graphics& g, const Strip& strip, const Frame& frame, const
 }
 } // namespace
 
-juce::Image drawStrip (const Strip& strip, const std::map<juce::String, juce::Colour>& palette)
+juce::Image drawStrip (const Strip& strip, const Palette& palette, int scale)
 {
     const auto frames = frameCountOf (strip.entryName);
-    juce::Image image (juce::Image::ARGB, strip.frameWidth, strip.frameHeight * frames, true);
+    juce::Image image (juce::Image::ARGB, strip.frameWidth * scale, strip.frameHeight * frames * scale, true);
     juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
 
     for (int index = 0; index < frames; ++index)
     {
@@ -386,6 +703,87 @@ juce::Image drawStrip (const Strip& strip, const std::map<juce::String, juce::Co
         };
         g.reduceClipRegion (frame.area.toNearestInt());
         drawFrame (g, strip, frame, palette);
+    }
+
+    return image;
+}
+
+juce::Image drawBackground (const Description& description, size_t panelIndex, const Layout& layout,
+                            const Palette& palette, int scale)
+{
+    const auto& panel = description.lines[panelIndex];
+    const auto& a = panel.attributes;
+    const auto width = a["w"].getIntValue(), height = a["h"].getIntValue();
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, width * scale), juce::jmax (1, height * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
+
+    const juce::Rectangle<float> area (0.0f, 0.0f, (float) width, (float) height);
+    const auto radius = a["radius"].getFloatValue();
+    g.setColour (colourOf (palette, a["fill"], colourOf (palette, "panel")));
+    g.fillRoundedRectangle (area, radius);
+
+    if (const auto outline = colourOf (palette, a["outline"], juce::Colours::transparentBlack); ! outline.isTransparent())
+    {
+        g.setColour (outline);
+        g.drawRoundedRectangle (area.reduced (0.5f), radius, 1.0f);
+    }
+
+    if (const auto title = a["title"]; title.isNotEmpty())
+    {
+        const auto bar = area.withHeight (18.0f).reduced (1.0f, 1.0f);
+        g.setColour (colourOf (palette, "section"));
+        g.fillRoundedRectangle (bar, juce::jmax (0.0f, radius - 1.0f));
+        drawCaption (g, title, bar.withTrimmedLeft (8.0f), colourOf (palette, "title"), 12.0f,
+                     juce::Justification::centredLeft);
+    }
+
+    for (auto index = panelIndex + 1; index < description.lines.size(); ++index)
+    {
+        const auto& child = description.lines[index];
+
+        if (child.depth <= panel.depth)
+            break;
+
+        if (child.depth != panel.depth + 1)
+            continue;
+
+        const auto& c = child.attributes;
+        const auto bounds = boundsOf (child, layout).toFloat();
+
+        if (child.type == "Box")
+        {
+            g.setColour (colourOf (palette, c["fill"], colourOf (palette, "well")));
+            g.fillRoundedRectangle (bounds, c.containsKey ("radius") ? c["radius"].getFloatValue() : 3.0f);
+
+            if (const auto outline = colourOf (palette, c["outline"], juce::Colours::transparentBlack);
+                ! outline.isTransparent())
+            {
+                g.setColour (outline);
+                g.drawRoundedRectangle (bounds.reduced (0.5f), 3.0f, 1.0f);
+            }
+        }
+        else if (child.type == "Text")
+        {
+            const auto justification = c["just"] == "left"    ? juce::Justification::centredLeft
+                                       : c["just"] == "right" ? juce::Justification::centredRight
+                                                              : juce::Justification::centred;
+            drawCaption (g, c["text"], bounds, colourOf (palette, c["col"], colourOf (palette, "label")),
+                         c.containsKey ("size") ? c["size"].getFloatValue() : 11.0f, justification);
+        }
+
+        if (c["well"] == "1")
+        {
+            g.setColour (colourOf (palette, "well"));
+            g.fillRoundedRectangle (bounds.expanded (3.0f, 1.0f), 3.0f);
+        }
+
+        if (const auto label = labelBoundsOf (child, layout); ! label.isEmpty())
+        {
+            g.setColour (colourOf (palette, c["labelCol"], colourOf (palette, "label")));
+            g.setFont (labelFont());
+            g.drawText (c["label"], label.toFloat(), juce::Justification::centred, false);
+        }
     }
 
     return image;

@@ -79,3 +79,97 @@ TEST (SkinLayout, GlyphStripsDrawOneFramePerItemAndLeaveEmptyItemsBlank)
     EXPECT_GT (inkIn (1), 10);
     EXPECT_GT (inkIn (2), 10);
 }
+
+namespace
+{
+const SkinLayout::Palette productColours { { "panel", juce::Colour (0xff202020) },
+                                           { "label", juce::Colour (0xffffffff) },
+                                           { "well", juce::Colour (0xff000000) },
+                                           { "text", juce::Colour (0xff123456) } };
+
+const char* const sectionLayout = R"(strip k_3.png kind=knob w=40 h=40
+skin main.nvkgui width=300 height=120
+Panel Section x=10 y=20 w=200 h=100 title=FILTER outline=@label
+  ImgKnob Cutoff x=20 y=30 img=k_3.png param=Cutoff label=Cutoff
+  TextDisplay "Cutoff Value" x=14 y=84 w=52 h=14 param=Cutoff font.height=10
+  Text caption x=100 y=30 w=90 h=12 text=Caption
+  Panel Plain x=120 y=50 w=40 h=40 fill=@well
+)";
+} // namespace
+
+// A skin of scale 2 is the same layout at twice the pixels: positions, sizes
+// and font heights double, strips are drawn twice as large.
+TEST (SkinLayout, AScaleDoublesEveryPositionSizeAndFontAndDrawsTheStripsLarger)
+{
+    SkinLayout::Layout layout;
+    ASSERT_TRUE (SkinLayout::parse (juce::String ("scale 1\nscale 2\n") + sectionLayout, layout).wasOk());
+    EXPECT_EQ (layout.scales, (std::vector<int> { 1, 2 }));
+
+    const auto at2 = SkinLayout::toXml (layout.descriptions.front(), productColours, 2);
+    const auto* section = at2->getChildByName ("Panel");
+    ASSERT_NE (section, nullptr);
+    EXPECT_EQ (section->getIntAttribute ("x"), 20);
+    EXPECT_EQ (section->getIntAttribute ("w"), 400);
+    const auto* value = section->getChildByName ("controls")->getChildByName ("TextDisplay");
+    EXPECT_EQ (value->getIntAttribute ("y"), 168);
+    EXPECT_EQ (value->getChildByName ("font")->getIntAttribute ("height"), 20);
+    EXPECT_EQ (value->getStringAttribute ("name"), "Cutoff Value");
+
+    const auto strip = SkinLayout::drawStrip (layout.strips.front(), productColours, 2);
+    EXPECT_EQ (strip.getWidth(), 80);
+    EXPECT_EQ (strip.getHeight(), 3 * 80);
+}
+
+// What only shapes the background stays out of the description: labels,
+// titles and drawn lines; a panel with nothing to draw but its colour gets
+// that colour instead of an image.
+TEST (SkinLayout, BackgroundsCarryTitlesLabelsAndDrawnLinesWhichStayOutOfTheDescription)
+{
+    SkinLayout::Layout layout;
+    ASSERT_TRUE (SkinLayout::parse (sectionLayout, layout).wasOk());
+    const auto& description = layout.descriptions.front();
+    const auto xml = SkinLayout::toXml (description, productColours);
+    const auto* section = xml->getChildByName ("Panel");
+    EXPECT_EQ (section->getStringAttribute ("background"), SkinLayout::backgroundEntryOf ("Section"));
+    EXPECT_FALSE (section->hasAttribute ("title"));
+    const auto* controls = section->getChildByName ("controls");
+    EXPECT_EQ (controls->getNumChildElements(), 4 - 1) << "the Text line builds nothing";
+    EXPECT_FALSE (controls->getChildByName ("ImgKnob")->hasAttribute ("label"));
+    const auto* plain = controls->getChildByName ("Panel");
+    EXPECT_FALSE (plain->hasAttribute ("background"));
+    EXPECT_EQ (plain->getStringAttribute ("bkgCol"), "FF000000");
+
+    // The label lies under its knob, centred on it, and is drawn there in
+    // the label colour; nothing of it lies above.
+    const auto& knob = description.lines[1];
+    const auto label = SkinLayout::labelBoundsOf (knob, layout);
+    EXPECT_EQ (label.getY(), 30 + 40 + 1);
+    EXPECT_EQ (label.getCentreX(), 40);
+
+    for (const auto scale : { 1, 2 })
+    {
+        const auto image = SkinLayout::drawBackground (description, 0, layout, productColours, scale);
+        EXPECT_EQ (image.getWidth(), 200 * scale);
+        const auto inkIn = [&image, scale] (juce::Rectangle<int> area)
+        {
+            int ink = 0;
+
+            for (int y = area.getY() * scale; y < area.getBottom() * scale; ++y)
+                for (int x = area.getX() * scale; x < area.getRight() * scale; ++x)
+                    ink += image.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
+
+            return ink;
+        };
+        EXPECT_GT (inkIn (label), 10 * scale * scale);
+        EXPECT_EQ (inkIn ({ 20, 20, 40, 40 }), 0) << "the knob's own place stays clear";
+        EXPECT_GT (inkIn ({ 100, 30, 90, 12 }), 10 * scale * scale) << "the drawn caption";
+    }
+}
+
+TEST (SkinLayout, ContrastRatiosFollowTheRelativeLuminance)
+{
+    EXPECT_NEAR (SkinLayout::contrastRatio (juce::Colours::black, juce::Colours::white), 21.0, 1.0e-6);
+    EXPECT_NEAR (SkinLayout::contrastRatio (juce::Colours::white, juce::Colours::white), 1.0, 1.0e-6);
+    // The grey that just reads on white.
+    EXPECT_NEAR (SkinLayout::contrastRatio (juce::Colour (0xff767676), juce::Colours::white), 4.54, 0.01);
+}
