@@ -25,7 +25,7 @@
 /** The instrument's sound engine: one monophonic voice, the insert chain in
     the user's order, the output volume and the stereo output meter.
 
-    The engine always runs at 44100 Hz. At any other host rate from 8000 to
+    The engine always runs at 44100 Hz. At any other host rate from 1000 to
     768000 Hz, fractional rates included, it renders at 44100 Hz and converts
     its output at the exact ratio of the rates: with the exact rational
     converters where their table serves the rate, else with interpolating
@@ -71,7 +71,7 @@ public:
 
     /** Builds the rate converters for a new host rate and puts every ramp,
         note and meter at rest; the first call also sizes the delay, reverb
-        and chorus lines. A rate outside 8000..768000 Hz (or not a
+        and chorus lines. A rate outside 1000..768000 Hz (or not a
         number) keeps the previous converters. The limiter is prepared for
         the host block size every time and grows its rings only when that
         block needs it, so blockSizeChanged decides nothing. */
@@ -149,9 +149,10 @@ private:
     static constexpr int ringSize = 50;
     // Engine samples rendered together: each insert runs over them in turn.
     static constexpr int frameBlockSize = InsertChain::maximumBlockSize;
-    // Engine samples due at one host sample: at most 6 at the slowest host
-    // rate (44100 / 8000), so no valid rate reaches the bound.
-    static constexpr int maximumFramesPerHostSample = 8;
+    // Engine samples due at one host sample: at most 45 at the slowest host
+    // rate (44100 / 1000 rounded up), so no valid rate reaches the bound.
+    static constexpr int maximumFramesPerHostSample = 45;
+    static_assert (maximumFramesPerHostSample * Resampler::lowestConvertibleRateHz >= 44100);
     // Host samples taken in one run at most: enough that a run fills a block
     // of engine samples at host rates up to 352800 Hz.
     static constexpr int hostSamplesPerRun = 8 * frameBlockSize;

@@ -21,22 +21,21 @@ RenderOutput playNote (HostedPlugin& plugin, int note, int onAtSample, int numSa
     return output;
 }
 
-// The fundamental of a held note to a few microhertz: the zero crossings
-// give it roughly, the advance of its phase across the span exactly.
+// The fundamental of a held note to a few microhertz (see
+// signal_analysis::heldTonePitchHz).
 double measurePitchHz (const juce::AudioBuffer<float>& audio, int from, int to, double rateHz)
 {
     const auto* samples = audio.getReadPointer (0);
-    const std::vector<double> span (samples + from, samples + to);
-    const double roughHz = signal_analysis::crossingFrequency (span, rateHz, 0.0);
-    return signal_analysis::phaseAdvanceFrequency (span, rateHz, roughHz, span.size() / 4);
+    return signal_analysis::heldTonePitchHz ({ samples + from, samples + to }, rateHz);
 }
 } // namespace
 
 TEST (BundleSound, ANoteSoundsAtItsPitchAtTheHostRate)
 {
-    // Standard rates, rates the exact converter table refuses (47999 Hz) and
-    // a fractional rate; measured once the filter envelope has settled.
-    for (const double rate : { 44100.0, 48000.0, 96000.0, 22050.0, 47999.0, 44100.5 })
+    // Standard rates, rates the exact converter table refuses (47999 Hz), a
+    // fractional rate and rates below any audio interface's that a host may
+    // still ask for; measured once the filter envelope has settled.
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 22050.0, 47999.0, 44100.5, 7999.0, 4000.0, 1000.0 })
     {
         auto plugin = loadBuiltBundle (rate, 512);
         ASSERT_NE (plugin, nullptr);

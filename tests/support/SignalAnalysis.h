@@ -159,4 +159,30 @@ inline std::vector<double> powerSpectrum (const std::vector<double>& x, size_t b
         power[k] = std::norm (a[k]);
     return power;
 }
+/** Frequency in Hz of the strongest line of x's spectrum above lowestHz, to
+    within half a bin of the largest power-of-two window that x holds, so to
+    within sampleRate / x.size(). */
+inline double strongestLineHz (const std::vector<double>& x, double sampleRate, double lowestHz = 20.0)
+{
+    size_t n = 1;
+    while (2 * n <= x.size())
+        n *= 2;
+    const auto power = powerSpectrum (x, 0, n);
+    const auto lowest = std::min (power.size() - 1, (size_t) std::ceil (lowestHz * (double) n / sampleRate));
+    const auto strongest = std::max_element (power.begin() + (long) lowest, power.end());
+    return (double) (strongest - power.begin()) * sampleRate / (double) n;
+}
+
+/** The fundamental of a held tone to a few microhertz, where it is the
+    strongest line (also when harmonics alias around it, as near the Nyquist
+    frequency of a low host rate, where zero crossings mislead): the
+    spectrum gives it roughly, the advance of its phase over half the span
+    closely, and over three quarters of it exactly. */
+inline double heldTonePitchHz (const std::vector<double>& x, double sampleRate)
+{
+    const double rough = strongestLineHz (x, sampleRate);
+    const double close = phaseAdvanceFrequency (x, sampleRate, rough, x.size() / 2);
+    return phaseAdvanceFrequency (x, sampleRate, close, x.size() / 4);
+}
+
 } // namespace signal_analysis

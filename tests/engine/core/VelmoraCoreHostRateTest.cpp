@@ -120,13 +120,16 @@ TEST (VelmoraCoreHostRate, WithinAThousandthOfAHertzOf44100HzNeedsNoConverter)
 }
 
 // Rates the exact table serves, rates it refuses (8009 Hz needs 44100 phases,
-// 47999 Hz 6857, 500000 Hz 5000) and fractional rates (88200.0002 Hz is how a
-// host's clock may report 88200), across the whole range. Each case prepares
-// a fresh core, so a refused rate has no earlier converters to fall back on.
+// 47999 Hz 6857, 500000 Hz 5000), rates below its range, which no audio
+// interface runs at but a host may ask for, and fractional rates (88200.0002
+// Hz is how a host's clock may report 88200), across the whole range. Each
+// case prepares a fresh core, so a refused rate has no earlier converters to
+// fall back on.
 INSTANTIATE_TEST_SUITE_P (HostRates, VelmoraCoreHostRate,
-                          ::testing::Values (8000.0, 8009.0, 11025.0, 11111.0, 22050.0, 22050.25, 32000.0, 44099.0,
-                                             44100.0, 44100.5, 47999.0, 47999.9, 48000.0, 88200.0002, 96000.0, 96001.0,
-                                             191999.0, 192000.0, 384000.0, 500000.0, 767999.0, 768000.0),
+                          ::testing::Values (1000.0, 2000.5, 4000.0, 7999.0, 8000.0, 8009.0, 11025.0, 11111.0, 22050.0,
+                                             22050.25, 32000.0, 44099.0, 44100.0, 44100.5, 47999.0, 47999.9, 48000.0,
+                                             88200.0002, 96000.0, 96001.0, 191999.0, 192000.0, 384000.0, 500000.0,
+                                             767999.0, 768000.0),
                           [] (const auto& info) { return nameOf (info.param); });
 
 TEST_P (VelmoraCoreHostRate, Note69SoundsAt440Hz)
