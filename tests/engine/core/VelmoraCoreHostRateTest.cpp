@@ -157,3 +157,39 @@ TEST_P (VelmoraCoreHostRate, TheEchoComesAfterItsTimeInHostSamples)
     ASSERT_GE (echo, 0.0);
     EXPECT_NEAR ((echo - dry) / rate, echoSeconds, 1.0 / 44100.0);
 }
+
+TEST_P (VelmoraCoreHostRate, TheFirstSyncedEchoComesAtItsTimeAfterTheTimeChanged)
+{
+    // The delay prepared at a free time of 0.2 s, then synchronised to 3/16
+    // at 120 beats per minute (0.375 s), as a host sets it after preparing:
+    // the first note's echo comes 0.375 s after the note, not on a glide
+    // from 0.2 s.
+    const double rate = GetParam();
+    VelmoraCore core;
+    core.setParameter (ParamId::delayActive, on);
+    core.setParameter (ParamId::delayFeedback, EngineParameterValue::fromPlain (0.0, 0.0));
+    core.setParameter (ParamId::delayTime, EngineParameterValue::fromPlain (0.2, 0.2));
+    core.setParameter (ParamId::delayFx, EngineParameterValue::fromPlain (0.5, 0.5)); // dry and wet at 1
+    prepareCore (core, rate);
+
+    core.setParameter (ParamId::delaySync, on);
+    for (const int index : { ParamId::delayLRateNominator, ParamId::delayRRateNominator })
+        core.setParameter (index, EngineParameterValue::fromPlain (3.0, 2.0 / 31.0));
+    for (const int index : { ParamId::delayLRateDenominator, ParamId::delayRRateDenominator })
+        core.setParameter (index, EngineParameterValue::fromPlain (16.0, 15.0 / 31.0));
+
+    core.queueNoteOn (45, 100);
+    auto out = renderCore (core, sampleAt (0.05, rate)).left;
+    core.queueNoteOff (45);
+    const auto rest = renderCore (core, sampleAt (0.55, rate)).left;
+    out.insert (out.end(), rest.begin(), rest.end());
+
+    const float level = 0.25f * peakOf (out, 0, sampleAt (0.05, rate));
+    const double dry = firstReach (out, 0, sampleAt (0.3, rate), level);
+    const double echo = firstReach (out, sampleAt (0.3, rate), sampleAt (0.6, rate), level);
+    ASSERT_GE (dry, 0.0);
+    ASSERT_GE (echo, 0.0);
+    // Measured on the host's samples: to within one of them where they are
+    // longer than an engine sample.
+    EXPECT_NEAR ((echo - dry) / rate, 0.375, std::max (1.0 / 44100.0, 1.0 / rate));
+}
