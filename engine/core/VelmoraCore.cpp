@@ -82,6 +82,7 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
             inputClock.reset();
             outputResamplerLeft.reset();
             outputResamplerRight.reset();
+            latencyHostSamples.store (0);
         }
         else
         {
@@ -96,6 +97,12 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
                 inputClock = std::move (clock);
                 outputResamplerLeft = std::move (left);
                 outputResamplerRight = std::move (right);
+
+                // Output m shows the engine at m / hostRate seconds less 32
+                // engine samples, and the output FIFO hands it out at host
+                // sample m: the delay is 32 engine samples in host samples.
+                const auto hostPerEngineSample = Resampler::roundedRateHz (hostRateHz) / engineRateHz;
+                latencyHostSamples.store ((int) std::lround (Resampler::latencyInInputSamples * hostPerEngineSample));
             }
         }
     }

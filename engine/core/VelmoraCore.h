@@ -30,6 +30,8 @@
     its output at the exact ratio of the rates: with the exact rational
     converters where their table serves the rate, else with interpolating
     ones (see Resampler). At 44100 Hz every host sample is one engine sample.
+    The conversion delays the output by 32 engine samples, which the host
+    hears as getLatencyHostSamples.
 
     Threads: the owner calls every operation under its core lock (the audio
     thread for render and MIDI, the setter's thread for parameters, the
@@ -104,6 +106,11 @@ public:
     void setAccentThreshold (int velocity) noexcept;
     int getAccentThreshold() const noexcept { return accentThreshold.load(); }
 
+    /** How many host samples the conversion from 44100 Hz delays the output
+        at the rate of the last prepare, to the nearest sample: 32 engine
+        samples, 0 at 44100 Hz. Any thread, lock-free. */
+    int getLatencyHostSamples() const noexcept { return latencyHostSamples.load(); }
+
     /** 1 when LED segment 0..10 (+6 dB at 0 down to -24 dB) is lit, else 0.
         Any thread, without the core lock. */
     float getMeterLedLeft (int segment) const noexcept { return meter.getLedLeft (segment); }
@@ -171,6 +178,7 @@ private:
     std::array<double, 20> scratchRight {};
     std::array<double, ringSize> ringLeft {}, ringRight {};
     int ringWrite = 0, ringRead = 0;
+    std::atomic<int> latencyHostSamples { 0 };
 
     Voice voice;
     ParameterSmoother<SmoothedValue, numSmoothedValues> smoother;

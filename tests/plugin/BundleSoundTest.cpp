@@ -69,3 +69,84 @@ TEST (BundleSound, ANoteStartsAtItsSampleWhateverTheBlockSize)
         EXPECT_LT (firstSound, 1200) << blockSize;
     }
 }
+
+namespace
+{
+// The latency the host holds for the plug-in once the plug-in's news has
+// reached it: JUCE's VST3 client tells the host from the plug-in's message
+// thread, and the host takes it in on its own, so the host's loop turns
+// until the latency is the one looked for or a second has passed.
+int hostLatencyOnceSettled (HostedPlugin& plugin, int lookedFor)
+{
+    for (int turn = 0; turn < 100 && plugin.getInstance().getLatencySamples() != lookedFor; ++turn)
+        HostedPlugin::pumpMessages (10);
+    return plugin.getInstance().getLatencySamples();
+}
+
+// Note 69 from sample 0 for 1.2 s, on a plug-in prepared at the rate.
+std::vector<double> renderNote (HostedPlugin& plugin, double rate)
+{
+    const auto output = playNote (plugin, 69, 0, (int) std::lround (1.2 * rate), 512);
+    const auto* left = output.audio.getReadPointer (0);
+    return { left, left + output.audio.getNumSamples() };
+}
+
+// When a note first reaches a level, in seconds, interpolated between samples.
+double onsetSeconds (const std::vector<double>& x, double rate, double level)
+{
+    for (size_t i = 1; i < x.size(); ++i)
+        if (std::abs (x[i]) >= level)
+        {
+            const double before = std::abs (x[i - 1]), after = std::abs (x[i]);
+            return ((double) i - 1.0 + (level - before) / (after - before)) / rate;
+        }
+    return -1.0;
+}
+} // namespace
+
+TEST (BundleSound, TheReportedLatencyIsTheMeasuredDelayOfANote)
+{
+    // The same note at 44100 Hz, where the engine's samples reach the host
+    // as they are, and at the host's rate: the note comes later by the
+    // conversion's delay, measured where it first reaches a level and from
+    // the phase of its fundamental; the host learns that delay as the
+    // plug-in's latency.
+    auto referencePlugin = loadBuiltBundle (44100.0, 512);
+    ASSERT_NE (referencePlugin, nullptr);
+    referencePlugin->prepare (44100.0, 512, false);
+    const auto reference = renderNote (*referencePlugin, 44100.0);
+    const double level = 0.25 * *std::max_element (reference.begin(), reference.begin() + 2205);
+    const double referenceOnset = onsetSeconds (reference, 44100.0, level);
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0, 22050.0, 47999.0, 8000.0, 4000.0 })
+    {
+        SCOPED_TRACE (rate);
+        auto plugin = loadBuiltBundle (rate, 512);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepare (rate, 512, false);
+
+        const auto delayed = renderNote (*plugin, rate);
+        const double onsetDelay = (onsetSeconds (delayed, rate, level) - referenceOnset) * rate;
+        const double toneDelay =
+            signal_analysis::toneDelaySeconds (reference, 44100.0, delayed, rate, 440.0, 0.2, 1.2) * rate;
+        const int latency = hostLatencyOnceSettled (*plugin, (int) std::lround (toneDelay));
+
+        EXPECT_NEAR (latency, onsetDelay, 1.0);
+        EXPECT_NEAR (latency, toneDelay, 0.5 + 1.0e-3);
+        if (rate == 44100.0)
+            EXPECT_EQ (latency, 0);
+    }
+}
+
+TEST (BundleSound, TheLatencyFollowsTheRateEachTimeTheHostPrepares)
+{
+    // 32 samples at 44100 Hz, in the host's samples.
+    auto plugin = loadBuiltBundle (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    for (const auto& [rate, latency] :
+         { std::pair { 48000.0, 35 }, { 96000.0, 70 }, { 44100.0, 0 }, { 22050.0, 16 }, { 1000.0, 1 } })
+    {
+        plugin->prepare (rate, 512, false);
+        EXPECT_EQ (hostLatencyOnceSettled (*plugin, latency), latency) << rate;
+    }
+}

@@ -158,6 +158,34 @@ TEST_P (VelmoraCoreHostRate, TheEchoComesAfterItsTimeInHostSamples)
     EXPECT_NEAR ((echo - dry) / rate, echoSeconds, 1.0 / 44100.0);
 }
 
+TEST_P (VelmoraCoreHostRate, TheReportedLatencyIsTheDelayOfTheOutput)
+{
+    // The same note at 44100 Hz and at the host rate: the engine renders it
+    // alike, so the phase of its fundamental tells how much later the host
+    // rate's output comes. The conversion delays by 32 engine samples; the
+    // core reports that in whole host samples.
+    const double rate = GetParam();
+    const auto renderNote = [] (double rateHz)
+    {
+        VelmoraCore core;
+        prepareCore (core, rateHz);
+        core.queueNoteOn (69, 100);
+        const auto out = renderCore (core, sampleAt (1.5, rateHz));
+        return std::make_pair (std::vector<double> (out.left.begin(), out.left.end()), core.getLatencyHostSamples());
+    };
+
+    const auto [reference, noLatency] = renderNote (44100.0);
+    const auto [delayed, latency] = renderNote (rate);
+    EXPECT_EQ (noLatency, 0);
+
+    const double delaySeconds = signal_analysis::toneDelaySeconds (reference, 44100.0, delayed, rate, 440.0, 0.5, 1.5);
+    if (Resampler::roundedRateHz (rate) == 44100.0)
+        EXPECT_EQ (latency, 0);
+    else
+        EXPECT_NEAR (delaySeconds, Resampler::latencyInInputSamples / 44100.0, 1.0e-7);
+    EXPECT_NEAR (delaySeconds * rate, latency, 0.5 + 1.0e-3);
+}
+
 TEST_P (VelmoraCoreHostRate, TheFirstSyncedEchoComesAtItsTimeAfterTheTimeChanged)
 {
     // The delay prepared at a free time of 0.2 s, then synchronised to 3/16
