@@ -33,6 +33,19 @@
     The conversion delays the output by 32 engine samples, which the host
     hears as getLatencyHostSamples.
 
+    With "Limiter Soft Clip" on, no host sample exceeds full scale (1 in
+    magnitude), at every rate and quality: the clipper bounds the engine's
+    44100 Hz samples, but the converters rebuild the peaks between them
+    (nearly 2 at 96000 Hz), and the crossfades of the chain mix unclipped
+    signal in. So while the clipper is in the signal path, and for as long
+    as its output is still in the converters, every host sample is also held
+    within full scale.
+
+    A scene or synthesis content load (resume) resets every insert, and
+    switches the distortion and the inserts to its own on/off state and
+    order at once, without their crossfades: a restored project starts as it
+    was saved, not with the loaded inserts held dry for their first 10 ms.
+
     Threads: the owner calls every operation under its core lock (the audio
     thread for render and MIDI, the setter's thread for parameters, the
     message thread for suspend and resume); only the meter reads go without
@@ -143,8 +156,16 @@ private:
     void handleQueuedNotes() noexcept;
     void noteOn (int note, int velocity) noexcept;
     void noteOff (int note) noexcept;
-    // At most frameBlockSize engine samples, in place.
-    void renderFrames (double* left, double* right, int numFrames, bool bypassed) noexcept;
+    // At most frameBlockSize engine samples, in place; true when the soft
+    // clipper was in the signal path for any of them.
+    bool renderFrames (double* left, double* right, int numFrames, bool bypassed) noexcept;
+    bool isSoftClipInPath (bool bypassed) const noexcept;
+    // The host samples from now on that must stay within full scale, for
+    // engine samples just rendered with the clipper (see the class comment).
+    void holdWithinFullScale (int hostSamples) noexcept;
+    // Within full scale while the hold lasts; counts one host sample.
+    void boundToFullScale (float& left, float& right) noexcept;
+    void settleSwitches() noexcept;
     // One insert over count samples; makeUpGains holds the limiter's make-up
     // gain of each.
     void runInsert (int insert, float* left, float* right, int count, const float* makeUpGains) noexcept;
@@ -179,6 +200,11 @@ private:
     std::array<double, ringSize> ringLeft {}, ringRight {};
     int ringWrite = 0, ringRead = 0;
     std::atomic<int> latencyHostSamples { 0 };
+    // Host samples after the one that renders an engine sample in which that
+    // sample still reaches the converters' output: their 65 taps, in host
+    // samples, and one more. 0 without converters.
+    int fullScaleSpan = 0;
+    int fullScaleHostSamplesLeft = 0;
 
     Voice voice;
     ParameterSmoother<SmoothedValue, numSmoothedValues> smoother;

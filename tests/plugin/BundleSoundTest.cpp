@@ -1,6 +1,7 @@
 #include "plugin/BundleFixture.h"
 #include "plugin/HostileInputFixtures.h"
 #include "support/SignalAnalysis.h"
+#include "tools/hostkit/ProcessingQualityState.h"
 
 // The instrument played from host MIDI, as a host plays it.
 
@@ -148,5 +149,101 @@ TEST (BundleSound, TheLatencyFollowsTheRateEachTimeTheHostPrepares)
     {
         plugin->prepare (rate, 512, false);
         EXPECT_EQ (hostLatencyOnceSettled (*plugin, latency), latency) << rate;
+    }
+}
+
+namespace
+{
+// Everything that adds level at its top, through the host's parameters: the
+// filter open and resonant, the distortion at full drive, two equalizer
+// bands at +24 dB, the chorus's +12 dB and +24 dB of make-up gain into the
+// limiter's soft clipper; the limiter as asked.
+void makeLoud (HostedPlugin& plugin, bool limiterOn)
+{
+    for (const auto& [name, text] : { std::pair { "Cutoff", "100" },
+                                      { "Resonance", "100" },
+                                      { "Distortion Active", "On" },
+                                      { "Distortion Drive", "100" },
+                                      { "EQ Active", "On" },
+                                      { "EQ Low Gain", "24" },
+                                      { "EQ Mid-Low Gain", "24" },
+                                      { "Delay Active", "On" },
+                                      { "Reverb Active", "On" },
+                                      { "Chorus Active", "On" },
+                                      { "Chorus Output Volume", "12" },
+                                      { "Limiter Gain", "24" },
+                                      { "Limiter Soft Clip", "On" } })
+        EXPECT_TRUE (plugin.setParameterText (name, text).wasOk()) << name;
+    EXPECT_TRUE (plugin.setParameterText ("Limiter Active", limiterOn ? "On" : "Off").wasOk());
+}
+
+// Accented notes across three octaves, 0.1 s each, from the first sample;
+// no state is touched.
+juce::AudioBuffer<float> playLoudNotes (HostedPlugin& plugin, double rate)
+{
+    const int noteLength = (int) std::lround (0.1 * rate);
+    RenderSession session (plugin);
+    session.setBlockSizes (BlockSizePattern::fixed (512));
+    MidiEventSchedule schedule;
+    int at = 0;
+    for (const int note : { 28, 40, 52 })
+    {
+        schedule.add (at, juce::MidiMessage::noteOn (1, note, (juce::uint8) 127));
+        schedule.add (at + noteLength, juce::MidiMessage::noteOff (1, note));
+        at += noteLength;
+    }
+    session.setMidiInput (schedule);
+
+    RenderOutput output;
+    EXPECT_TRUE (session.render (at, output).wasOk());
+    return output.audio;
+}
+} // namespace
+
+TEST (BundleSound, WithTheSoftClipOnNoSampleExceedsFullScale)
+{
+    // At 44100 Hz only the oversampled clipper's filters could overshoot; at
+    // other rates the conversion rebuilds the peaks between the engine's
+    // samples.
+    for (const double rate : { 44100.0, 96000.0, 22050.0 })
+        for (const auto* quality : { "Draft", "Ultra" })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, " + quality);
+            auto plugin = loadBuiltBundle (rate, 512);
+            ASSERT_NE (plugin, nullptr);
+            plugin->prepare (rate, 512, false);
+            ASSERT_TRUE (setParameterThroughState (*plugin, "Play Mode", "External"));
+            ASSERT_TRUE (setProcessingQuality (*plugin, quality).wasOk());
+            makeLoud (*plugin, true);
+
+            const auto peak = peakOrInfinity (playLoudNotes (*plugin, rate));
+            EXPECT_LE (peak, 1.0f);
+            EXPECT_GT (peak, 0.95f) << "the material reaches full scale";
+        }
+}
+
+TEST (BundleSound, ARestoredStateSoundsWithItsLimiterFromTheFirstSample)
+{
+    // A project saved with the limiter and its clipper on, restored into an
+    // instance that plays with the limiter off, and a loud note at once: the
+    // limiter is on from the first sample, not held dry for its crossfade.
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        SCOPED_TRACE (rate);
+        auto saved = loadBuiltBundle (rate, 512);
+        ASSERT_NE (saved, nullptr);
+        ASSERT_TRUE (setParameterThroughState (*saved, "Play Mode", "External"));
+        makeLoud (*saved, true);
+        const auto project = saved->getState();
+
+        auto plugin = loadBuiltBundle (rate, 512);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepare (rate, 512, false);
+        ASSERT_TRUE (setParameterThroughState (*plugin, "Play Mode", "External"));
+        makeLoud (*plugin, false);
+        EXPECT_GT (peakOrInfinity (playLoudNotes (*plugin, rate)), 1.5f) << "without the limiter it is loud";
+
+        ASSERT_TRUE (plugin->setState (project).wasOk());
+        EXPECT_LE (peakOrInfinity (playLoudNotes (*plugin, rate)), 1.0f);
     }
 }
