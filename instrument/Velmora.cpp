@@ -75,6 +75,7 @@ Velmora::Velmora()
         [this]
         {
             dispatchPendingContentChanges();
+            dispatchPendingLatencyReport();
             sequencer.dispatchPendingNotifications();
             dispatchContentFlags();
         });

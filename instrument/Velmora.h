@@ -98,7 +98,11 @@ public:
     void revertContent (int type) override;
     void restoreStateTree (const juce::XmlElement* element) override;
     bool producesMidi() const override { return true; }
-    int getLatencySamples() const override { return 0; }
+    /** The engine's conversion from 44100 Hz to the host's rate. */
+    int getLatencySamples() const override
+    {
+        return coreAdapter != nullptr ? coreAdapter->getEngine().getLatencyHostSamples() : 0;
+    }
     juce::SparseSet<int> getHostParameterRanges() const override;
     bool isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layout) const override;
     bool allowsParameterSlotAssignment (int, Parameter*, bool) override { return true; }

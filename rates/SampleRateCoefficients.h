@@ -14,8 +14,9 @@
     field keeps the previous rate, so no owner ever divides by zero or sizes a
     buffer from a garbage rate. The upper bound is the highest rate the core's
     output resamplers can serve (768000 Hz needs up to 18 outputs per 44100 Hz
-    sample; the core keeps room for 20); the lower bound is the lowest rate an
-    audio interface offers.
+    sample; the core keeps room for 20); the lower bound is the lowest rate
+    the core's converters serve in tune (no audio interface runs below
+    8000 Hz, but a host may still ask for less).
 
     A plain record: read the fields on any thread; write them only through init
     and setSampleRate, from the thread that prepares (never while the audio
@@ -23,7 +24,7 @@
 struct SampleRateCoefficients
 {
     static constexpr double referenceRateHz = 44100.0;
-    static constexpr double minimumRateHz = 8000.0;
+    static constexpr double minimumRateHz = 1000.0;
     static constexpr double maximumRateHz = 768000.0;
 
     /** True for a finite rate in [minimumRateHz, maximumRateHz]. */

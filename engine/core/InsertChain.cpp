@@ -55,6 +55,16 @@ void InsertChain::putAtRest() noexcept
     updateRestingDry();
 }
 
+bool InsertChain::isInsertSounding (int insert) const noexcept
+{
+    if (insert < 0 || insert >= numInserts
+        || std::find (currentDigits.begin(), currentDigits.end(), insert) == currentDigits.end())
+        return false;
+
+    const auto& ramp = ramps[(std::size_t) insert];
+    return ramp.isActive() || ramp.getValue() != 0.0f;
+}
+
 void InsertChain::updateRestingDry() noexcept
 {
     restingDry = false;

@@ -51,6 +51,10 @@ public:
     void setOrder (int order) noexcept;
     int getCurrentOrder() const noexcept { return currentOrder; }
 
+    /** True while the insert is in the current order and its slot is not
+        resting dry: it sounds, or fades, or holds dry on its way in. */
+    bool isInsertSounding (int insert) const noexcept;
+
     /** Every ramp at rest by its insert's flag; the pending order takes effect. */
     void putAtRest() noexcept;
 

@@ -82,6 +82,8 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
             inputClock.reset();
             outputResamplerLeft.reset();
             outputResamplerRight.reset();
+            latencyHostSamples.store (0);
+            fullScaleSpan = 0;
         }
         else
         {
@@ -96,6 +98,13 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
                 inputClock = std::move (clock);
                 outputResamplerLeft = std::move (left);
                 outputResamplerRight = std::move (right);
+
+                // Output m shows the engine at m / hostRate seconds less 32
+                // engine samples, and the output FIFO hands it out at host
+                // sample m: the delay is 32 engine samples in host samples.
+                const auto hostPerEngineSample = Resampler::roundedRateHz (hostRateHz) / engineRateHz;
+                latencyHostSamples.store ((int) std::lround (Resampler::latencyInInputSamples * hostPerEngineSample));
+                fullScaleSpan = (int) std::ceil (Resampler::tapCount * hostPerEngineSample) + 1;
             }
         }
     }
@@ -105,8 +114,7 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
 
     restartConverters();
 
-    voice.putDistortionRampAtRest();
-    inserts.putAtRest();
+    settleSwitches();
     masterRamp.setAtRest (true);
 
     voice.getDistortionInsert().reset();
@@ -274,6 +282,9 @@ void VelmoraCore::resume (int contentType) noexcept
         case synthesisContent:
             voice.getDistortionInsert().reset();
             resetInserts();
+            // Every insert starts afresh, so there is nothing to crossfade
+            // from: the loaded switches and order hold from the first sample.
+            settleSwitches();
             rearmMaster = true;
             break;
         case calibrationContent: rearmMaster = true; break;
@@ -305,6 +316,12 @@ void VelmoraCore::resume (int contentType) noexcept
 
     if (rearmMaster)
         masterRamp.armFadeInAfterHold();
+}
+
+void VelmoraCore::settleSwitches() noexcept
+{
+    voice.putDistortionRampAtRest();
+    inserts.putAtRest();
 }
 
 void VelmoraCore::resetInserts() noexcept
@@ -474,6 +491,7 @@ void VelmoraCore::restartConverters() noexcept
     ringLeft.fill (0.0);
     ringRight.fill (0.0);
     ringWrite = ringRead = 0;
+    fullScaleHostSamplesLeft = 0;
 }
 
 void VelmoraCore::resetNonFiniteStates() noexcept
@@ -519,11 +537,13 @@ void VelmoraCore::render (float* left, float* right, int numSamples, bool bypass
                 frameLeft[(std::size_t) i] = left[start + i];
                 frameRight[(std::size_t) i] = right[start + i];
             }
-            renderFrames (frameLeft.data(), frameRight.data(), count, bypassed);
+            if (renderFrames (frameLeft.data(), frameRight.data(), count, bypassed))
+                holdWithinFullScale (count);
             for (int i = 0; i < count; ++i)
             {
                 left[start + i] = (float) frameLeft[(std::size_t) i];
                 right[start + i] = (float) frameRight[(std::size_t) i];
+                boundToFullScale (left[start + i], right[start + i]);
             }
         }
         return;
@@ -552,9 +572,13 @@ void VelmoraCore::render (float* left, float* right, int numSamples, bool bypass
             framesDue[(std::size_t) hostCount++] = due;
         }
 
+        bool clipped = false;
         for (int done = 0; done < frameCount; done += frameBlockSize)
-            renderFrames (frameLeft.data() + done, frameRight.data() + done,
-                          std::min (frameCount - done, frameBlockSize), bypassed);
+            clipped = renderFrames (frameLeft.data() + done, frameRight.data() + done,
+                                    std::min (frameCount - done, frameBlockSize), bypassed)
+                      || clipped;
+        if (clipped)
+            holdWithinFullScale (hostCount + fullScaleSpan);
 
         int frame = 0;
         for (int i = 0; i < hostCount; ++i)
@@ -574,18 +598,41 @@ void VelmoraCore::render (float* left, float* right, int numSamples, bool bypass
 
             left[start + i] = (float) ringLeft[(std::size_t) ringRead];
             right[start + i] = (float) ringRight[(std::size_t) ringRead];
+            boundToFullScale (left[start + i], right[start + i]);
             ringRead = (ringRead + 1) % ringSize;
         }
         start += hostCount;
     }
 }
 
-void VelmoraCore::renderFrames (double* left, double* right, int numFrames, bool bypassed) noexcept
+bool VelmoraCore::isSoftClipInPath (bool bypassed) const noexcept
+{
+    return limiterSoftClip && ! bypassFx && ! bypassed && inserts.isInsertSounding (InsertChain::limiter);
+}
+
+void VelmoraCore::holdWithinFullScale (int hostSamples) noexcept
+{
+    fullScaleHostSamplesLeft = std::max (fullScaleHostSamplesLeft, hostSamples);
+}
+
+void VelmoraCore::boundToFullScale (float& left, float& right) noexcept
+{
+    if (fullScaleHostSamplesLeft <= 0)
+        return;
+
+    --fullScaleHostSamplesLeft;
+    // Written so that a NaN passes as it came (the next render call resets
+    // what made it).
+    left = std::min (std::max (left, -1.0f), 1.0f);
+    right = std::min (std::max (right, -1.0f), 1.0f);
+}
+
+bool VelmoraCore::renderFrames (double* left, double* right, int numFrames, bool bypassed) noexcept
 {
     // Set and cleared under the core lock, which render holds: it cannot
     // change within a block.
     if (suspended.load (std::memory_order_relaxed))
-        return;
+        return false;
 
     // The voice renders the block (Voice::renderFrames) and the smoothed
     // gains move frame by frame; then each insert runs over the block
@@ -607,6 +654,12 @@ void VelmoraCore::renderFrames (double* left, double* right, int numFrames, bool
         outputGains[(std::size_t) i] = smoother.getValue (outputGain);
     }
 
+    // Taken before the chain runs: within a block the clipper can leave the
+    // path (its slot coming to rest off), but it enters only by a switch
+    // between blocks, or by an order swap, which is followed by 10 ms of
+    // silence.
+    const bool clipped = isSoftClipInPath (bypassed);
+
     if (! bypassFx && ! bypassed)
     {
         const float* makeUp = makeUpGains.data();
@@ -626,6 +679,8 @@ void VelmoraCore::renderFrames (double* left, double* right, int numFrames, bool
 
         meter.process (left[i], right[i]);
     }
+
+    return clipped;
 }
 
 void VelmoraCore::runInsert (int insert, float* left, float* right, int count, const float* makeUpGains) noexcept

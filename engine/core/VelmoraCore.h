@@ -25,11 +25,26 @@
 /** The instrument's sound engine: one monophonic voice, the insert chain in
     the user's order, the output volume and the stereo output meter.
 
-    The engine always runs at 44100 Hz. At any other host rate from 8000 to
+    The engine always runs at 44100 Hz. At any other host rate from 1000 to
     768000 Hz, fractional rates included, it renders at 44100 Hz and converts
     its output at the exact ratio of the rates: with the exact rational
     converters where their table serves the rate, else with interpolating
     ones (see Resampler). At 44100 Hz every host sample is one engine sample.
+    The conversion delays the output by 32 engine samples, which the host
+    hears as getLatencyHostSamples.
+
+    With "Limiter Soft Clip" on, no host sample exceeds full scale (1 in
+    magnitude), at every rate and quality: the clipper bounds the engine's
+    44100 Hz samples, but the converters rebuild the peaks between them
+    (nearly 2 at 96000 Hz), and the crossfades of the chain mix unclipped
+    signal in. So while the clipper is in the signal path, and for as long
+    as its output is still in the converters, every host sample is also held
+    within full scale.
+
+    A scene or synthesis content load (resume) resets every insert, and
+    switches the distortion and the inserts to its own on/off state and
+    order at once, without their crossfades: a restored project starts as it
+    was saved, not with the loaded inserts held dry for their first 10 ms.
 
     Threads: the owner calls every operation under its core lock (the audio
     thread for render and MIDI, the setter's thread for parameters, the
@@ -71,7 +86,7 @@ public:
 
     /** Builds the rate converters for a new host rate and puts every ramp,
         note and meter at rest; the first call also sizes the delay, reverb
-        and chorus lines. A rate outside 8000..768000 Hz (or not a
+        and chorus lines. A rate outside 1000..768000 Hz (or not a
         number) keeps the previous converters. The limiter is prepared for
         the host block size every time and grows its rings only when that
         block needs it, so blockSizeChanged decides nothing. */
@@ -103,6 +118,11 @@ public:
     void setTempo (double bpm) noexcept;
     void setAccentThreshold (int velocity) noexcept;
     int getAccentThreshold() const noexcept { return accentThreshold.load(); }
+
+    /** How many host samples the conversion from 44100 Hz delays the output
+        at the rate of the last prepare, to the nearest sample: 32 engine
+        samples, 0 at 44100 Hz. Any thread, lock-free. */
+    int getLatencyHostSamples() const noexcept { return latencyHostSamples.load(); }
 
     /** 1 when LED segment 0..10 (+6 dB at 0 down to -24 dB) is lit, else 0.
         Any thread, without the core lock. */
@@ -136,8 +156,16 @@ private:
     void handleQueuedNotes() noexcept;
     void noteOn (int note, int velocity) noexcept;
     void noteOff (int note) noexcept;
-    // At most frameBlockSize engine samples, in place.
-    void renderFrames (double* left, double* right, int numFrames, bool bypassed) noexcept;
+    // At most frameBlockSize engine samples, in place; true when the soft
+    // clipper was in the signal path for any of them.
+    bool renderFrames (double* left, double* right, int numFrames, bool bypassed) noexcept;
+    bool isSoftClipInPath (bool bypassed) const noexcept;
+    // The host samples from now on that must stay within full scale, for
+    // engine samples just rendered with the clipper (see the class comment).
+    void holdWithinFullScale (int hostSamples) noexcept;
+    // Within full scale while the hold lasts; counts one host sample.
+    void boundToFullScale (float& left, float& right) noexcept;
+    void settleSwitches() noexcept;
     // One insert over count samples; makeUpGains holds the limiter's make-up
     // gain of each.
     void runInsert (int insert, float* left, float* right, int count, const float* makeUpGains) noexcept;
@@ -149,9 +177,10 @@ private:
     static constexpr int ringSize = 50;
     // Engine samples rendered together: each insert runs over them in turn.
     static constexpr int frameBlockSize = InsertChain::maximumBlockSize;
-    // Engine samples due at one host sample: at most 6 at the slowest host
-    // rate (44100 / 8000), so no valid rate reaches the bound.
-    static constexpr int maximumFramesPerHostSample = 8;
+    // Engine samples due at one host sample: at most 45 at the slowest host
+    // rate (44100 / 1000 rounded up), so no valid rate reaches the bound.
+    static constexpr int maximumFramesPerHostSample = 45;
+    static_assert (maximumFramesPerHostSample * Resampler::lowestConvertibleRateHz >= 44100);
     // Host samples taken in one run at most: enough that a run fills a block
     // of engine samples at host rates up to 352800 Hz.
     static constexpr int hostSamplesPerRun = 8 * frameBlockSize;
@@ -170,6 +199,12 @@ private:
     std::array<double, 20> scratchRight {};
     std::array<double, ringSize> ringLeft {}, ringRight {};
     int ringWrite = 0, ringRead = 0;
+    std::atomic<int> latencyHostSamples { 0 };
+    // Host samples after the one that renders an engine sample in which that
+    // sample still reaches the converters' output: their 65 taps, in host
+    // samples, and one more. 0 without converters.
+    int fullScaleSpan = 0;
+    int fullScaleHostSamplesLeft = 0;
 
     Voice voice;
     ParameterSmoother<SmoothedValue, numSmoothedValues> smoother;

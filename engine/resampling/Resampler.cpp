@@ -46,6 +46,16 @@ void fillRow (double* row, double offset, double cutoff) noexcept
         row[i] = tap;
     }
 }
+
+// Unit gain at 0 Hz: the taps sum to 1.
+void normaliseRow (double* row) noexcept
+{
+    double sum = 0.0;
+    for (int i = 0; i < tapCount; ++i)
+        sum += row[i];
+    for (int i = 0; i < tapCount; ++i)
+        row[i] /= sum;
+}
 } // namespace
 
 bool isSupportedRatePair (int inputRateHz, int outputRateHz) noexcept
@@ -68,7 +78,7 @@ double roundedRateHz (double rateHz) noexcept
 bool isConvertibleRate (double rateHz) noexcept
 {
     // Written so that NaN fails both comparisons.
-    return rateHz >= minimumRateHz && rateHz <= maximumRateHz;
+    return rateHz >= lowestConvertibleRateHz && rateHz <= maximumRateHz;
 }
 
 bool createResampler (Holder& holder, int inputRateHz, int outputRateHz)
@@ -152,9 +162,14 @@ ResamplerCore::ResamplerCore (Rows, long long inputRateSteps, long long outputRa
     // One row more than the offsets in [0, 1), so that the last interval has
     // its upper row: the kernel at offset 1, one tap further on.
     coefficients.assign (static_cast<std::size_t> (interpolationRowCount + 1) * tapCount, 0.0);
+    const bool belowExactRange = outputRateSteps < static_cast<long long> (minimumRateHz) * rateStepsPerHz;
     for (int r = 0; r <= interpolationRowCount; ++r)
-        fillRow (coefficients.data() + static_cast<std::size_t> (r) * tapCount,
-                 static_cast<double> (r) / interpolationRowCount, cutoff);
+    {
+        auto* row = coefficients.data() + static_cast<std::size_t> (r) * tapCount;
+        fillRow (row, static_cast<double> (r) / interpolationRowCount, cutoff);
+        if (belowExactRange)
+            normaliseRow (row);
+    }
 }
 
 void ResamplerCore::reset() noexcept

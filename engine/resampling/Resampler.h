@@ -37,6 +37,12 @@
       times the sum over the taps of each tap's largest second derivative
       over the offset (below 17 at cutoff 1, less at lower cutoffs), times the
       input's peak: below 2.1e-6 (-113 dB), far under the design error.
+      Towards an output rate below minimumRateHz the cutoff is so low that
+      the 64-sample window no longer holds the sinc's main lobe (at 1000 Hz
+      from 44100 Hz the taps sum to 0.56, -5 dB); there every row is scaled
+      to sum to 1, so that low notes keep their level. The pass band then
+      droops towards the cutoff and the stop band leaks more: a converter
+      kernel of 65 taps at the input rate cannot do better.
     createResamplerForRates picks the exact kind wherever it serves the pair
     (every standard rate), the interpolating kind for all other pairs.
 
@@ -51,9 +57,14 @@ namespace Resampler
 inline constexpr int tapCount = 65;
 inline constexpr int latencyInInputSamples = 32;
 
-/** Rates outside [minimumRateHz, maximumRateHz] are refused, like the
-    rates SampleRateCoefficients refuses. */
+/** The exact kind serves whole-hertz rates in [minimumRateHz,
+    maximumRateHz]; the interpolating kind any rate in
+    [lowestConvertibleRateHz, maximumRateHz], the range SampleRateCoefficients
+    accepts: no audio interface runs below 8000 Hz, but a host may still ask
+    for such a rate, and the engine must then sound in tune rather than run
+    unconverted. */
 inline constexpr int minimumRateHz = 8000;
+inline constexpr int lowestConvertibleRateHz = 1000;
 inline constexpr int maximumRateHz = 768000;
 
 /** An exact converter keeps 65 doubles and one int per phase, so it refuses
@@ -65,8 +76,8 @@ inline constexpr int maximumPhaseCount = 4096;
 
 /** Rates given as doubles are taken to the nearest 1 / rateStepsPerHz Hz:
     hosts that derive a rate from a clock report values such as
-    47999.99999997 for 48000, and a thousandth of a hertz is a relative error
-    below 6.3e-8 (0.0001 cent) even at the lowest rate. */
+    47999.99999997 for 48000, and half a thousandth of a hertz is a
+    relative error below 5e-7 (0.001 cent) even at the lowest rate. */
 inline constexpr long long rateStepsPerHz = 1000;
 
 /** Rows of an interpolating converter's kernel table per input sample. */
@@ -80,8 +91,9 @@ bool isSupportedRatePair (int inputRateHz, int outputRateHz) noexcept;
     compares with whole numbers. Unchanged when not finite. */
 double roundedRateHz (double rateHz) noexcept;
 
-/** True for a finite rate in [minimumRateHz, maximumRateHz], fractions
-    allowed: what createInterpolatingResampler accepts for either side. */
+/** True for a finite rate in [lowestConvertibleRateHz, maximumRateHz],
+    fractions allowed: what createInterpolatingResampler accepts for either
+    side. */
 bool isConvertibleRate (double rateHz) noexcept;
 
 class ResamplerCore;

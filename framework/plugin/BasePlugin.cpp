@@ -16,9 +16,15 @@ BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
     parameters->loadDefinitions();
 
     // Automation off the message thread marks an item edited only through a
-    // flag; the manager's timer, which already delivers the parameters'
-    // deferred notifications, hands it to the message thread.
-    parameters->setDeferredSweep ([this] { dispatchPendingContentChanges(); });
+    // flag, and a latency found there is reported the same way; the
+    // manager's timer, which already delivers the parameters' deferred
+    // notifications, hands them to the message thread.
+    parameters->setDeferredSweep (
+        [this]
+        {
+            dispatchPendingContentChanges();
+            dispatchPendingLatencyReport();
+        });
 
     // The core reads "Processing Quality"; the user picks it separately for
     // real-time and offline rendering through two copies of it.

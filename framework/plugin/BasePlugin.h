@@ -49,7 +49,12 @@ class PresetsPackageContent;
     product the core) run at once on that thread, its asynchronous ones later
     on the message thread. handleProcessBlock runs on the audio thread, marks
     it as such (ThreadRole) for the block, and neither allocates, posts to the
-    message queue nor takes any lock but the core lock. */
+    message queue nor takes any lock but the core lock.
+
+    Latency: the adapter learns getLatencySamples after every prepare and
+    after a change of quality or of a parameter that affects it, always on
+    the message thread, since JUCE's VST3 client tells the host from inside
+    that call (see reportLatency). */
 class BasePlugin : public Parameter::Listener, public SoftwareDesignation
 {
 public:
@@ -86,6 +91,8 @@ public:
     //==============================================================================
     // Extension points of the product.
     virtual bool producesMidi() const { return false; }
+    /** The delay of the output in host samples. Asked on any thread, the
+        audio thread included (after a change of quality), so lock-free. */
     virtual int getLatencySamples() const { return 0; }
     virtual juce::SparseSet<int> getHostParameterRanges() const;
     virtual bool isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout&) const { return true; }
@@ -313,6 +320,11 @@ public:
         notifications, calls it after them every
         ParameterManager::deferredNotificationIntervalMs. */
     void dispatchPendingContentChanges();
+    /** Message thread: hands the adapter the latency that a prepare or a
+        parameter change off the message thread left to report. The
+        parameter manager's timer calls it after dispatchPendingContentChanges;
+        a product that sets the manager's sweep of its own calls both. */
+    void dispatchPendingLatencyReport();
     void revertParameter (int index) { contentTypes.revertParameter (index); }
     ContentTypes& getContentTypes() noexcept { return contentTypes; }
 
@@ -334,10 +346,17 @@ public:
 
 private:
     void selectProcessingQuality();
+    // Hands getLatencySamples to the adapter: at once on the message thread;
+    // from any other thread (a host preparing on a thread of its own, the
+    // audio thread) it raises a flag, and the parameter manager's timer
+    // hands it over on the message thread (dispatchPendingLatencyReport)
+    // within ParameterManager::deferredNotificationIntervalMs. Posts nothing.
+    void reportLatency();
     void createGenericContentSources();
     void removeStaleTemporaryFiles();
 
     std::atomic<int> offline { 0 };
+    std::atomic<bool> latencyReportPending { false };
     std::unique_ptr<PluginEditorInterface> editor;
     juce::File pluginFile;
     PluginFolders folders;

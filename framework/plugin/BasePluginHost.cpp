@@ -53,8 +53,7 @@ void BasePlugin::parameterChanged (Parameter* parameter)
 {
     if (parameter == qualityParameter || parameter->affectsLatency())
     {
-        if (adapter != nullptr)
-            adapter->setLatencySamples (getLatencySamples());
+        reportLatency();
     }
     else if (parameter->getIndex() == realtimeQualityIndex && qualityParameter != nullptr)
     {
@@ -117,8 +116,28 @@ void BasePlugin::handlePrepareToPlay (double sampleRate, int blockSize)
     selectProcessingQuality();
 
     prepareToPlay (rateChanged, blockSize != oldBlockSize);
+    reportLatency();
+}
 
-    if (adapter != nullptr)
+void BasePlugin::reportLatency()
+{
+    if (ThreadRole::isMessageThread() && ! ThreadRole::isAudioThread())
+    {
+        latencyReportPending.store (false);
+        if (adapter != nullptr)
+            adapter->setLatencySamples (getLatencySamples());
+    }
+    else
+    {
+        latencyReportPending.store (true);
+    }
+}
+
+void BasePlugin::dispatchPendingLatencyReport()
+{
+    ThreadRole::assertMessageThread();
+
+    if (latencyReportPending.exchange (false) && adapter != nullptr)
         adapter->setLatencySamples (getLatencySamples());
 }
 

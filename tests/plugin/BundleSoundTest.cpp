@@ -1,6 +1,7 @@
 #include "plugin/BundleFixture.h"
 #include "plugin/HostileInputFixtures.h"
 #include "support/SignalAnalysis.h"
+#include "tools/hostkit/ProcessingQualityState.h"
 
 // The instrument played from host MIDI, as a host plays it.
 
@@ -21,22 +22,21 @@ RenderOutput playNote (HostedPlugin& plugin, int note, int onAtSample, int numSa
     return output;
 }
 
-// The fundamental of a held note to a few microhertz: the zero crossings
-// give it roughly, the advance of its phase across the span exactly.
+// The fundamental of a held note to a few microhertz (see
+// signal_analysis::heldTonePitchHz).
 double measurePitchHz (const juce::AudioBuffer<float>& audio, int from, int to, double rateHz)
 {
     const auto* samples = audio.getReadPointer (0);
-    const std::vector<double> span (samples + from, samples + to);
-    const double roughHz = signal_analysis::crossingFrequency (span, rateHz, 0.0);
-    return signal_analysis::phaseAdvanceFrequency (span, rateHz, roughHz, span.size() / 4);
+    return signal_analysis::heldTonePitchHz ({ samples + from, samples + to }, rateHz);
 }
 } // namespace
 
 TEST (BundleSound, ANoteSoundsAtItsPitchAtTheHostRate)
 {
-    // Standard rates, rates the exact converter table refuses (47999 Hz) and
-    // a fractional rate; measured once the filter envelope has settled.
-    for (const double rate : { 44100.0, 48000.0, 96000.0, 22050.0, 47999.0, 44100.5 })
+    // Standard rates, rates the exact converter table refuses (47999 Hz), a
+    // fractional rate and rates below any audio interface's that a host may
+    // still ask for; measured once the filter envelope has settled.
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 22050.0, 47999.0, 44100.5, 7999.0, 4000.0, 1000.0 })
     {
         auto plugin = loadBuiltBundle (rate, 512);
         ASSERT_NE (plugin, nullptr);
@@ -68,5 +68,182 @@ TEST (BundleSound, ANoteStartsAtItsSampleWhateverTheBlockSize)
 
         EXPECT_GE (firstSound, 1000) << blockSize;
         EXPECT_LT (firstSound, 1200) << blockSize;
+    }
+}
+
+namespace
+{
+// The latency the host holds for the plug-in once the plug-in's news has
+// reached it: JUCE's VST3 client tells the host from the plug-in's message
+// thread, and the host takes it in on its own, so the host's loop turns
+// until the latency is the one looked for or a second has passed.
+int hostLatencyOnceSettled (HostedPlugin& plugin, int lookedFor)
+{
+    for (int turn = 0; turn < 100 && plugin.getInstance().getLatencySamples() != lookedFor; ++turn)
+        HostedPlugin::pumpMessages (10);
+    return plugin.getInstance().getLatencySamples();
+}
+
+// Note 69 from sample 0 for 1.2 s, on a plug-in prepared at the rate.
+std::vector<double> renderNote (HostedPlugin& plugin, double rate)
+{
+    const auto output = playNote (plugin, 69, 0, (int) std::lround (1.2 * rate), 512);
+    const auto* left = output.audio.getReadPointer (0);
+    return { left, left + output.audio.getNumSamples() };
+}
+
+// When a note first reaches a level, in seconds, interpolated between samples.
+double onsetSeconds (const std::vector<double>& x, double rate, double level)
+{
+    for (size_t i = 1; i < x.size(); ++i)
+        if (std::abs (x[i]) >= level)
+        {
+            const double before = std::abs (x[i - 1]), after = std::abs (x[i]);
+            return ((double) i - 1.0 + (level - before) / (after - before)) / rate;
+        }
+    return -1.0;
+}
+} // namespace
+
+TEST (BundleSound, TheReportedLatencyIsTheMeasuredDelayOfANote)
+{
+    // The same note at 44100 Hz, where the engine's samples reach the host
+    // as they are, and at the host's rate: the note comes later by the
+    // conversion's delay, measured where it first reaches a level and from
+    // the phase of its fundamental; the host learns that delay as the
+    // plug-in's latency.
+    auto referencePlugin = loadBuiltBundle (44100.0, 512);
+    ASSERT_NE (referencePlugin, nullptr);
+    referencePlugin->prepare (44100.0, 512, false);
+    const auto reference = renderNote (*referencePlugin, 44100.0);
+    const double level = 0.25 * *std::max_element (reference.begin(), reference.begin() + 2205);
+    const double referenceOnset = onsetSeconds (reference, 44100.0, level);
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0, 22050.0, 47999.0, 8000.0, 4000.0 })
+    {
+        SCOPED_TRACE (rate);
+        auto plugin = loadBuiltBundle (rate, 512);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepare (rate, 512, false);
+
+        const auto delayed = renderNote (*plugin, rate);
+        const double onsetDelay = (onsetSeconds (delayed, rate, level) - referenceOnset) * rate;
+        const double toneDelay =
+            signal_analysis::toneDelaySeconds (reference, 44100.0, delayed, rate, 440.0, 0.2, 1.2) * rate;
+        const int latency = hostLatencyOnceSettled (*plugin, (int) std::lround (toneDelay));
+
+        EXPECT_NEAR (latency, onsetDelay, 1.0);
+        EXPECT_NEAR (latency, toneDelay, 0.5 + 1.0e-3);
+        if (rate == 44100.0)
+            EXPECT_EQ (latency, 0);
+    }
+}
+
+TEST (BundleSound, TheLatencyFollowsTheRateEachTimeTheHostPrepares)
+{
+    // 32 samples at 44100 Hz, in the host's samples.
+    auto plugin = loadBuiltBundle (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    for (const auto& [rate, latency] :
+         { std::pair { 48000.0, 35 }, { 96000.0, 70 }, { 44100.0, 0 }, { 22050.0, 16 }, { 1000.0, 1 } })
+    {
+        plugin->prepare (rate, 512, false);
+        EXPECT_EQ (hostLatencyOnceSettled (*plugin, latency), latency) << rate;
+    }
+}
+
+namespace
+{
+// Everything that adds level at its top, through the host's parameters: the
+// filter open and resonant, the distortion at full drive, two equalizer
+// bands at +24 dB, the chorus's +12 dB and +24 dB of make-up gain into the
+// limiter's soft clipper; the limiter as asked.
+void makeLoud (HostedPlugin& plugin, bool limiterOn)
+{
+    for (const auto& [name, text] : { std::pair { "Cutoff", "100" },
+                                      { "Resonance", "100" },
+                                      { "Distortion Active", "On" },
+                                      { "Distortion Drive", "100" },
+                                      { "EQ Active", "On" },
+                                      { "EQ Low Gain", "24" },
+                                      { "EQ Mid-Low Gain", "24" },
+                                      { "Delay Active", "On" },
+                                      { "Reverb Active", "On" },
+                                      { "Chorus Active", "On" },
+                                      { "Chorus Output Volume", "12" },
+                                      { "Limiter Gain", "24" },
+                                      { "Limiter Soft Clip", "On" } })
+        EXPECT_TRUE (plugin.setParameterText (name, text).wasOk()) << name;
+    EXPECT_TRUE (plugin.setParameterText ("Limiter Active", limiterOn ? "On" : "Off").wasOk());
+}
+
+// Accented notes across three octaves, 0.1 s each, from the first sample;
+// no state is touched.
+juce::AudioBuffer<float> playLoudNotes (HostedPlugin& plugin, double rate)
+{
+    const int noteLength = (int) std::lround (0.1 * rate);
+    RenderSession session (plugin);
+    session.setBlockSizes (BlockSizePattern::fixed (512));
+    MidiEventSchedule schedule;
+    int at = 0;
+    for (const int note : { 28, 40, 52 })
+    {
+        schedule.add (at, juce::MidiMessage::noteOn (1, note, (juce::uint8) 127));
+        schedule.add (at + noteLength, juce::MidiMessage::noteOff (1, note));
+        at += noteLength;
+    }
+    session.setMidiInput (schedule);
+
+    RenderOutput output;
+    EXPECT_TRUE (session.render (at, output).wasOk());
+    return output.audio;
+}
+} // namespace
+
+TEST (BundleSound, WithTheSoftClipOnNoSampleExceedsFullScale)
+{
+    // At 44100 Hz only the oversampled clipper's filters could overshoot; at
+    // other rates the conversion rebuilds the peaks between the engine's
+    // samples.
+    for (const double rate : { 44100.0, 96000.0, 22050.0 })
+        for (const auto* quality : { "Draft", "Ultra" })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, " + quality);
+            auto plugin = loadBuiltBundle (rate, 512);
+            ASSERT_NE (plugin, nullptr);
+            plugin->prepare (rate, 512, false);
+            ASSERT_TRUE (setParameterThroughState (*plugin, "Play Mode", "External"));
+            ASSERT_TRUE (setProcessingQuality (*plugin, quality).wasOk());
+            makeLoud (*plugin, true);
+
+            const auto peak = peakOrInfinity (playLoudNotes (*plugin, rate));
+            EXPECT_LE (peak, 1.0f);
+            EXPECT_GT (peak, 0.95f) << "the material reaches full scale";
+        }
+}
+
+TEST (BundleSound, ARestoredStateSoundsWithItsLimiterFromTheFirstSample)
+{
+    // A project saved with the limiter and its clipper on, restored into an
+    // instance that plays with the limiter off, and a loud note at once: the
+    // limiter is on from the first sample, not held dry for its crossfade.
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        SCOPED_TRACE (rate);
+        auto saved = loadBuiltBundle (rate, 512);
+        ASSERT_NE (saved, nullptr);
+        ASSERT_TRUE (setParameterThroughState (*saved, "Play Mode", "External"));
+        makeLoud (*saved, true);
+        const auto project = saved->getState();
+
+        auto plugin = loadBuiltBundle (rate, 512);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepare (rate, 512, false);
+        ASSERT_TRUE (setParameterThroughState (*plugin, "Play Mode", "External"));
+        makeLoud (*plugin, false);
+        EXPECT_GT (peakOrInfinity (playLoudNotes (*plugin, rate)), 1.5f) << "without the limiter it is loud";
+
+        ASSERT_TRUE (plugin->setState (project).wasOk());
+        EXPECT_LE (peakOrInfinity (playLoudNotes (*plugin, rate)), 1.0f);
     }
 }

@@ -118,7 +118,7 @@ TEST (SampleRateCoefficients, RefusesRatesThatCannotBeRealAndKeepsThePreviousRat
 {
     constexpr double infinity = std::numeric_limits<double>::infinity();
     for (const double badRate : { 0.0, -0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), infinity, -infinity,
-                                  std::numeric_limits<double>::denorm_min(), 7999.5, 768000.5, 1.0e300 })
+                                  std::numeric_limits<double>::denorm_min(), 999.5, 768000.5, 1.0e300 })
     {
         SCOPED_TRACE (badRate);
         SampleRateCoefficients coefficients;

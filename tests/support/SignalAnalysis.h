@@ -96,6 +96,39 @@ inline double phaseAdvanceFrequency (const std::vector<double>& x, double sample
     return roughHz + advance * sampleRate / (2.0 * pi * (double) distance);
 }
 
+/** Phase in radians, against time 0 of x, of the component of x at toneHz
+    between two times in seconds: x correlated with exp (-j 2 pi toneHz t)
+    under a four-term Blackman-Harris window over that span. Two renders of
+    one tone at different rates, measured over the same span, differ in phase
+    by 2 pi toneHz times the delay between them. */
+inline double tonePhase (const std::vector<double>& x, double sampleRate, double toneHz, double fromSeconds,
+                         double toSeconds)
+{
+    const auto begin = (size_t) std::ceil (fromSeconds * sampleRate);
+    const auto end = std::min (x.size(), (size_t) std::floor (toSeconds * sampleRate));
+    std::complex<double> sum;
+    for (size_t n = begin; n < end; ++n)
+    {
+        const double t = (double) n / sampleRate;
+        const double c = 2.0 * pi * (t - fromSeconds) / (toSeconds - fromSeconds);
+        const double w = 0.35875 - 0.48829 * std::cos (c) + 0.14128 * std::cos (2 * c) - 0.01168 * std::cos (3 * c);
+        sum += x[n] * w * std::polar (1.0, -2.0 * pi * toneHz * t);
+    }
+    return std::arg (sum);
+}
+
+/** How much later (in seconds) a tone at toneHz sounds in delayed than in
+    reference, from their phases over the same span (see tonePhase); the
+    delay must lie within half a period either way. */
+inline double toneDelaySeconds (const std::vector<double>& reference, double referenceRate,
+                                const std::vector<double>& delayed, double delayedRate, double toneHz,
+                                double fromSeconds, double toSeconds)
+{
+    const double lag = tonePhase (reference, referenceRate, toneHz, fromSeconds, toSeconds)
+                       - tonePhase (delayed, delayedRate, toneHz, fromSeconds, toSeconds);
+    return std::remainder (lag, 2.0 * pi) / (2.0 * pi * toneHz);
+}
+
 inline double rms (const std::vector<double>& x, size_t begin, size_t end)
 {
     double sum = 0.0;
@@ -159,4 +192,30 @@ inline std::vector<double> powerSpectrum (const std::vector<double>& x, size_t b
         power[k] = std::norm (a[k]);
     return power;
 }
+/** Frequency in Hz of the strongest line of x's spectrum above lowestHz, to
+    within half a bin of the largest power-of-two window that x holds, so to
+    within sampleRate / x.size(). */
+inline double strongestLineHz (const std::vector<double>& x, double sampleRate, double lowestHz = 20.0)
+{
+    size_t n = 1;
+    while (2 * n <= x.size())
+        n *= 2;
+    const auto power = powerSpectrum (x, 0, n);
+    const auto lowest = std::min (power.size() - 1, (size_t) std::ceil (lowestHz * (double) n / sampleRate));
+    const auto strongest = std::max_element (power.begin() + (long) lowest, power.end());
+    return (double) (strongest - power.begin()) * sampleRate / (double) n;
+}
+
+/** The fundamental of a held tone to a few microhertz, where it is the
+    strongest line (also when harmonics alias around it, as near the Nyquist
+    frequency of a low host rate, where zero crossings mislead): the
+    spectrum gives it roughly, the advance of its phase over half the span
+    closely, and over three quarters of it exactly. */
+inline double heldTonePitchHz (const std::vector<double>& x, double sampleRate)
+{
+    const double rough = strongestLineHz (x, sampleRate);
+    const double close = phaseAdvanceFrequency (x, sampleRate, rough, x.size() / 2);
+    return phaseAdvanceFrequency (x, sampleRate, close, x.size() / 4);
+}
+
 } // namespace signal_analysis

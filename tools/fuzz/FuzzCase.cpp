@@ -13,12 +13,13 @@ namespace
 constexpr int maximumMidiBlocks = 300;
 constexpr double midiPhaseSeconds = 0.25;
 
-/** Host rates: half the time one that hosts use, else any in 8000..192000. */
+/** Host rates: half the time one that hosts use, else any in 1000..192000
+    (no audio interface runs below 8000 Hz, but a host may ask). */
 double makeHostRate (juce::Random& random)
 {
     const double common[] = { 8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000 };
     return random.nextBool() ? common[random.nextInt ((int) std::size (common))]
-                             : (double) (8000 + random.nextInt (192000 - 8000 + 1));
+                             : (double) (1000 + random.nextInt (192000 - 1000 + 1));
 }
 
 /** 1 to 4096, evenly spread over the octaves. */

@@ -14,7 +14,7 @@ struct FuzzEnvironment
 };
 
 /** One reproducible case of velmora-fuzz: a fresh instance of the bundle at
-    a random host rate (8000 to 192000 Hz) and maximum block size (1 to 4096)
+    a random host rate (1000 to 192000 Hz) and maximum block size (1 to 4096)
     is given a damaged state, then random MIDI and random automation in
     blocks of random sizes, then all notes off.
 

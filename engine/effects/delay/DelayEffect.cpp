@@ -107,15 +107,27 @@ void DelayEffect::clearBuffers() noexcept
     // The last outputs are the newest echo; left in place they would come
     // back as a one-sample click from the cleared lines.
     lastLeft = lastRight = 0.0f;
+
+    leftLine.jumpToTarget();
+    rightLine.jumpToTarget();
 }
 
 //==============================================================================
 void DelayEffect::process (float& leftSample, float& rightSample) noexcept
 {
     const float inLeft = leftSample, inRight = rightSample;
+    const bool wasIdle = ! silence.isActive();
 
     silence.markLeft (inLeft);
     silence.markRight (inRight);
+
+    // Idle, the lines stood still and hold nothing audible, while the times
+    // may have changed (a new tempo, a loaded preset).
+    if (wasIdle && silence.isActive())
+    {
+        leftLine.jumpToTarget();
+        rightLine.jumpToTarget();
+    }
 
     smoother.step();
     spreadOffset = (int) (smoother.getValue (spreadAmount) * 0.5f * leftLine.getTargetDelay());

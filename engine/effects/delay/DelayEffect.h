@@ -21,6 +21,13 @@
     goes idle, outputting exact zeros without running its lines, once neither
     its inputs nor its outputs have exceeded about -96 dB for 24 s.
 
+    A change of delay time glides (1e-4 per sample), so that a sounding echo
+    bends its pitch instead of clicking. Where the lines hold no echo, there
+    is nothing to bend: when the effect wakes from idle (after a reset too)
+    and when its buffers are cleared, the glide stands at its target, and the
+    first echo comes exactly at its time, not at some point of a glide from
+    an earlier time.
+
     How the core drives it
     ----------------------
     Construction (message thread): DelayEffect(), prepare (core's rate set,
@@ -105,8 +112,8 @@ public:
     void reset() noexcept; // under the core lock
 
     /** Both lines, the spread buffer and the feedback memory cleared (see
-        clearSlice), nothing else (the core calls it when the delay is
-        switched on). */
+        clearSlice) and the delay glides at their targets (the core calls it
+        when the delay is switched on). */
     void clearBuffers() noexcept; // under the core lock
 
     /** reset() and clearBuffers() leave the lines and the spread buffer

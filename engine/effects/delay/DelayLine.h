@@ -96,6 +96,10 @@ public:
     /** New target delay in samples (any value; NaN counts as the shortest). */
     void setDelay (float samples) noexcept;
 
+    /** The glide stands at its target at once: for a line that holds nothing
+        to bend, so that its first echo comes at its time. */
+    void jumpToTarget() noexcept { currentDelay = targetDelay; }
+
     /** One sample: out is the delayed signal read before in is written. */
     void process (float& out, float in) noexcept
     {

@@ -124,3 +124,53 @@ TEST (VelmoraCoreResume, EachContentTypeResetsWhatItCoversAndArmsTheMasterRamp)
             EXPECT_GT (peakOf (renderCore (core, 4410).left), 0.0f) << where;
         }
 }
+
+// A scene or synthesis load resets every insert, so nothing sounds through
+// them that a crossfade could carry over: the loaded switches and order hold
+// from the first sample, exactly as in a core prepared with them (a restored
+// project sounds as it was saved, without 10 ms of its limiter held dry). A
+// load of one effect's preset still crossfades its switch.
+TEST (VelmoraCoreResume, ASceneOrSynthesisLoadSwitchesWithoutCrossfades)
+{
+    const auto setLoud = [] (VelmoraCore& core)
+    {
+        setPlain (core, ParamId::distortionDrive, 100.0, 1.0);
+        setPlain (core, ParamId::eqLowGain, 24.0, 1.0);
+        setPlain (core, ParamId::limiterSoftClip, 1.0, 1.0);
+    };
+    const auto setSwitches = [] (VelmoraCore& core)
+    {
+        for (const int index : { ParamId::distortionActive, ParamId::eqActive, ParamId::limiterActive })
+            setPlain (core, index, 1.0, 1.0);
+        setPlain (core, ParamId::fxChainOrder, 4321.0, 0.1);
+    };
+    const auto render = [&] (VelmoraCore& core)
+    {
+        core.queueNoteOn (33, 127);
+        return renderCore (core, 4410).left;
+    };
+
+    VelmoraCore prepared;
+    setLoud (prepared);
+    setSwitches (prepared);
+    prepareCore (prepared, 44100.0);
+    const auto expected = render (prepared);
+    ASSERT_LE (peakOf (expected), 1.0f);
+
+    for (const int contentType : { 0, 1, 8 })
+    {
+        SCOPED_TRACE (contentType);
+        VelmoraCore loaded;
+        setLoud (loaded);
+        prepareCore (loaded, 44100.0);
+        loaded.suspend();
+        setSwitches (loaded);
+        loaded.resume (contentType);
+        const auto out = render (loaded);
+
+        if (contentType == 8)
+            EXPECT_NE (out, expected) << "a limiter preset fades its switch";
+        else
+            EXPECT_EQ (out, expected);
+    }
+}

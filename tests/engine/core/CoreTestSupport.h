@@ -46,14 +46,12 @@ inline double measureFrequencyHz (const std::vector<float>& signal, int from, in
 constexpr double pitchToleranceHz = 1.0e-5;
 
 /** The fundamental frequency of a held tone between two sample positions, to
-    a few microhertz: the zero crossings give it roughly, the advance of the
-    fundamental's phase across the span then exactly. Measure where the timbre
-    has settled: a filter that is still sweeping turns the fundamental's phase. */
+    a few microhertz (see signal_analysis::heldTonePitchHz). Measure where the
+    timbre has settled: a filter that is still sweeping turns the
+    fundamental's phase. */
 inline double measurePitchHz (const std::vector<float>& signal, int from, int to, double rateHz)
 {
-    const std::vector<double> span (signal.begin() + from, signal.begin() + to);
-    const double roughHz = signal_analysis::crossingFrequency (span, rateHz, 0.0);
-    return signal_analysis::phaseAdvanceFrequency (span, rateHz, roughHz, span.size() / 4);
+    return signal_analysis::heldTonePitchHz ({ signal.begin() + from, signal.begin() + to }, rateHz);
 }
 
 inline float peakOf (const std::vector<float>& signal, int from = 0, int to = -1)

@@ -120,13 +120,16 @@ TEST (VelmoraCoreHostRate, WithinAThousandthOfAHertzOf44100HzNeedsNoConverter)
 }
 
 // Rates the exact table serves, rates it refuses (8009 Hz needs 44100 phases,
-// 47999 Hz 6857, 500000 Hz 5000) and fractional rates (88200.0002 Hz is how a
-// host's clock may report 88200), across the whole range. Each case prepares
-// a fresh core, so a refused rate has no earlier converters to fall back on.
+// 47999 Hz 6857, 500000 Hz 5000), rates below its range, which no audio
+// interface runs at but a host may ask for, and fractional rates (88200.0002
+// Hz is how a host's clock may report 88200), across the whole range. Each
+// case prepares a fresh core, so a refused rate has no earlier converters to
+// fall back on.
 INSTANTIATE_TEST_SUITE_P (HostRates, VelmoraCoreHostRate,
-                          ::testing::Values (8000.0, 8009.0, 11025.0, 11111.0, 22050.0, 22050.25, 32000.0, 44099.0,
-                                             44100.0, 44100.5, 47999.0, 47999.9, 48000.0, 88200.0002, 96000.0, 96001.0,
-                                             191999.0, 192000.0, 384000.0, 500000.0, 767999.0, 768000.0),
+                          ::testing::Values (1000.0, 2000.5, 4000.0, 7999.0, 8000.0, 8009.0, 11025.0, 11111.0, 22050.0,
+                                             22050.25, 32000.0, 44099.0, 44100.0, 44100.5, 47999.0, 47999.9, 48000.0,
+                                             88200.0002, 96000.0, 96001.0, 191999.0, 192000.0, 384000.0, 500000.0,
+                                             767999.0, 768000.0),
                           [] (const auto& info) { return nameOf (info.param); });
 
 TEST_P (VelmoraCoreHostRate, Note69SoundsAt440Hz)
@@ -153,4 +156,68 @@ TEST_P (VelmoraCoreHostRate, TheEchoComesAfterItsTimeInHostSamples)
     ASSERT_GE (dry, 0.0);
     ASSERT_GE (echo, 0.0);
     EXPECT_NEAR ((echo - dry) / rate, echoSeconds, 1.0 / 44100.0);
+}
+
+TEST_P (VelmoraCoreHostRate, TheReportedLatencyIsTheDelayOfTheOutput)
+{
+    // The same note at 44100 Hz and at the host rate: the engine renders it
+    // alike, so the phase of its fundamental tells how much later the host
+    // rate's output comes. The conversion delays by 32 engine samples; the
+    // core reports that in whole host samples.
+    const double rate = GetParam();
+    const auto renderNote = [] (double rateHz)
+    {
+        VelmoraCore core;
+        prepareCore (core, rateHz);
+        core.queueNoteOn (69, 100);
+        const auto out = renderCore (core, sampleAt (1.5, rateHz));
+        return std::make_pair (std::vector<double> (out.left.begin(), out.left.end()), core.getLatencyHostSamples());
+    };
+
+    const auto [reference, noLatency] = renderNote (44100.0);
+    const auto [delayed, latency] = renderNote (rate);
+    EXPECT_EQ (noLatency, 0);
+
+    const double delaySeconds = signal_analysis::toneDelaySeconds (reference, 44100.0, delayed, rate, 440.0, 0.5, 1.5);
+    if (Resampler::roundedRateHz (rate) == 44100.0)
+        EXPECT_EQ (latency, 0);
+    else
+        EXPECT_NEAR (delaySeconds, Resampler::latencyInInputSamples / 44100.0, 1.0e-7);
+    EXPECT_NEAR (delaySeconds * rate, latency, 0.5 + 1.0e-3);
+}
+
+TEST_P (VelmoraCoreHostRate, TheFirstSyncedEchoComesAtItsTimeAfterTheTimeChanged)
+{
+    // The delay prepared at a free time of 0.2 s, then synchronised to 3/16
+    // at 120 beats per minute (0.375 s), as a host sets it after preparing:
+    // the first note's echo comes 0.375 s after the note, not on a glide
+    // from 0.2 s.
+    const double rate = GetParam();
+    VelmoraCore core;
+    core.setParameter (ParamId::delayActive, on);
+    core.setParameter (ParamId::delayFeedback, EngineParameterValue::fromPlain (0.0, 0.0));
+    core.setParameter (ParamId::delayTime, EngineParameterValue::fromPlain (0.2, 0.2));
+    core.setParameter (ParamId::delayFx, EngineParameterValue::fromPlain (0.5, 0.5)); // dry and wet at 1
+    prepareCore (core, rate);
+
+    core.setParameter (ParamId::delaySync, on);
+    for (const int index : { ParamId::delayLRateNominator, ParamId::delayRRateNominator })
+        core.setParameter (index, EngineParameterValue::fromPlain (3.0, 2.0 / 31.0));
+    for (const int index : { ParamId::delayLRateDenominator, ParamId::delayRRateDenominator })
+        core.setParameter (index, EngineParameterValue::fromPlain (16.0, 15.0 / 31.0));
+
+    core.queueNoteOn (45, 100);
+    auto out = renderCore (core, sampleAt (0.05, rate)).left;
+    core.queueNoteOff (45);
+    const auto rest = renderCore (core, sampleAt (0.55, rate)).left;
+    out.insert (out.end(), rest.begin(), rest.end());
+
+    const float level = 0.25f * peakOf (out, 0, sampleAt (0.05, rate));
+    const double dry = firstReach (out, 0, sampleAt (0.3, rate), level);
+    const double echo = firstReach (out, sampleAt (0.3, rate), sampleAt (0.6, rate), level);
+    ASSERT_GE (dry, 0.0);
+    ASSERT_GE (echo, 0.0);
+    // Measured on the host's samples: to within one of them where they are
+    // longer than an engine sample.
+    EXPECT_NEAR ((echo - dry) / rate, 0.375, std::max (1.0 / 44100.0, 1.0 / rate));
 }

@@ -132,7 +132,7 @@ TEST (VelmoraCore, OrderChangeFadesOutSwapsHoldsAndFadesBackIn)
 
 TEST (VelmoraCore, KeepsItsConvertersForARateTheyCannotServe)
 {
-    for (const double refused : { 7999.0, 768001.0, 0.0, std::nan ("") })
+    for (const double refused : { 999.0, 768001.0, 0.0, std::nan ("") })
     {
         VelmoraCore core;
         prepareCore (core, 48000.0);

@@ -256,13 +256,38 @@ TEST (CreateResamplerForRates, ServesEveryOtherRateByInterpolating)
     }
 }
 
+// Below the exact table's range (no audio interface runs there, but a host
+// may ask) every rate is served by interpolating, whole rates included, and
+// towards such a rate the kernel, too narrow for its window, is scaled to
+// unit gain at 0 Hz: a constant comes through at its level (unscaled, 1 at
+// 1000 Hz would come out as 0.56). Rates from 8000 Hz keep their kernel.
+TEST (CreateResamplerForRates, ServesRatesBelowTheExactRangeAtUnitGain)
+{
+    for (const double lowRate : { 1000.0, 2000.5, 4000.0, 7999.0 })
+        for (const bool towardsLowRate : { true, false })
+        {
+            const RatePair pair = towardsLowRate ? RatePair { 44100.0, lowRate } : RatePair { lowRate, 44100.0 };
+            SCOPED_TRACE (nameOf (pair.inputRateHz) + " -> " + nameOf (pair.outputRateHz));
+            Resampler::Holder chosen;
+            ASSERT_TRUE (Resampler::createResamplerForRates (chosen, pair.inputRateHz, pair.outputRateHz));
+            EXPECT_TRUE (chosen->isInterpolating());
+
+            // From where the delay line has filled.
+            const auto settled = (size_t) std::ceil (Resampler::tapCount * pair.outputRateHz / pair.inputRateHz);
+            const auto output = renderSamples (*chosen, std::vector<double> (4000, 1.0));
+            ASSERT_GT (output.size(), settled + 40);
+            for (size_t n = settled; n < output.size(); ++n)
+                ASSERT_NEAR (output[n], 1.0, towardsLowRate ? 1.0e-12 : 2.0e-4) << n;
+        }
+}
+
 TEST (CreateResamplerForRates, RefusesRatesOutOfRangeAndKeepsThePreviousConverter)
 {
     Resampler::Holder holder;
     ASSERT_TRUE (Resampler::createResamplerForRates (holder, 44100.0, 47999.0));
     const auto* previous = holder.get();
     const double infinity = std::numeric_limits<double>::infinity();
-    for (const double bad : { 7999.9, 768000.1, 0.0, -48000.0, std::nan (""), infinity, -infinity, 1.0e300 })
+    for (const double bad : { 999.9, 768000.1, 0.0, -48000.0, std::nan (""), infinity, -infinity, 1.0e300 })
     {
         SCOPED_TRACE (bad);
         EXPECT_FALSE (Resampler::isConvertibleRate (bad));

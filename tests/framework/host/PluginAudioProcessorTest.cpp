@@ -1,3 +1,4 @@
+#include "framework/threads/ThreadRole.h"
 #include "support/RecordingParameterListener.h"
 #include "support/TestPlugin.h"
 
@@ -268,7 +269,10 @@ struct HostSideListener : juce::AudioProcessorListener, juce::AudioProcessorPara
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
     {
         if (details.latencyChanged)
+        {
             ++latencyChanges;
+            latencyChangesOffTheMessageThread += juce::MessageManager::existsAndIsCurrentThread() ? 0 : 1;
+        }
     }
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
     {
@@ -285,6 +289,7 @@ struct HostSideListener : juce::AudioProcessorListener, juce::AudioProcessorPara
     }
 
     int latencyChanges = 0;
+    int latencyChangesOffTheMessageThread = 0;
     juce::StringArray log;
 };
 } // namespace
@@ -422,6 +427,45 @@ TEST (PluginAudioProcessor, TheHostSeesLatencyChangesOfLatencyParameters)
     EXPECT_EQ (fixture.processor.getLatencySamples(), 256);
     EXPECT_EQ (hostSide.latencyChanges, 2);
 
+    fixture.processor.removeListener (&hostSide);
+}
+
+TEST (PluginAudioProcessor, ALatencyFoundOffTheMessageThreadReachesTheHostOnIt)
+{
+    // JUCE's VST3 client tells the host of a new latency from inside
+    // setLatencySamples, on the thread that calls it: a host preparing on a
+    // thread of its own, or the audio thread, leave the news to the message
+    // thread, which hands it over within the parameter manager's interval.
+    KindsFixture fixture;
+    HostSideListener hostSide;
+    fixture.processor.addListener (&hostSide);
+    const auto settled = [&] (int latency)
+    {
+        for (int turn = 0; turn < 100 && fixture.processor.getLatencySamples() != latency; ++turn)
+            pumpMessages (10);
+        return fixture.processor.getLatencySamples();
+    };
+
+    std::thread hostThread (
+        [&]
+        {
+            fixture.host (5).setValue (0.5f);
+            fixture.processor.prepareToPlay (48000.0, 256);
+        });
+    hostThread.join();
+    EXPECT_EQ (fixture.processor.getLatencySamples(), 0) << "not on the host's thread";
+    EXPECT_EQ (settled (256), 256);
+
+    {
+        // An offline render may run the audio callback on the message thread.
+        const ThreadRole::ScopedAudioThread audioThread;
+        fixture.parameter (5).setValue (64.0f, true);
+    }
+    EXPECT_EQ (fixture.processor.getLatencySamples(), 256) << "not inside the audio callback";
+    EXPECT_EQ (settled (64), 64);
+
+    EXPECT_EQ (hostSide.latencyChanges, 2);
+    EXPECT_EQ (hostSide.latencyChangesOffTheMessageThread, 0);
     fixture.processor.removeListener (&hostSide);
 }
 

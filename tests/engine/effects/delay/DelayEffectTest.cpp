@@ -464,6 +464,74 @@ TEST (DelayEffect, GoesIdleTwentyFourSecondsAfterTheLastEcho)
     }
 }
 
+namespace
+{
+// A plain echo (dry and wet at full level) of a quarter note at 120 beats
+// per minute, 22050 samples, its glide standing there.
+void quarterNoteEcho (DelayEffect& effect)
+{
+    plainEcho (effect, 0.0, 0.5);
+    setSyncedSides (effect, 1, 4, 0, 1, 4, 0);
+    effect.setTempo (120.0);
+    effect.reset();
+}
+} // namespace
+
+// A change of time glides while echoes sound, but where the lines hold
+// nothing there is nothing to bend: the first echo after the effect wakes
+// from idle (after a reset too) or after its buffers were cleared comes at
+// its new time. Each case starts at a quarter note (22050 samples at 120
+// beats per minute) with the glide settled there, changes to an eighth
+// (11025) where the glide could not follow yet, then sends an impulse.
+TEST (DelayEffect, TheFirstEchoAfterIdleOrClearingComesAtItsTime)
+{
+    enum class Start
+    {
+        reset, // a fresh effect, or one the core reset (prepare, a content load)
+        idleAfterEchoes, // silent for 24 s after its last echo
+        cleared // switched on again by the core
+    };
+
+    for (const auto start : { Start::reset, Start::idleAfterEchoes, Start::cleared })
+    {
+        SCOPED_TRACE ((int) start);
+        Rig rig (44100.0);
+        auto& effect = *rig.effect;
+        quarterNoteEcho (effect);
+
+        if (start == Start::idleAfterEchoes)
+        {
+            renderMono (effect, impulse (25 * 44100));
+            ASSERT_FALSE (effect.isActive());
+        }
+        if (start == Start::cleared)
+            renderMono (effect, impulse (30000));
+
+        setSyncedSides (effect, 1, 8, 0, 1, 8, 0);
+        if (start == Start::cleared)
+            effect.clearBuffers();
+
+        const auto out = renderMono (effect, impulse (11025 + 40));
+        EXPECT_EQ (peakIndex (out.left, 1), 11025u);
+        EXPECT_EQ (peakIndex (out.right, 1), 11025u);
+        EXPECT_NEAR (out.left[11025], prototype (32), 1.0e-7) << "the echo whole, not smeared by a glide";
+    }
+}
+
+// While an echo sounds, a new time still glides there.
+TEST (DelayEffect, AnEchoThatSoundsGlidesToANewTime)
+{
+    Rig rig (44100.0);
+    auto& effect = *rig.effect;
+    quarterNoteEcho (effect);
+    renderMono (effect, impulse (100));
+
+    setSyncedSides (effect, 1, 8, 0, 1, 8, 0);
+    renderMono (effect, impulse (1));
+    const float target = effect.getLeftLine().getTargetDelay();
+    EXPECT_GT (effect.getLeftLine().getCurrentDelay(), target + 10000.0f);
+}
+
 //==============================================================================
 TEST (DelayEffect, ResetThenRenderEqualsAFreshEffect)
 {
