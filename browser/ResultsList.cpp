@@ -1,5 +1,8 @@
 #include "browser/ResultsList.h"
 
+#include "gui/drawing/ColourContrast.h"
+#include "gui/lookandfeel/DefaultLookAndFeel.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -334,6 +337,17 @@ void ResultsList::resized()
 void ResultsList::lookAndFeelChanged()
 {
     layoutTiles();
+}
+
+juce::Colour ResultsList::getRowsColour() const
+{
+    const auto alpha = isEnabled() ? 1.0f : 0.5f;
+    auto& lookAndFeel = getLookAndFeel();
+    const auto windowId = DefaultLookAndFeel::windowBackgroundColourId;
+    const auto window =
+        lookAndFeel.isColourSpecified (windowId) ? lookAndFeel.findColour (windowId) : theme->getColour (9);
+    auto rows = ColourContrast::over (theme->getColour (23).withMultipliedAlpha (alpha), window);
+    return editView ? ColourContrast::over (orange.withMultipliedAlpha (alpha), rows) : rows;
 }
 
 void ResultsList::paint (juce::Graphics& g)

@@ -136,6 +136,10 @@ public:
     // Starts a drag of the selection; false when there is none or drags are off.
     bool startItemDrag();
 
+    // What lies behind the tiles, opaque: the list's fill over the window, in
+    // edit view with the edit colour over it.
+    juce::Colour getRowsColour() const;
+
     int getRowsPerColumn() const noexcept { return rowsPerColumn; }
     int getColumnWidth() const noexcept { return columnWidth; }
     Containter& getContainer() noexcept { return container; }
@@ -229,6 +233,15 @@ public:
     juce::DrawableButton& getPinButton() noexcept { return pinButton; }
     juce::DrawableButton& getFavoriteButton() noexcept { return favoriteButton; }
     bool hasAttributeButtons() const noexcept { return withAttributes; }
+
+    struct Colours
+    {
+        juce::Colour fill, text;
+    };
+    // What the tile paints (its fill may be transparent) with or without the
+    // mouse over it.
+    Colours getColours (bool hovered) const;
+
     // The x where the name's area ends.
     int getTextRight() const;
     void updateButtons();

@@ -58,7 +58,8 @@ juce::Colour darkerIf (juce::Colour colour, bool flag);
 juce::Colour brighterIf (juce::Colour colour, bool flag);
 
 /** The highlighted colours of a dialog's default button: background from
-    theme slot 6, both text colours opaque white (a fixed colour). */
+    theme slot 6, the text white where white reads on it and on the accent
+    of the "on" state, else black. */
 void applyButtonThemeColours (juce::Component& component, const GlobalGuiTheme& theme);
 
 /** The label base font at 0.8 x the pixel height. */

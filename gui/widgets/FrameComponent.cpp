@@ -1,5 +1,6 @@
 #include "gui/widgets/FrameComponent.h"
 
+#include "gui/drawing/ColourContrast.h"
 #include "gui/fonts/EmbeddedFonts.h"
 #include "gui/skin/GuiDescriptionText.h"
 
@@ -40,7 +41,19 @@ FrameComponent::FrameComponent (const juce::ValueTree& element)
         if (element.hasProperty (property))
             setColour (id, parseColour (element[property].toString()));
 
+    headerTextFollowsBorder = element.hasProperty ("borderCol") && ! element.hasProperty ("textCol");
     updateLayout();
+}
+
+void FrameComponent::lookAndFeelChanged()
+{
+    if (! headerTextFollowsBorder)
+        return;
+
+    auto& lookAndFeel = getLookAndFeel();
+    const auto headerText =
+        lookAndFeel.isColourSpecified (textColourId) ? lookAndFeel.findColour (textColourId) : juce::Colours::white;
+    setColour (textColourId, ColourContrast::readableOn (findColour (borderColourId), headerText));
 }
 
 void FrameComponent::setHeaderText (const juce::String& text)

@@ -10,7 +10,10 @@
 
     Built from a skin element: "name", "header", "hdrPos" and "hdrJust"
     (justification names), "border" (one number, or top;left;bottom;right),
-    "bkgCol", "borderCol", "textCol" (ARGB hexadecimal). Message thread. */
+    "bkgCol", "borderCol", "textCol" (ARGB hexadecimal). A header on a border
+    colour of the skin's own, without a text colour of its own, is drawn in
+    the look-and-feel's header colour where that reads on the border, else
+    in black or white. Message thread. */
 class FrameComponent : public juce::Component
 {
 public:
@@ -45,6 +48,8 @@ public:
     void updateLayout();
 
     void paint (juce::Graphics& g) override;
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override { lookAndFeelChanged(); }
 
 private:
     juce::BorderSize<int> effectiveBorders { 0 };
@@ -53,4 +58,5 @@ private:
     int headerPosition = juce::Justification::top;
     int headerJustification = juce::Justification::left;
     bool fillBackground = true;
+    bool headerTextFollowsBorder = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/theme/GlobalGuiTheme.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -9,7 +11,8 @@
     a live value (the current level of whatever the amount scales).
 
     The amount is the slider's ordinary value. The scale geometry and the
-    label widths are measured in resized, so painting only draws.
+    label widths are measured in resized, so painting only draws. The scale
+    is drawn in the theme's text colour, as it lies on the window.
 
     Message thread only. */
 class ModulationSlider : public juce::Slider
@@ -35,6 +38,8 @@ public:
     /** Clamped to -1..1; repaints only when the stored value changes. */
     void setLiveValue (float value);
     float getLiveValue() const noexcept { return liveValue; }
+    /** The colour of the scale's lines and numbers. */
+    juce::Colour getScaleColour() const { return theme->getColour (0); }
 
     void resized() override;
 
@@ -55,6 +60,7 @@ private:
     };
 
     float liveValue = 0.0f;
+    SharedGuiTheme theme;
     OwnLookAndFeel lookAndFeel;
     juce::Font font;
     std::array<int, labelCount> labelWidths {};

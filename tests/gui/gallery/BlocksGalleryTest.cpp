@@ -1,5 +1,6 @@
 #include "gui/drawing/EmbeddedDrawings.h"
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
+#include "gui/support/ContrastAudit.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/widgets/ComponentRow.h"
 #include "gui/widgets/FrameComponent.h"
@@ -93,6 +94,21 @@ TEST (BlocksGallery, RendersFramesRowsAndTextBlocksInBothSchemes)
         const auto image = GuiTestSupport::renderComponent (sheet);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("blocks-") + scheme));
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 415, 315), theme->getColour (9).getARGB()) << scheme;
+    }
+
+    theme->setTheme ("Light");
+}
+
+TEST (BlocksGallery, EveryTextStandsOutFromItsBackgroundInBothSchemes)
+{
+    SharedGuiTheme theme;
+
+    for (const auto* scheme : { "Light", "Dark" })
+    {
+        theme->setTheme (scheme);
+        DefaultLookAndFeel lookAndFeel;
+        BlocksSheet sheet (lookAndFeel);
+        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (9)), "") << scheme;
     }
 
     theme->setTheme ("Light");
