@@ -10,6 +10,10 @@ class GlobalGuiTheme;
     rectangle inset by t / 2, its corners rounded with c - t / 2. */
 namespace DrawingHelpers
 {
+/** The room a display keeps between the edges of the box it draws and its
+    text, so that the text does not touch the box. */
+constexpr int boxTextInset = 4;
+
 /** Which corners fillSideRoundedRectangle rounds. */
 enum class RoundedSide
 {

@@ -44,6 +44,12 @@ public:
     juce::BorderSize<int> getEffectiveBorders() const noexcept { return effectiveBorders; }
     juce::BorderSize<int> getConfiguredBorders() const noexcept { return configuredBorders; }
 
+    /** The length along its bar that the header may take. */
+    int getHeaderRoom() const;
+    /** The header's font: 0.8 x its bar's thickness, smaller where the text
+        would not fit into its room (down to half size). */
+    juce::Font getHeaderFont() const;
+
     /** Recomputes the effective borders; neither repaints nor resizes. */
     void updateLayout();
 
@@ -52,6 +58,8 @@ public:
     void parentHierarchyChanged() override { lookAndFeelChanged(); }
 
 private:
+    int getHeaderBarThickness() const;
+
     juce::BorderSize<int> effectiveBorders { 0 };
     juce::BorderSize<int> configuredBorders { 0 };
     juce::String headerText;
