@@ -119,6 +119,8 @@ public:
     int getNumSelected() const noexcept { return (int) selection.size(); }
     // The shown items' names in list order.
     juce::StringArray getShownNames() const;
+    // The first shown item of that name (any letter case); null for none.
+    ContentItem* findShownItem (const juce::String& name);
     juce::StringArray getSelectedNames() const;
     int getNumShown() const noexcept { return (int) listed.size(); }
 
