@@ -82,7 +82,7 @@ private:
 };
 } // namespace
 
-TEST (BlocksGallery, RendersFramesRowsAndTextBlocksInBothSchemes)
+TEST (BlocksGallery, RendersFramesRowsAndTextBlocksReadablyInBothSchemes)
 {
     SharedGuiTheme theme;
 
@@ -94,20 +94,6 @@ TEST (BlocksGallery, RendersFramesRowsAndTextBlocksInBothSchemes)
         const auto image = GuiTestSupport::renderComponent (sheet);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("blocks-") + scheme));
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 415, 315), theme->getColour (9).getARGB()) << scheme;
-    }
-
-    theme->setTheme ("Light");
-}
-
-TEST (BlocksGallery, EveryTextStandsOutFromItsBackgroundInBothSchemes)
-{
-    SharedGuiTheme theme;
-
-    for (const auto* scheme : { "Light", "Dark" })
-    {
-        theme->setTheme (scheme);
-        DefaultLookAndFeel lookAndFeel;
-        BlocksSheet sheet (lookAndFeel);
         EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (9)), "") << scheme;
     }
 

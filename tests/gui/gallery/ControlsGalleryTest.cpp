@@ -84,7 +84,7 @@ private:
 };
 } // namespace
 
-TEST (ControlsGallery, RendersStandardControlsAndCaptionsInBothSchemes)
+TEST (ControlsGallery, RendersStandardControlsAndCaptionsReadablyInBothSchemes)
 {
     SharedGuiTheme theme;
 
@@ -97,21 +97,6 @@ TEST (ControlsGallery, RendersStandardControlsAndCaptionsInBothSchemes)
         const auto image = GuiTestSupport::renderComponent (sheet);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("controls-") + scheme));
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 555, 295), theme->getColour (9).getARGB()) << scheme;
-    }
-
-    theme->setTheme ("Light");
-}
-
-TEST (ControlsGallery, EveryTextStandsOutFromItsBackgroundInBothSchemes)
-{
-    SharedGuiTheme theme;
-
-    for (const auto* scheme : { "Light", "Dark" })
-    {
-        theme->setTheme (scheme);
-        DefaultLookAndFeel lookAndFeel;
-        ControlsSheet sheet (lookAndFeel);
-        GuiTestSupport::pumpMessages (20);
         EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (9)), "") << scheme;
     }
 

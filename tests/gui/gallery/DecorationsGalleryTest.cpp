@@ -126,7 +126,7 @@ private:
 };
 } // namespace
 
-TEST (DecorationsGallery, RendersScalesSlidersAndColourEditorsInBothSchemes)
+TEST (DecorationsGallery, RendersScalesSlidersAndColourEditorsReadablyInBothSchemes)
 {
     SharedGuiTheme theme;
 
@@ -139,21 +139,6 @@ TEST (DecorationsGallery, RendersScalesSlidersAndColourEditorsInBothSchemes)
         const auto image = GuiTestSupport::renderComponent (sheet);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("decorations-") + scheme));
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 5, 315), theme->getColour (9).getARGB()) << scheme;
-    }
-
-    theme->setTheme ("Light");
-}
-
-TEST (DecorationsGallery, EveryTextStandsOutFromItsBackgroundInBothSchemes)
-{
-    SharedGuiTheme theme;
-
-    for (const auto& [scheme, textColour] : { std::pair { "Light", "FF000000" }, std::pair { "Dark", "FFE0E0E0" } })
-    {
-        theme->setTheme (scheme);
-        DefaultLookAndFeel lookAndFeel;
-        DecorationsSheet sheet (lookAndFeel, textColour);
-        GuiTestSupport::pumpMessages (20);
         EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (9)), "") << scheme;
     }
 

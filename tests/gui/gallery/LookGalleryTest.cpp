@@ -139,7 +139,7 @@ private:
 };
 } // namespace
 
-TEST (LookGallery, RendersTheLookInBothSchemes)
+TEST (LookGallery, RendersTheLookReadablyInBothSchemes)
 {
     SharedGuiTheme theme;
 
@@ -152,22 +152,9 @@ TEST (LookGallery, RendersTheLookInBothSchemes)
 
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("look-") + scheme));
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 375, 325), theme->getColour (9).getARGB()) << scheme;
-    }
-
-    theme->setTheme ("Light");
-}
-
-TEST (LookGallery, EveryTextStandsOutFromItsBackgroundInBothSchemes)
-{
-    SharedGuiTheme theme;
-
-    for (const auto* scheme : { "Light", "Dark" })
-    {
-        theme->setTheme (scheme);
-        DefaultLookAndFeel lookAndFeel;
-        LookSheet sheet (lookAndFeel);
         EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (9)), "") << scheme;
 
+        // The menu rows and the tooltip it paints itself.
         auto texts = ContrastAudit::Auditor::readMenuColours (lookAndFeel, "menu");
         const auto tooltipText = lookAndFeel.findColour (juce::TooltipWindow::textColourId);
         const auto tooltipBackground = lookAndFeel.findColour (juce::TooltipWindow::backgroundColourId);

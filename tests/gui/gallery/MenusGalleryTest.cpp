@@ -103,7 +103,7 @@ public:
 };
 } // namespace
 
-TEST (MenusGallery, RendersTheComboBoxMenuAndPresetNameDisplaysInBothSchemes)
+TEST (MenusGallery, RendersTheComboBoxMenuAndPresetNameDisplaysReadablyInBothSchemes)
 {
     SharedGuiTheme theme;
 
@@ -117,23 +117,8 @@ TEST (MenusGallery, RendersTheComboBoxMenuAndPresetNameDisplaysInBothSchemes)
         const auto image = GuiTestSupport::renderComponent (sheet);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("menus-") + scheme));
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 5, 215), theme->getColour (9).getARGB()) << scheme;
-        EXPECT_EQ (sheet.box.getText(), "Envelope");
-    }
-
-    theme->setTheme ("Light");
-}
-
-TEST (MenusGallery, EveryTextStandsOutFromItsBackgroundInBothSchemes)
-{
-    SharedGuiTheme theme;
-
-    for (const auto* scheme : { "Light", "Dark" })
-    {
-        theme->setTheme (scheme);
-        DefaultLookAndFeel lookAndFeel;
-        MenusSheet sheet (lookAndFeel);
-        sheet.openMenu();
         EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (9)), "") << scheme;
+        EXPECT_EQ (sheet.box.getText(), "Envelope");
     }
 
     theme->setTheme ("Light");
