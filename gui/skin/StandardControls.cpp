@@ -98,15 +98,15 @@ public:
     void lookAndFeelChanged() override
     {
         juce::TextEditor::lookAndFeelChanged();
-        auto& lookAndFeel = getLookAndFeel();
-        const auto programColour = [&lookAndFeel] (int id, juce::Colour otherwise)
-        { return lookAndFeel.isColourSpecified (id) ? lookAndFeel.findColour (id) : otherwise; };
+        auto& look = getLookAndFeel();
+        const auto programColour = [&look] (int id, juce::Colour otherwise)
+        { return look.isColourSpecified (id) ? look.findColour (id) : otherwise; };
 
         if (isReadOnly())
             setColour (backgroundColourId,
                        programColour (DefaultLookAndFeel::readOnlyFieldBackgroundColourId, juce::Colour (0xffd3d3d3)));
 
-        applyColourToAllText (lookAndFeel.findColour (textColourId), true);
+        applyColourToAllText (look.findColour (textColourId), true);
         setTextToShowWhenEmpty (placeholder,
                                 programColour (DefaultLookAndFeel::placeholderTextColourId, juce::Colour (0xff808080)));
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "gui/theme/GlobalGuiTheme.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -12,7 +10,8 @@
 
     The amount is the slider's ordinary value. The scale geometry and the
     label widths are measured in resized, so painting only draws. The scale
-    is drawn in the theme's text colour, as it lies on the window.
+    is black: the slider lies on the modulation matrix's light rows in both
+    themes.
 
     Message thread only. */
 class ModulationSlider : public juce::Slider
@@ -39,7 +38,7 @@ public:
     void setLiveValue (float value);
     float getLiveValue() const noexcept { return liveValue; }
     /** The colour of the scale's lines and numbers. */
-    juce::Colour getScaleColour() const { return theme->getColour (0); }
+    static juce::Colour getScaleColour() { return juce::Colours::black; }
 
     void resized() override;
 
@@ -60,7 +59,6 @@ private:
     };
 
     float liveValue = 0.0f;
-    SharedGuiTheme theme;
     OwnLookAndFeel lookAndFeel;
     juce::Font font;
     std::array<int, labelCount> labelWidths {};

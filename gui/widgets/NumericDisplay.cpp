@@ -363,12 +363,19 @@ void NumericDisplay::paint (juce::Graphics& g)
                 g.drawText (juce::String::charToString (characters[index]), columns[index], centred, false);
     };
 
-    if (! shadow.isTransparent())
+    g.setColour (findColour (digitColourId));
+
+    // Without unlit digits behind it there is nothing to line up with: the
+    // value's digits are placed as one text by the justification (a centred
+    // readout shows its digits centred).
+    if (shadow.isTransparent())
     {
-        g.setColour (shadow);
-        drawColumns (shadowTemplate);
+        g.drawText (text, getLocalBounds().reduced (getTextInset(), 0), juce::Justification (justification), false);
+        return;
     }
 
+    g.setColour (shadow);
+    drawColumns (shadowTemplate);
     g.setColour (findColour (digitColourId));
     drawColumns (text);
 }

@@ -15,10 +15,11 @@ class Skin;
     of the larger magnitude, so a range of a million or more keeps all of
     them. An AnimatedComponent without frames: its blink only repaints.
 
-    Every character of the value is drawn centred in the column of the
-    template character behind it (the sign, each digit, the point), so the
-    value's digits fall on the unlit ones whatever the width of a blank; the
-    sign's column is as wide as its unlit "8".
+    With the unlit digits shown (a shadow colour), every character of the
+    value is drawn centred in the column of the template character behind
+    it (the sign, each digit, the point), so the value's digits fall on the
+    unlit ones whatever the width of a blank; the sign's column is as wide as
+    its unlit "8". Without them the value is placed by the justification.
     With a box (the text editor background or outline colour), the readout
     keeps an inset from the box's edges on both sides.
 

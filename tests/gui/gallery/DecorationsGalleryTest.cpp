@@ -6,6 +6,7 @@
 #include "gui/widgets/ColourEditor.h"
 #include "gui/widgets/ContainedComponent.h"
 #include "gui/widgets/EnumDisplay.h"
+#include "gui/widgets/FrameComponent.h"
 #include "gui/widgets/ModulationSlider.h"
 
 #include <gtest/gtest.h>
@@ -82,13 +83,17 @@ public:
         const float liveValues[] = { 1.0f, -0.5f, 0.8f };
         const double amounts[] = { 0.5, 1.0, -0.75 };
 
+        // The sliders lie on a light row, as in the modulation matrix.
+        sliderRows.setBounds (175, 155, 230, 140);
+        addAndMakeVisible (sliderRows);
+
         for (int index = 0; index < 3; ++index)
         {
             auto* slider = sliders.add (new ModulationSlider());
             slider->setValue (amounts[index]);
             slider->setLiveValue (liveValues[index]);
-            addAndMakeVisible (slider);
-            slider->setBounds (180, 160 + index * 45, 220, 40);
+            sliderRows.addAndMakeVisible (slider);
+            slider->setBounds (5, 5 + index * 45, 220, 40);
         }
 
         addAndMakeVisible (colourEditor);
@@ -118,6 +123,7 @@ public:
 
 private:
     juce::OwnedArray<Knob> knobWidgets;
+    FrameComponent sliderRows { juce::ValueTree::fromXml (R"(<Frame bkgCol="FFC5C5C5"/>)") };
     juce::OwnedArray<ModulationSlider> sliders;
     ColourEditor colourEditor { "colour" }, emptyColourEditor { "empty" };
     EnumParameters parameters;

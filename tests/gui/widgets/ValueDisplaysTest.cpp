@@ -137,7 +137,8 @@ TEST (NumericDisplay, EachCharacterOfTheValueFallsOnTheTemplateCharacterBehindIt
         display.setColour (NumericDisplay::shadowColourId, juce::Colours::black);
         display.setColour (NumericDisplay::digitColourId, juce::Colours::transparentBlack);
         const auto unlit = inkRunMiddles (GuiTestSupport::renderComponent (display));
-        display.setColour (NumericDisplay::shadowColourId, juce::Colours::transparentBlack);
+        // The unlit digits still drawn, too faint to count as ink.
+        display.setColour (NumericDisplay::shadowColourId, juce::Colour (0x01000000));
         display.setColour (NumericDisplay::digitColourId, juce::Colours::black);
         const auto lit = inkRunMiddles (GuiTestSupport::renderComponent (display));
 
