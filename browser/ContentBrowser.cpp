@@ -3,6 +3,7 @@
 #include "browser/BrowserIcons.h"
 #include "browser/BrowserStyle.h"
 #include "editor/BasePluginEditor.h"
+#include "framework/content/ItemNames.h"
 #include "framework/content/PackageContent.h"
 #include "framework/plugin/BasePlugin.h"
 #include "gui/dialogs/FrontWindow.h"
@@ -322,6 +323,7 @@ void ContentBrowser::notifyStateChanged()
 //==============================================================================
 void ContentBrowser::show (bool inFront, juce::Component* parent)
 {
+    followLoadedItem();
     itemAtShow = ItemRef (getPanes().resultsList.getCurrentItem());
 
     if (inFront)
@@ -371,6 +373,43 @@ bool ContentBrowser::selectItem (ContentItem* item)
         return false;
 
     return getPanes().resultsList.selectItem (item, true, false);
+}
+
+ContentItem* ContentBrowser::findLoadedItem()
+{
+    const auto name = ItemNames::withoutEditedMark (plugin.getCurrentItemName (contentType));
+
+    if (name.isEmpty())
+        return nullptr;
+
+    auto& built = getPanes();
+
+    if (auto* listed = built.resultsList.findShownItem (name))
+        return listed;
+
+    for (auto* source : built.sourcesManager.getSources())
+        if (auto* item = source->findItem (name))
+            return item;
+
+    return nullptr;
+}
+
+void ContentBrowser::followLoadedItem()
+{
+    auto& results = getPanes().resultsList;
+
+    if (auto* current = results.getCurrentItem();
+        current != nullptr && ItemNames::isCurrentItem (plugin.getCurrentItemName (contentType), current->name))
+        return;
+
+    if (auto* loaded = findLoadedItem())
+        results.selectItem (loaded, true, false);
+}
+
+bool ContentBrowser::stepFromLoadedItem (int step)
+{
+    followLoadedItem();
+    return getPanes().resultsList.moveSelection (false, step, false);
 }
 
 void ContentBrowser::updateResults()

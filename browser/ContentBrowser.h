@@ -94,6 +94,18 @@ public:
     bool isOpen() const { return isVisible(); }
     /** Selects without loading; false for null or an item not listed. */
     bool selectItem (ContentItem* item);
+    /** The item the plug-in holds as this type's current item (edited or
+        not): a listed one of that name first, else one of the sources'; null
+        when none has it. */
+    ContentItem* findLoadedItem();
+    /** Makes the loaded item the results' current item, without loading it,
+        unless the current item already has its name: an item loaded without
+        the browser (a restored state, Init, another browser) is where the
+        browser opens and where stepping starts. */
+    void followLoadedItem();
+    /** Loads the item that many places from the loaded one in the results
+        (the preset name display's arrows); false when there is none. */
+    bool stepFromLoadedItem (int step);
     void updateResults();
     void setDragOptions (bool allowDrag, bool allowExport);
 

@@ -5,6 +5,7 @@
 #include "framework/content/TagLists.h"
 #include "framework/text/UniqueName.h"
 #include "framework/threads/ThreadRole.h"
+#include "gui/drawing/ColourContrast.h"
 #include "gui/drawing/DrawingHelpers.h"
 
 namespace
@@ -12,6 +13,7 @@ namespace
 constexpr int tagHeight = 16;
 constexpr int tagRowHeight = 21;
 constexpr int groupSpacing = 10;
+constexpr float mixedBarHeight = 3.0f;
 
 void makeFramesTransparent (juce::Component& component)
 {
@@ -36,6 +38,7 @@ FilterTagComp::FilterTagComp (FilterComp& ownerToUse, const juce::String& tag)
     lockedIcon = BrowserIcons::createCopy (BrowserIcons::Icon::banned, juce::Colours::white);
     addChildComponent (*changedIcon);
     addChildComponent (*lockedIcon);
+    lookAndFeelChanged();
     changedIcon->setInterceptsMouseClicks (false, false);
     lockedIcon->setInterceptsMouseClicks (false, false);
     updateSize();
@@ -113,31 +116,45 @@ void FilterTagComp::resized()
         icon->setTransformToFit (iconArea, juce::RectanglePlacement::centred);
 }
 
+void FilterTagComp::lookAndFeelChanged()
+{
+    juce::TextButton::lookAndFeelChanged();
+    // The tag text does not read on the accent of a tag that is on.
+    setColour (buttonColourId, theme->getColour (17));
+    setColour (buttonOnColourId, theme->getColour (18));
+    setColour (textColourOffId, theme->getColour (19));
+    setColour (textColourOnId, ColourContrast::readableOn (theme->getColour (18), theme->getColour (19)));
+}
+
 void FilterTagComp::paintButton (juce::Graphics& g, bool, bool down)
 {
     const auto enabled = isEnabled();
-    const auto off = DrawingHelpers::brighterIf (theme->getColour (enabled ? 17 : 20), down);
-    const auto on = DrawingHelpers::brighterIf (theme->getColour (enabled ? 18 : 21), down);
+    const auto offFill = enabled ? findColour (buttonColourId) : theme->getColour (20);
+    const auto onFill = enabled ? findColour (buttonOnColourId) : theme->getColour (21);
+    const auto off = DrawingHelpers::brighterIf (offFill, down);
+    const auto on = DrawingHelpers::brighterIf (onFill, down);
     const auto bounds = getLocalBounds().toFloat();
     const auto cornerSize = BrowserStyle::frameCornerSize;
 
     g.setColour (state == 1 ? on : off);
     g.fillRoundedRectangle (bounds, cornerSize);
 
+    // A mixed tag shows the "on" colour as a bar along its foot: the text
+    // stays on the "off" fill, as no text colour reads on both fills.
     if (state == 0)
     {
-        const auto half = (float) (getHeight() / 2);
+        const auto top = bounds.getHeight() - mixedBarHeight;
         juce::Path lower;
-        lower.addRoundedRectangle (0.0f, half, bounds.getWidth(), bounds.getHeight() - half, cornerSize, cornerSize,
-                                   false, false, true, true);
-        g.setColour (theme->getColour (enabled ? 18 : 21));
+        lower.addRoundedRectangle (0.0f, top, bounds.getWidth(), mixedBarHeight, cornerSize, cornerSize, false, false,
+                                   true, true);
+        g.setColour (onFill);
         g.fillPath (lower);
     }
 
     const auto height = getHeight();
     const auto quarter = (int) (0.25f * (float) height);
     const auto left = showChangeMarks ? 12 : quarter;
-    g.setColour (theme->getColour (enabled ? 19 : 22));
+    g.setColour (enabled ? findColour (state == 1 ? textColourOnId : textColourOffId) : theme->getColour (22));
     g.setFont (getLookAndFeel().getTextButtonFont (*this, height));
     g.drawText (getButtonText(), getLocalBounds().withTrimmedLeft (left).withTrimmedRight (quarter),
                 juce::Justification::centred, true);

@@ -13,8 +13,8 @@
 class FilterComp;
 
 /** One tag of a group box, drawn as a pill in its state: -1 inert (before
-    the first tag lists), 0 mixed (some of the selected items carry it: the
-    lower half filled as on), 1 on, 2 off. A left click steps the state: on
+    the first tag lists), 0 mixed (some of the selected items carry it: a
+    bar along the foot filled as on), 1 on, 2 off. A left click steps the state: on
     after mixed, off after on, and after off what the initial state asks
     (mixed for a tag that started mixed, else on). Locked and inert tags
     ignore the left button; the right button asks for the tag menu. With
@@ -43,6 +43,8 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     void resized() override;
     void enablementChanged() override { repaint(); }
+    /** Takes the theme's tag colours as its button colours (off, on, text). */
+    void lookAndFeelChanged() override;
     void paintButton (juce::Graphics& g, bool over, bool down) override;
 
 private:

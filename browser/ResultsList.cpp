@@ -1,5 +1,9 @@
 #include "browser/ResultsList.h"
 
+#include "framework/content/ItemNames.h"
+#include "gui/drawing/ColourContrast.h"
+#include "gui/lookandfeel/DefaultLookAndFeel.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -336,6 +340,16 @@ void ResultsList::lookAndFeelChanged()
     layoutTiles();
 }
 
+juce::Colour ResultsList::getRowsColour() const
+{
+    const auto alpha = isEnabled() ? 1.0f : 0.5f;
+    auto& look = getLookAndFeel();
+    const auto windowId = DefaultLookAndFeel::windowBackgroundColourId;
+    const auto window = look.isColourSpecified (windowId) ? look.findColour (windowId) : theme->getColour (9);
+    auto rows = ColourContrast::over (theme->getColour (23).withMultipliedAlpha (alpha), window);
+    return editView ? ColourContrast::over (orange.withMultipliedAlpha (alpha), rows) : rows;
+}
+
 void ResultsList::paint (juce::Graphics& g)
 {
     const auto alpha = isEnabled() ? 1.0f : 0.5f;
@@ -489,6 +503,16 @@ juce::StringArray ResultsList::getShownNames() const
         names.add (ref.name);
 
     return names;
+}
+
+ContentItem* ResultsList::findShownItem (const juce::String& name)
+{
+    for (auto& ref : listed)
+        if (ItemNames::areSame (ref.name, name))
+            if (auto* item = ref.resolve())
+                return item;
+
+    return nullptr;
 }
 
 juce::StringArray ResultsList::getSelectedNames() const

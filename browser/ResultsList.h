@@ -119,6 +119,8 @@ public:
     int getNumSelected() const noexcept { return (int) selection.size(); }
     // The shown items' names in list order.
     juce::StringArray getShownNames() const;
+    // The first shown item of that name (any letter case); null for none.
+    ContentItem* findShownItem (const juce::String& name);
     juce::StringArray getSelectedNames() const;
     int getNumShown() const noexcept { return (int) listed.size(); }
 
@@ -135,6 +137,10 @@ public:
     juce::Image createDragImage();
     // Starts a drag of the selection; false when there is none or drags are off.
     bool startItemDrag();
+
+    // What lies behind the tiles, opaque: the list's fill over the window, in
+    // edit view with the edit colour over it.
+    juce::Colour getRowsColour() const;
 
     int getRowsPerColumn() const noexcept { return rowsPerColumn; }
     int getColumnWidth() const noexcept { return columnWidth; }
@@ -229,6 +235,15 @@ public:
     juce::DrawableButton& getPinButton() noexcept { return pinButton; }
     juce::DrawableButton& getFavoriteButton() noexcept { return favoriteButton; }
     bool hasAttributeButtons() const noexcept { return withAttributes; }
+
+    struct Colours
+    {
+        juce::Colour fill, text;
+    };
+    // What the tile paints (its fill may be transparent) with or without the
+    // mouse over it.
+    Colours getColours (bool hovered) const;
+
     // The x where the name's area ends.
     int getTextRight() const;
     void updateButtons();

@@ -1,5 +1,6 @@
 #include "browser/ResultsList.h"
 
+#include "gui/drawing/ColourContrast.h"
 #include "gui/fonts/EmbeddedFonts.h"
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 
@@ -119,22 +120,34 @@ void ResultsList::Item::lookAndFeelChanged()
     repaint();
 }
 
-void ResultsList::Item::paint (juce::Graphics& g)
+ResultsList::Item::Colours ResultsList::Item::getColours (bool hovered) const
 {
     const auto& theme = *list.theme;
-    const auto enabled = isEnabled();
-    const auto hovered = enabled && mouseOver;
-    const auto alpha = enabled ? 1.0f : 0.5f;
+    Colours colours;
 
     if (! list.editView)
     {
         if (selected)
-            g.fillAll (theme.getColour (27));
+            colours.fill = theme.getColour (27);
         else if (hovered)
-            g.fillAll (theme.getColour (26));
+            colours.fill = theme.getColour (26);
     }
 
-    g.setColour (theme.getColour (hovered && selected ? 25 : 24).withMultipliedAlpha (alpha));
+    // The theme's text colours do not read on the selection's orange in
+    // either theme (nor on the edit view's), so the text turns black or white
+    // where they would not. The tiles of the edit view are disabled, but they
+    // name the items being edited: their text keeps its full strength.
+    const auto under = ColourContrast::over (colours.fill, list.getRowsColour());
+    const auto text = ColourContrast::readableOn (under, theme.getColour (hovered && selected ? 25 : 24));
+    colours.text = isEnabled() || list.editView ? text : text.withMultipliedAlpha (0.5f);
+    return colours;
+}
+
+void ResultsList::Item::paint (juce::Graphics& g)
+{
+    const auto colours = getColours (isEnabled() && mouseOver);
+    g.fillAll (colours.fill);
+    g.setColour (colours.text);
     g.setFont (EmbeddedFonts::defaultFont().withHeight ((float) getHeight() * 0.665f));
     g.drawText (ref.name, 5, 0, juce::jmax (0, getTextRight() - 5), getHeight(), juce::Justification::centredLeft,
                 false);

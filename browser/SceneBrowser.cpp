@@ -1,5 +1,6 @@
 #include "browser/SceneBrowser.h"
 
+#include "gui/drawing/ColourContrast.h"
 #include "gui/drawing/DrawingHelpers.h"
 #include "instrument/content/SceneSources.h"
 #include "instrument/scenes/ScenePreset.h"
@@ -31,15 +32,20 @@ PatternAllocationComp::Item::Item (const Pair& texts)
 
 void PatternAllocationComp::Item::lookAndFeelChanged()
 {
-    for (auto* label : { &slotLabel, &nameLabel })
-        label->setColour (juce::Label::textColourId, theme->getColour (0));
+    nameLabel.setColour (juce::Label::textColourId, theme->getColour (0));
+    slotLabel.setColour (juce::Label::textColourId, ColourContrast::readableOn (getSlotColour(), theme->getColour (0)));
+}
+
+juce::Colour PatternAllocationComp::Item::getSlotColour() const
+{
+    return theme->getColour (21);
 }
 
 void PatternAllocationComp::Item::paint (juce::Graphics& g)
 {
     const auto outline = theme->getColour (3);
     DrawingHelpers::fillSideRoundedRectangle (g, { 0, 0, slotWidth, rowHeight }, DrawingHelpers::RoundedSide::left,
-                                              theme->getColour (21), cornerSize);
+                                              getSlotColour(), cornerSize);
     DrawingHelpers::strokeRoundedRectangle (g, getLocalBounds(), outline, cornerSize, 1.0f);
     g.setColour (outline);
     g.drawLine ((float) slotWidth, 0.0f, (float) slotWidth, (float) getHeight(), 1.0f);

@@ -23,6 +23,8 @@ public:
 
         juce::Label& getSlotLabel() noexcept { return slotLabel; }
         juce::Label& getNameLabel() noexcept { return nameLabel; }
+        /** The fill behind the slot label. */
+        juce::Colour getSlotColour() const;
 
         void lookAndFeelChanged() override;
         void paint (juce::Graphics& g) override;

@@ -49,8 +49,8 @@ void VelmoraEditor::presetNameDisplayCommand (PresetNameDisplay* display, int co
 
     switch (command)
     {
-        case PresetNameDisplay::commandPrevious: browser.getResultsList().moveSelection (false, -1, false); break;
-        case PresetNameDisplay::commandNext: browser.getResultsList().moveSelection (false, 1, false); break;
+        case PresetNameDisplay::commandPrevious: browser.stepFromLoadedItem (-1); break;
+        case PresetNameDisplay::commandNext: browser.stepFromLoadedItem (1); break;
         case PresetNameDisplay::commandBrowse: internalBrowserShow (type); break;
         case PresetNameDisplay::commandSave: saveCurrentContent (type); break;
         case PresetNameDisplay::commandInit: loadDefaultItem (type); break;

@@ -527,21 +527,25 @@ void PopupMenuEx::Window::lookAndFeelChanged()
 void PopupMenuEx::Window::paint (juce::Graphics& g)
 {
     const auto width = getWidth();
-    DrawingHelpers::fillOutlinedBox (g, getLocalBounds(), juce::Colour (backgroundArgb), juce::Colour (outlineArgb),
-                                     cornerSize, 1.0f);
+    DrawingHelpers::fillOutlinedBox (g, getLocalBounds(), findColour (juce::PopupMenu::backgroundColourId),
+                                     juce::Colour (outlineArgb), cornerSize, 1.0f);
     g.setFont (font);
 
     for (int row = 0; row < menu.items.size(); ++row)
     {
         const auto* item = menu.items[row];
         const auto top = topMarginPixels + rowHeight * row;
+        const auto highlighted = item == hoveredItem || item == lastItem;
 
-        if (item == hoveredItem || item == lastItem)
-            DrawingHelpers::fillRoundedRectangle (g, { 1, top, width - 2, rowHeight }, juce::Colour (highlightArgb),
+        if (highlighted)
+            DrawingHelpers::fillRoundedRectangle (g, { 1, top, width - 2, rowHeight },
+                                                  findColour (juce::PopupMenu::highlightedBackgroundColourId),
                                                   cornerSize);
 
         const auto enabled = item->subMenu != nullptr ? item->hasEnabledItem : item->enabled;
-        const auto textColour = juce::Colour (enabled ? enabledTextArgb : disabledTextArgb);
+        const auto rowText =
+            findColour (highlighted ? juce::PopupMenu::highlightedTextColourId : juce::PopupMenu::textColourId);
+        const auto textColour = enabled ? rowText : rowText.withMultipliedAlpha (0.5f);
         g.setColour (textColour);
 
         if (item->subMenu != nullptr)

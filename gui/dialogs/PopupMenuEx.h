@@ -160,15 +160,15 @@ private:
 };
 
 /** One drawn level of an open menu. Rows are 16 pixels high below a
-    4-pixel top margin; the row under the mouse is counted from y = 6. */
+    4-pixel top margin; the row under the mouse is counted from y = 6.
+    Colours are the look-and-feel's menu colours (juce::PopupMenu's ids), so
+    the menu follows the theme like JUCE's own menus: background, text, the
+    highlighted row and its text; a disabled row's text at half alpha; a
+    black outline. */
 class PopupMenuEx::Window : public juce::Component
 {
 public:
-    static constexpr juce::uint32 backgroundArgb = 0xffe3e3e3;
     static constexpr juce::uint32 outlineArgb = 0xff000000;
-    static constexpr juce::uint32 highlightArgb = 0xffadadad;
-    static constexpr juce::uint32 enabledTextArgb = 0xff000000;
-    static constexpr juce::uint32 disabledTextArgb = 0xff808080;
 
     Window (PopupMenuComponent& owner, PopupMenuEx& menu);
 

@@ -1,5 +1,6 @@
 #include "gui/drawing/DrawingHelpers.h"
 
+#include "gui/drawing/ColourContrast.h"
 #include "gui/drawing/EmbeddedDrawings.h"
 #include "gui/fonts/EmbeddedFonts.h"
 #include "gui/theme/GlobalGuiTheme.h"
@@ -143,9 +144,12 @@ juce::Colour brighterIf (juce::Colour colour, bool flag)
 
 void applyButtonThemeColours (juce::Component& component, const GlobalGuiTheme& theme)
 {
+    // White where it reads, else black: on the greens of both palettes and on
+    // the accent that is black.
+    const auto white = juce::Colours::white;
     component.setColour (juce::TextButton::buttonColourId, theme.getColour (6));
-    component.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
-    component.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    component.setColour (juce::TextButton::textColourOffId, ColourContrast::readableOn (theme.getColour (6), white));
+    component.setColour (juce::TextButton::textColourOnId, ColourContrast::readableOn (theme.getColour (4), white));
 }
 
 juce::Font scaledLabelFont (float pixelHeight)

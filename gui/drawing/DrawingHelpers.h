@@ -10,6 +10,10 @@ class GlobalGuiTheme;
     rectangle inset by t / 2, its corners rounded with c - t / 2. */
 namespace DrawingHelpers
 {
+/** The room a display keeps between the edges of the box it draws and its
+    text, so that the text does not touch the box. */
+constexpr int boxTextInset = 4;
+
 /** Which corners fillSideRoundedRectangle rounds. */
 enum class RoundedSide
 {
@@ -58,7 +62,8 @@ juce::Colour darkerIf (juce::Colour colour, bool flag);
 juce::Colour brighterIf (juce::Colour colour, bool flag);
 
 /** The highlighted colours of a dialog's default button: background from
-    theme slot 6, both text colours opaque white (a fixed colour). */
+    theme slot 6, the text white where white reads on it and on the accent
+    of the "on" state, else black. */
 void applyButtonThemeColours (juce::Component& component, const GlobalGuiTheme& theme);
 
 /** The label base font at 0.8 x the pixel height. */

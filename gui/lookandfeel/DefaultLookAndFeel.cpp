@@ -1,5 +1,6 @@
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 
+#include "gui/drawing/ColourContrast.h"
 #include "gui/drawing/DrawingHelpers.h"
 #include "gui/drawing/EmbeddedDrawings.h"
 #include "gui/fonts/EmbeddedFonts.h"
@@ -105,6 +106,11 @@ void DefaultLookAndFeel::applyThemeColours()
 {
     const auto& scheme = *theme;
     const juce::Colour transparent;
+    const auto text = scheme.getColour (0), accent = scheme.getColour (4), field = scheme.getColour (12);
+    const auto fieldOutline = scheme.getColour (13);
+    // Text on the accent takes black or white: neither theme's text or button
+    // colour reads on the orange.
+    const auto textOnAccent = ColourContrast::readableOn (accent, text);
 
     const std::pair<int, juce::Colour> themeColours[] = {
         { buttonFrameOffColourId, scheme.getColour (8) },
@@ -113,27 +119,54 @@ void DefaultLookAndFeel::applyThemeColours()
         { windowFrameColourId, scheme.getColour (10) },
         { windowHighlightColourId, scheme.getColour (11) },
         { accentTextColourId, scheme.getColour (5) },
-        { textEditorTextColourId, scheme.getColour (0) },
-        { textEditorBackgroundColourId, scheme.getColour (12) },
+        { textEditorTextColourId, text },
+        { textEditorBackgroundColourId, field },
         { readOnlyTextEditorBackgroundColourId, transparent },
-        { juce::Label::textColourId, scheme.getColour (0) },
+        { juce::Label::textColourId, text },
         { juce::Label::outlineColourId, transparent },
         { juce::Label::backgroundColourId, transparent },
-        { juce::TextEditor::backgroundColourId, scheme.getColour (12) },
-        { juce::TextEditor::textColourId, scheme.getColour (0) },
-        { juce::TextEditor::outlineColourId, scheme.getColour (13) },
-        { juce::TextEditor::highlightColourId, scheme.getColour (4) },
+        { juce::TextEditor::backgroundColourId, field },
+        { juce::TextEditor::textColourId, text },
+        { juce::TextEditor::outlineColourId, fieldOutline },
+        { juce::TextEditor::highlightColourId, accent },
         { juce::TextEditor::highlightedTextColourId, juce::Colour (0xff000000) },
-        { juce::CaretComponent::caretColourId, scheme.getColour (0) },
+        { juce::CaretComponent::caretColourId, text },
         { juce::TextButton::buttonColourId, scheme.getColour (7) },
-        { juce::TextButton::buttonOnColourId, scheme.getColour (4) },
-        { juce::TextButton::textColourOnId, scheme.getColour (5) },
+        { juce::TextButton::buttonOnColourId, accent },
+        { juce::TextButton::textColourOnId, ColourContrast::readableOn (accent, scheme.getColour (5)) },
         { juce::TextButton::textColourOffId, scheme.getColour (5) },
         { juce::PopupMenu::backgroundColourId, scheme.getColour (9) },
-        { juce::PopupMenu::highlightedBackgroundColourId, scheme.getColour (4) },
-        { juce::PopupMenu::textColourId, scheme.getColour (0) },
-        { displayTextColourId, scheme.getColour (0) },
+        { juce::PopupMenu::highlightedBackgroundColourId, accent },
+        { juce::PopupMenu::textColourId, text },
+        { displayTextColourId, text },
         { juce::ScrollBar::thumbColourId, scheme.getColour (15) },
+
+        // Beyond the ids above, the standard controls a skin may hold and the
+        // program's own fields follow the theme as well, so that none stays
+        // light in the dark theme.
+        { juce::PopupMenu::highlightedTextColourId, textOnAccent },
+        { juce::PopupMenu::headerTextColourId, text },
+        { placeholderTextColourId, scheme.getColour (14) },
+        { readOnlyFieldBackgroundColourId, scheme.getColour (28) },
+        { juce::ToggleButton::textColourId, text },
+        { juce::ToggleButton::tickColourId, text },
+        { juce::ComboBox::backgroundColourId, field },
+        { juce::ComboBox::textColourId, text },
+        { juce::ComboBox::outlineColourId, fieldOutline },
+        { juce::ComboBox::arrowColourId, text },
+        { juce::ComboBox::buttonColourId, scheme.getColour (7) },
+        { juce::ComboBox::focusedOutlineColourId, accent },
+        { juce::ListBox::backgroundColourId, field },
+        { juce::ListBox::outlineColourId, fieldOutline },
+        { juce::ListBox::textColourId, text },
+        { juce::TableHeaderComponent::backgroundColourId, scheme.getColour (7) },
+        { juce::TableHeaderComponent::textColourId, ColourContrast::readableOn (scheme.getColour (7), text) },
+        { juce::TableHeaderComponent::outlineColourId, fieldOutline },
+        { juce::TableHeaderComponent::highlightColourId, field },
+        { juce::TreeView::backgroundColourId, field },
+        { juce::TreeView::linesColourId, scheme.getColour (3) },
+        { juce::TreeView::selectedItemBackgroundColourId, accent },
+        { juce::TreeView::dragAndDropIndicatorColourId, accent },
     };
 
     for (const auto& [id, colour] : themeColours)

@@ -22,7 +22,11 @@
       applyThemeColours (button frames 0x0f00a000/1, window colours
       0x0f001000..2, 0xe0000000, the text-editor ids 0x0f00a002/4/5, label,
       text editor, caret, text button, popup menu, 0xf0009001, scroll-bar
-      thumb).
+      thumb; and, so that nothing stays light in the dark theme, the
+      placeholder text 0x0f00a006, the read-only field of a skin 0x0f00a007,
+      toggle buttons, combo boxes, lists, table headers and trees).
+      Texts on the accent (a text button that is on, the highlighted menu
+      row) are black or white, whichever reads there.
     A component that sets its own colour for an id keeps it across themes.
 
     Message thread (or the skin-loading thread under the message-thread
@@ -41,6 +45,8 @@ public:
         textEditorTextColourId = 0x0f00a002,
         textEditorBackgroundColourId = 0x0f00a004,
         readOnlyTextEditorBackgroundColourId = 0x0f00a005,
+        placeholderTextColourId = 0x0f00a006,
+        readOnlyFieldBackgroundColourId = 0x0f00a007,
         windowBackgroundColourId = 0x0f001000,
         windowFrameColourId = 0x0f001001,
         windowHighlightColourId = 0x0f001002,

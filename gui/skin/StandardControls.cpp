@@ -1,5 +1,7 @@
 #include "gui/skin/StandardControls.h"
 
+#include "gui/drawing/ColourContrast.h"
+#include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/skin/GuiDescriptionText.h"
 #include "gui/skin/GuiElementTypes.h"
 #include "gui/widgets/CheckBox.h"
@@ -23,9 +25,31 @@ void placeAndSize (juce::Component& component, const juce::ValueTree& element)
     component.setSize ((int) element["w"], (int) element["h"]);
 }
 
+// A skin label that gives a background but no text colour: the theme's text
+// colour may not read on that background (light text on a light fill in the
+// dark theme), so the text becomes black or white there.
+class SkinLabel : public juce::Label
+{
+public:
+    using juce::Label::Label;
+
+    bool textFollowsBackground = false;
+
+    void lookAndFeelChanged() override
+    {
+        juce::Label::lookAndFeelChanged();
+
+        if (textFollowsBackground)
+            setColour (textColourId, ColourContrast::readableOn (findColour (backgroundColourId),
+                                                                 getLookAndFeel().findColour (textColourId)));
+    }
+
+    void parentHierarchyChanged() override { lookAndFeelChanged(); }
+};
+
 std::unique_ptr<juce::Component> createLabel (const juce::ValueTree& element)
 {
-    auto label = std::make_unique<juce::Label> (text (element, "name"), text (element, "text"));
+    auto label = std::make_unique<SkinLabel> (text (element, "name"), text (element, "text"));
     placeAndSize (*label, element);
 
     if (element.hasProperty ("justification"))
@@ -35,13 +59,17 @@ std::unique_ptr<juce::Component> createLabel (const juce::ValueTree& element)
         label->setColour (juce::Label::textColourId, GuiDescriptionText::parseColour (text (element, "txtCol")));
 
     if (element.hasProperty ("bkgCol"))
+    {
         label->setColour (juce::Label::backgroundColourId, GuiDescriptionText::parseColour (text (element, "bkgCol")));
+        label->textFollowsBackground = ! element.hasProperty ("txtCol");
+    }
 
     auto font = label->getFont();
     font.setBold (flag (element, "bold"));
     font.setUnderline (flag (element, "underline"));
     font.setItalic (flag (element, "italic"));
     label->setFont (font);
+    label->lookAndFeelChanged();
     return label;
 }
 
@@ -56,17 +84,31 @@ std::unique_ptr<juce::Component> createTextButton (const juce::ValueTree& elemen
 }
 
 // A skin's controls are built before their tree joins the editor, whose
-// look-and-feel gives the text colour; JUCE's text editor colours its text
-// when the text is set, so it is coloured again whenever its look changes.
+// look-and-feel gives the colours; JUCE's text editor colours its text when
+// the text is set (and keeps that colour as its own), so text, placeholder
+// and a read-only field's background are taken from the look-and-feel again
+// whenever the look changes.
 class SkinTextEditor : public juce::TextEditor
 {
 public:
     using juce::TextEditor::TextEditor;
 
+    juce::String placeholder;
+
     void lookAndFeelChanged() override
     {
         juce::TextEditor::lookAndFeelChanged();
-        applyColourToAllText (findColour (textColourId), true);
+        auto& look = getLookAndFeel();
+        const auto programColour = [&look] (int id, juce::Colour otherwise)
+        { return look.isColourSpecified (id) ? look.findColour (id) : otherwise; };
+
+        if (isReadOnly())
+            setColour (backgroundColourId,
+                       programColour (DefaultLookAndFeel::readOnlyFieldBackgroundColourId, juce::Colour (0xffd3d3d3)));
+
+        applyColourToAllText (look.findColour (textColourId), true);
+        setTextToShowWhenEmpty (placeholder,
+                                programColour (DefaultLookAndFeel::placeholderTextColourId, juce::Colour (0xff808080)));
     }
 
     void parentHierarchyChanged() override { lookAndFeelChanged(); }
@@ -77,13 +119,12 @@ std::unique_ptr<juce::Component> createTextEditor (const juce::ValueTree& elemen
     auto editor = std::make_unique<SkinTextEditor> (text (element, "name"));
     placeAndSize (*editor, element);
     editor->setText (text (element, "text"), false);
-    editor->setTextToShowWhenEmpty (text (element, "placeholder"), juce::Colour (0xff808080));
+    editor->placeholder = text (element, "placeholder");
 
     if (flag (element, "readOnly"))
     {
         editor->setReadOnly (true);
         editor->setCaretVisible (false);
-        editor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xffd3d3d3));
     }
 
     if (flag (element, "multiline"))
@@ -99,6 +140,7 @@ std::unique_ptr<juce::Component> createTextEditor (const juce::ValueTree& elemen
         editor->setInputRestrictions (juce::jmax (0, maximumLength), allowed);
 
     editor->setSelectAllWhenFocused (flag (element, "selectAll"));
+    editor->lookAndFeelChanged();
     return editor;
 }
 } // namespace
@@ -148,10 +190,7 @@ std::unique_ptr<juce::Component> createStandardControl (const juce::ValueTree& e
     else
         return nullptr;
 
+    // Their colours come from the look-and-feel, so they follow the theme.
     placeAndSize (*plain, element);
-
-    if (type == Types::treeView)
-        plain->setColour (juce::TreeView::backgroundColourId, juce::Colour (0xffffffff));
-
     return plain;
 }

@@ -5,18 +5,24 @@
 namespace
 {
 // Light and dark values; 0 marks the four slots that copy another slot.
+// Every text colour reads at 4.5:1 or more on the backgrounds it is drawn
+// on (ColourContrast): the secondary text (1), the warning (2) and the
+// placeholder (14) of the light palette are darker for it. The dark palette
+// sits on the editor's own dark surfaces: the window (9) is its panel grey,
+// fields and the results list (12, 23) its darker ground, and the text (0)
+// its text colour.
 constexpr juce::uint32 lightPalette[GlobalGuiTheme::numColourSlots] = {
-    0xff000000, 0xff7d7d7d, 0xffff0000, 0xff838383, 0xfff25e0d, 0xff871d1d, 0xff72833f, 0xffe5e5e5,
-    0xff514747, 0xffc9c9c9, 0xff000000, 0xffffffff, 0xffffffff, 0xff747474, 0xffa4a4a4, 0xff6e6e6e,
+    0xff000000, 0xff505050, 0xffa80000, 0xff838383, 0xfff25e0d, 0xff871d1d, 0xff72833f, 0xffe5e5e5,
+    0xff514747, 0xffc9c9c9, 0xff000000, 0xffffffff, 0xffffffff, 0xff747474, 0xff707070, 0xff6e6e6e,
     0,          0xff727272, 0,          0xffffffff, 0xffb4b4b4, 0xffe2e2e2, 0xff252525, 0xffe5e5e5,
     0,          0xffffffff, 0xffffffff, 0xfff2af0d, 0xffd3d3d3, 0
 };
 
 constexpr juce::uint32 darkPaletteValues[GlobalGuiTheme::numColourSlots] = {
-    0xffbbbbbb, 0xff878787, 0xffff4444, 0xffb7b7b7, 0xfff25e0d, 0xfff06464, 0xffa7b96e, 0xff484848,
-    0xff998c8c, 0xff5e5e5e, 0xff000000, 0xffffffff, 0xff494949, 0xff8a8a8a, 0xff777777, 0xff979797,
-    0,          0xff4d4d4d, 0,          0xffdedede, 0xff6f6f6f, 0xff838383, 0xffe9e9e9, 0xff4c4c4c,
-    0,          0xffffffff, 0xff6d6d6d, 0xffb6730a, 0xff5e5e5e, 0
+    0xffe0e0e0, 0xff9a9a9a, 0xffff6666, 0xffb7b7b7, 0xfff25e0d, 0xffff8080, 0xffa7b96e, 0xff3a3a3a,
+    0xff998c8c, 0xff2a2d32, 0xff000000, 0xffffffff, 0xff1e1e1e, 0xff8a8a8a, 0xff8a8a8a, 0xff979797,
+    0,          0xff4d4d4d, 0,          0xffdedede, 0xff6f6f6f, 0xff838383, 0xffe9e9e9, 0xff1e1e1e,
+    0,          0xffffffff, 0xff3a3a3a, 0xffb6730a, 0xff5e5e5e, 0
 };
 
 // The slot a copying slot follows, or -1.

@@ -143,19 +143,20 @@ void ComboBoxEx::resized()
 
 void ComboBoxEx::paint (juce::Graphics& g)
 {
-    const auto outline =
-        menuOpen ? juce::Colour (openOutlineArgb).withAlpha (openOutlineAlpha) : juce::Colour (outlineArgb);
-    DrawingHelpers::fillOutlinedBox (g, getLocalBounds(), juce::Colour (fillArgb), outline, cornerSize, 1.0f);
+    const auto outline = menuOpen ? findColour (juce::ComboBox::focusedOutlineColourId).withAlpha (openOutlineAlpha)
+                                  : findColour (juce::ComboBox::outlineColourId);
+    DrawingHelpers::fillOutlinedBox (g, getLocalBounds(), findColour (juce::ComboBox::backgroundColourId), outline,
+                                     cornerSize, 1.0f);
 
-    g.setColour (juce::Colours::black);
+    g.setColour (findColour (juce::ComboBox::textColourId));
     g.setFont (font);
     g.drawText (text, juce::Rectangle<int> (textLeftPixels, 0, getWidth(), getHeight()),
                 juce::Justification::centredLeft, false);
 
-    g.setColour (juce::Colour (separatorArgb));
+    g.setColour (findColour (juce::ComboBox::outlineColourId));
     const auto x = (float) (getWidth() - separatorFromRightPixels);
     g.drawLine (x, 2.0f, x, (float) getHeight() - 2.0f);
 
-    g.setColour (juce::Colours::black);
+    g.setColour (findColour (juce::ComboBox::arrowColourId));
     g.fillPath (arrow);
 }

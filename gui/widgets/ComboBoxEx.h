@@ -12,7 +12,10 @@
 
     The box shows its own copy of a menu, or a menu it is given and does not
     own (setExternalMenu), below itself. Listeners may delete the box when
-    they hear of a change. Message thread only. */
+    they hear of a change. It is drawn in the look-and-feel's combo-box
+    colours (juce::ComboBox's ids: background, text, arrow, outline, and the
+    focused outline while the menu is open), so it follows the theme.
+    Message thread only. */
 class ComboBoxEx : public juce::Component, public PopupMenuEx::Listener, public ParameterController
 {
 public:
@@ -23,11 +26,7 @@ public:
         virtual void comboBoxExChanged (ComboBoxEx& box) = 0;
     };
 
-    static constexpr juce::uint32 fillArgb = 0xffe3e3e3;
-    static constexpr juce::uint32 outlineArgb = 0xffffffff;
-    static constexpr juce::uint32 openOutlineArgb = 0xffff4500;
     static constexpr float openOutlineAlpha = 0.75f;
-    static constexpr juce::uint32 separatorArgb = 0xffbfbfbf;
     static constexpr const char* noItemText = "---";
 
     ComboBoxEx();

@@ -269,6 +269,10 @@ EnumDisplay::EnumDisplay (const juce::ValueTree& element, Skin& skin) : EnumDisp
         for (const auto& choice : parameter->getChoices())
             width = juce::jmax (width, font.getStringWidthFloat (choice));
 
+        // On a background the text keeps its inset on both sides.
+        if (! findColour (backgroundColourId).isTransparent())
+            width += 2.0f * (float) DrawingHelpers::boxTextInset;
+
         setSize ((int) std::ceil (width), (int) std::ceil (font.getHeight()));
     }
 
@@ -427,11 +431,14 @@ void EnumDisplay::paint (juce::Graphics& g)
         return;
     }
 
-    if (const auto background = findColour (backgroundColourId); ! background.isTransparent())
+    const auto background = findColour (backgroundColourId);
+
+    if (! background.isTransparent())
         g.fillAll (background);
 
     g.setFont (font);
-    const auto area = getLocalBounds();
+    const auto area =
+        background.isTransparent() ? getLocalBounds() : getLocalBounds().reduced (DrawingHelpers::boxTextInset, 0);
 
     if (const auto shadow = findColour (shadowColourId); ! shadow.isTransparent())
     {

@@ -1,5 +1,6 @@
 #include "gui/widgets/FrameComponent.h"
 
+#include "gui/drawing/ColourContrast.h"
 #include "gui/fonts/EmbeddedFonts.h"
 #include "gui/skin/GuiDescriptionText.h"
 
@@ -40,7 +41,54 @@ FrameComponent::FrameComponent (const juce::ValueTree& element)
         if (element.hasProperty (property))
             setColour (id, parseColour (element[property].toString()));
 
+    headerTextFollowsBorder = element.hasProperty ("borderCol") && ! element.hasProperty ("textCol");
     updateLayout();
+}
+
+int FrameComponent::getHeaderBarThickness() const
+{
+    const auto b = effectiveBorders;
+    return headerPosition == left     ? b.getLeft()
+           : headerPosition == right  ? b.getRight()
+           : headerPosition == bottom ? b.getBottom()
+                                      : b.getTop();
+}
+
+int FrameComponent::getHeaderRoom() const
+{
+    const auto b = effectiveBorders;
+    const auto indent = getHeaderIndent();
+
+    if (headerPosition == left || headerPosition == right)
+        return getHeight() - juce::jmax (indent, b.getTop()) - juce::jmax (indent, b.getBottom());
+
+    return getWidth() - juce::jmax (2 * indent, b.getLeftAndRight());
+}
+
+juce::Font FrameComponent::getHeaderFont() const
+{
+    const auto full = 0.8f * (float) getHeaderBarThickness();
+    const auto font = EmbeddedFonts::defaultFont().withHeight (full);
+    const auto needed = font.getStringWidthFloat (headerText);
+    const auto room = (float) getHeaderRoom();
+
+    // A header longer than its bar (a vertical one on a short frame) is
+    // written smaller rather than cut; only below half size does it end in
+    // an ellipsis.
+    if (needed <= room || needed <= 0.0f || room <= 0.0f)
+        return font;
+
+    return font.withHeight (full * juce::jmax (0.5f, room / needed));
+}
+
+void FrameComponent::lookAndFeelChanged()
+{
+    if (! headerTextFollowsBorder)
+        return;
+
+    auto& look = getLookAndFeel();
+    const auto lookText = look.isColourSpecified (textColourId) ? look.findColour (textColourId) : juce::Colours::white;
+    setColour (textColourId, ColourContrast::readableOn (findColour (borderColourId), lookText));
 }
 
 void FrameComponent::setHeaderText (const juce::String& text)
@@ -125,40 +173,36 @@ void FrameComponent::paint (juce::Graphics& g)
         return;
 
     const auto indent = getHeaderIndent();
-    const auto barThickness = headerPosition == left     ? b.getLeft()
-                              : headerPosition == right  ? b.getRight()
-                              : headerPosition == bottom ? b.getBottom()
-                                                         : b.getTop();
-    const auto h = 0.8f * (float) barThickness;
-    const auto lift = (int) (0.125f * h);
+    const auto h = 0.8f * (float) getHeaderBarThickness();
+    const auto font = getHeaderFont();
+    // A smaller font stays centred on the line a full-size one would take.
+    const auto lift = (int) (0.125f * h + 0.5f * (h - font.getHeight()));
     const auto textHeight = (int) std::ceil (h);
     const auto justification = juce::Justification (headerJustification);
 
     g.setColour (findColour (textColourId));
-    g.setFont (EmbeddedFonts::defaultFont().withHeight (h));
+    g.setFont (font);
 
-    const auto horizontalWidth = width - juce::jmax (2 * indent, b.getLeftAndRight());
-    const auto verticalLength = height - juce::jmax (indent, b.getTop()) - juce::jmax (indent, b.getBottom());
+    const auto room = getHeaderRoom();
     const auto turn = 4.712389f;
 
     switch (headerPosition)
     {
         case top:
             if (width > b.getLeftAndRight())
-                g.drawText (headerText, juce::jmax (indent, b.getLeft()), lift, horizontalWidth, textHeight,
-                            justification, true);
+                g.drawText (headerText, juce::jmax (indent, b.getLeft()), lift, room, textHeight, justification, true);
             break;
         case bottom:
             if (width > b.getLeftAndRight())
-                g.drawText (headerText, juce::jmax (indent, b.getLeft()), lift + height - b.getBottom(),
-                            horizontalWidth, textHeight, justification, true);
+                g.drawText (headerText, juce::jmax (indent, b.getLeft()), lift + height - b.getBottom(), room,
+                            textHeight, justification, true);
             break;
         case left:
             if (height > b.getTopAndBottom())
             {
                 juce::Graphics::ScopedSaveState state (g);
                 g.addTransform (juce::AffineTransform::rotation (turn, 0.0f, (float) height));
-                g.drawText (headerText, juce::jmax (indent, b.getBottom()), height + lift, verticalLength, textHeight,
+                g.drawText (headerText, juce::jmax (indent, b.getBottom()), height + lift, room, textHeight,
                             justification, true);
             }
             break;
@@ -167,8 +211,8 @@ void FrameComponent::paint (juce::Graphics& g)
             {
                 juce::Graphics::ScopedSaveState state (g);
                 g.addTransform (juce::AffineTransform::rotation (turn, (float) width, 0.0f));
-                g.drawText (headerText, juce::jmax (indent, b.getBottom()) + width - height, lift - b.getRight(),
-                            verticalLength, textHeight, justification, true);
+                g.drawText (headerText, juce::jmax (indent, b.getBottom()) + width - height, lift - b.getRight(), room,
+                            textHeight, justification, true);
             }
             break;
         default: break;

@@ -10,7 +10,10 @@
 
     Built from a skin element: "name", "header", "hdrPos" and "hdrJust"
     (justification names), "border" (one number, or top;left;bottom;right),
-    "bkgCol", "borderCol", "textCol" (ARGB hexadecimal). Message thread. */
+    "bkgCol", "borderCol", "textCol" (ARGB hexadecimal). A header on a border
+    colour of the skin's own, without a text colour of its own, is drawn in
+    the look-and-feel's header colour where that reads on the border, else
+    in black or white. Message thread. */
 class FrameComponent : public juce::Component
 {
 public:
@@ -41,16 +44,27 @@ public:
     juce::BorderSize<int> getEffectiveBorders() const noexcept { return effectiveBorders; }
     juce::BorderSize<int> getConfiguredBorders() const noexcept { return configuredBorders; }
 
+    /** The length along its bar that the header may take. */
+    int getHeaderRoom() const;
+    /** The header's font: 0.8 x its bar's thickness, smaller where the text
+        would not fit into its room (down to half size). */
+    juce::Font getHeaderFont() const;
+
     /** Recomputes the effective borders; neither repaints nor resizes. */
     void updateLayout();
 
     void paint (juce::Graphics& g) override;
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override { lookAndFeelChanged(); }
 
 private:
+    int getHeaderBarThickness() const;
+
     juce::BorderSize<int> effectiveBorders { 0 };
     juce::BorderSize<int> configuredBorders { 0 };
     juce::String headerText;
     int headerPosition = juce::Justification::top;
     int headerJustification = juce::Justification::left;
     bool fillBackground = true;
+    bool headerTextFollowsBorder = false;
 };

@@ -3,6 +3,8 @@
 #include "gui/fonts/EmbeddedFonts.h"
 #include "gui/skin/GuiDescriptionText.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr float tickThickness = 2.0f;
@@ -110,6 +112,9 @@ void LinearScaleContainer::updateLayout()
             valueBox = {};
     }
 
+    // The value texts are centred on their ticks, so the outer ones reach
+    // past the band's ends: the container grows for them and the caption
+    // goes below them, so that none is cut or written over.
     const juce::Rectangle<float> widgetArea (0.0f, 0.0f, w, h);
     const auto united = widgetArea.getUnion (valuesOrBand());
 
@@ -119,25 +124,56 @@ void LinearScaleContainer::updateLayout()
                             : position == juce::Justification::bottom ? padBottom
                                                                       : 0.0f;
     const auto captionWidth = juce::jmax (united.getWidth(), juce::jmin (widestCountedCaptionLine, widestCaptionLine));
-    // The caption's top is measured from the union's height, so it is a
-    // container coordinate already and is not moved with the rest.
-    captionBox = { united.getX() + united.getWidth() / 2.0f - captionWidth / 2.0f,
-                   united.getHeight() + 1.0f + farPadding, captionWidth,
+    captionBox = { united.getCentreX() - captionWidth / 2.0f, united.getBottom() + 1.0f + farPadding, captionWidth,
                    (float) (LabelContainer::lineHeight * captionLines) };
 
-    const auto minX = juce::jmin (captionBox.getX(), valueBox.getX(), scaleBand.getX(), 0.0f);
-    const auto minY = juce::jmin (captionBox.getY(), valueBox.getY(), scaleBand.getY(), 0.0f);
+    // Whole pixels outwards, so that nothing is cut by a fraction.
+    const auto minX = std::floor (juce::jmin (captionBox.getX(), valuesOrBand().getX(), scaleBand.getX(), 0.0f));
+    const auto minY = std::floor (juce::jmin (valuesOrBand().getY(), scaleBand.getY(), 0.0f));
     scaleBand.translate (-minX, -minY);
     valueBox.translate (-minX, -minY);
-    captionBox.setX (captionBox.getX() - minX);
-    captionBox.setY (juce::jmax (captionBox.getY(), 0.0f));
+    captionBox.translate (-minX, -minY);
 
     const auto extent = widgetArea.translated (-minX, -minY).getUnion (valuesOrBand()).getUnion (captionBox);
-    border = juce::BorderSize<int> ((int) -minY, (int) -minX, (int) (extent.getHeight() - h + minY),
-                                    (int) (extent.getWidth() - w + minX));
+    border = juce::BorderSize<int> ((int) -minY, (int) -minX, (int) std::ceil (extent.getBottom() - h + minY),
+                                    (int) std::ceil (extent.getRight() - w + minX));
 
     caption.setBounds (juce::roundToInt (captionBox.getX()), juce::roundToInt (captionBox.getY()),
                        juce::roundToInt (captionBox.getWidth()), juce::roundToInt (captionBox.getHeight()));
+}
+
+juce::Rectangle<float> LinearScaleContainer::valuesOrBand() const
+{
+    if (values.isEmpty())
+        return scaleBand;
+
+    auto area = getValueTextArea (0);
+
+    for (int index = 1; index < values.size(); ++index)
+        area = area.getUnion (getValueTextArea (index));
+
+    return area;
+}
+
+juce::Rectangle<float> LinearScaleContainer::getValueTextArea (int index) const
+{
+    const auto n = juce::jmax (ticks.count, values.size());
+
+    if (index < 0 || index >= values.size() || ! isSide())
+        return {};
+
+    const auto vertical = position == juce::Justification::left || position == juce::Justification::right;
+    const auto step = n > 1 ? (vertical ? scaleBand.getHeight() : scaleBand.getWidth()) / (float) (n - 1) : 0.0f;
+    const auto along = (vertical ? scaleBand.getY() : scaleBand.getX()) + step * (float) index;
+    const auto fh = valueFont.getHeight();
+
+    if (vertical)
+        return { valueBox.getX(), along - fh / 2.0f, widestValue, fh };
+
+    // Centred on the tick in a box of the standard width, as wide as the
+    // text's room allows.
+    const auto width = juce::jmin (horizontalValueWidth, widestValue);
+    return { along - width / 2.0f, valueBox.getY(), width, fh };
 }
 
 void LinearScaleContainer::paintDecoration (juce::Graphics& g)
@@ -165,7 +201,6 @@ void LinearScaleContainer::paintDecoration (juce::Graphics& g)
     const auto vertical = position == juce::Justification::left || position == juce::Justification::right;
     const auto insetSide = vertical ? position == juce::Justification::left : position == juce::Justification::top;
     const auto step = n > 1 ? (vertical ? scaleBand.getHeight() : scaleBand.getWidth()) / (float) (n - 1) : 0.0f;
-    const auto fh = valueFont.getHeight();
     auto along = vertical ? scaleBand.getY() : scaleBand.getX();
 
     for (int index = 0; index < n; ++index, along += step)
@@ -183,20 +218,12 @@ void LinearScaleContainer::paintDecoration (juce::Graphics& g)
         }
 
         if (index < values.size())
-        {
-            if (vertical)
-                g.drawText (values[index], juce::Rectangle<float> (valueBox.getX(), along - fh / 2.0f, widestValue, fh),
-                            position == juce::Justification::right ? juce::Justification::centredLeft
-                                                                   : juce::Justification::centredRight,
-                            true);
-            else
-                g.drawText (values[index],
-                            juce::Rectangle<float> (along - horizontalValueWidth / 2.0f, valueBox.getY(),
-                                                    horizontalValueWidth, fh),
-                            position == juce::Justification::top ? juce::Justification::centred
-                                                                 : juce::Justification::centredTop,
-                            true);
-        }
+            g.drawText (values[index], getValueTextArea (index),
+                        position == juce::Justification::right  ? juce::Justification::centredLeft
+                        : position == juce::Justification::left ? juce::Justification::centredRight
+                        : position == juce::Justification::top  ? juce::Justification::centred
+                                                                : juce::Justification::centredTop,
+                        true);
     }
 }
 

@@ -6,7 +6,9 @@
 /** The "LinearScale" decoration: a band of tick marks along one side of
     the widget, value texts beside the ticks, a filled background behind the
     widget and a caption centred below everything. The container grows by
-    the room these take, so the widget keeps its skin position and size.
+    the room these take, the value texts centred on the outer ticks included,
+    so that no text is cut or written over, and the widget keeps its skin
+    position and size.
 
     Built from the "Container" element: "scale" (tick pattern), "values"
     (";"-separated texts), "txtCol", "position" ("left", "right", "top" or
@@ -33,12 +35,16 @@ public:
     juce::Rectangle<float> getScaleBand() const noexcept { return scaleBand; }
     juce::Rectangle<float> getValueBox() const noexcept { return valueBox; }
     juce::Rectangle<float> getCaptionBox() const noexcept { return captionBox; }
+    /** Where value text i is drawn, in container coordinates; empty for an
+        index without a value. */
+    juce::Rectangle<float> getValueTextArea (int index) const;
     juce::Label& getCaption() noexcept { return caption; }
 
 private:
     bool isSide() const noexcept;
     float bandDepth() const noexcept { return ticks.hasMajor ? majorDepth : minorDepth; }
-    juce::Rectangle<float> valuesOrBand() const { return values.isEmpty() ? scaleBand : valueBox; }
+    // The area of the value texts, or the band when there are none.
+    juce::Rectangle<float> valuesOrBand() const;
 
     LabelContainer::LF captionLookAndFeel;
     juce::BorderSize<int> border { 0 };

@@ -69,7 +69,7 @@ void ModulationSlider::OwnLookAndFeel::drawLinearSliderBackground (juce::Graphic
     g.setColour (juce::Colour (barColour));
     g.drawLine (w * 0.5f, y + 10.0f, w * 0.5f + effective * length * 0.5f, y + 10.0f, 4.0f);
 
-    g.setColour (juce::Colours::black);
+    g.setColour (s.getScaleColour());
     g.fillRect ((int) std::floor (start) - 2, (int) y + 12, (int) std::ceil (w - start - 3.0f), 3);
 
     for (int tick = 1; tick < 20; ++tick)

@@ -9,7 +9,9 @@
     a live value (the current level of whatever the amount scales).
 
     The amount is the slider's ordinary value. The scale geometry and the
-    label widths are measured in resized, so painting only draws.
+    label widths are measured in resized, so painting only draws. The scale
+    is black: the slider lies on the modulation matrix's light rows in both
+    themes.
 
     Message thread only. */
 class ModulationSlider : public juce::Slider
@@ -35,6 +37,8 @@ public:
     /** Clamped to -1..1; repaints only when the stored value changes. */
     void setLiveValue (float value);
     float getLiveValue() const noexcept { return liveValue; }
+    /** The colour of the scale's lines and numbers. */
+    static juce::Colour getScaleColour() { return juce::Colours::black; }
 
     void resized() override;
 

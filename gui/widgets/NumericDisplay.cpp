@@ -217,22 +217,69 @@ void NumericDisplay::parameterValueChanged (Parameter& parameter)
     setDisplayedValue (parameter.getValue(), false);
 }
 
+int NumericDisplay::getTextInset() const
+{
+    const auto box = ! findColour (juce::TextEditor::backgroundColourId).isTransparent()
+                     || ! findColour (juce::TextEditor::outlineColourId).isTransparent();
+    return box ? DrawingHelpers::boxTextInset : 0;
+}
+
 void NumericDisplay::measure()
 {
-    signEnd = minimum < 0.0 ? juce::roundToInt (font.getStringWidthFloat ("-")) : 0;
+    // The sign's column holds the template's unlit "8" as well as the minus,
+    // so it is as wide as the wider of the two.
+    signEnd = minimum < 0.0
+                  ? juce::roundToInt (juce::jmax (font.getStringWidthFloat ("-"), font.getStringWidthFloat ("8")))
+                  : 0;
     integerEnd =
         signEnd + juce::roundToInt (font.getStringWidthFloat (juce::String::repeatedString ("9", integerDigits)));
     pointEnd = integerEnd + juce::roundToInt (font.getStringWidthFloat ("."));
-    const auto width =
+    contentWidth =
         decimals > 0
             ? pointEnd + juce::roundToInt (font.getStringWidthFloat (juce::String::repeatedString ("9", decimals)))
             : integerEnd;
-    setSize (width, (int) std::ceil (font.getHeight()));
+    setSize (contentWidth + 2 * getTextInset(), (int) std::ceil (font.getHeight()));
     repaint();
+}
+
+juce::Array<juce::Rectangle<float>> NumericDisplay::getCharacterColumns() const
+{
+    const auto area = getLocalBounds().toFloat().reduced ((float) getTextInset(), 0.0f);
+    const juce::Justification placement (justification);
+    const auto block = (float) contentWidth;
+    const auto left = placement.testFlags (juce::Justification::right)                 ? area.getRight() - block
+                      : placement.testFlags (juce::Justification::horizontallyCentred) ? area.getCentreX() - block / 2
+                                                                                       : area.getX();
+    juce::Array<juce::Rectangle<float>> columns;
+    const auto add = [&columns, &area, left] (float start, float end) {
+        columns.add ({ left + start, area.getY(), end - start, area.getHeight() });
+    };
+
+    if (minimum < 0.0)
+        add (0.0f, (float) signEnd);
+
+    const auto digitWidth = (float) (integerEnd - signEnd) / (float) juce::jmax (1, integerDigits);
+
+    for (int digit = 0; digit < integerDigits; ++digit)
+        add ((float) signEnd + digitWidth * (float) digit, (float) signEnd + digitWidth * (float) (digit + 1));
+
+    if (decimals > 0)
+    {
+        add ((float) integerEnd, (float) pointEnd);
+        const auto decimalWidth = (float) (contentWidth - pointEnd) / (float) decimals;
+
+        for (int digit = 0; digit < decimals; ++digit)
+            add ((float) pointEnd + decimalWidth * (float) digit,
+                 (float) pointEnd + decimalWidth * (float) (digit + 1));
+    }
+
+    return columns;
 }
 
 int NumericDisplay::digitAt (float x) const
 {
+    x -= (float) getTextInset();
+
     if (continuous)
         return unitsIndex;
 
@@ -247,7 +294,7 @@ int NumericDisplay::digitAt (float x) const
 
     return juce::jmin (totalDigits - 1, integerDigits
                                             + (int) ((float) decimals * (x - (float) pointEnd)
-                                                     / (float) juce::jmax (1, getWidth() - pointEnd)));
+                                                     / (float) juce::jmax (1, contentWidth - pointEnd)));
 }
 
 void NumericDisplay::mouseDown (const juce::MouseEvent& event)
@@ -306,15 +353,29 @@ void NumericDisplay::paint (juce::Graphics& g)
         DrawingHelpers::strokeRoundedRectangle (g, getLocalBounds(), outline.withAlpha (alpha), 4.0f, 1.0f);
 
     g.setFont (font);
-    const auto area = getLocalBounds();
-    const juce::Justification placement (justification);
-
-    if (! shadow.isTransparent())
+    const auto columns = getCharacterColumns();
+    const auto vertical = juce::Justification (justification).getOnlyVerticalFlags();
+    const juce::Justification centred (vertical | juce::Justification::horizontallyCentred);
+    const auto drawColumns = [&g, &columns, centred] (const juce::String& characters)
     {
-        g.setColour (shadow);
-        g.drawText (shadowTemplate, area, placement, false);
-    }
+        for (int index = 0; index < juce::jmin (characters.length(), columns.size()); ++index)
+            if (characters[index] != ' ')
+                g.drawText (juce::String::charToString (characters[index]), columns[index], centred, false);
+    };
 
     g.setColour (findColour (digitColourId));
-    g.drawText (text, area, placement, false);
+
+    // Without unlit digits behind it there is nothing to line up with: the
+    // value's digits are placed as one text by the justification (a centred
+    // readout shows its digits centred).
+    if (shadow.isTransparent())
+    {
+        g.drawText (text, getLocalBounds().reduced (getTextInset(), 0), juce::Justification (justification), false);
+        return;
+    }
+
+    g.setColour (shadow);
+    drawColumns (shadowTemplate);
+    g.setColour (findColour (digitColourId));
+    drawColumns (text);
 }

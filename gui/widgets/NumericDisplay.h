@@ -15,6 +15,14 @@ class Skin;
     of the larger magnitude, so a range of a million or more keeps all of
     them. An AnimatedComponent without frames: its blink only repaints.
 
+    With the unlit digits shown (a shadow colour), every character of the
+    value is drawn centred in the column of the template character behind
+    it (the sign, each digit, the point), so the value's digits fall on the
+    unlit ones whatever the width of a blank; the sign's column is as wide as
+    its unlit "8". Without them the value is placed by the justification.
+    With a box (the text editor background or outline colour), the readout
+    keeps an inset from the box's edges on both sides.
+
     Skin attributes: "name", "x", "y", child "font" ("name", "height",
     "kerning"), "txtCol", "bkgCol", "shdCol", "continous", "param" (or
     "min"/"max", their decimals counted from the texts), "Container".
@@ -63,6 +71,11 @@ public:
     double getMaximum() const noexcept { return maximum; }
     const juce::String& getText() const noexcept { return text; }
     const juce::String& getTemplate() const noexcept { return shadowTemplate; }
+    /** Where the characters of the text and the template go: one column per
+        character, in the display's coordinates. */
+    juce::Array<juce::Rectangle<float>> getCharacterColumns() const;
+    /** DrawingHelpers::boxTextInset while the display draws a box, else 0. */
+    int getTextInset() const;
 
     /** The number of decimal digits before the point of the magnitude (at
         least 1). */
@@ -79,7 +92,8 @@ public:
     void mouseUp (const juce::MouseEvent& event) override;
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     void enablementChanged() override { repaint(); }
-    void colourChanged() override { repaint(); }
+    /** A box appearing or going changes the inset, and so the size. */
+    void colourChanged() override { measure(); }
     void blinkStateChanged() override { repaint(); }
     void paint (juce::Graphics& g) override;
 
@@ -101,7 +115,8 @@ private:
     double dragStartValue = 0.0;
     double dragStep = 1.0;
     bool dragging = false;
-    int signEnd = 0, integerEnd = 0, pointEnd = 0;
+    // Measured edges of the readout from its left end, without the inset.
+    int signEnd = 0, integerEnd = 0, pointEnd = 0, contentWidth = 0;
     juce::String text;
     juce::String shadowTemplate;
     int justification = juce::Justification::centredLeft;

@@ -1,5 +1,6 @@
 #include "gui/widgets/TextDisplay.h"
 
+#include "gui/drawing/DrawingHelpers.h"
 #include "gui/fonts/EmbeddedFonts.h"
 #include "gui/skin/GuiDescriptionText.h"
 #include "gui/skin/Skin.h"
@@ -122,7 +123,8 @@ void TextDisplay::paint (juce::Graphics& g)
         g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.5f);
     }
 
-    const auto area = getTextArea();
+    const auto area =
+        background.isTransparent() ? getTextArea() : getTextArea().reduced ((float) DrawingHelpers::boxTextInset, 0.0f);
     g.setFont (font);
 
     if (const auto shadow = findColour (shadowColourId); ! shadow.isTransparent())

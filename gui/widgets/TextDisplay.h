@@ -11,7 +11,8 @@ class Skin;
     its owner sets, over an optional rounded background, with a "shadow"
     text drawn behind it (segment displays show their unlit segments so)
     and a placeholder while the text is empty (skin element "TextDisplay").
-    Any parameter kind may be bound. Message thread only. */
+    On a background the texts keep an inset from the box's left and right
+    edges. Any parameter kind may be bound. Message thread only. */
 class TextDisplay : public juce::Component,
                     public ParameterController,
                     public juce::SettableTooltipClient,
@@ -43,7 +44,8 @@ public:
     int getJustification() const noexcept { return justification; }
 
     void parameterValueChanged (Parameter& parameter) override;
-    /** Where text and shadow are drawn; the whole area here. */
+    /** Where text and shadow are drawn; the whole area here. Painting keeps
+        the inset inside it when there is a background. */
     virtual juce::Rectangle<float> getTextArea();
 
     void paint (juce::Graphics& g) override;

@@ -1,3 +1,4 @@
+#include "browser/BrowserContrast.h"
 #include "browser/BrowserIcons.h"
 #include "browser/ClickableLabel.h"
 #include "browser/IconButton.h"
@@ -87,7 +88,7 @@ private:
 };
 } // namespace
 
-TEST (BrowserGallery, RendersTheBuildingBlocksInBothSchemes)
+TEST (BrowserGallery, RendersTheBuildingBlocksReadablyInBothSchemes)
 {
     SharedGuiTheme theme;
 
@@ -100,6 +101,7 @@ TEST (BrowserGallery, RendersTheBuildingBlocksInBothSchemes)
         const auto image = GuiTestSupport::renderComponent (sheet);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("browser-blocks-") + scheme));
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 295, 255), theme->getColour (9).getARGB()) << scheme;
+        EXPECT_EQ (BrowserContrast::findUnreadable (sheet), "") << scheme;
     }
 
     theme->setTheme ("Light");

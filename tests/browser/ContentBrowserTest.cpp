@@ -1,4 +1,5 @@
 #include "ContentBrowserTestKit.h"
+#include "browser/BrowserContrast.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/WidgetTestSupport.h"
 
@@ -329,7 +330,7 @@ TEST (ContentBrowserWindow, DoubleClickAndTheWindowsCloseButtonAccept)
 // For a person to look at: the window with one item and with several
 // selected, and the edit view of the several, in both themes. The checks
 // are what a broken layout would lose: an item pane drawn beside the results.
-TEST (ContentBrowserWindow, GalleryInBothThemes)
+TEST (ContentBrowserWindow, ReadableGalleryInBothThemes)
 {
     SharedGuiTheme theme;
 
@@ -351,6 +352,7 @@ TEST (ContentBrowserWindow, GalleryInBothThemes)
             const auto image = GuiTestSupport::renderComponent (browser);
             EXPECT_TRUE (
                 GuiTestSupport::saveToGallery (image, juce::String ("content-browser-") + what + "-" + themeName));
+            EXPECT_EQ (BrowserContrast::findUnreadable (browser), "") << what << " " << themeName;
             return image;
         };
 

@@ -353,3 +353,53 @@ TEST (ProductEditorBrowserCommands, InitLeavesABrowserNeverBuiltUnbuilt)
     EXPECT_FALSE (browser.arePanesBuilt());
     EXPECT_EQ (browser.saveState().toXmlString(), state);
 }
+
+// An item loaded without the browser (the restored scene, an item of another
+// kind's menu, one edited since) is where the arrows step from and where the
+// browser opens, highlighted; the next arrow no longer jumps to the top.
+TEST (ProductEditorBrowserCommands, TheArrowsStepFromTheLoadedItemAndTheBrowserOpensOnIt)
+{
+    using VelmoraContentTypes::scene;
+    Instrument instrument;
+    auto& editor = productEditor (instrument);
+    auto& velmora = instrument.velmora();
+    auto& results = editor.getContentBrowser (scene)->getResultsList();
+    const auto names = results.getShownNames();
+    const auto loaded = names.indexOf (velmora.getCurrentItemName (scene));
+    // The restored scene sits among the others, with two before it.
+    ASSERT_GT (loaded, 1) << velmora.getCurrentItemName (scene);
+    ASSERT_LT (loaded + 2, names.size());
+    ASSERT_EQ (results.getCurrentItem(), nullptr);
+
+    NameDisplay sceneName (velmora, "Scene Name");
+    const auto command = [&] (int which)
+    {
+        editor.presetNameDisplayCommand (&sceneName.display, which);
+        pumpMessages (20);
+    };
+
+    command (PresetNameDisplay::commandNext);
+    EXPECT_EQ (velmora.getCurrentItemName (scene), names[loaded + 1]);
+    command (PresetNameDisplay::commandPrevious);
+    EXPECT_EQ (velmora.getCurrentItemName (scene), names[loaded]);
+
+    // Loaded past the browser, then edited: the arrows still start there.
+    ASSERT_TRUE (velmora.loadContentItemByName (names[loaded - 1], scene));
+    editAfterTheLoad (instrument, scene);
+    pumpMessages (20);
+    ASSERT_EQ (velmora.getCurrentItemName (scene), "*" + names[loaded - 1]);
+    command (PresetNameDisplay::commandPrevious);
+    EXPECT_EQ (velmora.getCurrentItemName (scene), names[loaded - 2]);
+
+    // Loaded past the browser, the item is current and lit when it opens.
+    ASSERT_TRUE (velmora.loadContentItemByName (names[loaded + 2], scene));
+    command (PresetNameDisplay::commandBrowse);
+    auto* current = results.getCurrentItem();
+    ASSERT_NE (current, nullptr);
+    EXPECT_EQ (current->name, names[loaded + 2]);
+    EXPECT_EQ (results.getSelectedNames(), juce::StringArray (names[loaded + 2]));
+    auto* tile = results.findTile (names[loaded + 2]);
+    ASSERT_NE (tile, nullptr);
+    EXPECT_TRUE (tile->isSelected());
+    EXPECT_EQ (velmora.getCurrentItemName (scene), names[loaded + 2]) << "opening loads nothing";
+}

@@ -1,4 +1,5 @@
 #include "browser/FilterComp.h"
+#include "browser/BrowserContrast.h"
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/WidgetTestSupport.h"
@@ -204,7 +205,7 @@ TEST (FilterComp, OnlyUserGroupsAreEditable)
     EXPECT_FALSE (fixture.filter.isProtectedTag ("acid"));
 }
 
-TEST (FilterGallery, RendersGroupsAndEveryTagStateInBothSchemes)
+TEST (FilterGallery, RendersGroupsAndEveryTagStateReadablyInBothSchemes)
 {
     SharedGuiTheme theme;
 
@@ -231,6 +232,7 @@ TEST (FilterGallery, RendersGroupsAndEveryTagStateInBothSchemes)
             [&sheet] (juce::Graphics& g) { sheet.paintEntireComponent (g, false); });
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("filter-comp-") + scheme));
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 0, 10), theme->getColour (3).getARGB()) << "frame";
+        EXPECT_EQ (BrowserContrast::findUnreadable (sheet), "") << scheme;
         sheet.setLookAndFeel (nullptr);
     }
 

@@ -1,5 +1,6 @@
 #include "browser/ItemInfo.h"
 #include "ResultsListTestKit.h"
+#include "browser/BrowserContrast.h"
 #include "framework/content/ContentTestKit.h"
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/support/GuiTestSupport.h"
@@ -491,7 +492,7 @@ TEST (ItemInfo, CancellingFromTheBrowserAndTheTagsMenuWhileEditing)
     EXPECT_NE (pane.getTagEditor().getPrompt (FilterComp::newGroupPrompt), nullptr);
 }
 
-TEST (ItemInfoGallery, OneSeveralAndReadOnlyItemsInEachEditModeInBothSchemes)
+TEST (ItemInfoGallery, OneSeveralAndReadOnlyItemsInEachEditModeReadablyInBothSchemes)
 {
     SharedGuiTheme theme;
 
@@ -549,6 +550,7 @@ TEST (ItemInfoGallery, OneSeveralAndReadOnlyItemsInEachEditModeInBothSchemes)
             juce::Graphics g (sheetImage);
             g.drawImageAt (image, paneWidth * (int) index, 0);
             EXPECT_EQ (fixture.pane->getEditMode(), sheet.mode) << sheet.name;
+            EXPECT_EQ (BrowserContrast::findUnreadable (*fixture.pane), "") << sheet.name << " " << scheme;
         }
 
         ASSERT_TRUE (GuiTestSupport::saveToGallery (sheetImage, juce::String ("item-info-") + scheme));

@@ -1,4 +1,5 @@
 #include "ResultsListTestKit.h"
+#include "browser/BrowserContrast.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/WidgetTestSupport.h"
 #include "support/XErrorHandler.h"
@@ -727,7 +728,7 @@ TEST (ResultsList, HoverShowsPinAndHeartAndTheirClicksChangeTheItem)
     EXPECT_TRUE (fixture.list->keepScroll);
 }
 
-TEST (ResultsList, GalleryInBothThemes)
+TEST (ResultsList, ReadableGalleryInBothThemes)
 {
     SharedGuiTheme theme;
 
@@ -742,6 +743,7 @@ TEST (ResultsList, GalleryInBothThemes)
         list.selectItems ({ fixture.item ("Item 6"), fixture.item ("Item 7") }, true);
         GuiTestSupport::saveToGallery (GuiTestSupport::renderComponent (list),
                                        juce::String ("results-list-") + themeName);
+        EXPECT_EQ (BrowserContrast::findUnreadable (list), "") << themeName;
 
         fixture.pane.setItems (fixture.item ("Item 6"), { fixture.item ("Item 6"), fixture.item ("Item 7") });
         list.selectItem (fixture.item ("Item 1"), true, false);
@@ -749,6 +751,7 @@ TEST (ResultsList, GalleryInBothThemes)
         list.setEditView (true);
         const auto image = GuiTestSupport::renderComponent (list);
         GuiTestSupport::saveToGallery (image, juce::String ("results-list-edit-") + themeName);
+        EXPECT_EQ (BrowserContrast::findUnreadable (list), "") << "edit view " << themeName;
         EXPECT_EQ (juce::Colour (GuiTestSupport::pixelAt (image, 300, 10)), juce::Colour (0xffffa500));
     }
 

@@ -1,7 +1,9 @@
 #include "ContentBrowserTestKit.h"
+#include "browser/BrowserContrast.h"
 #include "browser/SceneBrowser.h"
 #include "browser/SequencerBrowser.h"
 #include "framework/parameters/ParameterManager.h"
+#include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/support/GuiTestSupport.h"
 #include "instrument/patterns/StepWord.h"
 
@@ -96,7 +98,7 @@ TEST (SceneBrowser, ASceneListsThePatternsOfTheBankItsPlayModePlays)
     EXPECT_EQ (PatternAllocationComp::slotLabel (47), "D12");
 }
 
-TEST (SceneBrowser, GalleryOfAScenesPatternListInBothThemes)
+TEST (SceneBrowser, ReadableGalleryOfAScenesPatternListInBothThemes)
 {
     SharedGuiTheme theme;
 
@@ -109,10 +111,16 @@ TEST (SceneBrowser, GalleryOfAScenesPatternListInBothThemes)
                                           { "B01", "Off Beat" } })
             pairs.add ({ slot, name });
         PatternAllocationComp list (pairs);
+        DefaultLookAndFeel lookAndFeel;
+        list.setLookAndFeel (&lookAndFeel);
         list.setSize (220, list.getHeight());
-        const auto image = GuiTestSupport::renderComponent (list);
+        const auto image = GuiTestSupport::renderDrawing (
+            list.getWidth(), list.getHeight(), lookAndFeel.findColour (DefaultLookAndFeel::windowBackgroundColourId),
+            [&list] (juce::Graphics& g) { list.paintEntireComponent (g, false); });
         EXPECT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("scene-pattern-list-") + themeName));
         EXPECT_EQ (list.getRow (2)->getWidth(), 220);
+        EXPECT_EQ (BrowserContrast::findUnreadable (list), "") << themeName;
+        list.setLookAndFeel (nullptr);
     }
 
     theme->setTheme ("Light");

@@ -1,5 +1,6 @@
 #include "browser/SourcesManager.h"
 #include "ResultsListTestKit.h"
+#include "browser/BrowserContrast.h"
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/WidgetTestSupport.h"
@@ -303,7 +304,7 @@ TEST (SourcesManager, ASourceThatOutlivesItsListNeverCallsIt)
     GuiTestSupport::pumpMessages (50);
 }
 
-TEST (SourcesManager, GalleryInBothThemes)
+TEST (SourcesManager, ReadableGalleryInBothThemes)
 {
     SharedGuiTheme theme;
 
@@ -327,6 +328,7 @@ TEST (SourcesManager, GalleryInBothThemes)
             GuiTestSupport::renderDrawing (200, list.getHeight(), theme->getColour (23),
                                            [&list] (juce::Graphics& g) { list.paintEntireComponent (g, false); });
         GuiTestSupport::saveToGallery (image, juce::String ("sources-list-") + themeName);
+        EXPECT_EQ (BrowserContrast::findUnreadable (sheet), "") << themeName;
         sheet.removeChildComponent (&list);
         sheet.setLookAndFeel (nullptr);
     }

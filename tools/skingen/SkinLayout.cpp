@@ -1,5 +1,6 @@
 #include "tools/skingen/SkinLayout.h"
 
+#include "gui/drawing/ColourContrast.h"
 #include "gui/fonts/EmbeddedFonts.h"
 
 #include <cmath>
@@ -364,17 +365,8 @@ std::vector<std::pair<juce::String, juce::String>> textColourPairs()
 
 double contrastRatio (juce::Colour a, juce::Colour b)
 {
-    const auto luminance = [] (juce::Colour c)
-    {
-        const auto channel = [] (juce::uint8 value)
-        {
-            const auto v = value / 255.0;
-            return v <= 0.03928 ? v / 12.92 : std::pow ((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
-    };
-    const auto la = luminance (a), lb = luminance (b);
-    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+    // The toolkit's measure, so that skins and theme are held to one rule.
+    return ColourContrast::ratio (a, b);
 }
 
 namespace

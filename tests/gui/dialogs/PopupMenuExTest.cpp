@@ -388,7 +388,7 @@ TEST (PopupMenuEx, AMenuAssignedOrDeletedWhileItShowsTouchesNoFreedMemory)
     EXPECT_EQ (log.size(), 1u);
 }
 
-TEST (PopupMenuEx, RendersAnOpenSubMenuInBothSchemes)
+TEST (PopupMenuEx, RendersAnOpenSubMenuInTheColoursOfEachScheme)
 {
     SharedGuiTheme theme;
 
@@ -409,16 +409,18 @@ TEST (PopupMenuEx, RendersAnOpenSubMenuInBothSchemes)
         const auto image = GuiTestSupport::renderComponent (fixture.desktop);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("popup-menu-") + scheme));
         const auto origin = root.getPosition();
-        // The window's fill, its outline and the lit row of the sub-menu.
+        // The window's fill and the lit row of the sub-menu follow the theme,
+        // as JUCE's menus do; the outline stays black.
+        const auto& look = fixture.lookAndFeel;
         EXPECT_EQ (GuiTestSupport::pixelAt (image, origin.x + root.getWidth() / 2, origin.y + 2),
-                   PopupMenuEx::Window::backgroundArgb)
+                   theme->getColour (9).getARGB())
             << scheme;
         EXPECT_EQ (GuiTestSupport::pixelAt (image, origin.x + root.getWidth() / 2, origin.y),
                    PopupMenuEx::Window::outlineArgb)
             << scheme;
         const auto& sub = *component.getWindow (1);
         EXPECT_EQ (GuiTestSupport::pixelAt (image, sub.getRight() - 4, sub.getY() + 6),
-                   PopupMenuEx::Window::highlightArgb)
+                   look.findColour (juce::PopupMenu::highlightedBackgroundColourId).getARGB())
             << scheme;
     }
 

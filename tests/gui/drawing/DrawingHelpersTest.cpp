@@ -73,8 +73,9 @@ TEST (DrawingHelpers, ColourChoicesAndButtonThemeColours)
     juce::TextButton button;
     applyButtonThemeColours (button, *theme);
     EXPECT_EQ (button.findColour (juce::TextButton::buttonColourId), theme->getColour (6));
-    EXPECT_EQ (button.findColour (juce::TextButton::textColourOffId), white);
-    EXPECT_EQ (button.findColour (juce::TextButton::textColourOnId), white);
+    // White reads on neither the light palette's green nor the accent.
+    EXPECT_EQ (button.findColour (juce::TextButton::textColourOffId), juce::Colours::black);
+    EXPECT_EQ (button.findColour (juce::TextButton::textColourOnId), juce::Colours::black);
     EXPECT_FLOAT_EQ (scaledLabelFont (20.0f).getHeight(), 16.0f);
 }
 

@@ -1,5 +1,6 @@
 #include "gui/drawing/EmbeddedDrawings.h"
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
+#include "gui/support/ContrastAudit.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/widgets/ComponentRow.h"
 #include "gui/widgets/FrameComponent.h"
@@ -81,7 +82,7 @@ private:
 };
 } // namespace
 
-TEST (BlocksGallery, RendersFramesRowsAndTextBlocksInBothSchemes)
+TEST (BlocksGallery, RendersFramesRowsAndTextBlocksReadablyInBothSchemes)
 {
     SharedGuiTheme theme;
 
@@ -93,6 +94,7 @@ TEST (BlocksGallery, RendersFramesRowsAndTextBlocksInBothSchemes)
         const auto image = GuiTestSupport::renderComponent (sheet);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("blocks-") + scheme));
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 415, 315), theme->getColour (9).getARGB()) << scheme;
+        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (9)), "") << scheme;
     }
 
     theme->setTheme ("Light");

@@ -1,5 +1,6 @@
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/skin/StandardControls.h"
+#include "gui/support/ContrastAudit.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/widgets/ContainedComponent.h"
 
@@ -57,15 +58,17 @@ public:
             R"(<ImgKnob><Container type="Label" label="Cutoff"/></ImgKnob>)",
             R"(<ImgKnob><Container type="Label" label="Env;Mod" justification="centredTop"/></ImgKnob>)",
             R"(<ImgKnob><Container type="Label" label="Decay" justification="centredLeft"/></ImgKnob>)",
-            R"(<ImgKnob><Container type="Label" label="Accent" justification="centredRight" txtCol="FFF25E0D"/></ImgKnob>)",
+            R"(<ImgKnob><Container type="Label" label="Accent" justification="centredRight" txtCol="ACCENT"/></ImgKnob>)",
         };
+        // A skin's own caption colour, as a skin of each theme would choose it.
+        const auto accent = lookAndFeel.getTheme().isDark() ? "FFFF8A2A" : "FF8A3500";
         const juce::Point<int> positions[] = { { 40, 120 }, { 160, 140 }, { 140, 230 }, { 280, 120 } };
 
         for (int index = 0; index < 4; ++index)
         {
             auto* knob = knobWidgets.add (new Knob());
             knob->setSize (50, 50);
-            knob->readContainer (parse (knobs[index]), *knob);
+            knob->readContainer (parse (juce::String (knobs[index]).replace ("ACCENT", accent).toRawUTF8()), *knob);
             addAndMakeVisible (knob);
             knob->setTopLeftPosition (positions[index]);
         }
@@ -81,7 +84,7 @@ private:
 };
 } // namespace
 
-TEST (ControlsGallery, RendersStandardControlsAndCaptionsInBothSchemes)
+TEST (ControlsGallery, RendersStandardControlsAndCaptionsReadablyInBothSchemes)
 {
     SharedGuiTheme theme;
 
@@ -94,6 +97,7 @@ TEST (ControlsGallery, RendersStandardControlsAndCaptionsInBothSchemes)
         const auto image = GuiTestSupport::renderComponent (sheet);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("controls-") + scheme));
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 555, 295), theme->getColour (9).getARGB()) << scheme;
+        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (9)), "") << scheme;
     }
 
     theme->setTheme ("Light");

@@ -1,10 +1,12 @@
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
+#include "gui/support/ContrastAudit.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/MemorySkin.h"
 #include "gui/support/WidgetTestSupport.h"
 #include "gui/widgets/ColourEditor.h"
 #include "gui/widgets/ContainedComponent.h"
 #include "gui/widgets/EnumDisplay.h"
+#include "gui/widgets/FrameComponent.h"
 #include "gui/widgets/ModulationSlider.h"
 
 #include <gtest/gtest.h>
@@ -81,13 +83,17 @@ public:
         const float liveValues[] = { 1.0f, -0.5f, 0.8f };
         const double amounts[] = { 0.5, 1.0, -0.75 };
 
+        // The sliders lie on a light row, as in the modulation matrix.
+        sliderRows.setBounds (175, 155, 230, 140);
+        addAndMakeVisible (sliderRows);
+
         for (int index = 0; index < 3; ++index)
         {
             auto* slider = sliders.add (new ModulationSlider());
             slider->setValue (amounts[index]);
             slider->setLiveValue (liveValues[index]);
-            addAndMakeVisible (slider);
-            slider->setBounds (180, 160 + index * 45, 220, 40);
+            sliderRows.addAndMakeVisible (slider);
+            slider->setBounds (5, 5 + index * 45, 220, 40);
         }
 
         addAndMakeVisible (colourEditor);
@@ -117,6 +123,7 @@ public:
 
 private:
     juce::OwnedArray<Knob> knobWidgets;
+    FrameComponent sliderRows { juce::ValueTree::fromXml (R"(<Frame bkgCol="FFC5C5C5"/>)") };
     juce::OwnedArray<ModulationSlider> sliders;
     ColourEditor colourEditor { "colour" }, emptyColourEditor { "empty" };
     EnumParameters parameters;
@@ -125,7 +132,7 @@ private:
 };
 } // namespace
 
-TEST (DecorationsGallery, RendersScalesSlidersAndColourEditorsInBothSchemes)
+TEST (DecorationsGallery, RendersScalesSlidersAndColourEditorsReadablyInBothSchemes)
 {
     SharedGuiTheme theme;
 
@@ -138,6 +145,7 @@ TEST (DecorationsGallery, RendersScalesSlidersAndColourEditorsInBothSchemes)
         const auto image = GuiTestSupport::renderComponent (sheet);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("decorations-") + scheme));
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 5, 315), theme->getColour (9).getARGB()) << scheme;
+        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (9)), "") << scheme;
     }
 
     theme->setTheme ("Light");

@@ -1,7 +1,9 @@
+#include "gui/drawing/ColourContrast.h"
 #include "gui/drawing/DrawingHelpers.h"
 #include "gui/drawing/EmbeddedDrawings.h"
 #include "gui/fonts/EmbeddedFonts.h"
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
+#include "gui/support/ContrastAudit.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/widgets/TextButtonWithIcon.h"
 
@@ -137,7 +139,7 @@ private:
 };
 } // namespace
 
-TEST (LookGallery, RendersTheLookInBothSchemes)
+TEST (LookGallery, RendersTheLookReadablyInBothSchemes)
 {
     SharedGuiTheme theme;
 
@@ -150,6 +152,15 @@ TEST (LookGallery, RendersTheLookInBothSchemes)
 
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("look-") + scheme));
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 375, 325), theme->getColour (9).getARGB()) << scheme;
+        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (9)), "") << scheme;
+
+        // The menu rows and the tooltip it paints itself.
+        auto texts = ContrastAudit::Auditor::readMenuColours (lookAndFeel, "menu");
+        const auto tooltipText = lookAndFeel.findColour (juce::TooltipWindow::textColourId);
+        const auto tooltipBackground = lookAndFeel.findColour (juce::TooltipWindow::backgroundColourId);
+        texts.push_back (
+            { "tooltip", tooltipText, tooltipBackground, ColourContrast::ratio (tooltipText, tooltipBackground) });
+        EXPECT_EQ (ContrastAudit::describeUnreadable (texts), "") << scheme;
     }
 
     theme->setTheme ("Light");

@@ -1,5 +1,6 @@
 #include "framework/parameters/ParameterManager.h"
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
+#include "gui/support/ContrastAudit.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/MemorySkin.h"
 #include "gui/support/WidgetTestSupport.h"
@@ -48,12 +49,16 @@ public:
 
         const char* displays[] = {
             R"(<PresetNameDisplay name="a" x="220" y="20" w="180" h="24" param="Preset" showPrevNext="1" bkgCol="FF202020" txtCol="FFFF8A2A" shdCol="28FFFFFF" shadow=""/>)",
-            R"(<PresetNameDisplay name="b" x="220" y="60" w="180" h="24" param="Preset" txtCol="FF000000" shdCol="1E000000" shadow=""/>)",
+            R"(<PresetNameDisplay name="b" x="220" y="60" w="180" h="24" param="Preset" txtCol="TEXT" shdCol="1E000000" shadow=""/>)",
         };
+        // A skin's own text colour, as a skin of each theme would choose it.
+        const auto text = lookAndFeel.getTheme().isDark() ? "FFE0E0E0" : "FF000000";
 
-        for (const auto* text : displays)
+        for (const auto* element : displays)
         {
-            auto* display = presetDisplays.add (new PresetNameDisplay (WidgetTestSupport::element (text), skin));
+            const auto xml = juce::String (element).replace ("TEXT", text);
+            auto* display =
+                presetDisplays.add (new PresetNameDisplay (WidgetTestSupport::element (xml.toRawUTF8()), skin));
             addAndMakeVisible (display);
         }
 
@@ -64,7 +69,7 @@ public:
 
     juce::Rectangle<int> getDesktopSize() override { return getLocalBounds(); }
 
-    void paint (juce::Graphics& g) override { g.fillAll (findColour (juce::ResizableWindow::backgroundColourId)); }
+    void paint (juce::Graphics& g) override { g.fillAll (findColour (DefaultLookAndFeel::windowBackgroundColourId)); }
 
     void openMenu()
     {
@@ -98,7 +103,7 @@ public:
 };
 } // namespace
 
-TEST (MenusGallery, RendersTheComboBoxMenuAndPresetNameDisplaysInBothSchemes)
+TEST (MenusGallery, RendersTheComboBoxMenuAndPresetNameDisplaysReadablyInBothSchemes)
 {
     SharedGuiTheme theme;
 
@@ -111,9 +116,8 @@ TEST (MenusGallery, RendersTheComboBoxMenuAndPresetNameDisplaysInBothSchemes)
         ASSERT_EQ (sheet.box.getMenuInUse().getMenuComponent()->getNumWindows(), 2) << scheme;
         const auto image = GuiTestSupport::renderComponent (sheet);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("menus-") + scheme));
-        EXPECT_EQ (GuiTestSupport::pixelAt (image, 5, 215),
-                   lookAndFeel.findColour (juce::ResizableWindow::backgroundColourId).getARGB())
-            << scheme;
+        EXPECT_EQ (GuiTestSupport::pixelAt (image, 5, 215), theme->getColour (9).getARGB()) << scheme;
+        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (9)), "") << scheme;
         EXPECT_EQ (sheet.box.getText(), "Envelope");
     }
 

@@ -1,5 +1,6 @@
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/skin/PackageSkin.h"
+#include "gui/support/ContrastAudit.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/SkinPackageFixture.h"
 
@@ -7,14 +8,15 @@
 
 // A skin packed and signed at run time, built and rendered in both schemes:
 // panels with frames and headers, standard controls, captions, an include
-// and the placeholder of a missing one.
+// and the placeholder of a missing one. As the product's skins, each theme
+// has its own description: here only the panel colour differs.
 namespace
 {
 const char* const description = R"(<PluginEditor gui_ver="10021" application="Gallery">
   <Panel name="root" w="420" h="260" border="2" header="Skin" bkgCol="00000000" borderCol="FF404040">
     <controls>
       <Panel name="left" x="10" y="30" w="190" h="120" border="1" header="Oscillator" hdrPos="left"
-             bkgCol="FFE0E0E0" borderCol="FF72833F">
+             bkgCol="PANEL" borderCol="FF72833F">
         <controls>
           <Label name="wave" x="30" y="10" w="140" h="20" text="Waveform"/>
           <TextButton name="saw" x="30" y="40" w="60" h="24" text="Saw" toggleState="1"/>
@@ -37,18 +39,17 @@ const char* const effects = R"(<PluginEditor>
 </PluginEditor>)";
 } // namespace
 
-TEST (SkinGallery, RendersASkinFromATestPackageInBothSchemes)
+TEST (SkinGallery, RendersASkinFromATestPackageReadablyInBothSchemes)
 {
-    SkinPackageFixture packages;
-    packages.addText ("main.nvkgui", description);
-    packages.addText ("effects.nvkgui", effects);
-    const auto file = packages.pack ("420.nvkskin");
-    ASSERT_TRUE (file.existsAsFile());
-
     SharedGuiTheme theme;
 
-    for (const auto* scheme : { "Light", "Dark" })
+    for (const auto& [scheme, panelColour] : { std::pair { "Light", "FFE0E0E0" }, std::pair { "Dark", "FF383838" } })
     {
+        SkinPackageFixture packages;
+        packages.addText ("main.nvkgui", juce::String (description).replace ("PANEL", panelColour));
+        packages.addText ("effects.nvkgui", effects);
+        const auto file = packages.pack (juce::String ("420-") + scheme + ".nvkskin");
+        ASSERT_TRUE (file.existsAsFile());
         theme->setTheme (scheme);
         DefaultLookAndFeel lookAndFeel;
         PackageSkin skin (file, nullptr, packages.getPublicKey());
@@ -72,6 +73,10 @@ TEST (SkinGallery, RendersASkinFromATestPackageInBothSchemes)
         EXPECT_NE (skin.findComponent ("delay"), nullptr);
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 1, 100), 0xff404040u) << scheme;
 
+        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (
+                       editor, lookAndFeel.findColour (DefaultLookAndFeel::windowBackgroundColourId)),
+                   "")
+            << scheme;
         root.reset();
         editor.setLookAndFeel (nullptr);
     }

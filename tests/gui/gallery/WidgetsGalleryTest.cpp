@@ -1,5 +1,6 @@
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/skin/PackageSkin.h"
+#include "gui/support/ContrastAudit.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/SkinPackageFixture.h"
 #include "gui/support/WidgetTestSupport.h"
@@ -174,7 +175,7 @@ void addStrips (SkinPackageFixture& packages)
 }
 } // namespace
 
-TEST (WidgetsGallery, RendersEveryImageWidgetBoundToParametersInBothSchemes)
+TEST (WidgetsGallery, RendersEveryImageWidgetBoundToParametersReadablyInBothSchemes)
 {
     SkinPackageFixture packages;
     packages.addText ("main.nvkgui", description);
@@ -224,6 +225,10 @@ TEST (WidgetsGallery, RendersEveryImageWidgetBoundToParametersInBothSchemes)
         // The toggle button is on: its frame 2 is orange.
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 110, 40), 0xfff25e0du) << scheme;
 
+        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (
+                       editor, lookAndFeel.findColour (DefaultLookAndFeel::windowBackgroundColourId)),
+                   "")
+            << scheme;
         root.reset();
         editor.setLookAndFeel (nullptr);
     }

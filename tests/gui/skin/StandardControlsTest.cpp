@@ -125,3 +125,71 @@ TEST (StandardControls, ATextEditorShowsItsTextInTheColourOfTheTreeItJoins)
     editor.removeChildComponent (control.get());
     editor.setLookAndFeel (nullptr);
 }
+
+// In the dark theme nothing stays white: the fields, lists, tables and trees
+// take the theme's field colour, a read-only field its own grey, the text
+// the theme's text colour; and they change with the theme.
+TEST (StandardControls, FieldsListsTablesAndTreesFollowTheTheme)
+{
+    SharedGuiTheme theme;
+    theme->setTheme ("Dark");
+    DefaultLookAndFeel lookAndFeel;
+    juce::Component editor;
+    editor.setLookAndFeel (&lookAndFeel);
+    editor.setSize (400, 300);
+
+    const struct
+    {
+        const char* type;
+        int backgroundId, textId, backgroundSlot;
+        bool readOnly;
+    } cases[] = {
+        { "ComboBox", juce::ComboBox::backgroundColourId, juce::ComboBox::textColourId, 12, false },
+        { "ListBox", juce::ListBox::backgroundColourId, juce::ListBox::textColourId, 12, false },
+        { "Table", juce::ListBox::backgroundColourId, juce::ListBox::textColourId, 12, false },
+        { "TreeView", juce::TreeView::backgroundColourId, juce::Label::textColourId, 12, false },
+        { "TextEditor", juce::TextEditor::backgroundColourId, juce::TextEditor::textColourId, 12, false },
+        { "TextEditor", juce::TextEditor::backgroundColourId, juce::TextEditor::textColourId, 28, true },
+    };
+
+    std::vector<std::unique_ptr<juce::Component>> controls;
+
+    for (const auto& c : cases)
+    {
+        controls.push_back (createStandardControl (element (
+            c.type,
+            { { "text", "Text" }, { "readOnly", c.readOnly }, { "x", 0 }, { "y", 0 }, { "w", 100 }, { "h", 40 } })));
+        ASSERT_NE (controls.back(), nullptr) << c.type;
+        editor.addAndMakeVisible (controls.back().get());
+    }
+
+    for (const auto* scheme : { "Dark", "Light" })
+    {
+        theme->setTheme (scheme);
+
+        for (size_t index = 0; index < std::size (cases); ++index)
+        {
+            const auto& c = cases[index];
+            auto& control = *controls[index];
+            control.sendLookAndFeelChange();
+            EXPECT_EQ (control.findColour (c.backgroundId), theme->getColour (c.backgroundSlot))
+                << c.type << " " << scheme;
+            EXPECT_EQ (control.findColour (c.textId), theme->getColour (0)) << c.type << " " << scheme;
+        }
+    }
+
+    // The editor's text is drawn in the theme's colour, not in the colour
+    // its text had when it was set before the editor joined the tree.
+    theme->setTheme ("Dark");
+    auto& field = *controls[4];
+    field.sendLookAndFeelChange();
+    const auto image = GuiTestSupport::renderComponent (field);
+    const auto lightText = [] (juce::Colour c) { return c.getBrightness() > 0.8f; };
+    EXPECT_GT (GuiTestSupport::countPixels (image, image.getBounds(), lightText), 20);
+
+    for (auto& control : controls)
+        editor.removeChildComponent (control.get());
+
+    editor.setLookAndFeel (nullptr);
+    theme->setTheme ("Light");
+}

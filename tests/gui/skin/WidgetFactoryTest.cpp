@@ -82,7 +82,7 @@ TEST (WidgetFactory, EveryElementTypeBuildsItsClass)
         { "CheckBox", exactly<CheckBox> },
         { "ColourEditor", exactly<ColourEditor> },
         { "ComboBox", exactly<juce::ComboBox> },
-        { "Label", exactly<juce::Label> },
+        { "Label", kindOf<juce::Label> },
         { "ListBox", exactly<juce::ListBox> },
         { "TextButton", exactly<juce::TextButton> },
         { "TextEditor", kindOf<juce::TextEditor> },

@@ -1,4 +1,5 @@
 #include "gui/theme/GlobalGuiTheme.h"
+#include "gui/drawing/ColourContrast.h"
 #include "gui/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,16 +23,16 @@ juce::uint32 iconColourAt (const juce::Drawable* icon, float relativeX, float re
     return GuiTestSupport::pixelAt (image, (int) (relativeX * 48.0f), (int) (relativeY * 64.0f));
 }
 
-constexpr juce::uint32 lightTable[30] = { 0xff000000, 0xff7d7d7d, 0xffff0000, 0xff838383, 0xfff25e0d, 0xff871d1d,
+constexpr juce::uint32 lightTable[30] = { 0xff000000, 0xff505050, 0xffa80000, 0xff838383, 0xfff25e0d, 0xff871d1d,
                                           0xff72833f, 0xffe5e5e5, 0xff514747, 0xffc9c9c9, 0xff000000, 0xffffffff,
-                                          0xffffffff, 0xff747474, 0xffa4a4a4, 0xff6e6e6e, 0xff838383, 0xff727272,
+                                          0xffffffff, 0xff747474, 0xff707070, 0xff6e6e6e, 0xff838383, 0xff727272,
                                           0xfff25e0d, 0xffffffff, 0xffb4b4b4, 0xffe2e2e2, 0xff252525, 0xffe5e5e5,
-                                          0xff000000, 0xffffffff, 0xffffffff, 0xfff2af0d, 0xffd3d3d3, 0xff7d7d7d };
-constexpr juce::uint32 darkTable[30] = { 0xffbbbbbb, 0xff878787, 0xffff4444, 0xffb7b7b7, 0xfff25e0d, 0xfff06464,
-                                         0xffa7b96e, 0xff484848, 0xff998c8c, 0xff5e5e5e, 0xff000000, 0xffffffff,
-                                         0xff494949, 0xff8a8a8a, 0xff777777, 0xff979797, 0xffb7b7b7, 0xff4d4d4d,
-                                         0xfff25e0d, 0xffdedede, 0xff6f6f6f, 0xff838383, 0xffe9e9e9, 0xff4c4c4c,
-                                         0xffbbbbbb, 0xffffffff, 0xff6d6d6d, 0xffb6730a, 0xff5e5e5e, 0xff878787 };
+                                          0xff000000, 0xffffffff, 0xffffffff, 0xfff2af0d, 0xffd3d3d3, 0xff505050 };
+constexpr juce::uint32 darkTable[30] = { 0xffe0e0e0, 0xff9a9a9a, 0xffff6666, 0xffb7b7b7, 0xfff25e0d, 0xffff8080,
+                                         0xffa7b96e, 0xff3a3a3a, 0xff998c8c, 0xff2a2d32, 0xff000000, 0xffffffff,
+                                         0xff1e1e1e, 0xff8a8a8a, 0xff8a8a8a, 0xff979797, 0xffb7b7b7, 0xff4d4d4d,
+                                         0xfff25e0d, 0xffdedede, 0xff6f6f6f, 0xff838383, 0xffe9e9e9, 0xff1e1e1e,
+                                         0xffe0e0e0, 0xffffffff, 0xff3a3a3a, 0xffb6730a, 0xff5e5e5e, 0xff9a9a9a };
 
 void expectPalette (const GlobalGuiTheme& theme, const juce::uint32 (&table)[30])
 {
@@ -135,21 +136,52 @@ TEST (GlobalGuiTheme, IconsFollowThePaletteExactlyThroughLightDarkLight)
     const auto notFavourite = [&] { return iconColourAt (theme->getNotFavouriteIcon(), 0.5f, 0.5f); };
 
     EXPECT_EQ (pinned(), 0xff000000u);
-    EXPECT_EQ (unpinned(), 0xff7d7d7du);
+    EXPECT_EQ (unpinned(), 0xff505050u);
     EXPECT_EQ (favourite(), 0xffff0000u);
-    EXPECT_EQ (notFavourite(), 0xff7d7d7du);
+    EXPECT_EQ (notFavourite(), 0xff505050u);
 
     theme->setTheme ("Dark");
-    EXPECT_EQ (pinned(), 0xffbbbbbbu);
-    EXPECT_EQ (unpinned(), 0xff878787u);
+    EXPECT_EQ (pinned(), 0xffe0e0e0u);
+    EXPECT_EQ (unpinned(), 0xff9a9a9au);
     EXPECT_EQ (favourite(), 0xffff0000u);
-    EXPECT_EQ (notFavourite(), 0xff878787u);
+    EXPECT_EQ (notFavourite(), 0xff9a9a9au);
 
     theme->setTheme ("Light");
     EXPECT_EQ (pinned(), 0xff000000u);
-    EXPECT_EQ (unpinned(), 0xff7d7d7du);
+    EXPECT_EQ (unpinned(), 0xff505050u);
     EXPECT_EQ (favourite(), 0xffff0000u);
-    EXPECT_EQ (notFavourite(), 0xff7d7d7du);
+    EXPECT_EQ (notFavourite(), 0xff505050u);
+}
+
+// The text colours on the backgrounds the program draws them on; texts on
+// the accent and on the selection take black or white (ColourContrast).
+TEST (GlobalGuiTheme, EveryTextColourReadsOnTheBackgroundsItIsDrawnOnInBothPalettes)
+{
+    const struct
+    {
+        int text, background;
+        const char* where;
+    } pairs[] = {
+        { 0, 9, "text on the window and in menus" },
+        { 0, 12, "text in fields" },
+        { 0, 23, "results on the list" },
+        { 0, 26, "a hovered result" },
+        { 0, 28, "a read-only field of a skin" },
+        { 0, 7, "table headers" },
+        { 1, 9, "a switched-off source" },
+        { 2, 9, "the hint line of a prompt" },
+        { 5, 7, "button text" },
+        { 5, 9, "hovered labels and sources" },
+        { 14, 12, "placeholders in fields" },
+        { 19, 17, "tags that are off" },
+    };
+
+    for (const auto dark : { false, true })
+        for (const auto& pair : pairs)
+            EXPECT_GE (ColourContrast::ratio (GlobalGuiTheme::getPaletteColour (pair.text, dark),
+                                              GlobalGuiTheme::getPaletteColour (pair.background, dark)),
+                       ColourContrast::minimumTextRatio)
+                << pair.where << (dark ? " (dark)" : " (light)");
 }
 
 TEST (GlobalGuiTheme, HoldersShareOneInstanceAndTheLastReleaseEndsIt)

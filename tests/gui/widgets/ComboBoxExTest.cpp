@@ -207,3 +207,24 @@ TEST (ComboBoxEx, AListenerMayDeleteTheBoxWhenItChanges)
     EXPECT_EQ (fixture.box, nullptr);
     EXPECT_EQ (fixture.counter.ids, juce::Array<int> (3));
 }
+
+// The box is drawn in the theme's field and text colours: dark in the dark
+// theme, where it used to stay light.
+TEST (ComboBoxEx, TheBoxFollowsTheTheme)
+{
+    SharedGuiTheme theme;
+
+    for (const auto* scheme : { "Light", "Dark" })
+    {
+        theme->setTheme (scheme);
+        Fixture fixture;
+        const auto image = GuiTestSupport::renderComponent (*fixture.box);
+        EXPECT_EQ (GuiTestSupport::pixelAt (image, 60, 2), theme->getColour (12).getARGB()) << scheme;
+        const auto text = theme->getColour (0);
+        EXPECT_GT (
+            GuiTestSupport::countPixels (image, image.getBounds(), [text] (juce::Colour c) { return c == text; }), 5)
+            << scheme;
+    }
+
+    theme->setTheme ("Light");
+}

@@ -1,5 +1,6 @@
 #include "gui/widgets/EnumDisplay.h"
 #include "framework/parameters/Parameter.h"
+#include "gui/drawing/DrawingHelpers.h"
 #include "gui/fonts/EmbeddedFonts.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/WidgetTestSupport.h"
@@ -109,6 +110,10 @@ TEST (EnumDisplay, ModesSizesAndColoursReadFromTheElement)
     EXPECT_EQ (wide.getHeight(), (int) std::ceil (font.getHeight()));
     auto& compact = fixture.make ("param=\"Wave\" shadow=\"\"");
     EXPECT_EQ (compact.getWidth(), (int) std::ceil (font.getStringWidthFloat ("Triangle")));
+    // On a background, the text keeps an inset from both edges.
+    auto& boxed = fixture.make ("param=\"Wave\" shadow=\"\" bkgCol=\"FF202020\"");
+    EXPECT_EQ (boxed.getWidth(),
+               (int) std::ceil (font.getStringWidthFloat ("Triangle") + 2.0f * (float) DrawingHelpers::boxTextInset));
 
     // A strip sets the size; six-digit colours have no alpha.
     auto& strip = fixture.make ("param=\"Wave\" img=\"wave_4.png\" txtCol=\"FF0000\" bkgCol=\"80FF0000\"");

@@ -104,6 +104,74 @@ TEST (FrameComponent, PaintsBarsBackgroundAndHeaderInTheirColours)
     frame.setLookAndFeel (nullptr);
 }
 
+// A header longer than its bar (a vertical one on a short frame above all,
+// here on a small square one) is written smaller so that all of it shows: its ink runs the text's whole
+// length in the fitted font, which fits the room.
+TEST (FrameComponent, AHeaderLongerThanItsBarShrinksInsteadOfBeingCut)
+{
+    DefaultLookAndFeel lookAndFeel;
+    const auto red = [] (juce::Colour c) { return c.getRed() > 0x80 && c.getBlue() < 0x80; };
+
+    for (const auto* position : { "left", "right", "top", "bottom" })
+    {
+        FrameComponent frame (frameElement ({ { "border", "2" },
+                                              { "header", "Header left" },
+                                              { "hdrPos", position },
+                                              { "borderCol", "FF0000FF" },
+                                              { "textCol", "FFFF0000" } }));
+        frame.setLookAndFeel (&lookAndFeel);
+        frame.setSize (80, 80);
+        const auto font = frame.getHeaderFont();
+        const auto length = font.getStringWidthFloat (frame.getHeaderText());
+        EXPECT_LE (length, (float) frame.getHeaderRoom() + 0.5f) << position;
+        EXPECT_LT (font.getHeight(), 16.0f) << position;
+
+        // The ink's extent along the bar.
+        const auto image = GuiTestSupport::renderComponent (frame);
+        const auto vertical = juce::String (position) == "left" || juce::String (position) == "right";
+        int first = -1, last = -1;
+
+        for (int along = 0; along < 80; ++along)
+        {
+            const auto strip =
+                vertical ? juce::Rectangle<int> (0, along, 80, 1) : juce::Rectangle<int> (along, 0, 1, 80);
+
+            if (GuiTestSupport::countPixels (image, strip, red) > 0)
+            {
+                first = first < 0 ? along : first;
+                last = along;
+            }
+        }
+
+        EXPECT_GT ((float) (last - first + 1), length - 3.0f) << position;
+        frame.setLookAndFeel (nullptr);
+    }
+}
+
+// A skin's border colour without a text colour of its own: the header turns
+// black where the look-and-feel's white would not read.
+TEST (FrameComponent, AHeaderOnASkinBorderColourReads)
+{
+    DefaultLookAndFeel lookAndFeel;
+    juce::Component parent;
+    parent.setLookAndFeel (&lookAndFeel);
+
+    for (const auto& [border, text] :
+         { std::pair { "FF808080", juce::Colours::black }, std::pair { "FF202020", juce::Colours::white } })
+    {
+        FrameComponent frame (frameElement ({ { "border", "2" }, { "header", "Osc" }, { "borderCol", border } }));
+        parent.addAndMakeVisible (frame);
+        EXPECT_EQ (frame.findColour (FrameComponent::textColourId), text) << border;
+        parent.removeChildComponent (&frame);
+    }
+
+    FrameComponent own (frameElement ({ { "header", "Osc" }, { "borderCol", "FF808080" }, { "textCol", "FFFFFFFF" } }));
+    parent.addAndMakeVisible (own);
+    EXPECT_EQ (own.findColour (FrameComponent::textColourId), juce::Colours::white) << "the skin's own colour";
+    parent.removeChildComponent (&own);
+    parent.setLookAndFeel (nullptr);
+}
+
 TEST (FrameContainer, PlacesTheWidgetInsideTheFrameBorders)
 {
     struct Widget : juce::Component, ContainedComponent

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 // A transparent widget, so that everything its container paints shows.
@@ -144,17 +146,18 @@ TEST (LinearScaleContainer, BordersFollowSideTicksValuesPaddingAndCaption)
           border (0, 17, 0, 0) },
         { "ticks on top", { { "scale", "-.-" }, { "position", "top" } }, 50, 40, border (12, 0, 0, 0) },
         // Three values under three ticks: the outer texts reach past the
-        // band's ends without growing the container.
+        // band's ends by half the widest ("mid", 23 px), and the container
+        // grows for them, by whole pixels.
         { "values under bottom ticks",
           { { "scale", "-.-" }, { "position", "bottom" }, { "values", "lo;mid;hi" } },
           100,
           50,
-          border (0, 0, 27, 0) },
+          border (0, 12, 27, 12) },
         { "values on top without ticks",
           { { "position", "top" }, { "values", "a;b" }, { "padding", "0;0;3;0" } },
           100,
           50,
-          border (17, 0, 0, 0) },
+          border (17, 4, 0, 4) },
         { "no side: no band", { { "scale", "-.-" }, { "position", "centred" } }, 50, 50, border (0, 0, 0, 0) },
         { "no side, caption 1 px below",
           { { "position", "centred" }, { "label", "Cutoff" } },
@@ -183,11 +186,50 @@ TEST (LinearScaleContainer, ValuesWithoutTicksSitBesideTheWidgetAfterThePaddingG
     const auto widest = EmbeddedFonts::defaultFont().getStringWidthFloat ("10");
     EXPECT_FLOAT_EQ (container.getValueBox().getX(), 44.0f);
     EXPECT_FLOAT_EQ (container.getValueBox().getWidth(), widest);
-    EXPECT_EQ (placed.border().getRight(), (int) (4.0f + widest));
+    EXPECT_EQ (placed.border().getRight(), (int) std::ceil (4.0f + widest));
+    // The first and last texts are centred on the band's ends: the container
+    // grows by half a text height above and below.
+    EXPECT_EQ (placed.border().getTop(), 7);
+    EXPECT_EQ (placed.border().getBottom(), 7);
     // Spaced as three ticks would be: the middle text centred at y = 40.
     const auto image = placed.render();
-    EXPECT_GT (GuiTestSupport::countPixels (image, { 44, 33, 20, 14 }, isDark), 5);
-    EXPECT_EQ (GuiTestSupport::countPixels (image, { 44, 12, 20, 14 }, isDark), 0);
+    EXPECT_GT (GuiTestSupport::countPixels (image, { 44, 33 + 7, 20, 14 }, isDark), 5);
+    EXPECT_EQ (GuiTestSupport::countPixels (image, { 44, 12 + 7, 20, 14 }, isDark), 0);
+}
+
+// The value texts and the caption lie inside the container and apart from
+// one another on every side: none is cut off, none written over the other.
+TEST (LinearScaleContainer, ValueTextsAndTheCaptionAreNeitherCutNorWrittenOver)
+{
+    const struct
+    {
+        const char* position;
+        const char* values;
+        int width, height;
+    } cases[] = {
+        { "right", "10;;;;;5;;;;;0", 30, 100 }, { "left", "hi;mid;lo", 30, 80 }, { "bottom", "-1;;0;;+1", 100, 30 },
+        { "top", "slow;fast", 100, 30 },        { "bottom", "one;two", 20, 30 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Placed placed (
+            { { "scale", "-.-.-" }, { "position", c.position }, { "values", c.values }, { "label", "Level" } }, c.width,
+            c.height);
+        auto& container = placed.container<LinearScaleContainer>();
+        const auto bounds = container.getLocalBounds().toFloat();
+        const auto caption = container.getCaptionBox();
+        const auto count = juce::StringArray::fromTokens (c.values, ";", {}).size();
+
+        for (int index = 0; index < count; ++index)
+        {
+            const auto text = container.getValueTextArea (index);
+            EXPECT_TRUE (bounds.contains (text)) << c.position << " value " << index << " " << text.toString();
+            EXPECT_FALSE (text.intersects (caption)) << c.position << " value " << index;
+        }
+
+        EXPECT_TRUE (bounds.contains (caption)) << c.position;
+    }
 }
 
 TEST (LinearScaleContainer, RightTicksAreTenPixelsApartFromTheWidgetEdge)

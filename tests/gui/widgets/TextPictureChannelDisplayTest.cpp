@@ -1,3 +1,4 @@
+#include "gui/drawing/DrawingHelpers.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/WidgetTestSupport.h"
 #include "gui/widgets/GFXMidiChannelDisplay.h"
@@ -58,6 +59,34 @@ TEST (TextDisplay, PaintsPlaceholderShadowAndBackground)
     display.setText ("x");
     image = GuiTestSupport::renderComponent (display);
     EXPECT_GT (countColour (image, juce::Colour (0xffff0000)), 0) << "the text replaces the placeholder";
+}
+
+// On a background the text keeps an inset from the box's edges, at either
+// end; without a background it starts at the edge.
+TEST (TextDisplay, TextOnABackgroundKeepsAnInsetFromTheBoxEdges)
+{
+    MemorySkin skin;
+    const auto red = [] (juce::Colour c) { return c.getRed() > 0xc0 && c.getGreen() < 0x80; };
+    const auto inset = DrawingHelpers::boxTextInset;
+
+    for (const auto* justification : { "centredLeft", "centredRight" })
+    {
+        const auto xml =
+            juce::String (
+                R"(<TextDisplay w="120" h="24" txtCol="ffff0000" shadow="" bkgCol="ff203040" justification=")")
+            + justification + "\"/>";
+        TextDisplay display (element (xml.toRawUTF8()), skin);
+        display.setText ("Wide Bass");
+        const auto image = GuiTestSupport::renderComponent (display);
+        EXPECT_EQ (GuiTestSupport::countPixels (image, { 0, 0, inset, 24 }, red), 0) << justification;
+        EXPECT_EQ (GuiTestSupport::countPixels (image, { 120 - inset, 0, inset, 24 }, red), 0) << justification;
+        EXPECT_GT (GuiTestSupport::countPixels (image, image.getBounds(), red), 20) << justification;
+    }
+
+    TextDisplay bare (element (R"(<TextDisplay w="120" h="24" txtCol="ffff0000" shadow=""/>)"), skin);
+    bare.setText ("Wide Bass");
+    const auto image = GuiTestSupport::renderComponent (bare);
+    EXPECT_GT (GuiTestSupport::countPixels (image, { 0, 0, inset, 24 }, red), 0);
 }
 
 TEST (ImgPictureDisplay, ClampsItsFrameToThePicturesAndDrawsAGreyBoxWithoutThem)

@@ -1,5 +1,7 @@
 #include "framework/parameters/ParameterManager.h"
+#include "gui/drawing/DrawingHelpers.h"
 #include "gui/skin/PlaceholderIcons.h"
+#include "gui/support/GuiTestSupport.h"
 #include "gui/support/MemorySkin.h"
 #include "gui/widgets/ImgAnim.h"
 #include "gui/widgets/NumericDisplay.h"
@@ -26,6 +28,33 @@ struct TestManager : ParameterManager
 juce::ValueTree element (const char* xml)
 {
     return juce::ValueTree::fromXml (xml);
+}
+
+// The middles of the runs of columns that hold ink, left to right: one per
+// glyph of a readout whose glyphs do not touch.
+std::vector<float> inkRunMiddles (const juce::Image& image)
+{
+    std::vector<float> middles;
+    int start = -1;
+
+    for (int x = 0; x <= image.getWidth(); ++x)
+    {
+        const auto inked = x < image.getWidth()
+                           && GuiTestSupport::countPixels (image, { x, 0, 1, image.getHeight() },
+                                                           [] (juce::Colour c) { return c.getAlpha() > 0x60; })
+                                  > 0;
+
+        if (inked && start < 0)
+            start = x;
+
+        if (! inked && start >= 0)
+        {
+            middles.push_back ((float) (start + x) * 0.5f);
+            start = -1;
+        }
+    }
+
+    return middles;
 }
 
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, juce::Point<float> down)
@@ -77,11 +106,83 @@ TEST (NumericDisplay, TakesTheWidthOfItsDigitsInItsFont)
     EXPECT_EQ (display.getWidth(), juce::roundToInt (font.getStringWidthFloat ("999")));
     EXPECT_EQ (display.getHeight(), 20);
 
+    // The sign's column also holds the unlit "8" of the template.
     display.setRange (1, -24, 24);
     const auto expected =
-        juce::roundToInt (font.getStringWidthFloat ("-")) + juce::roundToInt (font.getStringWidthFloat ("99"))
+        juce::roundToInt (font.getStringWidthFloat ("8")) + juce::roundToInt (font.getStringWidthFloat ("99"))
         + juce::roundToInt (font.getStringWidthFloat (".")) + juce::roundToInt (font.getStringWidthFloat ("9"));
     EXPECT_EQ (display.getWidth(), expected);
+}
+
+// The unlit "8"s behind the value: each character of the value sits on the
+// template character of its column, though a blank is narrower than a digit
+// (drawn as one string, a value of 0.0 on 0..100 read as "80.08").
+TEST (NumericDisplay, EachCharacterOfTheValueFallsOnTheTemplateCharacterBehindIt)
+{
+    const struct
+    {
+        int decimals;
+        double minimum, maximum, value;
+    } cases[] = {
+        { 1, 0, 100, 0 }, { 1, 0, 100, 80 }, { 2, -24, 24, -3.5 }, { 0, 0, 127, 5 }, { 2, 0, 0.99, 0.05 },
+    };
+
+    for (const auto& c : cases)
+    {
+        NumericDisplay display ("d");
+        display.setFont (juce::Font (20.0f, juce::Font::bold));
+        display.setRange (c.decimals, c.minimum, c.maximum);
+        display.setDisplayedValue (c.value, false);
+
+        display.setColour (NumericDisplay::shadowColourId, juce::Colours::black);
+        display.setColour (NumericDisplay::digitColourId, juce::Colours::transparentBlack);
+        const auto unlit = inkRunMiddles (GuiTestSupport::renderComponent (display));
+        // The unlit digits still drawn, too faint to count as ink.
+        display.setColour (NumericDisplay::shadowColourId, juce::Colour (0x01000000));
+        display.setColour (NumericDisplay::digitColourId, juce::Colours::black);
+        const auto lit = inkRunMiddles (GuiTestSupport::renderComponent (display));
+
+        ASSERT_EQ ((int) unlit.size(), display.getTemplate().length()) << display.getTemplate();
+        ASSERT_EQ ((int) lit.size(), display.getText().removeCharacters (" ").length()) << display.getText();
+
+        // The lit characters are the text's non-blank ones, in order.
+        size_t next = 0;
+
+        for (int index = 0; index < display.getText().length(); ++index)
+            if (display.getText()[index] != ' ')
+                EXPECT_NEAR (lit[next++], unlit[(size_t) index], 1.0f)
+                    << "\"" << display.getText() << "\" over \"" << display.getTemplate() << "\", character " << index;
+    }
+}
+
+// In its box, the readout keeps an inset from the box's edges; without a
+// box it takes exactly the width of its digits.
+TEST (NumericDisplay, ABoxKeepsAnInsetAroundTheReadout)
+{
+    const juce::Font font (20.0f);
+    NumericDisplay display ("d");
+    display.setFont (font);
+    display.setRange (0, 0, 127);
+    display.setDisplayedValue (127, false);
+    const auto digits = juce::roundToInt (font.getStringWidthFloat ("999"));
+    EXPECT_EQ (display.getWidth(), digits);
+
+    display.setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
+    EXPECT_EQ (display.getWidth(), digits + 2 * DrawingHelpers::boxTextInset);
+
+    display.setColour (NumericDisplay::digitColourId, juce::Colours::red);
+    const auto image = GuiTestSupport::renderComponent (display);
+    const auto red = [] (juce::Colour c) { return c.getRed() > 0xc0 && c.getGreen() < 0x80; };
+    const auto height = image.getHeight();
+    EXPECT_EQ (GuiTestSupport::countPixels (image, { 0, 0, DrawingHelpers::boxTextInset, height }, red), 0);
+    EXPECT_EQ (
+        GuiTestSupport::countPixels (
+            image, { image.getWidth() - DrawingHelpers::boxTextInset, 0, DrawingHelpers::boxTextInset, height }, red),
+        0);
+    EXPECT_GT (GuiTestSupport::countPixels (image, image.getBounds(), red), 20);
+
+    // A press on the first digit steps by a hundred, past the inset too.
+    EXPECT_EQ (display.getCharacterColumns()[0].getX(), (float) DrawingHelpers::boxTextInset);
 }
 
 TEST (NumericDisplay, BindsFloatAndIntParametersAndWritesDragsInDigitSteps)

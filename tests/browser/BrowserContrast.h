@@ -1,0 +1,13 @@
+#pragma once
+
+#include "gui/support/ContrastAudit.h"
+
+/** The contrast audit with the rules of the browser's own painted parts. */
+namespace BrowserContrast
+{
+ContrastAudit::Auditor makeAuditor();
+
+/** The texts of the tree below the minimum ratio (empty when all read), the
+    root on the look-and-feel's window colour. */
+juce::String findUnreadable (juce::Component& root);
+} // namespace BrowserContrast
