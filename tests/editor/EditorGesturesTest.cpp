@@ -315,7 +315,8 @@ TEST (EditorGestures, ARightClickOpensThePopupOfAParameterAControllerMayDriveAnd
     popup->getLearnButton().triggerClick();
     GuiTestSupport::pumpMessages (20);
     EXPECT_TRUE (map.isLearning());
-    EXPECT_TRUE (GuiTestSupport::saveToGallery (GuiTestSupport::renderComponent (*popup), "EditorParameterPopupLearning"));
+    EXPECT_TRUE (
+        GuiTestSupport::saveToGallery (GuiTestSupport::renderComponent (*popup), "EditorParameterPopupLearning"));
 
     std::thread audio ([&map] { map.handleControllerMessage (74, 10); });
     audio.join();

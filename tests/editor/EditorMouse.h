@@ -69,8 +69,7 @@ inline juce::ModifierKeys withButton (juce::ModifierKeys modifiers)
     return modifiers.isAnyMouseButtonDown() ? modifiers : modifiers.withFlags (juce::ModifierKeys::leftButtonModifier);
 }
 
-inline void press (BasePluginEditor& editor, juce::Component& widget, juce::ModifierKeys modifiers = {},
-                   int clicks = 1)
+inline void press (BasePluginEditor& editor, juce::Component& widget, juce::ModifierKeys modifiers = {}, int clicks = 1)
 {
     const auto at = centreOf (widget);
     send (editor, widget, Kind::down, at, withButton (modifiers), clicks, at);

@@ -87,7 +87,8 @@ TEST (EditorReactions, TheHostIsToldOfWhatItShowsButCannotFollowExceptInAbletonL
     for (const auto host : { juce::PluginHostType::BitwigStudio, juce::PluginHostType::AbletonLive11,
                              juce::PluginHostType::AbletonLiveGeneric, juce::PluginHostType::UnknownHost })
     {
-        const auto live = host == juce::PluginHostType::AbletonLive11 || host == juce::PluginHostType::AbletonLiveGeneric;
+        const auto live =
+            host == juce::PluginHostType::AbletonLive11 || host == juce::PluginHostType::AbletonLiveGeneric;
         Fixture fixture;
         fixture.editor().setHostType (host);
 
@@ -177,7 +178,8 @@ TEST (EditorReactions, TheAboutAreaFollowsTheGuiScaleOfEachSkin)
     editor.requestSkin ({ "Light", "1416" }, false, false, false);
     ASSERT_TRUE (fixture.waitForLoad());
     const auto scale = 1416.0f / 1180.0f;
-    EXPECT_EQ (editor.getAboutArea(), juce::Rectangle<int> (0, 0, (int) std::ceil (950 * scale), (int) std::ceil (320 * scale)));
+    EXPECT_EQ (editor.getAboutArea(),
+               juce::Rectangle<int> (0, 0, (int) std::ceil (950 * scale), (int) std::ceil (320 * scale)));
 
     // The box covers the area, drawing itself at the GUI scale.
     editor.showAbout();

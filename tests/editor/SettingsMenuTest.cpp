@@ -84,9 +84,11 @@ std::vector<FileRequest>& recordRequests (BasePluginEditor& editor)
 {
     static std::vector<FileRequest> requests;
     requests.clear();
-    editor.setFileRequester ([] (const juce::String& title, const juce::String& pattern, int flags,
-                                 std::function<void (const juce::File&)> answer)
-                             { requests.push_back ({ title, pattern, flags, std::move (answer) }); });
+    editor.setFileRequester (
+        [] (const juce::String& title, const juce::String& pattern, int flags,
+            std::function<void (const juce::File&)> answer) {
+            requests.push_back ({ title, pattern, flags, std::move (answer) });
+        });
     return requests;
 }
 } // namespace
@@ -102,14 +104,15 @@ inline void PrintTo (const StringArray& lines, std::ostream* stream)
 
 TEST (SettingsMenu, ListsEveryChoiceWithItsIdAndTicksWhatIsInForce)
 {
-    EditorFixture fixture (1180, "Light",
-                           [] (EditorFixture& f)
-                           {
-                               lightAndDark (f);
-                               f.addSkinFile ("Light", "1020");
-                               f.addSkinFile ("Light", "_base_");
-                           },
-                           definitionsWithQuality);
+    EditorFixture fixture (
+        1180, "Light",
+        [] (EditorFixture& f)
+        {
+            lightAndDark (f);
+            f.addSkinFile ("Light", "1020");
+            f.addSkinFile ("Light", "_base_");
+        },
+        definitionsWithQuality);
     turnOnDeveloperMode (fixture);
     auto& editor = fixture.editor();
     editor.guiMenuBuilder = [] (juce::PopupMenu& gui) { gui.addItem (5000, "Pattern Editor"); };
@@ -197,14 +200,8 @@ TEST (SettingsMenu, LeavesOutTheThemesOfOneThemeTheQualitiesOfNoneAndPrintScreen
     auto window = fixture.openWindow();
 
     const juce::StringArray expected {
-        "MIDI >",
-        "MIDI > Load Map = -10",
-        "MIDI > Save Map = -11",
-        "GUI >",
-        "GUI > Size >",
-        "GUI > Size > _base_ = 150",
-        "GUI > Size > 85% = 151",
-        "GUI > Size > 100% = 152 ticked",
+        "MIDI >",       "MIDI > Load Map = -10",     "MIDI > Save Map = -11",  "GUI >",
+        "GUI > Size >", "GUI > Size > _base_ = 150", "GUI > Size > 85% = 151", "GUI > Size > 100% = 152 ticked",
     };
     const auto lines = describe (editor.createSettingsMenu());
     EXPECT_EQ (juce::StringArray (lines.begin(), expected.size()), expected);
@@ -253,13 +250,14 @@ TEST (SettingsMenu, AThemeOrASizePastFiftyIsLeftOutSoItsIdNamesNothingElse)
 
 TEST (SettingsMenu, ChoicesAreRoutedByTheirIds)
 {
-    EditorFixture fixture (1180, "Light",
-                           [] (EditorFixture& f)
-                           {
-                               lightAndDark (f);
-                               f.addSkin ("Blue", "1416", describeSkin (1416, 840));
-                           },
-                           definitionsWithQuality);
+    EditorFixture fixture (
+        1180, "Light",
+        [] (EditorFixture& f)
+        {
+            lightAndDark (f);
+            f.addSkin ("Blue", "1416", describeSkin (1416, 840));
+        },
+        definitionsWithQuality);
     auto& editor = fixture.editor();
     juce::Array<int> guiIds, midiIds;
     editor.guiMenuHandler = [&guiIds] (int id) { guiIds.add (id); };
@@ -475,12 +473,14 @@ TEST (SettingsMenu, TheSettingsElementOpensTheMenuAtItselfAndLightsUnderTheMouse
     };
     std::vector<Shown> shown;
     editor.setMenuShower (
-        [&shown, &editor] (juce::PopupMenu& menu, const juce::PopupMenu::Options& options, std::function<void (int)> done)
+        [&shown, &editor] (juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                           std::function<void (int)> done)
         {
             auto* target = options.getTargetComponent();
-            shown.push_back ({ describe (menu),
-                               target != nullptr ? editor.getLocalArea (target, target->getLocalBounds()) : juce::Rectangle<int>(),
-                               std::move (done) });
+            shown.push_back (
+                { describe (menu),
+                  target != nullptr ? editor.getLocalArea (target, target->getLocalBounds()) : juce::Rectangle<int>(),
+                  std::move (done) });
         });
 
     EditorMouse::enter (editor, *settings);

@@ -1,8 +1,10 @@
 #include "browser/ContentBrowser.h"
 #include "browser/ResultsList.h"
+#include "editor/EditorMouse.h"
 #include "editor/VelmoraEditor.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/theme/GlobalGuiTheme.h"
+#include "gui/widgets/ImgAnim.h"
 #include "gui/widgets/Panel.h"
 #include "support/ProductEditorPoints.h"
 #include "support/TestPlugin.h"
@@ -196,4 +198,47 @@ TEST_F (VelmoraEditorWindow, ThePointsAHostClicksReachTheSceneDisplayASceneTileA
                         true);
     editor.getContentBrowser (0)->resized();
     EXPECT_TRUE (hits (ProductEditorPoints::cancelButton, &browser.getCancelButton()));
+}
+
+TEST_F (VelmoraEditorWindow, ThePointsAHostClicksReachTheSettingsTheKnobItsPopupAndTheSizeConfirmation)
+{
+    ProductFixture fixture;
+    auto& editor = fixture.editor();
+    auto window = fixture.openWindow();
+    ASSERT_TRUE (fixture.waitForLoad());
+
+    const auto hits = [&editor] (juce::Point<int> point, juce::Component* wanted)
+    {
+        auto* found = editor.getComponentAt (point);
+        return wanted != nullptr && found != nullptr && (found == wanted || wanted->isParentOf (found));
+    };
+
+    EXPECT_TRUE (hits (ProductEditorPoints::settingsButton, editor.getSettingsButton()));
+    auto* knob = editor.getComponentAt (ProductEditorPoints::envmodKnob);
+    ASSERT_NE (knob, nullptr);
+    EXPECT_EQ (knob->getName(), "EnvmodKnob");
+
+    // A fresh popup is collapsed.
+    EditorMouse::click (editor, *knob, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    auto* popup = editor.getParameterInfo();
+    ASSERT_NE (popup, nullptr);
+    ASSERT_FALSE (popup->isExpanded());
+    EXPECT_TRUE (hits (ProductEditorPoints::popupExpandButton, &popup->getExpandButton()));
+    popup->getExpandButton().triggerClick();
+    GuiTestSupport::pumpMessages (30);
+    EXPECT_TRUE (hits (ProductEditorPoints::popupLearnButton, &popup->getLearnButton()));
+    popup->getLearnButton().triggerClick();
+    GuiTestSupport::pumpMessages (30);
+    EXPECT_TRUE (hits (ProductEditorPoints::popupOkButton, &popup->getOkButton()));
+    popup->getOkButton().triggerClick();
+    GuiTestSupport::pumpMessages (30);
+
+    editor.requestSkin ({ "Dark", "1180" }, false, true, false);
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return editor.getSizeAlert() != nullptr; }, 5000));
+    EXPECT_TRUE (hits (ProductEditorPoints::sizeConfirmationOkButton, editor.getSizeAlert()->getDefaultButton()));
+    // Above the message: in the title bar.
+    auto& message = editor.getSizeAlert()->getMessage();
+    EXPECT_TRUE (hits (ProductEditorPoints::sizeConfirmationTitleBar, editor.getSizeAlert()));
+    EXPECT_LT (ProductEditorPoints::sizeConfirmationTitleBar.y,
+               editor.getLocalArea (&message, message.getLocalBounds()).getY());
 }
