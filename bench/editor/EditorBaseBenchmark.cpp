@@ -1,6 +1,6 @@
 #include "editor/VelmoraEditor.h"
 #include "framework/host/PluginAudioProcessor.h"
-#include "framework/plugin/PluginFolderRoots.h"
+#include "support/BundleRoots.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,15 +16,10 @@ namespace
 {
 struct OpenEditor
 {
-    OpenEditor() : root (juce::File::createTempFile ("velmora-bench"))
+    OpenEditor()
     {
-        root.createDirectory();
-        roots.userDataRoot = root.getChildFile ("user");
-        roots.appDataRoot = juce::File (VELMORA_BENCH_BUNDLE).getChildFile ("Contents/Resources");
-        roots.temporaryRoot = root.getChildFile ("temp");
-        roots.appDataIsBundleResources = true;
         processor = std::make_unique<PluginAudioProcessor> (Velmora::getBusesProperties(),
-                                                            std::make_unique<VelmoraWithEditor>(), &roots);
+                                                            std::make_unique<VelmoraWithEditor>(), &scratch.roots);
         window.reset (processor->createEditor());
     }
 
@@ -32,7 +27,6 @@ struct OpenEditor
     {
         window.reset();
         processor.reset();
-        root.deleteRecursively();
     }
 
     BasePluginEditor& editor()
@@ -40,8 +34,7 @@ struct OpenEditor
         return *dynamic_cast<BasePluginEditor*> (processor->getPlugin().getEditorComponent());
     }
 
-    juce::File root;
-    PluginFolderRoots roots;
+    BundleRoots scratch;
     std::unique_ptr<PluginAudioProcessor> processor;
     std::unique_ptr<juce::AudioProcessorEditor> window;
 };

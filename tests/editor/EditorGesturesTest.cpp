@@ -1,5 +1,6 @@
 #include "editor/EditorMouse.h"
 #include "editor/ParameterTooltip.h"
+#include "editor/ProductEditorFixture.h"
 #include "editor/VelmoraEditor.h"
 #include "gui/support/GuiTestSupport.h"
 #include "support/TestPlugin.h"
@@ -50,18 +51,15 @@ struct HostParameterWatch : juce::AudioProcessorParameter::Listener
     juce::Array<float> values;
 };
 
-struct ProductFixture
+struct ProductFixture : ProductEditorFixture<RecordingVelmora>
 {
-    ProductFixture()
+    ProductFixture() : window (openWindow (false)) {}
+
+    RecordingEditor& editor()
     {
-        folders.roots.appDataRoot = juce::File (VELMORA_TEST_BUNDLE).getChildFile ("Contents/Resources");
-        folders.roots.appDataIsBundleResources = true;
-        processor = std::make_unique<PluginAudioProcessor> (Velmora::getBusesProperties(),
-                                                            std::make_unique<RecordingVelmora>(), &folders.roots);
-        window.reset (processor->createEditor());
+        return dynamic_cast<RecordingEditor&> (ProductEditorFixture<RecordingVelmora>::editor());
     }
 
-    RecordingEditor& editor() { return *dynamic_cast<RecordingEditor*> (processor->getPlugin().getEditorComponent()); }
     Parameter& parameter (const juce::String& name)
     {
         return *processor->getPlugin().getParameterManager().getParameterByName (name);
@@ -100,14 +98,6 @@ struct ProductFixture
         return *processor->getParameters()[0];
     }
 
-    bool waitForLoad()
-    {
-        return GuiTestSupport::pumpMessagesUntil (
-            [this] { return ! editor().isLoadingSkin() && ! editor().isUpdatePending(); }, 5000);
-    }
-
-    ScratchFolders folders;
-    std::unique_ptr<PluginAudioProcessor> processor;
     std::unique_ptr<juce::AudioProcessorEditor> window;
 };
 

@@ -90,6 +90,18 @@ inline juce::String describeSkin (int width, int height, const juce::String& gui
     return text;
 }
 
+/** Pumps the message loop until the editor loads no skin (at most 5 s). */
+inline bool waitForSkinLoad (BasePluginEditor& editor)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+
+    do
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    while ((editor.isLoadingSkin() || editor.isUpdatePending()) && juce::Time::getMillisecondCounter() < end);
+
+    return ! editor.isLoadingSkin();
+}
+
 /** Two editor parameters: an enumeration and a string. */
 inline const char* const editorTestDefinitions = R"(<PluginParameters application="TestProduct">
   <group name="Editor"><param name="Seq View" index="0" type="enum" enum="Piano Roll;Keyboard" value="Piano Roll"/>
@@ -150,17 +162,7 @@ struct EditorFixture
         return std::unique_ptr<juce::AudioProcessorEditor> (processor->createEditor());
     }
 
-    /** Pumps the message loop until no skin loads (at most 5 s). */
-    bool waitForLoad()
-    {
-        const auto end = juce::Time::getMillisecondCounter() + 5000;
-
-        do
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        while ((editor().isLoadingSkin() || editor().isUpdatePending()) && juce::Time::getMillisecondCounter() < end);
-
-        return ! editor().isLoadingSkin();
-    }
+    bool waitForLoad() { return waitForSkinLoad (editor()); }
 
     SkinPackageFixture packages;
     ScratchFolders folders;

@@ -1,6 +1,7 @@
 #include "browser/ContentBrowser.h"
 #include "browser/ResultsList.h"
 #include "editor/EditorMouse.h"
+#include "editor/ProductEditorFixture.h"
 #include "editor/VelmoraEditor.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/theme/GlobalGuiTheme.h"
@@ -18,40 +19,7 @@
 
 namespace
 {
-struct ProductFixture
-{
-    ProductFixture()
-    {
-        folders.roots.appDataRoot = juce::File (VELMORA_TEST_BUNDLE).getChildFile ("Contents/Resources");
-        folders.roots.appDataIsBundleResources = true;
-        processor = std::make_unique<PluginAudioProcessor> (Velmora::getBusesProperties(),
-                                                            std::make_unique<VelmoraWithEditor>(), &folders.roots);
-    }
-
-    VelmoraEditor& editor() { return *dynamic_cast<VelmoraEditor*> (processor->getPlugin().getEditorComponent()); }
-
-    std::unique_ptr<juce::AudioProcessorEditor> openWindow()
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> window (processor->createEditor());
-        window->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        window->setVisible (true);
-        return window;
-    }
-
-    bool waitForLoad()
-    {
-        const auto end = juce::Time::getMillisecondCounter() + 5000;
-
-        do
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        while ((editor().isLoadingSkin() || editor().isUpdatePending()) && juce::Time::getMillisecondCounter() < end);
-
-        return ! editor().isLoadingSkin();
-    }
-
-    ScratchFolders folders;
-    std::unique_ptr<PluginAudioProcessor> processor;
-};
+using ProductFixture = ProductEditorFixture<>;
 
 struct VelmoraEditorWindow : XServerTest
 {
