@@ -226,9 +226,9 @@ TEST (EditorGestures, ALeftPressOnAFloatWidgetShowsItsValueWhileItIsDragged)
     EXPECT_EQ (editor.getNumEntries(), 0) << "shown from the first change on";
 
     EditorMouse::drag (editor, knob, { 0.0f, -40.0f });
-    GuiTestSupport::pumpMessages (60);
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil (
+        [&] { return editor.containsComponent (tooltip, FrontWindow::transientMode); }, 2000));
     ASSERT_EQ (editor.getParameterTooltip(), tooltip);
-    EXPECT_TRUE (editor.containsComponent (tooltip, FrontWindow::transientMode));
     EXPECT_EQ (tooltip->getLabel().getText(), envmod.getDisplayText());
     // Above the knob, centred, in the base's tooltip colours.
     const auto knobArea = editor.getLocalArea (&knob, knob.getLocalBounds());
@@ -288,7 +288,7 @@ TEST (EditorGestures, ARightClickOpensThePopupOfAParameterAControllerMayDriveAnd
 
     // The same right click again does not open it again: as any click
     // outside it, it closes it.
-    GuiTestSupport::pumpMessages (20);
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return editor.isListeningForOutsideClicks(); }, 2000));
     juce::Component::SafePointer<juce::Component> first (popup);
     EditorMouse::click (editor, knob, rightButton);
     EXPECT_EQ (first, nullptr);
@@ -300,11 +300,9 @@ TEST (EditorGestures, ARightClickOpensThePopupOfAParameterAControllerMayDriveAnd
     popup = editor.getParameterInfo();
     ASSERT_NE (popup, nullptr);
     popup->getExpandButton().triggerClick();
-    GuiTestSupport::pumpMessages (20);
-    ASSERT_TRUE (popup->getLearnButton().isVisible());
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return popup->getLearnButton().isVisible(); }, 2000));
     popup->getLearnButton().triggerClick();
-    GuiTestSupport::pumpMessages (20);
-    EXPECT_TRUE (map.isLearning());
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return map.isLearning(); }, 2000));
     EXPECT_TRUE (
         GuiTestSupport::saveToGallery (GuiTestSupport::renderComponent (*popup), "EditorParameterPopupLearning"));
 

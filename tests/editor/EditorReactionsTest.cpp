@@ -54,9 +54,14 @@ struct Fixture
         and lets the asynchronous notifications arrive. */
     void setFromAnotherThread (int index, float normalised)
     {
-        std::thread writer ([this, index, normalised] { parameter (index).setNormalisedValue (normalised, true); });
-        writer.join();
-        GuiTestSupport::pumpMessages (40);
+        EXPECT_TRUE (changeAndWaitForListeners (parameter (index),
+                                                [this, index, normalised]
+                                                {
+                                                    std::thread writer (
+                                                        [this, index, normalised]
+                                                        { parameter (index).setNormalisedValue (normalised, true); });
+                                                    writer.join();
+                                                }));
     }
 
     EditorFixture fixture;
@@ -120,16 +125,19 @@ TEST (EditorReactions, AboutFromAHostOrAControllerOpensTheBoxAndTurnsItselfOff)
     juce::Component::SafePointer<juce::Component> first (box);
     auto& map = fixture.fixture.plugin().getMidiControlMap();
     map.assign (&about, 20);
-    std::thread audio ([&map] { map.handleControllerMessage (20, 127); });
-    audio.join();
-    GuiTestSupport::pumpMessages (40);
+    EXPECT_TRUE (changeAndWaitForListeners (about,
+                                            [&map]
+                                            {
+                                                std::thread audio ([&map] { map.handleControllerMessage (20, 127); });
+                                                audio.join();
+                                            }));
     EXPECT_EQ (first, nullptr);
     ASSERT_NE (editor.getAboutWindow(), nullptr);
     EXPECT_EQ (editor.getNumEntries(), 1);
     EXPECT_FALSE (about.getBoolValue());
 
-    // Off does nothing.
-    fixture.setFromAnotherThread (ParameterManager::aboutIndex, 0.0f);
+    // Off (as the editor left it) does nothing.
+    editor.handleParameterChange (ParameterManager::aboutIndex);
     EXPECT_EQ (editor.getNumEntries(), 1);
 }
 

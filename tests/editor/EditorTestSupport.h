@@ -102,6 +102,28 @@ inline bool waitForSkinLoad (BasePluginEditor& editor)
     return ! editor.isLoadingSkin();
 }
 
+/** Makes the change (on any thread) and runs the message loop until the
+    parameter's asynchronous listeners have heard of it, at most 2 s: a
+    probe that joins them last hears first, the others in the same turn. */
+inline bool changeAndWaitForListeners (Parameter& parameter, const std::function<void()>& change)
+{
+    struct Probe : Parameter::Listener
+    {
+        void parameterChanged (Parameter*) override { heard = true; }
+        bool heard = false;
+    } probe;
+
+    parameter.addAsyncListener (&probe);
+    change();
+    const auto end = juce::Time::getMillisecondCounter() + 2000;
+
+    while (! probe.heard && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    parameter.removeAsyncListener (&probe);
+    return probe.heard;
+}
+
 /** Two editor parameters: an enumeration and a string. */
 inline const char* const editorTestDefinitions = R"(<PluginParameters application="TestProduct">
   <group name="Editor"><param name="Seq View" index="0" type="enum" enum="Piano Roll;Keyboard" value="Piano Roll"/>

@@ -128,12 +128,16 @@ TEST (GenericPresetCommands, TheCommonPresetButtonsActOnTheDisplayFromAControlle
     const auto shown = fixture.browser().getResultsList().getShownNames();
     map.assign (fixture.parameters().getParameter (ParameterManager::presetNextIndex), 30);
 
+    auto& next = *fixture.parameters().getParameter (ParameterManager::presetNextIndex);
+
     for (const auto value : { 127, 0 })
-    {
-        std::thread audio ([&map, value] { map.handleControllerMessage (30, value); });
-        audio.join();
-        GuiTestSupport::pumpMessages (40);
-    }
+        EXPECT_TRUE (changeAndWaitForListeners (next,
+                                                [&map, value]
+                                                {
+                                                    std::thread audio ([&map, value]
+                                                                       { map.handleControllerMessage (30, value); });
+                                                    audio.join();
+                                                }));
 
     EXPECT_EQ (fixture.currentItem(), shown[0]);
 

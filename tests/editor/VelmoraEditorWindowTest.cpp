@@ -193,13 +193,13 @@ TEST_F (VelmoraEditorWindow, ThePointsAHostClicksReachTheSettingsTheKnobItsPopup
     ASSERT_FALSE (popup->isExpanded());
     EXPECT_TRUE (hits (ProductEditorPoints::popupExpandButton, &popup->getExpandButton()));
     popup->getExpandButton().triggerClick();
-    GuiTestSupport::pumpMessages (30);
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return popup->isExpanded(); }, 2000));
     EXPECT_TRUE (hits (ProductEditorPoints::popupLearnButton, &popup->getLearnButton()));
     popup->getLearnButton().triggerClick();
-    GuiTestSupport::pumpMessages (30);
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return popup->isConfirming(); }, 2000));
     EXPECT_TRUE (hits (ProductEditorPoints::popupOkButton, &popup->getOkButton()));
     popup->getOkButton().triggerClick();
-    GuiTestSupport::pumpMessages (30);
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return editor.getParameterInfo() == nullptr; }, 2000));
 
     editor.requestSkin ({ "Dark", "1180" }, false, true, false);
     ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return editor.getSizeAlert() != nullptr; }, 5000));

@@ -23,12 +23,12 @@ struct BundleEditorGestures : XServerTest
         if (IsSkipped())
             return;
 
-        ASSERT_TRUE (input.isAvailable()) << "the X server has no XTest extension";
+        ASSERT_TRUE (input->isAvailable()) << "the X server has no XTest extension";
         plugin = loadBuiltBundle();
         ASSERT_NE (plugin, nullptr);
         plugin->prepare (48000.0, 512, false);
         window = std::make_unique<BundleWindow> (*plugin);
-        pluginWindow = window->findPluginWindow (input);
+        pluginWindow = window->findPluginWindow (*input);
         ASSERT_NE (pluginWindow, 0u);
         // The skin shows, in its first theme.
         ASSERT_TRUE (waitFor ([this] { return backgroundPixel() == backgroundOf ("Light"); }));
@@ -37,7 +37,7 @@ struct BundleEditorGestures : XServerTest
 
     juce::Colour backgroundPixel()
     {
-        const auto image = input.capture (pluginWindow);
+        const auto image = input->capture (pluginWindow);
         return image.isValid() ? image.getPixelAt (8, ProductEditorPoints::editorArea.getBottom() - 8) : juce::Colour();
     }
 
@@ -45,6 +45,9 @@ struct BundleEditorGestures : XServerTest
     {
         window.reset();
         plugin.reset();
+        // The pointer goes back before another test may take its turn.
+        input.reset();
+        XServerTest::TearDown();
     }
 
     juce::String textOf (const juce::String& name) const
@@ -69,14 +72,37 @@ struct BundleEditorGestures : XServerTest
         plugin->processBlock (audio, midi);
     }
 
-    void clickAt (juce::Point<int> position) { click (input, pluginWindow, position); }
+    /** Other tests' windows may open over this one: the host's window comes
+        to the front, with the keyboard focus, before each input. */
+    void toFront()
+    {
+        window->editor->toFront (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    void clickAt (juce::Point<int> position)
+    {
+        toFront();
+        click (*input, pluginWindow, position);
+    }
+
+    /** The screen where the editor's window and its menus show: from the
+        window's top-left corner to the screen's right edge. */
+    juce::Image captureEditorScreenArea() const
+    {
+        const auto screen = input->captureScreen();
+        const auto topLeft = input->toScreen (pluginWindow, {});
+        const auto bottom = input->toScreen (pluginWindow, { 0, ProductEditorPoints::editorArea.getBottom() }).y;
+        return screen.getClippedImage (
+            juce::Rectangle<int>::leftTopRightBottom (topLeft.x, topLeft.y, screen.getWidth(), bottom));
+    }
 
     bool changesIn (const juce::Image& earlier, juce::Rectangle<int> area)
     {
-        return waitFor ([&] { return differs (input, pluginWindow, earlier, area); });
+        return waitFor ([&] { return differs (*input, pluginWindow, earlier, area); });
     }
 
-    XTestInput input;
+    std::unique_ptr<XTestInput> input = std::make_unique<XTestInput>();
     ScratchHome home;
     std::unique_ptr<HostedPlugin> plugin;
     std::unique_ptr<BundleWindow> window;
@@ -95,38 +121,40 @@ TEST_F (BundleEditorGestures, AShiftClickOnAKnobBringsBackItsPresetValueAndTheHo
     ASSERT_TRUE (plugin->setParameterNormalised ("Envmod", 0.8f).wasOk());
     ASSERT_TRUE (waitFor ([&] { return textOf ("Envmod") != presetText; }));
 
-    input.moveTo (input.toScreen (pluginWindow, ProductEditorPoints::envmodKnob));
-    input.pressKey ("Shift_L");
-    input.pressLeftButton();
-    input.releaseLeftButton();
-    input.releaseKey ("Shift_L");
+    toFront();
+    input->moveTo (input->toScreen (pluginWindow, ProductEditorPoints::envmodKnob));
+    input->pressKey ("Shift_L");
+    input->pressLeftButton();
+    input->releaseLeftButton();
+    input->releaseKey ("Shift_L");
 
     EXPECT_TRUE (waitFor ([&] { return textOf ("Envmod") == presetText; })) << textOf ("Envmod");
 }
 
 TEST_F (BundleEditorGestures, ARightClickOpensThePopupWhoseLearnTakesTheControllerTheHostSends)
 {
-    const auto before = input.capture (pluginWindow);
-    input.moveTo (input.toScreen (pluginWindow, ProductEditorPoints::envmodKnob));
-    input.pressRightButton();
-    input.releaseRightButton();
+    const auto before = input->capture (pluginWindow);
+    toFront();
+    input->moveTo (input->toScreen (pluginWindow, ProductEditorPoints::envmodKnob));
+    input->pressRightButton();
+    input->releaseRightButton();
     ASSERT_TRUE (changesIn (before, popupArea.withTrimmedTop (28)));
 
-    const auto collapsed = input.capture (pluginWindow);
+    const auto collapsed = input->capture (pluginWindow);
     clickAt (ProductEditorPoints::popupExpandButton);
     ASSERT_TRUE (changesIn (collapsed, popupArea));
 
-    const auto expanded = input.capture (pluginWindow);
+    const auto expanded = input->capture (pluginWindow);
     clickAt (ProductEditorPoints::popupLearnButton);
     ASSERT_TRUE (changesIn (expanded, popupArea));
-    EXPECT_TRUE (GuiTestSupport::saveToGallery (input.capture (pluginWindow), "BundleParameterPopup"));
+    EXPECT_TRUE (GuiTestSupport::saveToGallery (input->capture (pluginWindow), "BundleParameterPopup"));
 
     // The host's controller, while learning, is the one the knob takes.
-    const auto learning = input.capture (pluginWindow);
+    const auto learning = input->capture (pluginWindow);
     sendMidi ({ juce::MidiMessage::controllerEvent (1, 74, 20) });
     ASSERT_TRUE (changesIn (learning, popupArea)) << "the popup shows the controller";
     clickAt (ProductEditorPoints::popupOkButton);
-    ASSERT_TRUE (waitFor ([&] { return ! differs (input, pluginWindow, before, popupBottom); }))
+    ASSERT_TRUE (waitFor ([&] { return ! differs (*input, pluginWindow, before, popupBottom); }))
         << "OK closes the popup";
 
     for (const auto& [value, text] : { std::pair<int, const char*> { 0, "0.0%" }, { 127, "100.0%" } })
@@ -150,9 +178,20 @@ TEST_F (BundleEditorGestures, DarkPickedFromTheRealMenuAndConfirmedIsWhatTheHost
     // Each key changes what the menu shows; the next waits for that.
     const auto pressAndSee = [this] (const std::function<void()>& press)
     {
-        const auto before = input.captureScreen();
+        const auto before = captureEditorScreenArea();
         press();
-        const auto changed = waitFor ([&] { return input.captureScreen() != before; });
+        const auto changed = waitFor (
+            [&]
+            {
+                const auto now = captureEditorScreenArea();
+
+                for (int y = 0; y < now.getHeight(); ++y)
+                    for (int x = 0; x < now.getWidth(); ++x)
+                        if (now.getPixelAt (x, y) != before.getPixelAt (x, y))
+                            return true;
+
+                return false;
+            });
         juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
         return changed;
     };
@@ -164,16 +203,16 @@ TEST_F (BundleEditorGestures, DarkPickedFromTheRealMenuAndConfirmedIsWhatTheHost
     keys.insert (keys.end(), (size_t) darkIndex, "Down");
 
     for (const auto* key : keys)
-        ASSERT_TRUE (pressAndSee ([this, key] { input.typeKey (key); })) << key;
+        ASSERT_TRUE (pressAndSee ([this, key] { input->typeKey (key); })) << key;
 
-    EXPECT_TRUE (GuiTestSupport::saveToGallery (input.captureScreen(), "BundleSettingsMenu"));
-    input.typeKey ("Return");
+    EXPECT_TRUE (GuiTestSupport::saveToGallery (input->captureScreen(), "BundleSettingsMenu"));
+    input->typeKey ("Return");
 
     // The dark skin comes, then the size confirmation with its black title
     // bar; OK keeps the skin, and the cover goes with the confirmation.
     const auto title = ProductEditorPoints::sizeConfirmationTitleBar;
     ASSERT_TRUE (
-        waitFor ([&] { return input.capture (pluginWindow).getPixelAt (title.x, title.y) == juce::Colours::black; }));
+        waitFor ([&] { return input->capture (pluginWindow).getPixelAt (title.x, title.y) == juce::Colours::black; }));
     clickAt (ProductEditorPoints::sizeConfirmationOkButton);
     ASSERT_TRUE (waitFor ([&] { return backgroundPixel() == backgroundOf ("Dark"); }));
 
@@ -207,9 +246,9 @@ TEST_F (BundleEditorGestures, AHostsControllerWriteOfOneToAboutOpensTheAboutBox)
 
     const juce::Rectangle<int> aboutArea { 115, 190, 950, 320 };
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-    const auto before = input.capture (pluginWindow);
+    const auto before = input->capture (pluginWindow);
     sendMidi ({ juce::MidiMessage::controllerEvent (1, 20, 127) });
     ASSERT_TRUE (changesIn (before, aboutArea));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-    EXPECT_TRUE (GuiTestSupport::saveToGallery (input.capture (pluginWindow), "BundleAboutBox"));
+    EXPECT_TRUE (GuiTestSupport::saveToGallery (input->capture (pluginWindow), "BundleAboutBox"));
 }
