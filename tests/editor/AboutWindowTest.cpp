@@ -1,5 +1,6 @@
 #include "editor/AboutWindow.h"
 #include "editor/EditorTestSupport.h"
+#include "gui/dialogs/ScaledGUI.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/theme/GlobalGuiTheme.h"
 
@@ -20,6 +21,9 @@ struct Fixture
         product->commitId = "abc1234";
         processor = std::make_unique<PluginAudioProcessor> (stereoOutputOnly(), std::move (product), &folders.roots);
         editor().setSize (1000, 400);
+        // No skin sets the process-wide GUI scale here: the one a test
+        // before this one in the process left would stand.
+        ScaledGUI::getInstance().scale = 1.0f;
     }
 
     BasePluginEditor& editor()

@@ -43,6 +43,9 @@ struct Fixture
 {
     Fixture() : fixture (1200, "", {}, definitions, defineTypes)
     {
+        // No skin sets the process-wide GUI scale here: the one a test
+        // before this one in the process left would stand.
+        ScaledGUI::getInstance().scale = 1.0f;
         editor().setHostRefreshCallback ([this] { ++hostRefreshes; });
         editor().setSize (1000, 400);
     }
