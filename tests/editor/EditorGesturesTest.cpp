@@ -1,4 +1,5 @@
 #include "editor/EditorMouse.h"
+#include "editor/EditorTestSupport.h"
 #include "editor/ParameterTooltip.h"
 #include "editor/ProductEditorFixture.h"
 #include "editor/VelmoraEditor.h"
@@ -130,18 +131,16 @@ TEST (EditorGestures, ShiftClickAndDoubleClickPutAWidgetsParameterBackToItsPrese
     // Switches, buttons and text displays take a double click as two clicks
     // of their own; Shift resets them all.
     const Case cases[] = {
-        { "EnvmodKnob", "Envmod", Gesture::shiftClick, true },
-        { "EnvmodKnob", "Envmod", Gesture::doubleClick, true },
-        { "SlideTimeSlider", "Slide Time", Gesture::shiftClick, true },
-        { "SlideTimeSlider", "Slide Time", Gesture::doubleClick, true },
-        { "TuningFineDisplay", "Tuning Fine", Gesture::shiftClick, true },
-        { "TuningFineDisplay", "Tuning Fine", Gesture::doubleClick, true },
-        { "CutoffDisplay", "Cutoff", Gesture::shiftClick, true },
-        { "WaveformSwitch", "Waveform", Gesture::shiftClick, true },
-        { "WaveformSwitch", "Waveform", Gesture::doubleClick, false },
-        { "DistortionActiveButton", "Distortion Active", Gesture::shiftClick, true },
-        { "DistortionActiveButton", "Distortion Active", Gesture::doubleClick, false },
-        { "DistortionModelDisplay", "Distortion Model", Gesture::doubleClick, false },
+        { "Envmod Knob", "Envmod", Gesture::shiftClick, true },
+        { "Envmod Knob", "Envmod", Gesture::doubleClick, true },
+        { "Pattern Length Number", "Pattern Length", Gesture::shiftClick, true },
+        { "Pattern Length Number", "Pattern Length", Gesture::doubleClick, true },
+        { "Waveform Switch", "Waveform", Gesture::shiftClick, true },
+        { "Waveform Switch", "Waveform", Gesture::doubleClick, false },
+        { "Distortion Active Switch", "Distortion Active", Gesture::shiftClick, true },
+        { "Distortion Active Switch", "Distortion Active", Gesture::doubleClick, false },
+        { "Envmod Value", "Envmod", Gesture::shiftClick, true },
+        { "Envmod Value", "Envmod", Gesture::doubleClick, false },
     };
 
     ProductFixture fixture;
@@ -185,7 +184,7 @@ TEST (EditorGestures, AResetOfAHostParameterReachesTheHostAndTheKnobTakesNoShift
     ProductFixture fixture;
     auto& editor = fixture.editor();
     auto& envmod = fixture.parameter ("Envmod");
-    auto& knob = fixture.widget ("EnvmodKnob");
+    auto& knob = fixture.widget ("Envmod Knob");
     const auto presetValue = envmod.getNormalisedValue();
     HostParameterWatch host (fixture.hostParameter ("Envmod"));
     envmod.setNormalisedValue (0.8f, true);
@@ -217,7 +216,7 @@ TEST (EditorGestures, ALeftPressOnAFloatWidgetShowsItsValueWhileItIsDragged)
     ProductFixture fixture;
     auto& editor = fixture.editor();
     auto& envmod = fixture.parameter ("Envmod");
-    auto& knob = fixture.widget ("EnvmodKnob");
+    auto& knob = fixture.widget ("Envmod Knob");
 
     EditorMouse::press (editor, knob);
     auto* tooltip = editor.getParameterTooltip();
@@ -246,7 +245,7 @@ TEST (EditorGestures, ALeftPressOnAFloatWidgetShowsItsValueWhileItIsDragged)
     EXPECT_EQ (editor.getNumEntries(), 0);
 
     // Not for a parameter that is not a float, unless the editor says so.
-    auto& waveformSwitch = fixture.widget ("WaveformSwitch");
+    auto& waveformSwitch = fixture.widget ("Waveform Switch");
     EditorMouse::click (editor, waveformSwitch);
     EXPECT_EQ (editor.getParameterTooltip(), nullptr);
 
@@ -265,16 +264,16 @@ TEST (EditorGestures, ARightClickOpensThePopupOfAParameterAControllerMayDriveAnd
     auto& plugin = editor.getPlugin();
     auto& map = plugin.getMidiControlMap();
     auto& envmod = fixture.parameter ("Envmod");
-    auto& knob = fixture.widget ("EnvmodKnob");
+    auto& knob = fixture.widget ("Envmod Knob");
 
-    // No popup for a name, which no controller can drive. (The preset
-    // name display's own menu opens on a right click too: not here.)
-    ASSERT_NE (editor.getPresetNameDisplay(), nullptr);
-    editor.getPresetNameDisplay()->setMenuShower ([] (auto&&...) {});
-
-    for (const auto* name : { "PresetName", "DistortionModelDisplay" })
+    // No popup for a name, which no controller can drive. (A preset name
+    // display opens its own menu on a right click: not here.)
+    for (const auto* name : { "PresetName", "DistortionModelName" })
     {
-        EditorMouse::click (editor, fixture.widget (name), rightButton);
+        auto* display = dynamic_cast<PresetNameDisplay*> (&fixture.widget (name));
+        ASSERT_NE (display, nullptr) << name;
+        display->setMenuShower ([] (auto&&...) {});
+        EditorMouse::click (editor, *display, rightButton);
         EXPECT_EQ (editor.getParameterInfo(), nullptr) << name;
     }
 
@@ -331,7 +330,7 @@ TEST (EditorGestures, ASkinChangeInMidDragLeavesNothingPointingIntoTheOldTree)
     for (const auto rightClick : { false, true })
     {
         SCOPED_TRACE (rightClick ? "popup" : "tooltip");
-        auto& knob = fixture.widget ("EnvmodKnob");
+        auto& knob = fixture.widget ("Envmod Knob");
 
         if (rightClick)
         {
@@ -361,4 +360,33 @@ TEST (EditorGestures, ASkinChangeInMidDragLeavesNothingPointingIntoTheOldTree)
         GuiTestSupport::pumpMessages (60);
         EXPECT_EQ (editor.getNumEntries(), 0);
     }
+}
+
+// A skin's graphic controller names its parameter at the event, and its
+// "paramReset" lets a double click reset it or not; Shift resets it anyway.
+TEST (EditorGestures, AControllerWidgetResetsTheParameterAtTheEventUnlessItKeepsItsValue)
+{
+    const char* definitions = R"(<PluginParameters application="TestProduct">
+  <group name="Synth"><param name="Level" index="0" type="float" min="0" max="1" value="0.5"/></group>
+</PluginParameters>)";
+    const juce::String description =
+        R"(<PluginEditor gui_ver="10021"><Panel name="Root" w="600" h="400"><controls>
+  <DisplayFloat name="Resettable" x="10" y="10" w="64" h="14"><links><link as="connectedTo" param="Level"/></links></DisplayFloat>
+  <DisplayFloat name="Kept" x="10" y="40" w="64" h="14" paramReset="0"><links><link as="connectedTo" param="Level"/></links></DisplayFloat>
+</controls></Panel></PluginEditor>)";
+    EditorFixture fixture (
+        1180, "Light", [&description] (EditorFixture& f) { f.addSkin ("Light", "1180", description); }, definitions);
+    auto window = fixture.openWindow();
+    auto& editor = dynamic_cast<FixtureEditor&> (fixture.editor());
+    auto* resettable = ProductFixture::find (editor.getRootComponent(), "Resettable");
+    auto* kept = ProductFixture::find (editor.getRootComponent(), "Kept");
+    ASSERT_NE (resettable, nullptr);
+    ASSERT_NE (kept, nullptr);
+    ASSERT_NE (dynamic_cast<GUIController*> (kept), nullptr);
+
+    EditorMouse::doubleClick (editor, *kept);
+    EXPECT_TRUE (editor.resetParameters.isEmpty());
+    EditorMouse::click (editor, *kept, shift);
+    EditorMouse::doubleClick (editor, *resettable);
+    EXPECT_EQ (editor.resetParameters, juce::Array<int> ({ 0, 0 }));
 }

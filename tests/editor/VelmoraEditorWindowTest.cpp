@@ -1,5 +1,6 @@
 #include "browser/ContentBrowser.h"
 #include "browser/ResultsList.h"
+#include "editor/AboutWindow.h"
 #include "editor/EditorMouse.h"
 #include "editor/ProductEditorFixture.h"
 #include "editor/VelmoraEditor.h"
@@ -184,16 +185,18 @@ TEST_F (VelmoraEditorWindow, ThePointsAHostClicksReachTheSettingsTheKnobItsPopup
     EXPECT_TRUE (hits (ProductEditorPoints::settingsButton, editor.getSettingsButton()));
     auto* knob = editor.getComponentAt (ProductEditorPoints::envmodKnob);
     ASSERT_NE (knob, nullptr);
-    EXPECT_EQ (knob->getName(), "EnvmodKnob");
+    EXPECT_TRUE (knob->getName() == "Envmod Knob" || knob->getComponentID() == "Envmod Knob");
 
     // A fresh popup is collapsed.
     EditorMouse::click (editor, *knob, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
     auto* popup = editor.getParameterInfo();
     ASSERT_NE (popup, nullptr);
     ASSERT_FALSE (popup->isExpanded());
+    EXPECT_EQ (popup->getBoundsInParent().getY(), ProductEditorPoints::collapsedPopupTop);
     EXPECT_TRUE (hits (ProductEditorPoints::popupExpandButton, &popup->getExpandButton()));
     popup->getExpandButton().triggerClick();
     ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return popup->isExpanded(); }, 2000));
+    EXPECT_EQ (popup->getBoundsInParent(), ProductEditorPoints::expandedPopupArea);
     EXPECT_TRUE (hits (ProductEditorPoints::popupLearnButton, &popup->getLearnButton()));
     popup->getLearnButton().triggerClick();
     ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return popup->isConfirming(); }, 2000));
@@ -209,4 +212,8 @@ TEST_F (VelmoraEditorWindow, ThePointsAHostClicksReachTheSettingsTheKnobItsPopup
     EXPECT_TRUE (hits (ProductEditorPoints::sizeConfirmationTitleBar, editor.getSizeAlert()));
     EXPECT_LT (ProductEditorPoints::sizeConfirmationTitleBar.y,
                editor.getLocalArea (&message, message.getLocalBounds()).getY());
+
+    editor.showAbout();
+    ASSERT_NE (editor.getAboutWindow(), nullptr);
+    EXPECT_EQ (editor.getAboutWindow()->getBoundsInParent(), ProductEditorPoints::aboutBoxArea);
 }

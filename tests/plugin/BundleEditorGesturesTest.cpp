@@ -109,10 +109,7 @@ struct BundleEditorGestures : XServerTest
     unsigned long pluginWindow = 0;
 };
 
-/** Where the parameter popup beside the Envmod knob shows, expanded, and
-    its bottom, over nothing but the panel's background. */
-const juce::Rectangle<int> popupArea { 89, 150, 164, 188 };
-const juce::Rectangle<int> popupBottom { 89, 300, 164, 38 };
+const auto popupArea = ProductEditorPoints::expandedPopupArea;
 } // namespace
 
 TEST_F (BundleEditorGestures, AShiftClickOnAKnobBringsBackItsPresetValueAndTheHostSeesIt)
@@ -133,16 +130,24 @@ TEST_F (BundleEditorGestures, AShiftClickOnAKnobBringsBackItsPresetValueAndTheHo
 
 TEST_F (BundleEditorGestures, ARightClickOpensThePopupWhoseLearnTakesTheControllerTheHostSends)
 {
-    const auto before = input->capture (pluginWindow);
+    // The popup's black frame: its sides and its top, which moves up when
+    // it expands.
+    const auto framed = [this] (int top)
+    {
+        const auto image = input->capture (pluginWindow);
+        return image.getPixelAt (popupArea.getX(), 100) == juce::Colours::black
+               && image.getPixelAt (popupArea.getRight() - 1, 100) == juce::Colours::black
+               && image.getPixelAt (popupArea.getCentreX(), top) == juce::Colours::black;
+    };
+
     toFront();
     input->moveTo (input->toScreen (pluginWindow, ProductEditorPoints::envmodKnob));
     input->pressRightButton();
     input->releaseRightButton();
-    ASSERT_TRUE (changesIn (before, popupArea.withTrimmedTop (28)));
+    ASSERT_TRUE (waitFor ([&] { return framed (ProductEditorPoints::collapsedPopupTop); }));
 
-    const auto collapsed = input->capture (pluginWindow);
     clickAt (ProductEditorPoints::popupExpandButton);
-    ASSERT_TRUE (changesIn (collapsed, popupArea));
+    ASSERT_TRUE (waitFor ([&] { return framed (popupArea.getY()); }));
 
     const auto expanded = input->capture (pluginWindow);
     clickAt (ProductEditorPoints::popupLearnButton);
@@ -154,8 +159,7 @@ TEST_F (BundleEditorGestures, ARightClickOpensThePopupWhoseLearnTakesTheControll
     sendMidi ({ juce::MidiMessage::controllerEvent (1, 74, 20) });
     ASSERT_TRUE (changesIn (learning, popupArea)) << "the popup shows the controller";
     clickAt (ProductEditorPoints::popupOkButton);
-    ASSERT_TRUE (waitFor ([&] { return ! differs (*input, pluginWindow, before, popupBottom); }))
-        << "OK closes the popup";
+    ASSERT_TRUE (waitFor ([&] { return ! framed (popupArea.getY()); })) << "OK closes the popup";
 
     for (const auto& [value, text] : { std::pair<int, const char*> { 0, "0.0%" }, { 127, "100.0%" } })
     {
@@ -244,7 +248,7 @@ TEST_F (BundleEditorGestures, AHostsControllerWriteOfOneToAboutOpensTheAboutBox)
                                })
                      .wasOk());
 
-    const juce::Rectangle<int> aboutArea { 115, 190, 950, 320 };
+    const auto aboutArea = ProductEditorPoints::aboutBoxArea;
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     const auto before = input->capture (pluginWindow);
     sendMidi ({ juce::MidiMessage::controllerEvent (1, 20, 127) });
