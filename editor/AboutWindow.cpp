@@ -27,11 +27,20 @@ std::unique_ptr<juce::Drawable> recoloured (std::unique_ptr<juce::Drawable> draw
 } // namespace
 
 //==============================================================================
-AboutWindow::InfoPane::ExtraInfo::ExtraInfo (BasePlugin& plugin)
+namespace
 {
-    const auto address = plugin.getWebAddress();
-    webLink.setButtonText (address);
-    webLink.setURL (juce::URL (address.startsWith ("http") ? address : "https://" + address));
+juce::URL webAddressUrl (const juce::String& address)
+{
+    return juce::URL (address.startsWith ("http") ? address : "https://" + address);
+}
+} // namespace
+
+// The link gets its address at construction: JUCE 7.0.5 assigns a URL by
+// copying its empty POST data through a null pointer, which the sanitizers
+// report; copy construction does not.
+AboutWindow::InfoPane::ExtraInfo::ExtraInfo (BasePlugin& plugin)
+    : webLink (plugin.getWebAddress(), webAddressUrl (plugin.getWebAddress()))
+{
     webLink.setTooltip ({});
     webLink.setWantsKeyboardFocus (false);
     webLink.setColour (juce::HyperlinkButton::textColourId, juce::Colours::white);

@@ -2,6 +2,7 @@
 #include "browser/ContentBrowser.h"
 #include "editor/AboutWindow.h"
 #include "editor/EditorWidgetFactory.h"
+#include "editor/ParameterTooltip.h"
 #include "framework/content/Preset.h"
 
 #include "framework/parameters/ParameterManager.h"
@@ -185,11 +186,18 @@ BasePluginEditor::~BasePluginEditor()
     parameterManager->removeAsyncListenerFromAll (this);
     genericBrowser.reset();
     skinLoader.reset();
+    // A file dialog still open answers nobody.
+    fileChooser.reset();
     sizeAlert.reset();
     scaleAlert.reset();
     skinErrorAlert.reset();
+    restoreDefaultAlert.reset();
+    saveDefaultAlert.reset();
+    mapOverwriteAlert.reset();
     aboutWindow.reset();
+    parameterTooltip.reset();
     parameterInfo.reset();
+    tooltipWindow.reset();
     root.reset();
     setLookAndFeel (nullptr);
     defaultLookAndFeelScope.reset();
@@ -264,6 +272,13 @@ void BasePluginEditor::frontComponentHidden (juce::Component* hidden, juce::Comp
         return;
     }
 
+    if (hidden != nullptr && hidden == aboutWindow.get())
+    {
+        // The close button's click ends here; nothing of the box runs after.
+        aboutWindow.reset();
+        return;
+    }
+
     const auto shown =
         std::find_if (shownPopups.begin(), shownPopups.end(),
                       [hidden] (const ShownPopup& entry) { return entry.popup.getComponent() == hidden; });
@@ -282,34 +297,25 @@ std::unique_ptr<AboutWindow> BasePluginEditor::createAboutWindow()
     return std::make_unique<AboutWindow> (*this);
 }
 
-void BasePluginEditor::showAboutWindow()
+void BasePluginEditor::showAbout()
 {
-    if (aboutWindow == nullptr)
-        aboutWindow = createAboutWindow();
+    if (aboutWindow != nullptr)
+        remove (aboutWindow.get());
 
-    aboutWindow->setBounds (getAboutArea().withCentre (getLocalBounds().getCentre()));
-    aboutWindow->setVisible (true);
-    show (this, aboutWindow.get(), coveredMode);
+    aboutWindow = createAboutWindow();
+
+    if (aboutWindow == nullptr)
+        return;
+
+    aboutWindow->sendLookAndFeelChange();
+    addChildComponent (aboutWindow.get());
+    ScaledGUI::getInstance().setScaledBounds (*aboutWindow, getAboutArea());
+    show (this, aboutWindow.get(), modalMode);
 }
 
 juce::String BasePluginEditor::getParameterInfoText (Parameter& parameter)
 {
     return parameter.getDisplayText();
-}
-
-juce::Colour BasePluginEditor::getTooltipBackgroundColour()
-{
-    return findColour (juce::TooltipWindow::backgroundColourId);
-}
-
-juce::Colour BasePluginEditor::getTooltipTextColour()
-{
-    return findColour (juce::TooltipWindow::textColourId);
-}
-
-juce::Colour BasePluginEditor::getTooltipOutlineColour()
-{
-    return findColour (juce::TooltipWindow::outlineColourId);
 }
 
 void BasePluginEditor::ensureLookAndFeel()
@@ -321,6 +327,10 @@ void BasePluginEditor::ensureLookAndFeel()
     lookAndFeel = std::make_unique<DefaultLookAndFeel>();
     defaultLookAndFeelScope = std::make_unique<ScopedDefaultLookAndFeel> (*lookAndFeel);
     setLookAndFeel (lookAndFeel.get());
+
+    // Likewise: it watches the mouse on a timer from its construction on.
+    tooltipWindow = std::make_unique<juce::TooltipWindow> (this, tooltipDelayMs);
+    tooltipWindow->setOpaque (false);
 }
 
 void BasePluginEditor::initialise()
@@ -492,6 +502,8 @@ void BasePluginEditor::applyLoadedSkin (const SkinId& id, const juce::String& pa
         currentSkin = id;
     }
 
+    releaseOldTree();
+
     if (root != nullptr)
         removeChildComponent (root.get());
 
@@ -500,7 +512,9 @@ void BasePluginEditor::applyLoadedSkin (const SkinId& id, const juce::String& pa
     root = std::move (newRoot);
     addChildComponent (root.get(), 0);
 
-    ScaledGUI::getInstance().scale = (float) root->getWidth() / (float) getBaseWidth();
+    const auto scale = (float) root->getWidth() / (float) getBaseWidth();
+    ScaledGUI::getInstance().scale = scale;
+    aboutArea = juce::Rectangle<float> (aboutWidth * scale, aboutHeight * scale).getSmallestIntegerContainer();
 
     if (auto* panel = dynamic_cast<Panel*> (root.get()))
         panel->addListenersRecursively (this);
@@ -516,7 +530,10 @@ void BasePluginEditor::applyLoadedSkin (const SkinId& id, const juce::String& pa
     presetNameDisplay = skin->findComponentAs<PresetNameDisplay> ("PresetName");
 
     if (presetNameDisplay != nullptr)
+    {
         presetNameDisplay->addListener (this);
+        presetNameDisplay->addCommandFlags (PresetNameDisplay::commandInit | PresetNameDisplay::commandReload);
+    }
 
     prepareToUseSkin (*skin, id.name, id.theme);
     root->setVisible (true);
@@ -587,6 +604,27 @@ void BasePluginEditor::alertWindowResult (Norvik::AlertWindow* window, int code)
         else if (code == Norvik::AlertWindow::cancelResult)
             setSystemScale (previousSystemScale, true, false);
     }
+    else if (window == restoreDefaultAlert.get())
+    {
+        restoreDefaultAlert.reset();
+
+        if (code == Norvik::AlertWindow::okResult)
+            plugin.resetUserDefaultState();
+    }
+    else if (window == saveDefaultAlert.get())
+    {
+        saveDefaultAlert.reset();
+
+        if (code == Norvik::AlertWindow::okResult)
+            plugin.saveUserDefaultState();
+    }
+    else if (window == mapOverwriteAlert.get())
+    {
+        mapOverwriteAlert.reset();
+
+        if (code == Norvik::AlertWindow::okResult)
+            plugin.getMidiControlMap().saveToFile (std::exchange (pendingMapFile, {}));
+    }
 }
 
 std::unique_ptr<PackageSkin> BasePluginEditor::openSkin (const juce::File& file)
@@ -596,7 +634,7 @@ std::unique_ptr<PackageSkin> BasePluginEditor::openSkin (const juce::File& file)
 
 void BasePluginEditor::notifyHost() const
 {
-    if (hostUpdate)
+    if (hostUpdate && ! hostType.isAbletonLive())
         hostUpdate();
 }
 
@@ -604,6 +642,49 @@ void BasePluginEditor::parameterChanged (Parameter* parameter)
 {
     if (parameter != nullptr && ! isLoadingSkin())
         handleParameterChange (*parameter);
+}
+
+void BasePluginEditor::handleParameterChange (Parameter& parameter)
+{
+    const auto index = parameter.getIndex();
+    const auto isOfType = [this, index] (int type) { return plugin.getContentTypeInfo (type).ranges.contains (index); };
+
+    // The host cannot follow what it does not automate: it is told, so that
+    // it saves the project with the change.
+    if (! parameter.isAuto() && isOfType (0))
+        notifyHost();
+
+    if (isOfType (BasePlugin::notPresetableContentType) || isOfType (BasePlugin::editorContentType))
+        notifyHost();
+
+    if (index == BasePlugin::realtimeQualityIndex || index == BasePlugin::offlineQualityIndex)
+    {
+        notifyHost();
+    }
+    else if (index == ParameterManager::aboutIndex && parameter.getBoolValue())
+    {
+        // A button, from a host or a controller: back off at once.
+        parameter.setBoolValue (false, true);
+        showAbout();
+    }
+
+    struct PresetButton
+    {
+        int index, command;
+    };
+
+    static constexpr PresetButton presetButtons[] = {
+        { ParameterManager::presetPreviousIndex, PresetNameDisplay::commandPrevious },
+        { ParameterManager::presetNextIndex, PresetNameDisplay::commandNext },
+        { ParameterManager::presetBrowseIndex, PresetNameDisplay::commandBrowse },
+        { ParameterManager::presetInitIndex, PresetNameDisplay::commandInit },
+        { ParameterManager::presetReloadIndex, PresetNameDisplay::commandReload },
+        { ParameterManager::presetSaveIndex, PresetNameDisplay::commandSave },
+    };
+
+    for (const auto& button : presetButtons)
+        if (button.index == index && parameter.getBoolValue())
+            presetNameDisplayCommand (presetNameDisplay, button.command);
 }
 
 void BasePluginEditor::handleParameterChange (int index)

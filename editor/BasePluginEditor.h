@@ -13,6 +13,8 @@
 #include "gui/widgets/PopupHost.h"
 #include "gui/widgets/PresetNameDisplay.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -26,6 +28,7 @@ class DefaultLookAndFeel;
 class ImgAnim;
 class PackageSkin;
 class ParameterManager;
+class ParameterTooltip;
 class Preset;
 class ScopedDefaultLookAndFeel;
 class Skin;
@@ -47,6 +50,17 @@ class Skin;
 
     Skins named by a saved state are looked up in the catalogue and only
     its entries are loaded: no text of a state is joined into a path.
+
+    The skin's "Settings" element opens the settings menu (built by
+    createSettingsMenu, its choices routed by id through
+    handleSettingsMenuResult); the editor listens to the mouse in the whole
+    tree, after the widget that was hit: Shift with a click (or a double
+    click, except on switches, text displays and buttons) puts a widget's
+    parameter back to the value of its content's reference preset, a left
+    press on a float parameter's widget shows its value while it is
+    dragged, and a right click opens the parameter popup with MIDI learn.
+    File dialogs are asynchronous: several Linux hosts freeze on a modal
+    loop inside a plug-in.
 
     Message thread, except the loader's build (see above) and the state
     calls, which hosts make under the message-manager lock. */
@@ -71,6 +85,42 @@ public:
     static constexpr int confirmationSeconds = 15;
     static constexpr int loaderIntervalMs = 50;
     static constexpr const char* skinExtension = ".nvkskin";
+    static constexpr int tooltipDelayMs = 850;
+    /** The about box's size at GUI scale 1. */
+    static constexpr int aboutWidth = 950;
+    static constexpr int aboutHeight = 320;
+
+    /** The settings menu's item ids; 0 is a dismissed menu. Themes and
+        sizes have 50 ids each, so the menu lists at most 50 of each. */
+    enum SettingsMenuId
+    {
+        loadMapId = -10,
+        saveMapId = -11,
+        printScreenId = -4,
+        aboutId = -3,
+        saveDefaultStateId = -2,
+        restoreDefaultStateId = -1,
+        firstThemeId = 100,
+        firstSizeId = 150,
+        firstScaleId = 200,
+        lastScaleId = 299,
+        firstRealtimeQualityId = 1000,
+        firstOfflineQualityId = 1100
+    };
+    static constexpr int maxMenuThemes = firstSizeId - firstThemeId;
+    static constexpr int maxMenuSizes = firstScaleId - firstSizeId;
+    /** 100% to 400% in steps of 25%. */
+    static constexpr int numScales = 13;
+
+    /** How a menu is shown: juce::PopupMenu::showMenuAsync unless a test puts
+        its own in. */
+    using MenuShower = PresetNameDisplay::MenuShower;
+    /** How a file is asked for: title, pattern, juce::FileBrowserComponent
+        flags, and what to do with the chosen file (not called when the user
+        cancels). By default an asynchronous native file dialog; tests put
+        their own in. */
+    using FileRequester = std::function<void (const juce::String& title, const juce::String& pattern, int dialogFlags,
+                                              std::function<void (const juce::File&)> chosen)>;
 
     explicit BasePluginEditor (BasePlugin& plugin);
     ~BasePluginEditor() override;
@@ -117,6 +167,55 @@ public:
     ImgAnim* getSettingsButton() const noexcept { return settingsButton; }
     BasePlugin& getPlugin() const noexcept { return plugin; }
 
+    //==============================================================================
+    // The settings menu. The product adds its items to the "MIDI" and "GUI"
+    // submenus through the builders and receives every id that the base
+    // does not handle through the handlers (each called when set).
+    std::function<void (juce::PopupMenu&)> guiMenuBuilder;
+    std::function<void (int)> guiMenuHandler;
+    std::function<void (juce::PopupMenu&)> midiMenuBuilder;
+    std::function<void (int)> midiMenuHandler;
+
+    /** The menu as it stands now; rebuilds the theme and size lists that
+        the ids of its choices index. */
+    juce::PopupMenu createSettingsMenu();
+    /** Builds the menu and shows it at the "Settings" element, at the GUI
+        scale; a choice arrives asynchronously, and not after the editor is
+        gone. */
+    void showSettingsMenu();
+    /** What a chosen id does; 0 does nothing. */
+    void handleSettingsMenuResult (int id);
+    const juce::StringArray& getThemeNames() const noexcept { return themeNames; }
+    const juce::StringArray& getSizeNames() const noexcept { return sizeNames; }
+    /** "." + the product's short code + "ccmap", lower-cased. */
+    juce::String getMidiMapExtension() const;
+    void setMenuShower (MenuShower shower) { menuShower = std::move (shower); }
+    void setFileRequester (FileRequester requester) { fileRequester = std::move (requester); }
+    /** Writes a PNG of the skin's tree to a file the user chooses. */
+    void printScreen();
+    Norvik::AlertWindow* getRestoreDefaultAlert() const noexcept { return restoreDefaultAlert.get(); }
+    Norvik::AlertWindow* getSaveDefaultAlert() const noexcept { return saveDefaultAlert.get(); }
+    Norvik::AlertWindow* getMapOverwriteAlert() const noexcept { return mapOverwriteAlert.get(); }
+
+    //==============================================================================
+    // The mouse in the skin's tree (the editor listens to the root and all
+    // its descendants): hover frames of the "Settings" element, the menu,
+    // reset, the value tooltip and the parameter popup.
+    void mouseEnter (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+    /** The parameter of the event's widget takes the value of its content's
+        reference preset, unless the widget refuses resets and force is
+        false; then parameterReset. */
+    void resetWidgetParameter (const juce::MouseEvent& event, bool force);
+    ParameterTooltip* getParameterTooltip() const noexcept { return parameterTooltip.get(); }
+    /** The widget the value tooltip or the popup belongs to; null once that
+        widget's tree was replaced. */
+    juce::Component* getPopupTarget() const noexcept { return popupTarget.getComponent(); }
+    /** The editor's tooltip window, made when a window first opens. */
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+
     /** Replaces the parameter popup by one for the parameter, beside the
         widget; any MIDI learning stops first with the map restored. The
         expanded state carries over from the previous popup. */
@@ -128,9 +227,9 @@ public:
     void parameterInfoChanged (ParameterInfo& popup) override { placeParameterInfo (popup); }
     void parameterInfoCloseRequested (ParameterInfo& popup) override { hideFrontComponent (&popup); }
 
-    /** Makes the about box on first use, sizes it to the about area centred
-        in the editor and shows it in front (covered). */
-    void showAboutWindow();
+    /** A new about box (replacing a shown one) of the about area's size,
+        centred in the editor in front of a cover; deleted when hidden. */
+    void showAbout();
     AboutWindow* getAboutWindow() const noexcept { return aboutWindow.get(); }
     /** The about box's title drawing: none here. */
     virtual std::unique_ptr<juce::Drawable> getAboutLogo() { return nullptr; }
@@ -149,8 +248,11 @@ public:
     void buttonClicked (juce::Button*) override {}
     void alertWindowResult (Norvik::AlertWindow* window, int code) override;
     void frontComponentHidden (juce::Component* hidden, juce::Component* clicked) override;
-    /** Nothing here: the product acts on the commands of its displays. */
-    void presetNameDisplayCommand (PresetNameDisplay*, int) override {}
+    /** The generic presets' commands on the "PresetName" display: previous,
+        next, browse and save with generic presets; init from the factory
+        source of type 0 and reload of type 0's reference preset. Nothing
+        for another display. */
+    void presetNameDisplayCommand (PresetNameDisplay* display, int command) override;
     juce::Rectangle<int> getDesktopSize() override { return { 0, 0, getWidth(), getHeight() }; }
 
     // PopupHost: popups are transient entries of the front-window stack.
@@ -163,9 +265,10 @@ public:
     // The parameter tooltip's hooks.
     /** The parameter's display text here. */
     virtual juce::String getParameterInfoText (Parameter& parameter);
-    virtual juce::Colour getTooltipBackgroundColour();
-    virtual juce::Colour getTooltipTextColour();
-    virtual juce::Colour getTooltipOutlineColour();
+    /** Black, white and grey here. */
+    virtual juce::Colour getTooltipBackgroundColour() { return juce::Colour (0xff000000); }
+    virtual juce::Colour getTooltipTextColour() { return juce::Colour (0xffffffff); }
+    virtual juce::Colour getTooltipOutlineColour() { return juce::Colour (0xff808080); }
     /** Justification flags of where the tooltip goes: above, centred here. */
     virtual int getTooltipPlacement (int /*parameterIndex*/) { return juce::Justification::centredTop; }
     virtual juce::Point<int> getTooltipOffset (int /*parameterIndex*/) { return {}; }
@@ -184,7 +287,17 @@ public:
     virtual juce::String getDefaultTheme() const { return {}; }
 
 protected:
-    virtual void handleParameterChange (Parameter&) {}
+    /** Tells the host of changes it shows (generic presets' values it cannot
+        automate, the parameters kept out of presets, the editor's, the
+        processing qualities) and answers the common buttons: "About" opens
+        the about box and turns itself off, the preset buttons send their
+        command to the "PresetName" display. The product calls it first. */
+    virtual void handleParameterChange (Parameter& parameter);
+    /** After a widget's parameter was reset; nothing here. */
+    virtual void parameterReset (Parameter&) {}
+    /** Whether a left press on a widget of a parameter that is not a float
+        shows the value tooltip; no here. */
+    virtual bool showsTooltipFor (int /*parameterIndex*/) { return false; }
     virtual void initializeBrowsers() {}
     virtual void refreshDisplays (bool /*visible*/) {}
     virtual void skinApplied() {}
@@ -192,7 +305,8 @@ protected:
     virtual void prepareToUseSkin (Skin&, const juce::String& /*name*/, const juce::String& /*theme*/) {}
     virtual void stateRestored() {}
     virtual std::unique_ptr<AboutWindow> createAboutWindow();
-    /** Asks the host to read the plug-in's display again. */
+    /** Asks the host to read the plug-in's display again; never in Ableton
+        Live, nor without a refresh callback. */
     void notifyHost() const;
     /** The skin of a catalogue file, verified with the build's key (tests
         open packages they signed with their own). Loader thread, under the
@@ -202,6 +316,10 @@ protected:
     /** The generic browser of content type 0, replacing an earlier one; its
         Cancel applies the state of type 0 taken when it was shown. */
     void createGenericPresetBrowser();
+
+    /** Loads the type's default item from its factory source; the type's
+        browser then shows no selection. Nothing without either. */
+    void loadDefaultItem (int type);
 
     /** Keeps the state of the content type, as a preset, for a Cancel of its
         browser to bring back whole, edits made after the last load included.
@@ -215,6 +333,9 @@ protected:
 
     BasePlugin& plugin;
     ParameterManager* parameterManager;
+    /** The host the editor runs in, found at construction; tests set its
+        type. */
+    juce::PluginHostType hostType;
     std::unique_ptr<ContentBrowserLAF> browserLookAndFeel;
     std::unique_ptr<ContentBrowser> genericBrowser;
 
@@ -233,6 +354,20 @@ private:
     void showSizeConfirmation();
     void writeBrowserStates (juce::XmlElement& browsers) const;
     void restoreBrowserStates (const juce::XmlElement& browsers);
+    void addGuiMenu (juce::PopupMenu& menu);
+    void addQualityMenu (juce::PopupMenu& menu);
+    void requestFile (const juce::String& title, const juce::String& pattern, int dialogFlags,
+                      std::function<void (const juce::File&)> chosen);
+    void loadMidiMap();
+    void saveMidiMap();
+    void askBeforeDefaultState (bool restore);
+    /** The parameter of the event's widget (a sub-component of it may be the
+        target); null when it has none. */
+    Parameter* findWidgetParameter (const juce::MouseEvent& event, juce::Component*& target) const;
+    bool isInTree (const juce::Component* component) const;
+    void showParameterTooltip (Parameter& parameter, juce::Component& target);
+    /** Before a skin replaces the tree: nothing may keep pointing into it. */
+    void releaseOldTree();
 
     struct ShownPopup
     {
@@ -242,6 +377,13 @@ private:
     };
 
     std::function<void()> hostUpdate;
+    juce::StringArray sizeNames, themeNames;
+    std::unique_ptr<Norvik::AlertWindow> restoreDefaultAlert, saveDefaultAlert, mapOverwriteAlert;
+    juce::File pendingMapFile;
+    MenuShower menuShower;
+    FileRequester fileRequester;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<Preset> stateSnapshot;
     int stateSnapshotType = -1;
     std::vector<ShownPopup> shownPopups;
@@ -261,9 +403,10 @@ private:
     std::unique_ptr<Norvik::AlertWindow> skinErrorAlert;
     std::unique_ptr<AboutWindow> aboutWindow;
     std::unique_ptr<ParameterInfo> parameterInfo;
+    std::unique_ptr<ParameterTooltip> parameterTooltip;
     juce::Component::SafePointer<juce::Component> popupTarget;
     bool parameterInfoExpanded = false;
-    juce::Rectangle<int> aboutArea { 0, 0, 950, 320 };
+    juce::Rectangle<int> aboutArea { 0, 0, aboutWidth, aboutHeight };
     std::unique_ptr<DefaultLookAndFeel> lookAndFeel;
     std::unique_ptr<ScopedDefaultLookAndFeel> defaultLookAndFeelScope;
 

@@ -1,11 +1,14 @@
 #include "browser/ContentBrowser.h"
+#include "browser/ResultsList.h"
 #include "editor/BasePluginEditor.h"
+#include "framework/content/ContentSource.h"
 #include "framework/content/Preset.h"
 #include "framework/plugin/BasePlugin.h"
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 
 // The editor base's content browsers: the generic browser of plug-ins with
-// generic presets, and the browsers' states inside the editor's state.
+// generic presets with the commands of the "PresetName" display, and the
+// browsers' states inside the editor's state.
 
 ContentBrowser* BasePluginEditor::getContentBrowser (int) const
 {
@@ -30,6 +33,58 @@ void BasePluginEditor::createGenericPresetBrowser()
             restoreStateSnapshot (closed.getContentType());
     };
     genericBrowser->onStateChanged = [this] (ContentBrowser&) { plugin.notifyHostOfChanges(); };
+}
+
+void BasePluginEditor::presetNameDisplayCommand (PresetNameDisplay* display, int command)
+{
+    if (display != presetNameDisplay)
+        return;
+
+    auto* browser = genericBrowser.get();
+
+    switch (command)
+    {
+        case PresetNameDisplay::commandPrevious:
+        case PresetNameDisplay::commandNext:
+            if (browser != nullptr)
+                browser->getResultsList().moveSelection (false, command == PresetNameDisplay::commandNext ? 1 : -1,
+                                                         false);
+            break;
+
+        case PresetNameDisplay::commandBrowse:
+            if (browser != nullptr)
+            {
+                if (browser->isOpen())
+                    browser->close (true);
+                else
+                    browser->show (true, this);
+            }
+            break;
+
+        case PresetNameDisplay::commandSave:
+            if (browser != nullptr)
+                browser->saveCurrentAs (plugin.getCurrentItemName (0));
+            break;
+
+        case PresetNameDisplay::commandInit: loadDefaultItem (0); break;
+
+        case PresetNameDisplay::commandReload: plugin.revertContent (0); break;
+        default: break;
+    }
+}
+
+void BasePluginEditor::loadDefaultItem (int type)
+{
+    auto* factory = plugin.getFactoryContent (type);
+
+    if (factory == nullptr || ! factory->loadItemByName (plugin.getDefaultItemName (type)))
+        return;
+
+    // The results keep no selection: the default item is a starting point,
+    // not an item picked from the list. A browser never built has nothing
+    // selected, and asking for its list would build it for nothing.
+    if (auto* browser = getContentBrowser (type); browser != nullptr && browser->arePanesBuilt())
+        browser->getResultsList().deselectAll();
 }
 
 void BasePluginEditor::takeStateSnapshot (int type)

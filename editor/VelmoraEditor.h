@@ -73,7 +73,6 @@ private:
 
     void initializeBrowser (int type);
     void placeBrowsers();
-    void loadDefaultItem (int type);
     ReferencedSnapshot& getReferencedSnapshot();
 
     Velmora& velmora;

@@ -1,7 +1,6 @@
 #include "browser/ContentBrowser.h"
 #include "browser/ResultsList.h"
 #include "editor/VelmoraEditor.h"
-#include "framework/content/ContentSource.h"
 #include "framework/parameters/ParameterManager.h"
 #include "gui/dialogs/ScaledGUI.h"
 #include "gui/skin/Skin.h"
@@ -57,20 +56,6 @@ void VelmoraEditor::presetNameDisplayCommand (PresetNameDisplay* display, int co
         case PresetNameDisplay::commandReload: plugin.revertContent (type); break;
         default: break;
     }
-}
-
-void VelmoraEditor::loadDefaultItem (int type)
-{
-    auto* factory = plugin.getFactoryContent (type);
-
-    if (factory == nullptr || ! factory->loadItemByName (plugin.getDefaultItemName (type)))
-        return;
-
-    // The results keep no selection: the default item is a starting point,
-    // not an item picked from the list. A browser never built has nothing
-    // selected, and asking for its list would build it for nothing.
-    if (auto& browser = *getContentBrowser (type); browser.arePanesBuilt())
-        browser.getResultsList().deselectAll();
 }
 
 void VelmoraEditor::internalBrowserShow (int type)
@@ -144,8 +129,7 @@ void VelmoraEditor::prepareToUseSkin (Skin& skin, const juce::String&, const juc
     placeBrowsers();
 
     if (auto* display = getPresetNameDisplay())
-        display->addCommandFlags (PresetNameDisplay::commandSave | PresetNameDisplay::commandInit
-                                  | PresetNameDisplay::commandReload);
+        display->addCommandFlags (PresetNameDisplay::commandSave);
 }
 
 void VelmoraEditor::placeBrowsers()

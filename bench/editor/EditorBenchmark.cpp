@@ -2,6 +2,7 @@
 #include "framework/host/PluginAudioProcessor.h"
 #include "framework/plugin/PluginFolderRoots.h"
 #include "gui/skin/PackageSkin.h"
+#include "support/BundleRoots.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,32 +13,10 @@
 
 namespace
 {
-juce::File bundleResources()
-{
-    return juce::File (VELMORA_BENCH_BUNDLE).getChildFile ("Contents/Resources");
-}
-
-struct ScratchRoots
-{
-    ScratchRoots() : root (juce::File::createTempFile ("velmora-bench"))
-    {
-        root.createDirectory();
-        roots.userDataRoot = root.getChildFile ("user");
-        roots.appDataRoot = bundleResources();
-        roots.temporaryRoot = root.getChildFile ("temp");
-        roots.appDataIsBundleResources = true;
-    }
-
-    ~ScratchRoots() { root.deleteRecursively(); }
-
-    juce::File root;
-    PluginFolderRoots roots;
-};
-
 void openingTheWindow (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    ScratchRoots scratch;
+    BundleRoots scratch;
 
     for (auto _ : state)
     {
@@ -59,10 +38,10 @@ void openingTheWindow (benchmark::State& state)
 void buildingTheSkinTree (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    ScratchRoots scratch;
+    BundleRoots scratch;
     auto processor = std::make_unique<PluginAudioProcessor> (Velmora::getBusesProperties(),
                                                              std::make_unique<VelmoraWithEditor>(), &scratch.roots);
-    const auto file = bundleResources().getChildFile ("Skins/Light/1180.nvkskin");
+    const auto file = BundleRoots::resources().getChildFile ("Skins/Light/1180.nvkskin");
 
     for (auto _ : state)
     {

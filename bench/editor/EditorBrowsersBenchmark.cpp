@@ -3,6 +3,7 @@
 #include "framework/host/PluginAudioProcessor.h"
 #include "framework/plugin/PluginFolderRoots.h"
 #include "support/BenchContent.h"
+#include "support/BundleRoots.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,23 +15,6 @@
 
 namespace
 {
-struct BundleRoots
-{
-    BundleRoots() : root (juce::File::createTempFile ("velmora-bench"))
-    {
-        root.createDirectory();
-        roots.userDataRoot = root.getChildFile ("user");
-        roots.appDataRoot = juce::File (VELMORA_BENCH_BUNDLE).getChildFile ("Contents/Resources");
-        roots.temporaryRoot = root.getChildFile ("temp");
-        roots.appDataIsBundleResources = true;
-    }
-
-    ~BundleRoots() { root.deleteRecursively(); }
-
-    juce::File root;
-    PluginFolderRoots roots;
-};
-
 void buildingOneBrowser (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;

@@ -42,3 +42,15 @@ bool isSharpNote (int noteNumber);
 // 0..6 (C..B): the natural note at or below the pitch class; 0 for a negative
 // remainder.
 int naturalNoteIndex (int noteNumber);
+
+// The same answers in a keyboard's words: the index 0..6 of the white key at
+// or left of the note's key, and whether the note's key is black.
+inline int whiteKeyIndex (int noteNumber)
+{
+    return naturalNoteIndex (noteNumber);
+}
+
+inline bool isBlackKey (int noteNumber)
+{
+    return isSharpNote (noteNumber);
+}

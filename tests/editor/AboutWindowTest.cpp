@@ -1,5 +1,6 @@
 #include "editor/AboutWindow.h"
 #include "editor/EditorTestSupport.h"
+#include "gui/dialogs/ScaledGUI.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/theme/GlobalGuiTheme.h"
 
@@ -20,6 +21,9 @@ struct Fixture
         product->commitId = "abc1234";
         processor = std::make_unique<PluginAudioProcessor> (stereoOutputOnly(), std::move (product), &folders.roots);
         editor().setSize (1000, 400);
+        // No skin sets the process-wide GUI scale here: the one a test
+        // before this one in the process left would stand.
+        ScaledGUI::getInstance().scale = 1.0f;
     }
 
     BasePluginEditor& editor()
@@ -43,16 +47,16 @@ TEST (AboutWindow, VersionAndCopyrightLines)
                juce::String (juce::CharPointer_UTF8 ("Copyright \xc2\xa9 2022 Norvik. All rights reserved.")));
 }
 
-TEST (AboutWindow, ShowsTheBuildLabelOnlyOffMasterAndHidesOnClose)
+TEST (AboutWindow, ShowsTheBuildLabelOnlyOffMasterAndGoesOnClose)
 {
     for (const auto* branch : { "master", "feature" })
     {
         Fixture fixture (branch);
         auto& editor = fixture.editor();
-        editor.showAboutWindow();
+        editor.showAbout();
         auto* about = editor.getAboutWindow();
         ASSERT_NE (about, nullptr);
-        EXPECT_TRUE (editor.containsComponent (about, FrontWindow::coveredMode));
+        EXPECT_TRUE (editor.containsComponent (about, FrontWindow::modalMode));
         EXPECT_EQ (about->getBounds(), juce::Rectangle<int> (25, 40, 950, 320));
 
         auto& plugin = fixture.processor->getPlugin();
@@ -83,10 +87,12 @@ TEST (AboutWindow, ShowsTheBuildLabelOnlyOffMasterAndHidesOnClose)
         EXPECT_EQ (about->getInfoPane().closeButton.getBounds().getTopRight(), juce::Point<int> (950 - 288, 0));
         GuiTestSupport::saveToGallery (GuiTestSupport::renderComponent (*about), juce::String ("about-") + branch);
 
+        // Closed, it leaves the front stack and the editor deletes it.
+        juce::Component::SafePointer<AboutWindow> watched (about);
         about->getInfoPane().closeButton.triggerClick();
         GuiTestSupport::pumpMessages (20);
-        EXPECT_FALSE (about->isVisible());
-        EXPECT_FALSE (editor.containsComponent (about, FrontWindow::coveredMode));
-        EXPECT_EQ (editor.getAboutWindow(), about) << "the editor owns it";
+        EXPECT_EQ (watched, nullptr);
+        EXPECT_EQ (editor.getAboutWindow(), nullptr);
+        EXPECT_EQ (editor.getNumEntries(), 0);
     }
 }

@@ -1,8 +1,12 @@
 #include "browser/ContentBrowser.h"
 #include "browser/ResultsList.h"
+#include "editor/AboutWindow.h"
+#include "editor/EditorMouse.h"
+#include "editor/ProductEditorFixture.h"
 #include "editor/VelmoraEditor.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/theme/GlobalGuiTheme.h"
+#include "gui/widgets/ImgAnim.h"
 #include "gui/widgets/Panel.h"
 #include "support/ProductEditorPoints.h"
 #include "support/TestPlugin.h"
@@ -16,40 +20,7 @@
 
 namespace
 {
-struct ProductFixture
-{
-    ProductFixture()
-    {
-        folders.roots.appDataRoot = juce::File (VELMORA_TEST_BUNDLE).getChildFile ("Contents/Resources");
-        folders.roots.appDataIsBundleResources = true;
-        processor = std::make_unique<PluginAudioProcessor> (Velmora::getBusesProperties(),
-                                                            std::make_unique<VelmoraWithEditor>(), &folders.roots);
-    }
-
-    VelmoraEditor& editor() { return *dynamic_cast<VelmoraEditor*> (processor->getPlugin().getEditorComponent()); }
-
-    std::unique_ptr<juce::AudioProcessorEditor> openWindow()
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> window (processor->createEditor());
-        window->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        window->setVisible (true);
-        return window;
-    }
-
-    bool waitForLoad()
-    {
-        const auto end = juce::Time::getMillisecondCounter() + 5000;
-
-        do
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        while ((editor().isLoadingSkin() || editor().isUpdatePending()) && juce::Time::getMillisecondCounter() < end);
-
-        return ! editor().isLoadingSkin();
-    }
-
-    ScratchFolders folders;
-    std::unique_ptr<PluginAudioProcessor> processor;
-};
+using ProductFixture = ProductEditorFixture<>;
 
 struct VelmoraEditorWindow : XServerTest
 {
@@ -196,4 +167,53 @@ TEST_F (VelmoraEditorWindow, ThePointsAHostClicksReachTheSceneDisplayASceneTileA
                         true);
     editor.getContentBrowser (0)->resized();
     EXPECT_TRUE (hits (ProductEditorPoints::cancelButton, &browser.getCancelButton()));
+}
+
+TEST_F (VelmoraEditorWindow, ThePointsAHostClicksReachTheSettingsTheKnobItsPopupAndTheSizeConfirmation)
+{
+    ProductFixture fixture;
+    auto& editor = fixture.editor();
+    auto window = fixture.openWindow();
+    ASSERT_TRUE (fixture.waitForLoad());
+
+    const auto hits = [&editor] (juce::Point<int> point, juce::Component* wanted)
+    {
+        auto* found = editor.getComponentAt (point);
+        return wanted != nullptr && found != nullptr && (found == wanted || wanted->isParentOf (found));
+    };
+
+    EXPECT_TRUE (hits (ProductEditorPoints::settingsButton, editor.getSettingsButton()));
+    auto* knob = editor.getComponentAt (ProductEditorPoints::envmodKnob);
+    ASSERT_NE (knob, nullptr);
+    EXPECT_TRUE (knob->getName() == "Envmod Knob" || knob->getComponentID() == "Envmod Knob");
+
+    // A fresh popup is collapsed.
+    EditorMouse::click (editor, *knob, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+    auto* popup = editor.getParameterInfo();
+    ASSERT_NE (popup, nullptr);
+    ASSERT_FALSE (popup->isExpanded());
+    EXPECT_EQ (popup->getBoundsInParent().getY(), ProductEditorPoints::collapsedPopupTop);
+    EXPECT_TRUE (hits (ProductEditorPoints::popupExpandButton, &popup->getExpandButton()));
+    popup->getExpandButton().triggerClick();
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return popup->isExpanded(); }, 2000));
+    EXPECT_EQ (popup->getBoundsInParent(), ProductEditorPoints::expandedPopupArea);
+    EXPECT_TRUE (hits (ProductEditorPoints::popupLearnButton, &popup->getLearnButton()));
+    popup->getLearnButton().triggerClick();
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return popup->isConfirming(); }, 2000));
+    EXPECT_TRUE (hits (ProductEditorPoints::popupOkButton, &popup->getOkButton()));
+    popup->getOkButton().triggerClick();
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return editor.getParameterInfo() == nullptr; }, 2000));
+
+    editor.requestSkin ({ "Dark", "1180" }, false, true, false);
+    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return editor.getSizeAlert() != nullptr; }, 5000));
+    EXPECT_TRUE (hits (ProductEditorPoints::sizeConfirmationOkButton, editor.getSizeAlert()->getDefaultButton()));
+    // Above the message: in the title bar.
+    auto& message = editor.getSizeAlert()->getMessage();
+    EXPECT_TRUE (hits (ProductEditorPoints::sizeConfirmationTitleBar, editor.getSizeAlert()));
+    EXPECT_LT (ProductEditorPoints::sizeConfirmationTitleBar.y,
+               editor.getLocalArea (&message, message.getLocalBounds()).getY());
+
+    editor.showAbout();
+    ASSERT_NE (editor.getAboutWindow(), nullptr);
+    EXPECT_EQ (editor.getAboutWindow()->getBoundsInParent(), ProductEditorPoints::aboutBoxArea);
 }

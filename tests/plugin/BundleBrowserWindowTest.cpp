@@ -13,12 +13,6 @@ using namespace BundleWindowKit;
 struct BundleBrowserWindow : XServerTest
 {
 };
-
-/** The skins' background colour in each theme. */
-juce::Colour backgroundOf (const juce::String& theme)
-{
-    return juce::Colour (theme == "Dark" ? 0xff1e1e1e : 0xffe6e6e6);
-}
 } // namespace
 
 TEST_F (BundleBrowserWindow, ABrowserShownInPlaceLoadsTheClickedItemAndCancelBringsTheParametersBack)
@@ -41,16 +35,7 @@ TEST_F (BundleBrowserWindow, ABrowserShownInPlaceLoadsTheClickedItemAndCancelBri
     const auto itemPane = juce::Rectangle<int> (ProductEditorPoints::editorArea.getRight() - 200,
                                                 ProductEditorPoints::sceneBrowserTop + 40, 180, 40);
     const auto differs = [&input, pluginWindow] (const juce::Image& earlier, juce::Rectangle<int> area)
-    {
-        const auto now = input.capture (pluginWindow);
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (now.getPixelAt (x, y) != earlier.getPixelAt (x, y))
-                    return true;
-
-        return false;
-    };
+    { return BundleWindowKit::differs (input, pluginWindow, earlier, area); };
 
     for (const juce::String theme : { "Light", "Dark" })
     {

@@ -8,8 +8,8 @@
 
 /** What the host-level tests that drive the bundle's editor in a real
     window share: the host's view of the parameters, the skin a project
-    restores, a scratch home folder and the editor's window with its
-    X window found. */
+    restores, a scratch home folder, the editor's window with its X window
+    found, and reading its pixels back. */
 namespace BundleWindowKit
 {
 /** Every host parameter as "name = text". */
@@ -97,5 +97,26 @@ inline void click (XTestInput& input, unsigned long window, juce::Point<int> pos
     input.moveTo (input.toScreen (window, position));
     input.pressLeftButton();
     input.releaseLeftButton();
+}
+
+/** Whether any pixel of the area differs between the window now and an
+    earlier capture of it. */
+inline bool differs (const XTestInput& input, unsigned long window, const juce::Image& earlier,
+                     juce::Rectangle<int> area)
+{
+    const auto now = input.capture (window);
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (now.getPixelAt (x, y) != earlier.getPixelAt (x, y))
+                return true;
+
+    return false;
+}
+
+/** The skins' background colour in each theme. */
+inline juce::Colour backgroundOf (const juce::String& theme)
+{
+    return juce::Colour (theme == "Dark" ? 0xff1e1e1e : 0xffe6e6e6);
 }
 } // namespace BundleWindowKit

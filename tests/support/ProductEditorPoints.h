@@ -5,9 +5,13 @@
 /** Points of the product's editor on its own skins at GUI scale 1, where a
     host-level test clicks the bundle's window: the scene's name display,
     and with the scene browser shown in place (over the bottom section, from
-    sceneBrowserTop down) its second tile and its "Cancel" button. The editor's window test checks that each reaches its
-    component, so a change of the skin or of the browser's layout shows
-    there first. */
+    sceneBrowserTop down) its second tile and its "Cancel" button; the
+    "Settings" element; the Envmod knob and the parameter popup beside it
+    (the top of the collapsed popup, the area of the expanded one, both
+    centred on the knob), its expand button while collapsed, "Learn" of the
+    expanded one and "OK" while it learns; the title bar and "OK" of the
+    size confirmation; the about box. The editor's window test checks that each reaches its
+    component, so a change of the skin or of a layout shows there first. */
 namespace ProductEditorPoints
 {
 inline const juce::Rectangle<int> editorArea { 0, 0, 1180, 830 };
@@ -16,4 +20,14 @@ inline const int sceneBrowserTop = 492;
 inline const juce::Point<int> secondSceneTile { 260, 570 };
 inline const juce::String secondSceneName { "Acid Sunrise" };
 inline const juce::Point<int> cancelButton { 1080, 796 };
+inline const juce::Point<int> settingsButton { 1152, 20 };
+inline const juce::Point<int> envmodKnob { 441, 134 };
+inline const int collapsedPopupTop = 68;
+inline const juce::Rectangle<int> expandedPopupArea { 466, 40, 164, 188 };
+inline const juce::Point<int> popupExpandButton { 548, 188 };
+inline const juce::Point<int> popupLearnButton { 509, 182 };
+inline const juce::Point<int> popupOkButton { 587, 182 };
+inline const juce::Point<int> sizeConfirmationTitleBar { 700, 347 };
+inline const juce::Point<int> sizeConfirmationOkButton { 719, 468 };
+inline const juce::Rectangle<int> aboutBoxArea { 115, 255, 950, 320 };
 } // namespace ProductEditorPoints

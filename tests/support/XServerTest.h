@@ -6,10 +6,16 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <memory>
 
 /** The fixture of tests that open real windows. Without an X server
     ($DISPLAY unset; ctest runs these tests under xvfb-run) a test is
-    skipped; with one, X errors are ignored, as a host ignores them. */
+    skipped; with one, X errors are ignored, as a host ignores them.
+
+    ctest runs tests side by side on one X server, where a window of one
+    test could open over another's or catch its pointer and keys: these
+    tests take turns, holding a lock of their display from set-up to
+    tear-down. */
 class XServerTest : public ::testing::Test
 {
 public:
@@ -33,5 +39,14 @@ protected:
             GTEST_SKIP() << "needs an X server (xvfb-run)";
 
         installXErrorHandler();
+        displayLock = std::make_unique<juce::InterProcessLock> (
+            "velmora-x-display-"
+            + juce::String::toHexString (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).hashCode64()));
+        displayLock->enter();
     }
+
+    void TearDown() override { displayLock.reset(); }
+
+private:
+    std::unique_ptr<juce::InterProcessLock> displayLock;
 };

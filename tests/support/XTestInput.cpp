@@ -122,22 +122,71 @@ void XTestInput::moveTo (juce::Point<int> screenPosition)
     XFlush (asDisplay (display));
 }
 
-void XTestInput::pressLeftButton()
+namespace
+{
+void sendButton (void* display, unsigned int button, bool press)
 {
     if (display == nullptr)
         return;
 
-    XTestFakeButtonEvent (asDisplay (display), Button1, True, CurrentTime);
+    XTestFakeButtonEvent (asDisplay (display), button, press ? True : False, CurrentTime);
     XFlush (asDisplay (display));
+}
+
+void sendKey (void* display, const char* keySymbolName, bool press)
+{
+    if (display == nullptr)
+        return;
+
+    const auto code = XKeysymToKeycode (asDisplay (display), XStringToKeysym (keySymbolName));
+
+    if (code == 0)
+        return;
+
+    XTestFakeKeyEvent (asDisplay (display), code, press ? True : False, CurrentTime);
+    XFlush (asDisplay (display));
+}
+} // namespace
+
+void XTestInput::pressLeftButton()
+{
+    sendButton (display, Button1, true);
 }
 
 void XTestInput::releaseLeftButton()
 {
-    if (display == nullptr)
-        return;
+    sendButton (display, Button1, false);
+}
 
-    XTestFakeButtonEvent (asDisplay (display), Button1, False, CurrentTime);
-    XFlush (asDisplay (display));
+void XTestInput::pressRightButton()
+{
+    sendButton (display, Button3, true);
+}
+
+void XTestInput::releaseRightButton()
+{
+    sendButton (display, Button3, false);
+}
+
+void XTestInput::pressKey (const char* keySymbolName)
+{
+    sendKey (display, keySymbolName, true);
+}
+
+void XTestInput::releaseKey (const char* keySymbolName)
+{
+    sendKey (display, keySymbolName, false);
+}
+
+void XTestInput::typeKey (const char* keySymbolName)
+{
+    pressKey (keySymbolName);
+    releaseKey (keySymbolName);
+}
+
+juce::Image XTestInput::captureScreen() const
+{
+    return display != nullptr ? capture (DefaultRootWindow (asDisplay (display))) : juce::Image();
 }
 
 juce::Image XTestInput::capture (unsigned long window) const

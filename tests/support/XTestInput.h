@@ -30,9 +30,20 @@ public:
     void moveTo (juce::Point<int> screenPosition);
     void pressLeftButton();
     void releaseLeftButton();
+    void pressRightButton();
+    void releaseRightButton();
+
+    /** A key by its X key symbol's name ("Shift_L", "Down", "Return"),
+        wherever the X server sends key events: to the focused window, or to
+        the one under the pointer. */
+    void pressKey (const char* keySymbolName);
+    void releaseKey (const char* keySymbolName);
+    void typeKey (const char* keySymbolName);
 
     /** The window's pixels, opaque; invalid when the window cannot be read. */
     juce::Image capture (unsigned long window) const;
+    /** The whole screen, menus and other windows of their own included. */
+    juce::Image captureScreen() const;
 
 private:
     void* display = nullptr;

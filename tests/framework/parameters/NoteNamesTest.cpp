@@ -46,6 +46,19 @@ TEST (NoteNames, HelpersFollowPitchClassAndOctave)
     }
 }
 
+TEST (NoteNames, EveryOctaveOfTheKeyboardHasItsSevenWhiteAndFiveBlackKeys)
+{
+    // The white key at or left of each pitch class, and the black ones.
+    const int whiteKeys[] = { 0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6 };
+    const bool blackKeys[] = { false, true, false, true, false, false, true, false, true, false, true, false };
+
+    for (int note = 0; note < 128; ++note)
+    {
+        EXPECT_EQ (whiteKeyIndex (note), whiteKeys[note % 12]) << note;
+        EXPECT_EQ (isBlackKey (note), blackKeys[note % 12]) << note;
+    }
+}
+
 TEST (NoteNames, NumberFromName)
 {
     const std::pair<const char*, int> cases[] = {

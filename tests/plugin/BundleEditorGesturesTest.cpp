@@ -1,0 +1,258 @@
+#include "gui/support/GuiTestSupport.h"
+#include "plugin/BundleWindowKit.h"
+
+#include <functional>
+#include <vector>
+
+// The editor's gestures, its settings menu and its about box in the
+// bundle's real window: a Shift-click resets a knob, a right click opens
+// its popup whose MIDI learn takes a controller the host sends, a theme is
+// picked from the real menu and confirmed, and a host's controller write to
+// "About" opens the about box.
+
+namespace
+{
+using namespace BundleWindowKit;
+
+struct BundleEditorGestures : XServerTest
+{
+    void SetUp() override
+    {
+        XServerTest::SetUp();
+
+        if (IsSkipped())
+            return;
+
+        ASSERT_TRUE (input->isAvailable()) << "the X server has no XTest extension";
+        plugin = loadBuiltBundle();
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepare (48000.0, 512, false);
+        window = std::make_unique<BundleWindow> (*plugin);
+        pluginWindow = window->findPluginWindow (*input);
+        ASSERT_NE (pluginWindow, 0u);
+        // The skin shows, in its first theme.
+        ASSERT_TRUE (waitFor ([this] { return backgroundPixel() == backgroundOf ("Light"); }));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    }
+
+    juce::Colour backgroundPixel()
+    {
+        const auto image = input->capture (pluginWindow);
+        return image.isValid() ? image.getPixelAt (8, ProductEditorPoints::editorArea.getBottom() - 8) : juce::Colour();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        plugin.reset();
+        // The pointer goes back before another test may take its turn.
+        input.reset();
+        XServerTest::TearDown();
+    }
+
+    juce::String textOf (const juce::String& name) const
+    {
+        for (const auto& parameter : plugin->listParameters())
+            if (parameter.name == name)
+                return parameter.currentText;
+
+        return {};
+    }
+
+    /** One block of the audio callback with the messages at its start. */
+    void sendMidi (std::initializer_list<juce::MidiMessage> messages)
+    {
+        juce::AudioBuffer<float> audio (plugin->getNumOutputChannels(), 512);
+        audio.clear();
+        juce::MidiBuffer midi;
+
+        for (const auto& message : messages)
+            midi.addEvent (message, 0);
+
+        plugin->processBlock (audio, midi);
+    }
+
+    /** Other tests' windows may open over this one: the host's window comes
+        to the front, with the keyboard focus, before each input. */
+    void toFront()
+    {
+        window->editor->toFront (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    void clickAt (juce::Point<int> position)
+    {
+        toFront();
+        click (*input, pluginWindow, position);
+    }
+
+    /** The screen where the editor's window and its menus show: from the
+        window's top-left corner to the screen's right edge. */
+    juce::Image captureEditorScreenArea() const
+    {
+        const auto screen = input->captureScreen();
+        const auto topLeft = input->toScreen (pluginWindow, {});
+        const auto bottom = input->toScreen (pluginWindow, { 0, ProductEditorPoints::editorArea.getBottom() }).y;
+        return screen.getClippedImage (
+            juce::Rectangle<int>::leftTopRightBottom (topLeft.x, topLeft.y, screen.getWidth(), bottom));
+    }
+
+    bool changesIn (const juce::Image& earlier, juce::Rectangle<int> area)
+    {
+        return waitFor ([&] { return differs (*input, pluginWindow, earlier, area); });
+    }
+
+    std::unique_ptr<XTestInput> input = std::make_unique<XTestInput>();
+    ScratchHome home;
+    std::unique_ptr<HostedPlugin> plugin;
+    std::unique_ptr<BundleWindow> window;
+    unsigned long pluginWindow = 0;
+};
+
+const auto popupArea = ProductEditorPoints::expandedPopupArea;
+} // namespace
+
+TEST_F (BundleEditorGestures, AShiftClickOnAKnobBringsBackItsPresetValueAndTheHostSeesIt)
+{
+    const auto presetText = textOf ("Envmod");
+    ASSERT_TRUE (plugin->setParameterNormalised ("Envmod", 0.8f).wasOk());
+    ASSERT_TRUE (waitFor ([&] { return textOf ("Envmod") != presetText; }));
+
+    toFront();
+    input->moveTo (input->toScreen (pluginWindow, ProductEditorPoints::envmodKnob));
+    input->pressKey ("Shift_L");
+    input->pressLeftButton();
+    input->releaseLeftButton();
+    input->releaseKey ("Shift_L");
+
+    EXPECT_TRUE (waitFor ([&] { return textOf ("Envmod") == presetText; })) << textOf ("Envmod");
+}
+
+TEST_F (BundleEditorGestures, ARightClickOpensThePopupWhoseLearnTakesTheControllerTheHostSends)
+{
+    // The popup's black frame: its sides and its top, which moves up when
+    // it expands.
+    const auto framed = [this] (int top)
+    {
+        const auto image = input->capture (pluginWindow);
+        return image.getPixelAt (popupArea.getX(), 100) == juce::Colours::black
+               && image.getPixelAt (popupArea.getRight() - 1, 100) == juce::Colours::black
+               && image.getPixelAt (popupArea.getCentreX(), top) == juce::Colours::black;
+    };
+
+    toFront();
+    input->moveTo (input->toScreen (pluginWindow, ProductEditorPoints::envmodKnob));
+    input->pressRightButton();
+    input->releaseRightButton();
+    ASSERT_TRUE (waitFor ([&] { return framed (ProductEditorPoints::collapsedPopupTop); }));
+
+    clickAt (ProductEditorPoints::popupExpandButton);
+    ASSERT_TRUE (waitFor ([&] { return framed (popupArea.getY()); }));
+
+    const auto expanded = input->capture (pluginWindow);
+    clickAt (ProductEditorPoints::popupLearnButton);
+    ASSERT_TRUE (changesIn (expanded, popupArea));
+    EXPECT_TRUE (GuiTestSupport::saveToGallery (input->capture (pluginWindow), "BundleParameterPopup"));
+
+    // The host's controller, while learning, is the one the knob takes.
+    const auto learning = input->capture (pluginWindow);
+    sendMidi ({ juce::MidiMessage::controllerEvent (1, 74, 20) });
+    ASSERT_TRUE (changesIn (learning, popupArea)) << "the popup shows the controller";
+    clickAt (ProductEditorPoints::popupOkButton);
+    ASSERT_TRUE (waitFor ([&] { return ! framed (popupArea.getY()); })) << "OK closes the popup";
+
+    for (const auto& [value, text] : { std::pair<int, const char*> { 0, "0.0%" }, { 127, "100.0%" } })
+    {
+        sendMidi ({ juce::MidiMessage::controllerEvent (1, 74, value) });
+        EXPECT_TRUE (waitFor ([&, text = text] { return textOf ("Envmod") == text; })) << textOf ("Envmod");
+    }
+}
+
+TEST_F (BundleEditorGestures, DarkPickedFromTheRealMenuAndConfirmedIsWhatTheHostSaves)
+{
+    // The themes are listed in the order the bundle's Skins folder lists
+    // its folders.
+    const auto skins = builtBundle().getChildFile ("Contents/Resources/Skins");
+    juce::StringArray themes;
+    for (const auto& folder : skins.findChildFiles (juce::File::findDirectories, false, "*"))
+        themes.add (folder.getFileName());
+    const auto darkIndex = themes.indexOf ("Dark");
+    ASSERT_GE (darkIndex, 0);
+
+    // Each key changes what the menu shows; the next waits for that.
+    const auto pressAndSee = [this] (const std::function<void()>& press)
+    {
+        const auto before = captureEditorScreenArea();
+        press();
+        const auto changed = waitFor (
+            [&]
+            {
+                const auto now = captureEditorScreenArea();
+
+                for (int y = 0; y < now.getHeight(); ++y)
+                    for (int x = 0; x < now.getWidth(); ++x)
+                        if (now.getPixelAt (x, y) != before.getPixelAt (x, y))
+                            return true;
+
+                return false;
+            });
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+        return changed;
+    };
+
+    ASSERT_TRUE (pressAndSee ([this] { clickAt (ProductEditorPoints::settingsButton); }));
+
+    // MIDI, GUI; into GUI, where Theme comes first; into Theme; then Dark.
+    std::vector<const char*> keys { "Down", "Down", "Right", "Right" };
+    keys.insert (keys.end(), (size_t) darkIndex, "Down");
+
+    for (const auto* key : keys)
+        ASSERT_TRUE (pressAndSee ([this, key] { input->typeKey (key); })) << key;
+
+    EXPECT_TRUE (GuiTestSupport::saveToGallery (input->captureScreen(), "BundleSettingsMenu"));
+    input->typeKey ("Return");
+
+    // The dark skin comes, then the size confirmation with its black title
+    // bar; OK keeps the skin, and the cover goes with the confirmation.
+    const auto title = ProductEditorPoints::sizeConfirmationTitleBar;
+    ASSERT_TRUE (
+        waitFor ([&] { return input->capture (pluginWindow).getPixelAt (title.x, title.y) == juce::Colours::black; }));
+    clickAt (ProductEditorPoints::sizeConfirmationOkButton);
+    ASSERT_TRUE (waitFor ([&] { return backgroundPixel() == backgroundOf ("Dark"); }));
+
+    const auto state = readStateXml (*plugin);
+    ASSERT_NE (state, nullptr);
+    const auto* skin = state->getChildByName ("Editor") != nullptr
+                           ? state->getChildByName ("Editor")->getChildByName ("Skin")
+                           : nullptr;
+    ASSERT_NE (skin, nullptr);
+    EXPECT_EQ (skin->getStringAttribute ("theme"), "Dark");
+    EXPECT_EQ (skin->getStringAttribute ("name"), "1180");
+}
+
+TEST_F (BundleEditorGestures, AHostsControllerWriteOfOneToAboutOpensTheAboutBox)
+{
+    // "About" is no host parameter of the instrument: the host reaches it
+    // through a MIDI controller mapped to it in the project's state.
+    ASSERT_TRUE (editStateXml (*plugin,
+                               [] (juce::XmlElement& state)
+                               {
+                                   auto* map = state.getChildByName ("MidiControlMap");
+                                   if (map == nullptr)
+                                       return juce::Result::fail ("no controller map in the state");
+
+                                   auto* assign = map->createNewChildElement ("assign");
+                                   assign->setAttribute ("CC", 20);
+                                   assign->setAttribute ("param", "About");
+                                   return juce::Result::ok();
+                               })
+                     .wasOk());
+
+    const auto aboutArea = ProductEditorPoints::aboutBoxArea;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    const auto before = input->capture (pluginWindow);
+    sendMidi ({ juce::MidiMessage::controllerEvent (1, 20, 127) });
+    ASSERT_TRUE (changesIn (before, aboutArea));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_TRUE (GuiTestSupport::saveToGallery (input->capture (pluginWindow), "BundleAboutBox"));
+}
