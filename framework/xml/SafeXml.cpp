@@ -1,5 +1,7 @@
 #include "framework/xml/SafeXml.h"
 
+#include "framework/files/RegularFileInput.h"
+
 #include <cstring>
 #include <limits>
 
@@ -494,23 +496,12 @@ std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes, juce
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::Result* refusal, Extent extent)
 {
-    if (! file.existsAsFile())
-    {
-        report (refusal, juce::Result::fail ("no such file"));
-        return {};
-    }
-
-    if (file.getSize() > maximumFileBytes)
-    {
-        report (refusal, juce::Result::fail ("file too large"));
-        return {};
-    }
-
     juce::MemoryBlock bytes;
+    const auto read = RegularFileInput::readAll (file, maximumFileBytes, bytes);
 
-    if (! file.loadFileAsData (bytes))
+    if (read.failed())
     {
-        report (refusal, juce::Result::fail ("file not readable"));
+        report (refusal, read);
         return {};
     }
 

@@ -59,7 +59,8 @@ std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes, juce
                                          Extent extent = Extent::wholeDocument);
 
 /** The file's bytes, parsed as above; null for a file that is missing,
-    unreadable or larger than maximumFileBytes. */
+    unreadable, larger than maximumFileBytes or no regular file (a FIFO, a
+    device, a link to one: RegularFileInput). */
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::Result* refusal = nullptr,
                                              Extent extent = Extent::wholeDocument);
 

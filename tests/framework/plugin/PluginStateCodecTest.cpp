@@ -1,3 +1,4 @@
+#include "support/HostileFiles.h"
 #include "support/TestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +278,36 @@ TEST (BasePluginState, HostileDefaultStateAndDumpFilesChangeNothing)
         second.getPlugin().restoreStateDump();
         EXPECT_EQ (second.getPlugin().getParameterManager().getValueText (0), "25") << what;
     }
+}
+
+// The start reads the user's default state and, in a developer's build, the
+// developer marker; a FIFO there would block the host while it creates the
+// instance, and a link to /dev/zero would be read until memory runs out.
+TEST (BasePluginState, AFifoOrADeviceAmongTheUsersFilesNeitherBlocksNorEndsTheStart)
+{
+    for (const auto* name : { "Test Product.ini", "Test Product.dump", "superpowers" })
+        for (const auto kind : HostileFiles::allKinds)
+        {
+            SCOPED_TRACE (juce::String (name) + ", " + HostileFiles::describe (kind));
+            ScratchFolders folders;
+            const auto userData = folders.roots.userDataRoot.getChildFile ("Norvik/Test Product");
+            ASSERT_TRUE (userData.createDirectory());
+            ASSERT_TRUE (HostileFiles::make (userData.getChildFile (name), kind));
+            std::unique_ptr<PluginAudioProcessor> processor;
+
+            ASSERT_TRUE (HostileFiles::finishesWithin (10.0, folders.root,
+                                                       [&]
+                                                       {
+                                                           auto plugin = std::make_unique<StatefulPlugin>();
+                                                           plugin->branch = "feature/x";
+                                                           plugin->passphraseDigest = "0123456789abcdef0123456789abcdef";
+                                                           processor = std::make_unique<PluginAudioProcessor> (
+                                                               stereoOutputOnly(), std::move (plugin), &folders.roots);
+                                                           processor->getPlugin().restoreStateDump();
+                                                       }));
+            EXPECT_EQ (processor->getPlugin().getParameterManager().getValueText (0), "25");
+            EXPECT_FALSE (processor->getPlugin().isDeveloperMode());
+        }
 }
 
 TEST (BasePluginState, ControllerMapOfTheStateReplacesTheMapEvenWhenNothingInItIsValid)
