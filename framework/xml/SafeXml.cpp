@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 namespace
 {
@@ -274,12 +276,21 @@ private:
         if (atEnd() || ! isNameCharacter (*position))
             return refuse ("name missing");
 
+        const auto* nameStart = position;
+
         while (! atEnd() && isNameCharacter (*position))
             ++position;
 
         // Whether a non-ASCII letter continues a name depends on the locale.
         if (! atEnd() && *position >= 0x80)
             return refuse ("non-ASCII character in a name");
+
+        // Every name ends up in JUCE's string pool, whose cost grows with the
+        // square of the names it holds.
+        names.insert ({ reinterpret_cast<const char*> (nameStart), (size_t) (position - nameStart) });
+
+        if ((int) names.size() > SafeXml::maximumDistinctNames)
+            return refuse ("too many different names");
 
         return true;
     }
@@ -289,6 +300,9 @@ private:
     bool scanStartTag (bool& opened)
     {
         ++position;
+
+        if (++elements > SafeXml::maximumElements)
+            return refuse ("too many elements");
 
         if (! atEnd() && ! isNameCharacter (*position) && ! skipSpace (false))
             return false;
@@ -320,6 +334,9 @@ private:
 
             if (! isNameCharacter (*position))
                 return refuse ("unexpected character in a tag");
+
+            if (++attributes > SafeXml::maximumAttributes)
+                return refuse ("too many attributes");
 
             if (! scanName() || ! skipSpace (false))
                 return false;
@@ -451,6 +468,8 @@ private:
     const Byte* position;
     const Byte* const end;
     juce::Result refusal = juce::Result::ok();
+    int elements = 0, attributes = 0;
+    std::unordered_set<std::string_view> names;
 };
 
 void report (juce::Result* destination, const juce::Result& result)

@@ -75,10 +75,18 @@ std::vector<std::pair<const char*, std::string>> hostileStateTexts()
     for (int level = 0; level < 30000; ++level)
         deep += "<a>";
 
+    // JUCE's string pool takes time with the square of the names it holds:
+    // a million made a host's state call take 14 s.
+    std::string names = "<PluginState application=\"Test Product\"";
+    for (int name = 0; name < 5000; ++name)
+        names += " n" + std::to_string (name) + "=\"\"";
+    names += "><ParametersState>" + values + "</ParametersState></PluginState>";
+
     return {
         { "deep nesting", deep },
         { "malformed UTF-8", "<PluginState application=\"Test Product\" x=\"&\x89\xbb\x93\"><ParametersState>" + values
                                  + "</ParametersState></PluginState>" },
+        { "many different names", names },
     };
 }
 } // namespace
