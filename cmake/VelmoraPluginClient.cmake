@@ -1,8 +1,9 @@
-# JUCE 7.0.5's VST3 wrapper, mended. The wrapper reads two things a host
-# hands the plug-in before any of our code runs, and trusts both: the trailer
-# JUCE appends to a saved state (a damaged size or count crashes it) and the
+# JUCE 7.0.5's VST3 wrapper, mended. The wrapper reads things a host hands
+# the plug-in before any of our code runs, and trusts them: the trailer JUCE
+# appends to a saved state (a damaged size or count crashes it), a state
+# stream that does not tell its size (read to its end, up to 2 GB) and the
 # size of a system-exclusive event (a lone 0xF0 arrives as 0xFFFFFFFF bytes,
-# which it copies). cmake/patches/juce_VST3_Wrapper.patch mends both in
+# which it copies). cmake/patches/juce_VST3_Wrapper.patch mends them in
 # VST3/juce_VST3_Wrapper.cpp, the one file only the plug-in compiles; the
 # hosting headers that the tools and tests also compile stay as they are.
 #

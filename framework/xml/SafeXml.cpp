@@ -549,6 +549,16 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t numBytes
     }
 
     const auto length = juce::jmin (numBytes - headerBytes, (size_t) declaredLength);
+
+    // A host's state is bounded as a file is (a 200 MB one took 103 s and
+    // 3.66 GB to parse); the length counts the text's final zero byte.
+    if ((juce::int64) length > maximumFileBytes + 1)
+    {
+        report (refusal, juce::Result::fail ("state too large: " + juce::String ((juce::int64) length)
+                                             + " bytes, at most " + juce::String (maximumFileBytes)));
+        return {};
+    }
+
     return parse (static_cast<const char*> (data) + headerBytes, length, refusal);
 }
 } // namespace SafeXml

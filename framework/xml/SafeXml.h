@@ -85,9 +85,10 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::Resul
 
 /** The block written by juce::AudioProcessor::copyXmlToBinary (a magic
     number, the text's length, the text), parsed as above; null for anything
-    else. */
+    else and for text longer than maximumFileBytes. */
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t numBytes, juce::Result* refusal = nullptr);
 
-/** No file of ours comes near this; a larger one is refused unread. */
+/** No file or state of ours comes near this; a larger one is refused
+    unread. */
 constexpr juce::int64 maximumFileBytes = 64 * 1024 * 1024;
 } // namespace SafeXml

@@ -1,3 +1,4 @@
+#include "framework/xml/SafeXml.h"
 #include "support/HostileFiles.h"
 #include "support/TestPlugin.h"
 
@@ -316,6 +317,53 @@ TEST (BasePluginState, AFifoOrADeviceAmongTheUsersFilesNeitherBlocksNorEndsTheSt
             EXPECT_EQ (processor->getPlugin().getParameterManager().getValueText (0), "25");
             EXPECT_FALSE (processor->getPlugin().isDeveloperMode());
         }
+}
+
+// A host's state is bounded as a file is (a 200 MB one took 103 s and
+// 3.66 GB); whatever is refused, a developer reads why in the log.
+TEST (BasePluginState, AStateBeyondTheBoundsIsRefusedAndTheDeveloperLogSaysWhy)
+{
+    ScratchFolders folders;
+    const auto userData = folders.roots.userDataRoot.getChildFile ("Norvik/Test Product");
+    ASSERT_TRUE (userData.createDirectory());
+    const juce::String digest ("0123456789abcdef0123456789abcdef");
+    ASSERT_TRUE (userData.getChildFile ("superpowers").replaceWithText (digest));
+    ASSERT_TRUE (HostileFiles::make (userData.getChildFile ("Test Product.ini"), HostileFiles::Kind::fifo));
+
+    auto plugin = std::make_unique<StatefulPlugin>();
+    plugin->branch = "feature/x";
+    plugin->passphraseDigest = digest;
+    PluginAudioProcessor processor (stereoOutputOnly(), std::move (plugin), &folders.roots);
+    auto& manager = processor.getPlugin().getParameterManager();
+    ASSERT_NE (processor.getPlugin().getDeveloperLog(), nullptr);
+
+    // Valid states that set Cutoff to 99, one of them padded beyond the bound.
+    const std::string values = "<ParametersState><Preset><Parameters><param name=\"Cutoff\" value=\"99\"/>"
+                               "</Parameters></Preset></ParametersState>";
+    const auto state = [&values] (const std::string& padding)
+    { return "<PluginState application=\"Test Product\">" + values + padding + "</PluginState>"; };
+    const auto padding = std::string ((size_t) SafeXml::maximumFileBytes, ' ');
+    const auto largest = state (padding.substr (0, padding.size() - state ({}).size()));
+    ASSERT_EQ ((juce::int64) largest.size(), SafeXml::maximumFileBytes);
+
+    const auto tooLarge = stateBlockFromBytes (state (padding));
+    processor.setStateInformation (tooLarge.getData(), (int) tooLarge.getSize());
+    EXPECT_EQ (manager.getValueText (0), "25");
+
+    const auto manyNames = stateBlockFromBytes (hostileStateTexts().back().second);
+    processor.setStateInformation (manyNames.getData(), (int) manyNames.getSize());
+    EXPECT_EQ (manager.getValueText (0), "25");
+
+    const auto atTheBound = stateBlockFromBytes (largest);
+    processor.setStateInformation (atTheBound.getData(), (int) atTheBound.getSize());
+    EXPECT_EQ (manager.getValueText (0), "99");
+
+    const auto log = processor.getPlugin().getDeveloperLog()->getLogFile().loadFileAsString();
+    EXPECT_TRUE (log.contains (userData.getChildFile ("Test Product.ini").getFullPathName()
+                               + " was not applied: not a regular file."))
+        << log;
+    EXPECT_TRUE (log.contains ("The host's state was not applied: state too large")) << log;
+    EXPECT_TRUE (log.contains ("The host's state was not applied: too many different names")) << log;
 }
 
 TEST (BasePluginState, ControllerMapOfTheStateReplacesTheMapEvenWhenNothingInItIsValid)
