@@ -1,8 +1,12 @@
 #include "browser/SequencerBrowser.h"
 
+#include "framework/files/AtomicFileWrite.h"
+#include "framework/files/RegularFileInput.h"
 #include "framework/plugin/BasePlugin.h"
 #include "instrument/content/InstrumentContentTarget.h"
 #include "instrument/content/LegacyPatternBanks.h"
+#include "instrument/patterns/Version16Bank.h"
+#include "instrument/patterns/Version1Bank.h"
 
 namespace
 {
@@ -104,9 +108,16 @@ void SequencerBrowser::importForeignFile (const juce::String& path)
         target = legacyFolder.getChildFile (dropped.getFileNameWithoutExtension() + " (" + juce::String (n) + ")"
                                             + dropped.getFileExtension());
 
+    // Read as the banks are, only a regular file within the bank's bound:
+    // copying a FIFO or a link to a device would never end.
+    const auto maximumBytes = dropped.hasFileExtension (versionOneExtension) ? Version1Bank::maximumFileBytes
+                                                                             : Version16Bank::maximumFileBytes;
+    juce::MemoryBlock bytes;
+
     if (target.existsAsFile())
         reportMessage = "Imported file already exists.";
-    else if (patternTarget != nullptr && dropped.copyFileTo (target))
+    else if (patternTarget != nullptr && RegularFileInput::readAll (dropped, maximumBytes, bytes).wasOk()
+             && AtomicFileWrite::replaceWithData (target, bytes.getData(), bytes.getSize()).wasOk())
     {
         addBank (target);
         reportMessage = "Bank has been imported as new content source.";

@@ -1,8 +1,9 @@
-# JUCE 7.0.5's VST3 wrapper, mended. The wrapper reads two things a host
-# hands the plug-in before any of our code runs, and trusts both: the trailer
-# JUCE appends to a saved state (a damaged size or count crashes it) and the
+# JUCE 7.0.5's VST3 wrapper, mended. The wrapper reads things a host hands
+# the plug-in before any of our code runs, and trusts them: the trailer JUCE
+# appends to a saved state (a damaged size or count crashes it), a state
+# stream that does not tell its size (read to its end, up to 2 GB) and the
 # size of a system-exclusive event (a lone 0xF0 arrives as 0xFFFFFFFF bytes,
-# which it copies). cmake/patches/juce_VST3_Wrapper.patch mends both in
+# which it copies). cmake/patches/juce_VST3_Wrapper.patch mends them in
 # VST3/juce_VST3_Wrapper.cpp, the one file only the plug-in compiles; the
 # hosting headers that the tools and tests also compile stay as they are.
 #
@@ -30,10 +31,13 @@ set(velmora_client_copy "${CMAKE_BINARY_DIR}/juce-client/juce_audio_plugin_clien
 set(velmora_client_staging "${CMAKE_BINARY_DIR}/juce-client-staging")
 set(velmora_wrapper "VST3/juce_VST3_Wrapper.cpp")
 
-# The module without the wrapper: file(COPY) keeps the timestamps, so an
+# The module without the wrapper and the header that includes the module's
+# own header (both written below): file(COPY) keeps the timestamps, so an
 # unchanged module rebuilds nothing.
+set(velmora_module_headers "utility/juce_IncludeModuleHeaders.h")
 file(COPY "${velmora_client_original}" DESTINATION "${CMAKE_BINARY_DIR}/juce-client"
-    PATTERN "juce_VST3_Wrapper.cpp" EXCLUDE)
+    PATTERN "juce_VST3_Wrapper.cpp" EXCLUDE
+    PATTERN "juce_IncludeModuleHeaders.h" EXCLUDE)
 
 # The wrapper, patched aside (with its CRLF line ends made LF, as in the
 # patch) and copied in only when it differs from the last configure's.
@@ -58,6 +62,24 @@ endif()
 
 file(COPY_FILE "${velmora_client_staging}/${velmora_wrapper}" "${velmora_client_copy}/${velmora_wrapper}"
     ONLY_IF_DIFFERENT)
+
+# The wrapper reaches the module's header through this one, by the include
+# path, which finds the original's; the header then includes the copy's
+# utility/juce_CreatePluginFilter.h by a relative path. GCC's #pragma once
+# takes the two identical files for one, Clang's does not and stops on a
+# second definition of createPluginFilterOfType: the copy includes the copy's.
+file(READ "${velmora_client_original}/${velmora_module_headers}" velmora_module_headers_text)
+string(REPLACE "#include <juce_audio_plugin_client/juce_audio_plugin_client.h>"
+    "#include \"../juce_audio_plugin_client.h\"" velmora_module_headers_copy "${velmora_module_headers_text}")
+if(velmora_module_headers_copy STREQUAL velmora_module_headers_text)
+    message(FATAL_ERROR "${velmora_client_original}/${velmora_module_headers} no longer includes the module's "
+        "header by the include path; check how the mended wrapper reaches it.")
+endif()
+file(WRITE "${velmora_client_staging}/${velmora_module_headers}" "${velmora_module_headers_copy}")
+file(COPY_FILE "${velmora_client_staging}/${velmora_module_headers}" "${velmora_client_copy}/${velmora_module_headers}"
+    ONLY_IF_DIFFERENT)
+unset(velmora_module_headers_text)
+unset(velmora_module_headers_copy)
 
 # The VST3 client target lists the module's .cpp files; each now comes from the copy.
 get_target_property(velmora_client_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)

@@ -27,10 +27,15 @@ void ContentItemDetails::readFrom (const juce::ValueTree& tree)
         author = tree[authorProperty].toString();
 
     if (tree.hasProperty (descriptionProperty))
-        description = tree[descriptionProperty].toString();
+        description = boundedDescription (tree[descriptionProperty].toString());
 
     if (tree.hasProperty (tagsProperty))
         tags = parseTagList (tree[tagsProperty].toString());
+}
+
+juce::String ContentItemDetails::boundedDescription (const juce::String& text)
+{
+    return text.length() > maximumDescriptionLength ? text.substring (0, maximumDescriptionLength) : text;
 }
 
 bool ContentItemDetails::operator== (const ContentItemDetails& other) const

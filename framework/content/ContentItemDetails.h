@@ -24,8 +24,16 @@ struct ContentItemDetails
 
     // Takes each of the three properties that the tree has; a field whose
     // property is missing keeps its value. Tags in the older grouped form are
-    // read too (parseTagList).
+    // read too (parseTagList); the description is cut to its bound.
     void readFrom (const juce::ValueTree& tree);
+
+    // Characters of a description as it is read, sixteen times what the item
+    // pane lets a user type: no description of ours comes near it. A longer
+    // one is cut here, so that it is neither shown nor saved back whole (a
+    // 20 MB description was kept and written into every save).
+    static constexpr int maximumDescriptionLength = 16384;
+    // The text cut to maximumDescriptionLength characters.
+    static juce::String boundedDescription (const juce::String& text);
 
     bool operator== (const ContentItemDetails& other) const;
     bool operator!= (const ContentItemDetails& other) const { return ! operator== (other); }

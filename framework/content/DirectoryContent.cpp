@@ -4,6 +4,7 @@
 #include "framework/content/UserChoiceFile.h"
 #include "framework/files/AtomicFileWrite.h"
 #include "framework/files/ItemFileNames.h"
+#include "framework/files/RegularFileInput.h"
 #include "framework/files/RenameWithoutReplacing.h"
 #include "framework/text/NameComparison.h"
 #include "framework/xml/SafeXml.h"
@@ -244,15 +245,15 @@ juce::File DirectoryContent::exportItem (const juce::String& itemName, const juc
     if (item == nullptr || ! file.existsAsFile())
         return {};
 
+    const auto input = RegularFileInput::open (file);
+
+    if (input == nullptr)
+        return {};
+
     const auto exportFolder = makeExportFolder (targetFolder);
     const auto copy = ItemFileNames::fileInFolder (exportFolder, item->name, extension);
 
-    if (copy == juce::File())
-        return {};
-
-    juce::FileInputStream input (file);
-
-    if (! input.openedOk() || ! AtomicFileWrite::replaceWithStream (copy, input, SafeXml::maximumFileBytes).wasOk())
+    if (copy == juce::File() || ! AtomicFileWrite::replaceWithStream (copy, *input, SafeXml::maximumFileBytes).wasOk())
         return {};
 
     return copy;
@@ -260,10 +261,10 @@ juce::File DirectoryContent::exportItem (const juce::String& itemName, const juc
 
 juce::String DirectoryContent::getItemText (const juce::String& itemName)
 {
-    const auto file = existingItemFile (itemName);
+    juce::MemoryBlock bytes;
 
-    if (! file.existsAsFile() || file.getSize() > SafeXml::maximumFileBytes)
+    if (! RegularFileInput::readAll (existingItemFile (itemName), SafeXml::maximumFileBytes, bytes).wasOk())
         return {};
 
-    return file.loadFileAsString();
+    return juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
 }

@@ -178,7 +178,7 @@ bool Preset::readXml (const juce::XmlElement* element, const ParameterManager& m
     category = element->getStringAttribute ("category");
     version = element->getStringAttribute ("version");
     details.author = element->getStringAttribute ("author");
-    details.description = element->getStringAttribute ("desc");
+    details.description = ContentItemDetails::boundedDescription (element->getStringAttribute ("desc"));
     details.tags = parseTagList (element->getStringAttribute ("tags"));
 
     if (element->hasAttribute ("rating"))

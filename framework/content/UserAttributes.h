@@ -69,7 +69,8 @@ public:
 
     // With a file: reads it as readXml does (a missing file gives an empty
     // set). False, with the set left as it was, when disabled, without a
-    // file, or when the file is damaged, too large or of another kind.
+    // file, or when the file is damaged, too large or of another kind; a
+    // refused file leaves the set not loaded, also after an earlier load.
     bool load (const juce::StringArray& itemNames);
     // Writes the file. False when disabled, without a file, when not loaded
     // (nothing is written then) or when the write failed.

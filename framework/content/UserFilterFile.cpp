@@ -1,6 +1,7 @@
 #include "framework/content/UserFilterFile.h"
 
 #include "framework/files/AtomicFileWrite.h"
+#include "framework/files/RegularFileInput.h"
 #include "framework/files/UnreadableFiles.h"
 #include "framework/threads/ThreadRole.h"
 
@@ -10,17 +11,15 @@ namespace
 {
 juce::Result readInto (const juce::File& file, FilterDesign* design)
 {
-    if (! file.existsAsFile() || file.getSize() == 0)
-        return juce::Result::ok();
-
-    // Refused unread: reading it whole would cost what the bound exists to save.
-    if (file.getSize() > FilterDesign::maximumTextBytes)
-        return juce::Result::fail ("Longer than " + juce::String (FilterDesign::maximumTextBytes) + " bytes.");
-
     juce::MemoryBlock bytes;
 
-    if (! file.loadFileAsData (bytes))
-        return juce::Result::fail ("Cannot be read.");
+    // Refused unread beyond the bound: reading it whole would cost what the
+    // bound exists to save.
+    if (const auto read = RegularFileInput::readAll (file, FilterDesign::maximumTextBytes, bytes); read.failed())
+        return RegularFileInput::isMissing (read) ? juce::Result::ok() : read;
+
+    if (bytes.isEmpty())
+        return juce::Result::ok();
 
     return FilterDesign::read (
         juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()), design);

@@ -30,8 +30,13 @@ bool UserTagging::load (const juce::StringArray& itemNames)
 
     const auto reading = UserChoiceFile::read (file, rootType);
 
+    // The file may have been damaged since it was read: what the store holds
+    // is no longer what the file holds, so it may not write until a change.
     if (reading.outcome == UserChoiceFile::Outcome::refused)
+    {
+        loaded = false;
         return false;
+    }
 
     entries.clear();
 

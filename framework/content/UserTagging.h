@@ -46,7 +46,8 @@ public:
     // Reads the file: a missing file gives no tags; then, when itemNames is
     // not empty, entries of names not in it are dropped. False, with the
     // store left as it was, when disabled or when the file is damaged, too
-    // large or of another kind.
+    // large or of another kind; a refused file leaves the store not loaded,
+    // also after an earlier load.
     bool load (const juce::StringArray& itemNames);
 
     // The user's tags of the item; empty when it has none.

@@ -68,10 +68,12 @@ juce::Result writeTemporaryFile (const juce::File& temporary, const juce::File& 
     if (descriptor < 0)
         return failWithError ("cannot create the temporary file");
 
-    // A replaced file keeps the access rights it had.
+    // A replaced file keeps the access rights it had. A link is replaced
+    // by the file, not followed: what it points at (a device made 0666, say)
+    // lends the new file nothing, which then takes the folder's defaults.
     struct stat targetStatus;
 
-    if (::stat (target.getFullPathName().toRawUTF8(), &targetStatus) == 0)
+    if (::lstat (target.getFullPathName().toRawUTF8(), &targetStatus) == 0 && S_ISREG (targetStatus.st_mode))
         ::fchmod (descriptor, targetStatus.st_mode & 07777);
 
     auto result = writeAll (descriptor, static_cast<const char*> (data), numBytes);

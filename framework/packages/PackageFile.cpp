@@ -1,5 +1,6 @@
 #include "framework/packages/PackageFile.h"
 
+#include "framework/files/RegularFileInput.h"
 #include "framework/packages/ContentDigest.h"
 #include "framework/packages/PackageEntryNames.h"
 #include "framework/packages/PackageLimits.h"
@@ -49,15 +50,10 @@ bool isFolderEntry (const juce::String& name)
     whose comment reaches exactly to the end of the file. Without one the
     file is cut short or no archive, and juce::ZipFile would read a cut
     record from beyond the file's end or the whole file as a directory. */
-bool hasArchiveEnd (const juce::File& file, juce::int64 fileBytes)
+bool hasArchiveEnd (juce::InputStream& stream, juce::int64 fileBytes)
 {
     constexpr int endRecordBytes = 22;
     constexpr juce::int64 searchedBytes = endRecordBytes + 65535;
-    juce::FileInputStream stream (file);
-
-    if (! stream.openedOk())
-        return false;
-
     const auto start = juce::jmax ((juce::int64) 0, fileBytes - searchedBytes);
     juce::MemoryBlock tail;
 
@@ -94,15 +90,21 @@ PackageFile::~PackageFile()
 
 void PackageFile::open (const juce::File& file, const PackageKey& signatureKey)
 {
-    if (! signatureKey.isValid() || ! file.existsAsFile())
+    if (! signatureKey.isValid())
         return;
 
-    const auto fileBytes = file.getSize();
+    // Every read below goes through this one descriptor of a regular file.
+    const auto input = RegularFileInput::open (file);
 
-    if (fileBytes <= 0 || fileBytes > PackageLimits::maximumPackageBytes || ! hasArchiveEnd (file, fileBytes))
+    if (input == nullptr)
         return;
 
-    juce::ZipFile outerArchive (file);
+    const auto fileBytes = input->getTotalLength();
+
+    if (fileBytes <= 0 || fileBytes > PackageLimits::maximumPackageBytes || ! hasArchiveEnd (*input, fileBytes))
+        return;
+
+    juce::ZipFile outerArchive (*input);
 
     if (outerArchive.getNumEntries() > PackageLimits::maximumOuterEntries)
         return;

@@ -19,8 +19,8 @@
     key, to the MD5 digest of "content". Opening reads "content" whole into
     memory, within PackageLimits; every entry is then served from there.
 
-    A package that fails anything (missing, too large, no archive, no or bad
-    signature, an archive beyond the limits) stays closed and behaves as a
+    A package that fails anything (missing, no regular file, too large, no
+    archive, no or bad signature, an archive beyond the limits) stays closed and behaves as a
     package without entries: streams are null, tests false, lists empty. It
     never fails loudly; its users decide what a closed package means. A
     correctly signed "content" that is no archive gives an open package

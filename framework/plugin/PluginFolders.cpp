@@ -1,5 +1,6 @@
 #include "framework/plugin/PluginFolders.h"
 
+#include "framework/files/RegularFileInput.h"
 #include "framework/plugin/PrivateFolder.h"
 #include "framework/plugin/SoftwareDesignation.h"
 #include "framework/threads/ThreadRole.h"
@@ -101,11 +102,16 @@ bool PluginFolders::isDeveloperMode (const juce::String& branch, const juce::Str
     if (passphraseDigest.isEmpty())
         return false;
 
-    const auto marker = getFolder ("UserData").getChildFile ("superpowers");
-    if (! marker.existsAsFile())
+    // The marker holds one digest; anything much longer is not one.
+    constexpr juce::int64 maximumMarkerBytes = 4096;
+    juce::MemoryBlock marker;
+
+    if (! RegularFileInput::readAll (getFolder ("UserData").getChildFile ("superpowers"), maximumMarkerBytes, marker)
+              .wasOk())
         return false;
 
-    return marker.loadFileAsString().equalsIgnoreCase (passphraseDigest);
+    return juce::String::createStringFromData (marker.getData(), (int) marker.getSize())
+        .equalsIgnoreCase (passphraseDigest);
 }
 
 void PluginFolders::openDeveloperLog (const SoftwareDesignation& identity)

@@ -1,6 +1,7 @@
 #include "framework/plugin/PluginStateCodec.h"
 
 #include "framework/files/AtomicFileWrite.h"
+#include "framework/files/RegularFileInput.h"
 #include "framework/plugin/BasePlugin.h"
 #include "framework/threads/ThreadRole.h"
 #include "framework/xml/SafeXml.h"
@@ -8,6 +9,23 @@
 
 PluginStateCodec::PluginStateCodec (BasePlugin& owner) : plugin (owner)
 {
+}
+
+void PluginStateCodec::logRefusal (const juce::String& what, const juce::Result& refusal) const
+{
+    if (auto* log = plugin.getDeveloperLog())
+        log->logMessage (what + " was not applied: " + refusal.getErrorMessage() + ".");
+}
+
+std::unique_ptr<juce::XmlElement> PluginStateCodec::readStateFile (const juce::File& file) const
+{
+    auto refusal = juce::Result::ok();
+    auto state = SafeXml::parseFile (file, &refusal);
+
+    if (state == nullptr && ! RegularFileInput::isMissing (refusal))
+        logRefusal (file.getFullPathName(), refusal);
+
+    return state;
 }
 
 const juce::XmlElement* PluginStateCodec::findChildIgnoringCase (const juce::XmlElement& parent,
@@ -134,8 +152,14 @@ void PluginStateCodec::setStateInformation (const void* data, int size)
     // another product's, text the parser must not see) is ignored and the
     // current state stays.
     if (data != nullptr && size > 1)
-        if (auto state = SafeXml::parseBinary (data, (size_t) size))
+    {
+        auto refusal = juce::Result::ok();
+
+        if (auto state = SafeXml::parseBinary (data, (size_t) size, &refusal))
             setStateXml (state.get());
+        else
+            logRefusal ("The host's state", refusal);
+    }
 
     ++setStateCount;
 }
@@ -172,7 +196,7 @@ void PluginStateCodec::applyDefaultStates()
 
     applyEmbeddedDefaultState();
 
-    if (auto state = SafeXml::parseFile (getUserDefaultStateFile()))
+    if (auto state = readStateFile (getUserDefaultStateFile()))
     {
         setStateXml (state.get());
         plugin.userDefaultStateLoaded();
@@ -207,7 +231,7 @@ void PluginStateCodec::restoreStateDump()
 {
     ThreadRole::assertMessageThread();
 
-    if (auto state = SafeXml::parseFile (getStateDumpFile()))
+    if (auto state = readStateFile (getStateDumpFile()))
         setStateXml (state.get());
 }
 

@@ -20,8 +20,9 @@ class BasePlugin;
     every stored state (the host's block, the embedded default, the user
     default file and the dump) is parsed through SafeXml here, and applied only
     when it is a "PluginState" of this product (its "application" attribute,
-    letter case ignored). Anything else, unparsable, damaged or hostile, is
-    refused and the plug-in keeps its current values. An upgrade of an older
+    letter case ignored). Anything else, unparsable, damaged, hostile or
+    beyond SafeXml's bounds, is refused and the plug-in keeps its current
+    values; in developer mode the developer log says why. An upgrade of an older
     state belongs in setStateXml, between the check and the parts it applies;
     the one older form today, the controller map's earlier tag, is read by the
     map itself.
@@ -71,6 +72,12 @@ public:
 
 private:
     void applyEmbeddedDefaultState();
+    /** The file's state; null, with the reason in the developer log, when a
+        file is there but refused. */
+    std::unique_ptr<juce::XmlElement> readStateFile (const juce::File& file) const;
+    /** Tells a developer why a stored state was not applied (the developer
+        log exists in developer mode only). */
+    void logRefusal (const juce::String& what, const juce::Result& refusal) const;
 
     BasePlugin& plugin;
     int setStateCount = 0;

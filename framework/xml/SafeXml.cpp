@@ -1,7 +1,11 @@
 #include "framework/xml/SafeXml.h"
 
+#include "framework/files/RegularFileInput.h"
+
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 namespace
 {
@@ -272,12 +276,21 @@ private:
         if (atEnd() || ! isNameCharacter (*position))
             return refuse ("name missing");
 
+        const auto* nameStart = position;
+
         while (! atEnd() && isNameCharacter (*position))
             ++position;
 
         // Whether a non-ASCII letter continues a name depends on the locale.
         if (! atEnd() && *position >= 0x80)
             return refuse ("non-ASCII character in a name");
+
+        // Every name ends up in JUCE's string pool, whose cost grows with the
+        // square of the names it holds.
+        names.insert ({ reinterpret_cast<const char*> (nameStart), (size_t) (position - nameStart) });
+
+        if ((int) names.size() > SafeXml::maximumDistinctNames)
+            return refuse ("too many different names");
 
         return true;
     }
@@ -287,6 +300,9 @@ private:
     bool scanStartTag (bool& opened)
     {
         ++position;
+
+        if (++elements > SafeXml::maximumElements)
+            return refuse ("too many elements");
 
         if (! atEnd() && ! isNameCharacter (*position) && ! skipSpace (false))
             return false;
@@ -318,6 +334,9 @@ private:
 
             if (! isNameCharacter (*position))
                 return refuse ("unexpected character in a tag");
+
+            if (++attributes > SafeXml::maximumAttributes)
+                return refuse ("too many attributes");
 
             if (! scanName() || ! skipSpace (false))
                 return false;
@@ -449,6 +468,8 @@ private:
     const Byte* position;
     const Byte* const end;
     juce::Result refusal = juce::Result::ok();
+    int elements = 0, attributes = 0;
+    std::unordered_set<std::string_view> names;
 };
 
 void report (juce::Result* destination, const juce::Result& result)
@@ -494,23 +515,12 @@ std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes, juce
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::Result* refusal, Extent extent)
 {
-    if (! file.existsAsFile())
-    {
-        report (refusal, juce::Result::fail ("no such file"));
-        return {};
-    }
-
-    if (file.getSize() > maximumFileBytes)
-    {
-        report (refusal, juce::Result::fail ("file too large"));
-        return {};
-    }
-
     juce::MemoryBlock bytes;
+    const auto read = RegularFileInput::readAll (file, maximumFileBytes, bytes);
 
-    if (! file.loadFileAsData (bytes))
+    if (read.failed())
     {
-        report (refusal, juce::Result::fail ("file not readable"));
+        report (refusal, read);
         return {};
     }
 
@@ -539,6 +549,16 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t numBytes
     }
 
     const auto length = juce::jmin (numBytes - headerBytes, (size_t) declaredLength);
+
+    // A host's state is bounded as a file is (a 200 MB one took 103 s and
+    // 3.66 GB to parse); the length counts the text's final zero byte.
+    if ((juce::int64) length > maximumFileBytes + 1)
+    {
+        report (refusal, juce::Result::fail ("state too large: " + juce::String ((juce::int64) length)
+                                             + " bytes, at most " + juce::String (maximumFileBytes)));
+        return {};
+    }
+
     return parse (static_cast<const char*> (data) + headerBytes, length, refusal);
 }
 } // namespace SafeXml

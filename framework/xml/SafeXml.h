@@ -28,8 +28,14 @@
     UTF-8 byte-order mark at the start is skipped. Everything the program
     writes (juce::XmlElement's output, which is plain ASCII) passes.
 
-    Any thread. check() allocates nothing but its refusal message; the parse
-    functions allocate the text and the tree. */
+    The parser's cost is bounded as well: a document may hold at most
+    maximumElements elements and maximumAttributes attributes, and at most
+    maximumDistinctNames different element and attribute names (the parser
+    keeps every name in JUCE's string pool, which takes time with the square
+    of the names it holds: a million names in a 22 MB state took 14 s).
+
+    Any thread. check() allocates its set of names and its refusal message;
+    the parse functions allocate the text and the tree. */
 namespace SafeXml
 {
 /** Levels of nested elements, the document element being level 1. The
@@ -38,6 +44,19 @@ namespace SafeXml
     them to grow and keeps the parser's recursion a few tens of kilobytes deep
     at most, on any thread a host calls from. */
 constexpr int maximumDepth = 32;
+
+/** Elements of one document. The largest formats are the tagging and
+    favourites files (UserChoiceFile::maximumItems items, one element each)
+    and a version 1.6 bank at its bound; this leaves room above both. */
+constexpr int maximumElements = 256 * 1024;
+
+/** Attributes of one document: four for each element at the bound. */
+constexpr int maximumAttributes = 4 * maximumElements;
+
+/** Different element and attribute names in one document. No format takes
+    its names from data; the richest, a skin's description, has under a
+    hundred. */
+constexpr int maximumDistinctNames = 4096;
 
 /** Ok, or why the text may not be given to the parser. */
 juce::Result check (const char* utf8, size_t numBytes);
@@ -59,15 +78,17 @@ std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes, juce
                                          Extent extent = Extent::wholeDocument);
 
 /** The file's bytes, parsed as above; null for a file that is missing,
-    unreadable or larger than maximumFileBytes. */
+    unreadable, larger than maximumFileBytes or no regular file (a FIFO, a
+    device, a link to one: RegularFileInput). */
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::Result* refusal = nullptr,
                                              Extent extent = Extent::wholeDocument);
 
 /** The block written by juce::AudioProcessor::copyXmlToBinary (a magic
     number, the text's length, the text), parsed as above; null for anything
-    else. */
+    else and for text longer than maximumFileBytes. */
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, size_t numBytes, juce::Result* refusal = nullptr);
 
-/** No file of ours comes near this; a larger one is refused unread. */
+/** No file or state of ours comes near this; a larger one is refused
+    unread. */
 constexpr juce::int64 maximumFileBytes = 64 * 1024 * 1024;
 } // namespace SafeXml

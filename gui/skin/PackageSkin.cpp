@@ -4,6 +4,7 @@
 #include "framework/xml/SafeXml.h"
 #include "gui/skin/FontCheck.h"
 #include "gui/skin/GuiElementTypes.h"
+#include "gui/skin/ImageDecoder.h"
 #include "gui/skin/ImageLimits.h"
 
 PackageSkin::PackageSkin (const juce::File& skinFile, BasePlugin& plugin, const WidgetFactory& widgetFactory)
@@ -75,7 +76,7 @@ juce::Image PackageSkin::getImage (const juce::String& name)
         juce::Image image;
 
         if (ImageLimits::isWithinLimits (bytes.getData(), bytes.getSize()))
-            image = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
+            image = ImageDecoder::decode (bytes.getData(), bytes.getSize());
 
         images.set (name, image);
     }

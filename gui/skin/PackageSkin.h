@@ -13,7 +13,8 @@
     decoding failed; a missing entry is looked for again.
 
     Entries are read into memory within size caps before anything decodes
-    them, images only when their declared size is within ImageLimits. Entry
+    them, images only when their declared size is within ImageLimits and
+    through ImageDecoder, which fails cleanly on a damaged one. Entry
     names are exact and may hold backslashes (the skin rules of
     PackageEntryNames). One thread at a time. */
 class BasePlugin;

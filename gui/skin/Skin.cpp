@@ -6,6 +6,7 @@
 #include "gui/skin/GuiElementTypes.h"
 #include "gui/skin/StandardControls.h"
 #include "gui/widgets/GUIController.h"
+#include "gui/widgets/Panel.h"
 
 const char* const Skin::olderSkinText = "Skin is not compatible. Skin is older than current code.";
 const char* const Skin::newerSkinText = "Skin is not compatible. Current code is older than skin.";
@@ -20,6 +21,7 @@ Skin::~Skin() = default;
 juce::ValueTree Skin::loadGuiDescription (const juce::String& name)
 {
     registry.clear();
+    panelTooLarge = false;
     const auto description = getGuiDescription (name);
 
     if (! description.isValid())
@@ -61,7 +63,8 @@ std::unique_ptr<juce::Component> Skin::createRootComponent (const juce::String& 
     if (! panel.isValid())
         return nullptr;
 
-    return createComponent (panel);
+    auto root = createComponent (panel);
+    return panelTooLarge ? nullptr : std::move (root);
 }
 
 std::unique_ptr<juce::Component> Skin::createComponent (const juce::ValueTree& element)
@@ -77,6 +80,16 @@ std::unique_ptr<juce::Component> Skin::createComponent (const juce::ValueTree& e
 
     if (component == nullptr)
         return nullptr;
+
+    if (dynamic_cast<Panel*> (component.get()) != nullptr
+        && juce::jmax (component->getWidth(), component->getHeight()) > maximumPanelSide)
+    {
+        panelTooLarge = true;
+        errorText = "The panel \"" + element["name"].toString() + "\" is " + juce::String (component->getWidth())
+                    + " x " + juce::String (component->getHeight()) + " pixels; a skin's panels may be at most "
+                    + juce::String (maximumPanelSide) + " x " + juce::String (maximumPanelSide) + ".";
+        return nullptr;
+    }
 
     if (namedWidget)
     {

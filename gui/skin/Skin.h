@@ -27,8 +27,9 @@ class ParameterManager;
     widgets from an in-memory skin.
 
     Entries are outside input even when signed: fonts are checked with
-    FreeType before a typeface is made, and an "Include" chain stops at
-    maximumIncludeDepth.
+    FreeType before a typeface is made, an "Include" chain stops at
+    maximumIncludeDepth, and a panel larger than maximumPanelSide refuses
+    the skin.
 
     One thread at a time: the skin-building thread under the message-thread
     lock, or the message thread. */
@@ -56,7 +57,7 @@ public:
     void readRootAttributes (const juce::ValueTree& description);
     static juce::ValueTree findRootPanel (const juce::ValueTree& description);
     /** The root panel's widget tree (owned by the caller); null when any
-        step fails. */
+        step fails or any panel of the tree is too large. */
     std::unique_ptr<juce::Component> createRootComponent (const juce::String& name = {});
     /** The widget of one element, registered under its name; null for an
         invalid element or an unknown type. */
@@ -87,6 +88,11 @@ public:
         that includes itself, directly or through others, ends here. */
     static constexpr int maximumIncludeDepth = 8;
 
+    /** Widest and tallest panel (and so editor) a skin may have: more than
+        a screen shows. A larger one refuses the whole skin with a reason in
+        the error text (a 32767-pixel panel crashed the editor). */
+    static constexpr int maximumPanelSide = 8192;
+
     /** Held by an Include while it builds what it includes. */
     class IncludeScope
     {
@@ -115,6 +121,7 @@ private:
     int guiVersion = 0;
     juce::Uuid skinId;
     int includeDepth = 0;
+    bool panelTooLarge = false;
 
     JUCE_DECLARE_NON_COPYABLE (Skin)
 };

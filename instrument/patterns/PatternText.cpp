@@ -1,5 +1,7 @@
 #include "instrument/patterns/PatternText.h"
 
+#include "framework/files/RegularFileInput.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -7,23 +9,7 @@ namespace PatternText
 {
 bool readFileBounded (const juce::File& file, juce::int64 maximumBytes, juce::MemoryBlock& bytes)
 {
-    if (! file.existsAsFile() || file.getSize() > maximumBytes)
-        return false;
-
-    juce::FileInputStream stream (file);
-
-    if (! stream.openedOk())
-        return false;
-
-    juce::MemoryBlock read;
-    // One byte more than allowed, to notice a file that grew since its size was asked.
-    stream.readIntoMemoryBlock (read, (ssize_t) maximumBytes + 1);
-
-    if ((juce::int64) read.getSize() > maximumBytes)
-        return false;
-
-    bytes.swapWith (read);
-    return true;
+    return RegularFileInput::readAll (file, maximumBytes, bytes).wasOk();
 }
 
 std::string_view bytesOf (const juce::String& text) noexcept

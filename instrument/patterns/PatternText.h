@@ -18,8 +18,9 @@
     allocate. */
 namespace PatternText
 {
-/** The file's first maximumBytes + 1 bytes at most; false (and nothing read)
-    when it is missing, unreadable or larger than maximumBytes. */
+/** The file's bytes; false (and nothing read) when it is missing,
+    unreadable, larger than maximumBytes or no regular file (a FIFO, a
+    device, a link to one: RegularFileInput). */
 bool readFileBounded (const juce::File& file, juce::int64 maximumBytes, juce::MemoryBlock& bytes);
 
 /** The text's UTF-8 bytes, which live as long as the text. */

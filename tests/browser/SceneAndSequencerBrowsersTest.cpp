@@ -6,6 +6,7 @@
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/support/GuiTestSupport.h"
 #include "instrument/patterns/StepWord.h"
+#include "support/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -198,4 +199,41 @@ TEST (SequencerBrowser, A101stCopyOfABankIsRefused)
     ASSERT_NE (browser->getLegacyReportWindow(), nullptr);
     EXPECT_EQ (browser->getLegacyReportWindow()->getMessage().getText(), "Imported file already exists.");
     EXPECT_EQ (browser->getNumLegacyBanks(), 0);
+}
+
+// The legacy folder is read while the instance starts (its browsers are made
+// with it): a FIFO or a link to a device there is listed as an empty bank
+// without blocking, and dropping one is refused with the import's report.
+TEST (SequencerBrowser, AFifoOrADeviceAsABankNeitherBlocksNorIsImported)
+{
+    for (const auto kind : HostileFiles::allKinds)
+    {
+        SCOPED_TRACE (HostileFiles::describe (kind));
+        Instrument instrument;
+        auto* browser = dynamic_cast<SequencerBrowser*> (instrument.editor().getContentBrowser (sequencerType));
+        ASSERT_NE (browser, nullptr);
+        const auto folder = browser->getLegacyFolder();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (HostileFiles::make (folder.getChildFile ("old.vl"), kind));
+        ASSERT_TRUE (HostileFiles::make (folder.getChildFile ("newer.vlptrb"), kind));
+        const auto dropped = instrument.folders.root.getChildFile ("dropped.vlptrb");
+        ASSERT_TRUE (HostileFiles::make (dropped, kind));
+        std::unique_ptr<SequencerBrowser> again;
+
+        ASSERT_TRUE (HostileFiles::finishesWithin (
+            10.0, instrument.folders.root,
+            [&]
+            {
+                again = std::make_unique<SequencerBrowser> (instrument.editor(), sequencerType,
+                                                            ContentBrowser::Resources { "sequencer", "pattern", "patterns" });
+                browser->importFiles ({ dropped.getFullPathName() }, 0, 0);
+            }));
+        EXPECT_EQ (again->getNumLegacyBanks(), 2);
+
+        pumpMessages (30);
+        ASSERT_NE (browser->getLegacyReportWindow(), nullptr);
+        EXPECT_EQ (browser->getLegacyReportWindow()->getMessage().getText(), "Bank can't be imported.");
+        EXPECT_FALSE (folder.getChildFile ("dropped.vlptrb").exists());
+        again.reset();
+    }
 }

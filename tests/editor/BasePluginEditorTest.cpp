@@ -101,6 +101,19 @@ TEST (BasePluginEditor, SkinsThatCannotLoadLeaveTheShownOneAndAreNotWantedAnyMor
         { "too new", [] (EditorFixture& f) { f.addSkin ("Light", "900", describeSkin (900, 600, "10022")); } },
         { "no root panel",
           [] (EditorFixture& f) { f.addSkin ("Light", "900", describeSkin (900, 600, "10021", false)); } },
+        // A panel no screen can show: 32767 x 32767 crashed the editor, and
+        // 20000 x 20000 took 10.5 s and 1.6 GB.
+        { "a root panel of 32767 x 32767",
+          [] (EditorFixture& f) { f.addSkin ("Light", "900", describeSkin (32767, 32767)); } },
+        { "a root panel one pixel wider than a screen may be",
+          [] (EditorFixture& f) { f.addSkin ("Light", "900", describeSkin (Skin::maximumPanelSide + 1, 600)); } },
+        { "an inner panel taller than a screen may be",
+          [] (EditorFixture& f)
+          {
+              f.addSkin ("Light", "900",
+                         "<PluginEditor gui_ver=\"10021\"><Panel name=\"Root\" w=\"900\" h=\"600\"><controls>"
+                         "<Panel name=\"Inner\" w=\"100\" h=\"20000\"/></controls></Panel></PluginEditor>");
+          } },
         { "broken signature",
           [] (EditorFixture& f)
           {

@@ -1,5 +1,6 @@
 #include "gui/support/GuiTestSupport.h"
 #include "plugin/BundleWindowKit.h"
+#include "support/HostileFiles.h"
 
 // A browser shown in place in the bundle's editor, driven as a user drives
 // it: the host sees only the bundle's own X window, so the clicks go through
@@ -72,4 +73,54 @@ TEST_F (BundleBrowserWindow, ABrowserShownInPlaceLoadsTheClickedItemAndCancelBri
 
     window.editor.reset();
     plugin.reset();
+}
+
+// The scene browser lists the user's scenes when it opens: a FIFO there used
+// to hang the host, and a link to /dev/zero ended it.
+TEST_F (BundleBrowserWindow, AFifoOrADeviceNamedLikeASceneNeitherHangsNorEndsTheSceneBrowser)
+{
+    XTestInput input;
+    ASSERT_TRUE (input.isAvailable()) << "the X server has no XTest extension";
+
+    for (const auto kind : HostileFiles::allKinds)
+    {
+        SCOPED_TRACE (HostileFiles::describe (kind));
+        ScratchHome home;
+        auto plugin = loadBuiltBundle();
+        ASSERT_NE (plugin, nullptr);
+
+        juce::File scenes;
+        for (const auto& entry :
+             juce::RangedDirectoryIterator (home.folder, true, "Scene Presets", juce::File::findDirectories))
+            scenes = entry.getFile();
+
+        ASSERT_TRUE (HostileFiles::make (scenes.getChildFile ("Pipe.vl2scn"), kind)) << scenes.getFullPathName();
+        BundleWindow window (*plugin);
+        const auto pluginWindow = window.findPluginWindow (input);
+        ASSERT_NE (pluginWindow, 0u);
+        const auto tile = juce::Rectangle<int> (ProductEditorPoints::secondSceneTile, ProductEditorPoints::secondSceneTile)
+                              .expanded (20, 8);
+        const juce::Point<int> background { 8, ProductEditorPoints::editorArea.getBottom() - 8 };
+        ASSERT_TRUE (waitFor (
+            [&]
+            {
+                const auto image = input.capture (pluginWindow);
+                const auto pixel = image.isValid() ? image.getPixelAt (background.x, background.y) : juce::Colour();
+                return pixel == backgroundOf ("Light") || pixel == backgroundOf ("Dark");
+            }));
+        const auto beforeBrowse = input.capture (pluginWindow);
+        auto shown = false;
+
+        EXPECT_TRUE (HostileFiles::finishesWithin (30.0, home.folder,
+                                                   [&]
+                                                   {
+                                                       click (input, pluginWindow, ProductEditorPoints::sceneNameDisplay);
+                                                       shown = waitFor ([&]
+                                                                        { return differs (input, pluginWindow, beforeBrowse, tile); });
+                                                   }));
+        EXPECT_TRUE (shown);
+        click (input, pluginWindow, ProductEditorPoints::cancelButton);
+        window.editor.reset();
+        plugin.reset();
+    }
 }

@@ -1,4 +1,7 @@
 #include "plugin/HostileInputFixtures.h"
+#include "plugin/Vst3Component.h"
+
+#include <pluginterfaces/base/ibstream.h>
 
 // The fixed corpus of hostile inputs, fed through the built bundle as a host
 // would feed it: each must leave the plug-in running, its state as it was
@@ -94,6 +97,98 @@ TEST (BundleHostileInput, OwnTrailerStillReadsBack)
     ASSERT_TRUE (target->setState (state).wasOk());
     EXPECT_EQ (target->findParameter ("Cutoff")->getCurrentValueAsText(), cutoffTextBefore);
     EXPECT_EQ (target->getState(), state);
+}
+
+// A state is bounded as a file is: a 200 MB one took 103 s and 3.66 GB.
+TEST (BundleHostileInput, AStateBeyondTheBoundIsRefusedUnread)
+{
+    auto plugin = loadWithCutoff();
+    ASSERT_NE (plugin, nullptr);
+    const auto before = plugin->getState();
+
+    // Valid text that would set Cutoff, padded beyond the bound.
+    juce::MemoryOutputStream text;
+    text << "<PluginState application=\"Velmora 2\"><NotPresetableParams>";
+    text << juce::String::repeatedString (" ", 64 * 1024 * 1024);
+    text << "</NotPresetableParams><ParametersState><Preset><Parameters><param name=\"Cutoff\" value=\"10\"/>"
+            "</Parameters></Preset></ParametersState></PluginState>";
+
+    // Past the host kit, whose own reader refuses such a state too.
+    const auto state = withComponentState (*plugin, componentStateFromText (*plugin, text.getMemoryBlock()));
+    plugin->getInstance().setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (plugin->findParameter ("Cutoff")->getCurrentValueAsText(), cutoffTextBefore);
+    EXPECT_EQ (plugin->getState(), before);
+}
+
+namespace
+{
+/** A host's state stream that does not tell its size and never ends. */
+struct EndlessStateStream final : Steinberg::IBStream
+{
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override
+    {
+        if (Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::IBStream::iid)
+            || Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::FUnknown::iid))
+        {
+            *object = this;
+            return Steinberg::kResultOk;
+        }
+
+        *object = nullptr;
+        return Steinberg::kNoInterface;
+    }
+
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override
+    {
+        std::memset (buffer, ' ', (size_t) numBytes);
+        bytesRead += numBytes;
+
+        if (numBytesRead != nullptr)
+            *numBytesRead = numBytes;
+
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API write (void*, Steinberg::int32, Steinberg::int32*) override
+    {
+        return Steinberg::kResultFalse;
+    }
+
+    Steinberg::tresult PLUGIN_API seek (Steinberg::int64, Steinberg::int32, Steinberg::int64* result) override
+    {
+        if (result != nullptr)
+            *result = 0;
+
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API tell (Steinberg::int64* position) override
+    {
+        *position = bytesRead;
+        return Steinberg::kResultTrue;
+    }
+
+    juce::int64 bytesRead = 0;
+};
+} // namespace
+
+// JUCE's wrapper read a stream that does not tell its size to its end, up to
+// 2 GB, before anything looked at the state.
+TEST (BundleHostileInput, AStateStreamWithoutEndIsRefusedAfterTheBound)
+{
+    auto plugin = loadWithCutoff();
+    ASSERT_NE (plugin, nullptr);
+    auto* component = findComponent (plugin->getInstance());
+    ASSERT_NE (component, nullptr);
+    const auto before = plugin->getState();
+
+    EndlessStateStream stream;
+    EXPECT_NE (component->setState (&stream), Steinberg::kResultTrue);
+    EXPECT_LE (stream.bytesRead, 100 * 1024 * 1024 + 4096);
+    EXPECT_EQ (plugin->getState(), before);
 }
 
 TEST (BundleHostileInput, OddMidiNeitherCrashesNorSilencesTheInstrument)

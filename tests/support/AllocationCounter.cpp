@@ -12,9 +12,20 @@ long long AllocationCounter::onThisThread() noexcept
     return allocations;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer owns malloc: a second definition would hand it blocks it
-// never made, so an instrumented build counts nothing (isCounting says so).
+// Clang tells of its sanitizers through __has_feature, GCC through macros.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VELMORA_SANITIZER_OWNS_MALLOC 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELMORA_SANITIZER_OWNS_MALLOC 1
+#endif
+
+#if defined(VELMORA_SANITIZER_OWNS_MALLOC)
+// AddressSanitizer and ThreadSanitizer own malloc: a second definition would
+// hand them blocks they never made, so an instrumented build counts nothing
+// (isCounting says so).
 bool AllocationCounter::isCounting() noexcept
 {
     return false;

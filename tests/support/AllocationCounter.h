@@ -7,8 +7,9 @@
     of its tests asks. */
 namespace AllocationCounter
 {
-/** False in a build under AddressSanitizer, which owns malloc: there the
-    count stays 0, and tests that need a count above 0 skip. */
+/** False in a build under AddressSanitizer or ThreadSanitizer, which own
+    malloc: there the count stays 0, and tests that need a count above 0
+    skip. */
 bool isCounting() noexcept;
 
 /** Allocations by this thread since the program started. */

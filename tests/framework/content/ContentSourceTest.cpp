@@ -1,4 +1,5 @@
 #include "ContentTestKit.h"
+#include "framework/files/UnreadableFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,75 @@ TEST (ContentSource, ASourceThatNeverReadTheUsersFilesNeverWritesOverThem)
             EXPECT_EQ (contentOf (settings.getChildFile ("User.favorites")), test.favorites);
             EXPECT_EQ (contentOf (settings.getChildFile ("Factory.favorites")), test.favorites);
             EXPECT_EQ (contentOf (settings.getChildFile ("Factory.tagging")), validTagging);
+        }
+    }
+}
+
+// A truncated "User.favorites" or "Factory.tagging" was overwritten by the
+// first change, its entries lost. Damaged before the sources read it, the
+// first change keeps it aside whole; damaged after they read it, it is left
+// as it is when nothing changed.
+TEST (ContentSource, ATruncatedFavouritesOrTaggingFileIsNeverWrittenOver)
+{
+    const auto favorites = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                         "<UserAttributes name=\"favorites\">\r\n"
+                                         "  <item name=\"Bass\"/>\r\n  <item name=\"Lead\"/>\r\n</UserAttributes>\r\n");
+    const auto tagging = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<UserTagging>\r\n"
+                                       "  <item name=\"Bass\" tags=\"Mine\"/>\r\n  <item name=\"Lead\" tags=\"Night\"/>\r\n"
+                                       "</UserTagging>\r\n");
+    const auto truncatedFavorites = favorites.dropLastCharacters (30);
+    const auto truncatedTagging = tagging.dropLastCharacters (30);
+
+    for (const auto readBeforeTheDamage : { false, true })
+    {
+        SCOPED_TRACE (readBeforeTheDamage ? "damaged after a refresh" : "damaged before any refresh");
+        Started started;
+        const auto settings = started.settingsFolder();
+        const auto favoritesFile = settings.getChildFile ("User.favorites");
+        const auto taggingFile = settings.getChildFile ("Factory.tagging");
+        writePreset (started.userFolder(), { "Bass" }, started.manager());
+        writePreset (started.userFolder(), { "Lead" }, started.manager());
+        const auto package = writePackage (started.folders.root.getChildFile ("F.nvkpkg"),
+                                           { { "Bass" + extension, presetText ({ "Bass" }, started.manager()) },
+                                             { "Lead" + extension, presetText ({ "Lead" }, started.manager()) } });
+        favoritesFile.replaceWithText (readBeforeTheDamage ? favorites : truncatedFavorites);
+        taggingFile.replaceWithText (readBeforeTheDamage ? tagging : truncatedTagging);
+        {
+            PresetsPackageContent<Preset> factory (*started.plugin, "Factory", package, 0, extension, true, true,
+                                                   PackageTestKit::ownKeys().publicKey);
+            auto& user = started.user();
+            factory.refresh (true);
+            user.refresh (true);
+
+            if (readBeforeTheDamage)
+            {
+                favoritesFile.replaceWithText (truncatedFavorites);
+                taggingFile.replaceWithText (truncatedTagging);
+                factory.refresh (true);
+                user.refresh (true);
+            }
+            else
+            {
+                user.findItem ("Lead")->setFavorite (false);
+                factory.findItem ("Lead")->setTags ({});
+                settle();
+            }
+        }
+        started.stop();
+
+        if (readBeforeTheDamage)
+        {
+            EXPECT_EQ (contentOf (favoritesFile), truncatedFavorites);
+            EXPECT_EQ (contentOf (taggingFile), truncatedTagging);
+            EXPECT_FALSE (UnreadableFiles::copyOf (favoritesFile).exists());
+            EXPECT_FALSE (UnreadableFiles::copyOf (taggingFile).exists());
+        }
+        else
+        {
+            EXPECT_EQ (contentOf (UnreadableFiles::copyOf (favoritesFile)), truncatedFavorites);
+            EXPECT_EQ (contentOf (UnreadableFiles::copyOf (taggingFile)), truncatedTagging);
+            EXPECT_NE (SafeXml::parseFile (favoritesFile), nullptr);
+            EXPECT_NE (SafeXml::parseFile (taggingFile), nullptr);
         }
     }
 }

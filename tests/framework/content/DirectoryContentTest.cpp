@@ -1,4 +1,5 @@
 #include "ContentTestKit.h"
+#include "support/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,51 @@ TEST (DirectoryContent, LoadingAnItemAppliesItsValuesAndNameAndAFileDamagedSince
     EXPECT_FALSE (source.loadItemByName ("Lead"));
     EXPECT_FLOAT_EQ (started.cutoff(), 64.0f);
     EXPECT_EQ (started.currentName(), "Bass");
+}
+
+// A FIFO blocks whoever opens it until a writer comes, and a link to a
+// device never ends: under an item's name either is neither listed nor read,
+// whether it was there at the scan or took a listed file's place since.
+TEST (DirectoryContent, AFifoOrADeviceUnderAnItemsNameIsNeitherListedNorReadAndNeverWaitedFor)
+{
+    for (const auto kind : HostileFiles::allKinds)
+    {
+        SCOPED_TRACE (HostileFiles::describe (kind));
+        Started started;
+        const auto folder = started.userFolder();
+        writePreset (folder, { "Bass", 64.0f }, started.manager());
+        const auto lead = writePreset (folder, { "Lead", 12.0f }, started.manager());
+        ASSERT_TRUE (HostileFiles::make (folder.getChildFile ("Pipe" + extension), kind));
+        auto& source = started.user();
+        ScratchFolders outside;
+        const auto dropped = outside.root.getChildFile ("Dropped" + extension);
+        ASSERT_TRUE (HostileFiles::make (dropped, kind));
+
+        ASSERT_TRUE (HostileFiles::finishesWithin (10.0, folder, [&] { source.refresh (true); }));
+        EXPECT_EQ (source.getItemNames(), juce::StringArray ({ "Bass", "Lead" }));
+        ASSERT_TRUE (source.loadItemByName ("Bass"));
+
+        ASSERT_TRUE (HostileFiles::make (lead, kind));
+        auto loaded = true;
+        juce::String text = "unread";
+        auto exported = juce::File ("/unread");
+        juce::String imported = "unread";
+
+        EXPECT_TRUE (HostileFiles::finishesWithin (10.0, folder,
+                                                   [&]
+                                                   {
+                                                       loaded = source.loadItemByName ("Lead");
+                                                       text = source.getItemText ("Lead");
+                                                       exported = source.exportItem ("Lead", outside.root);
+                                                   }));
+        EXPECT_TRUE (HostileFiles::finishesWithin (10.0, outside.root, [&] { imported = source.importFile (dropped); }));
+        EXPECT_FALSE (loaded);
+        EXPECT_EQ (text, "");
+        EXPECT_EQ (exported, juce::File());
+        EXPECT_EQ (imported, "");
+        EXPECT_FLOAT_EQ (started.cutoff(), 64.0f);
+        EXPECT_EQ (started.currentName(), "Bass");
+    }
 }
 
 TEST (DirectoryContent, RetaggingRewritesTheFileWithItsValuesAndOnlyTheCurrentItemsDetailsFollow)

@@ -220,6 +220,32 @@ TEST_F (PresetXml, MetadataOnlySkipsValuesAndHooks)
     EXPECT_EQ (preset.parametersReadCalls, 0);
 }
 
+// A description longer than any the program writes (20 MB were once kept
+// and written back into every save) is cut where it is read, by the preset
+// and by every format that reads the details from a value tree.
+TEST_F (PresetXml, ADescriptionBeyondItsBoundIsCutWhereItIsReadAndSavedBackCut)
+{
+    const auto bound = ContentItemDetails::maximumDescriptionLength;
+    const auto within = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), bound);
+    const auto beyond = within + juce::String::repeatedString ("x", 20 * 1024 * 1024);
+
+    for (const auto& [text, expected] : { std::pair (within, within), std::pair (beyond, within) })
+    {
+        juce::XmlElement element ("Preset");
+        element.setAttribute ("desc", text);
+        Preset preset;
+        ASSERT_TRUE (preset.readXml (&element, manager, true));
+        EXPECT_EQ (preset.getDescription(), expected);
+        EXPECT_EQ (preset.createXml (manager, false)->getStringAttribute ("desc"), expected);
+
+        juce::ValueTree tree ("Pattern");
+        tree.setProperty ("desc", text, nullptr);
+        ContentItemDetails details;
+        details.readFrom (tree);
+        EXPECT_EQ (details.description, expected);
+    }
+}
+
 TEST_F (PresetXml, RatingOutsideRangeKeepsPreviousRating)
 {
     const std::pair<const char*, int> cases[] = { { "0", 4 }, { "6", 4 }, { "x", 4 }, { "5", 5 }, { "1", 1 } };

@@ -167,17 +167,47 @@ TEST_F (UserChoices, DamagedFilesAreRefusedAndNeverOverwrittenUnasked)
     }
 }
 
-TEST_F (UserChoices, ARefusedReloadKeepsWhatTheStoreHeld)
+// A file damaged since it was read (cut short by another program, say) is
+// refused by the next load: the store keeps showing what it held but is no
+// longer loaded, so nothing writes over the file unasked; the user's next
+// change keeps the file aside and writes what the store held with the change.
+TEST_F (UserChoices, AFileDamagedSinceItWasReadIsLeftAloneUntilAChangeKeepsItAside)
 {
     writeRaw (taggingFile, userTaggingFile);
+    writeRaw (favoritesFile, favoritesFileText);
     UserTagging tagging (true, taggingFile);
+    UserAttributes favorites (true, "favorites", favoritesFile);
     ASSERT_TRUE (tagging.load ({}));
+    ASSERT_TRUE (favorites.load ({}));
 
-    writeRaw (taggingFile, "<UserTagging><item name=\"Bass\"");
+    const auto damagedTagging = userTaggingFile.substr (0, 90);
+    const auto damagedFavorites = favoritesFileText.substr (0, 90);
+    writeRaw (taggingFile, damagedTagging);
+    writeRaw (favoritesFile, damagedFavorites);
     EXPECT_FALSE (tagging.load ({}));
+    EXPECT_FALSE (favorites.load ({}));
+    EXPECT_FALSE (tagging.isLoaded());
+    EXPECT_FALSE (favorites.isLoaded());
     EXPECT_EQ (tagging.getTags ("Bass"), juce::StringArray ({ "Mine", "Night" }));
-    EXPECT_TRUE (tagging.save()) << "what was read before is still the user's";
-    EXPECT_EQ (bytesOf (taggingFile), userTaggingFile);
+    EXPECT_EQ (favorites.getNames(), juce::StringArray ({ "Bass", "Lead" }));
+
+    EXPECT_FALSE (tagging.save());
+    EXPECT_FALSE (favorites.save());
+    EXPECT_EQ (bytesOf (taggingFile), damagedTagging);
+    EXPECT_EQ (bytesOf (favoritesFile), damagedFavorites);
+
+    tagging.setTags ("Pad", { "Soft" });
+    favorites.set ("Pad", true);
+    pumpMessages();
+    EXPECT_EQ (bytesOf (UnreadableFiles::copyOf (taggingFile)), damagedTagging);
+    EXPECT_EQ (bytesOf (UnreadableFiles::copyOf (favoritesFile)), damagedFavorites);
+
+    UserTagging rereadTagging (true, taggingFile);
+    ASSERT_TRUE (rereadTagging.load ({}));
+    EXPECT_EQ (rereadTagging.getItemNames(), juce::StringArray ({ "Bass", "Lead", "Pad" }));
+    UserAttributes rereadFavorites (true, "favorites", favoritesFile);
+    ASSERT_TRUE (rereadFavorites.load ({}));
+    EXPECT_EQ (rereadFavorites.getNames(), juce::StringArray ({ "Bass", "Lead", "Pad" }));
 }
 
 // A content source saves its tagging and favourites when it is destroyed.

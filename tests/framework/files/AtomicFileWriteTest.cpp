@@ -131,6 +131,52 @@ TEST (AtomicFileWrite, AReplacedFileKeepsItsAccessRights)
     EXPECT_EQ (status.st_mode & 07777, 0600u);
 }
 
+TEST (AtomicFileWrite, SavingOverALinkTakesTheFoldersDefaultRightsNotThoseOfItsTarget)
+{
+    const auto mask = ::umask (022);
+    ::umask (mask);
+    const auto folderDefault = 0666u & ~(unsigned) mask;
+
+    ScratchFolder scratch;
+    const auto shared = scratch.folder.getChildFile ("shared.txt");
+    ASSERT_TRUE (shared.replaceWithText ("someone else's"));
+    ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), 0666), 0);
+
+    struct Case
+    {
+        const char* what;
+        juce::File linkTarget;
+    };
+
+    const Case cases[] = {
+        { "a link to a file anyone may write", shared },
+        { "a link to a device", juce::File ("/dev/zero") },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto target = scratch.folder.getChildFile ("User.favorites");
+        target.deleteFile();
+        ASSERT_EQ (::symlink (c.linkTarget.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()), 0);
+        struct stat before;
+        ASSERT_EQ (::stat (c.linkTarget.getFullPathName().toRawUTF8(), &before), 0);
+
+        ASSERT_TRUE (AtomicFileWrite::replaceWithText (target, "new").wasOk()) << c.what;
+
+        struct stat status;
+        ASSERT_EQ (::lstat (target.getFullPathName().toRawUTF8(), &status), 0);
+        EXPECT_TRUE (S_ISREG (status.st_mode)) << c.what << ": the link is replaced, not followed";
+        EXPECT_EQ (status.st_mode & 07777, folderDefault) << c.what;
+        EXPECT_EQ (target.loadFileAsString(), "new") << c.what;
+
+        struct stat after;
+        ASSERT_EQ (::stat (c.linkTarget.getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_EQ (after.st_mode, before.st_mode) << c.what;
+    }
+
+    EXPECT_EQ (shared.loadFileAsString(), "someone else's");
+}
+
 // Each case tries to replace an existing file (or create one) and fails; the
 // old file must be whole and the folder must hold nothing new.
 TEST (AtomicFileWrite, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile)

@@ -1,3 +1,5 @@
+#include "framework/xml/SafeXml.h"
+#include "support/HostileFiles.h"
 #include "support/TestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -74,10 +76,18 @@ std::vector<std::pair<const char*, std::string>> hostileStateTexts()
     for (int level = 0; level < 30000; ++level)
         deep += "<a>";
 
+    // JUCE's string pool takes time with the square of the names it holds:
+    // a million made a host's state call take 14 s.
+    std::string names = "<PluginState application=\"Test Product\"";
+    for (int name = 0; name < 5000; ++name)
+        names += " n" + std::to_string (name) + "=\"\"";
+    names += "><ParametersState>" + values + "</ParametersState></PluginState>";
+
     return {
         { "deep nesting", deep },
         { "malformed UTF-8", "<PluginState application=\"Test Product\" x=\"&\x89\xbb\x93\"><ParametersState>" + values
                                  + "</ParametersState></PluginState>" },
+        { "many different names", names },
     };
 }
 } // namespace
@@ -277,6 +287,83 @@ TEST (BasePluginState, HostileDefaultStateAndDumpFilesChangeNothing)
         second.getPlugin().restoreStateDump();
         EXPECT_EQ (second.getPlugin().getParameterManager().getValueText (0), "25") << what;
     }
+}
+
+// The start reads the user's default state and, in a developer's build, the
+// developer marker; a FIFO there would block the host while it creates the
+// instance, and a link to /dev/zero would be read until memory runs out.
+TEST (BasePluginState, AFifoOrADeviceAmongTheUsersFilesNeitherBlocksNorEndsTheStart)
+{
+    for (const auto* name : { "Test Product.ini", "Test Product.dump", "superpowers" })
+        for (const auto kind : HostileFiles::allKinds)
+        {
+            SCOPED_TRACE (juce::String (name) + ", " + HostileFiles::describe (kind));
+            ScratchFolders folders;
+            const auto userData = folders.roots.userDataRoot.getChildFile ("Norvik/Test Product");
+            ASSERT_TRUE (userData.createDirectory());
+            ASSERT_TRUE (HostileFiles::make (userData.getChildFile (name), kind));
+            std::unique_ptr<PluginAudioProcessor> processor;
+
+            ASSERT_TRUE (HostileFiles::finishesWithin (10.0, folders.root,
+                                                       [&]
+                                                       {
+                                                           auto plugin = std::make_unique<StatefulPlugin>();
+                                                           plugin->branch = "feature/x";
+                                                           plugin->passphraseDigest = "0123456789abcdef0123456789abcdef";
+                                                           processor = std::make_unique<PluginAudioProcessor> (
+                                                               stereoOutputOnly(), std::move (plugin), &folders.roots);
+                                                           processor->getPlugin().restoreStateDump();
+                                                       }));
+            EXPECT_EQ (processor->getPlugin().getParameterManager().getValueText (0), "25");
+            EXPECT_FALSE (processor->getPlugin().isDeveloperMode());
+        }
+}
+
+// A host's state is bounded as a file is (a 200 MB one took 103 s and
+// 3.66 GB); whatever is refused, a developer reads why in the log.
+TEST (BasePluginState, AStateBeyondTheBoundsIsRefusedAndTheDeveloperLogSaysWhy)
+{
+    ScratchFolders folders;
+    const auto userData = folders.roots.userDataRoot.getChildFile ("Norvik/Test Product");
+    ASSERT_TRUE (userData.createDirectory());
+    const juce::String digest ("0123456789abcdef0123456789abcdef");
+    ASSERT_TRUE (userData.getChildFile ("superpowers").replaceWithText (digest));
+    ASSERT_TRUE (HostileFiles::make (userData.getChildFile ("Test Product.ini"), HostileFiles::Kind::fifo));
+
+    auto plugin = std::make_unique<StatefulPlugin>();
+    plugin->branch = "feature/x";
+    plugin->passphraseDigest = digest;
+    PluginAudioProcessor processor (stereoOutputOnly(), std::move (plugin), &folders.roots);
+    auto& manager = processor.getPlugin().getParameterManager();
+    ASSERT_NE (processor.getPlugin().getDeveloperLog(), nullptr);
+
+    // Valid states that set Cutoff to 99, one of them padded beyond the bound.
+    const std::string values = "<ParametersState><Preset><Parameters><param name=\"Cutoff\" value=\"99\"/>"
+                               "</Parameters></Preset></ParametersState>";
+    const auto state = [&values] (const std::string& padding)
+    { return "<PluginState application=\"Test Product\">" + values + padding + "</PluginState>"; };
+    const auto padding = std::string ((size_t) SafeXml::maximumFileBytes, ' ');
+    const auto largest = state (padding.substr (0, padding.size() - state ({}).size()));
+    ASSERT_EQ ((juce::int64) largest.size(), SafeXml::maximumFileBytes);
+
+    const auto tooLarge = stateBlockFromBytes (state (padding));
+    processor.setStateInformation (tooLarge.getData(), (int) tooLarge.getSize());
+    EXPECT_EQ (manager.getValueText (0), "25");
+
+    const auto manyNames = stateBlockFromBytes (hostileStateTexts().back().second);
+    processor.setStateInformation (manyNames.getData(), (int) manyNames.getSize());
+    EXPECT_EQ (manager.getValueText (0), "25");
+
+    const auto atTheBound = stateBlockFromBytes (largest);
+    processor.setStateInformation (atTheBound.getData(), (int) atTheBound.getSize());
+    EXPECT_EQ (manager.getValueText (0), "99");
+
+    const auto log = processor.getPlugin().getDeveloperLog()->getLogFile().loadFileAsString();
+    EXPECT_TRUE (log.contains (userData.getChildFile ("Test Product.ini").getFullPathName()
+                               + " was not applied: not a regular file."))
+        << log;
+    EXPECT_TRUE (log.contains ("The host's state was not applied: state too large")) << log;
+    EXPECT_TRUE (log.contains ("The host's state was not applied: too many different names")) << log;
 }
 
 TEST (BasePluginState, ControllerMapOfTheStateReplacesTheMapEvenWhenNothingInItIsValid)

@@ -22,6 +22,29 @@ std::string nested (int depth)
     return repeated ("<a>", depth) + repeated ("</a>", depth);
 }
 
+/** A root with the children, each with the attributes "a0" ... : the names
+    are the same in every child. */
+std::string document (int children, int attributesPerChild)
+{
+    std::string child = "<e";
+
+    for (int i = 0; i < attributesPerChild; ++i)
+        child += " a" + std::to_string (i) + "=\"1\"";
+
+    return "<r>" + repeated (child + "/>", children) + "</r>";
+}
+
+/** One element with the attributes, each of another name. */
+std::string distinctNames (int attributes)
+{
+    std::string text = "<r";
+
+    for (int i = 0; i < attributes; ++i)
+        text += " n" + std::to_string (i) + "=\"1\"";
+
+    return text + "/>";
+}
+
 juce::Result checkText (const std::string& text)
 {
     return SafeXml::check (text.data(), text.size());
@@ -85,6 +108,12 @@ TEST (SafeXml, RefusesWhatWouldHangOrCrashTheParser)
         { "non-ASCII letter in a name", "<a\xc3\xa9/>" },
         { "no element", "just text" },
         { "empty", "" },
+        // The parser's string pool takes time with the square of the names it
+        // holds, and every element and attribute costs memory.
+        { "one element too many", document (SafeXml::maximumElements, 0) },
+        { "attributes beyond the bound", document (SafeXml::maximumAttributes / 8 + 1, 8) },
+        { "one name too many", distinctNames (SafeXml::maximumDistinctNames) },
+        { "a million names", distinctNames (1000000) },
     };
 
     for (const auto& c : cases)
@@ -118,6 +147,9 @@ TEST (SafeXml, AcceptsWhatTheFormatsAndTheirWritersUse)
         { "space around names", "< a b = \"1\" ></a >", "a" },
         { "byte-order mark", "\xef\xbb\xbf<a/>", "a" },
         { "markup after the document element is not read", "<a/> <<< &bogus; </b>", "a" },
+        { "as many elements as allowed", document (SafeXml::maximumElements - 1, 0), "r" },
+        { "as many attributes as allowed", document (SafeXml::maximumAttributes / 8, 8), "r" },
+        { "as many names as allowed", distinctNames (SafeXml::maximumDistinctNames - 1), "r" },
     };
 
     for (const auto& c : cases)

@@ -96,6 +96,20 @@ TEST_F (SkinFixture, HostileEntriesFallBackInsteadOfCrashing)
     packages.addBytes ("huge.png", huge.getData(), huge.getSize());
     packages.addBytes ("wide.png", wide.getData(), wide.getSize());
     packages.addText ("junk.png", "not an image");
+    // JUCE's own readers crashed the host on these: a PNG cut short, one with
+    // a flipped bit in its image data's checksum, a JPEG cut short.
+    juce::PNGImageFormat pngFormat;
+    juce::JPEGImageFormat jpegFormat;
+    juce::MemoryOutputStream png, jpeg;
+    ASSERT_TRUE (pngFormat.writeImageToStream (filled (64, 48, juce::Colours::orange), png));
+    ASSERT_TRUE (jpegFormat.writeImageToStream (filled (64, 48, juce::Colours::orange), jpeg));
+    packages.addBytes ("truncated.png", png.getData(), png.getDataSize() - 30);
+    auto badChecksum = png.getMemoryBlock();
+    static_cast<juce::uint8*> (badChecksum.getData())[badChecksum.getSize() - 13] ^= 0x01;
+    packages.addBytes ("checksum.png", badChecksum.getData(), badChecksum.getSize());
+    packages.addBytes ("truncated.jpg", jpeg.getData(), jpeg.getDataSize() / 2);
+    packages.addText ("damaged.nvkgui", "<PluginEditor gui_ver=\"10021\"><Panel name=\"damagedRoot\" "
+                                        "background=\"checksum.png\" w=\"90\" h=\"40\"/></PluginEditor>");
     packages.addText ("junk.ttf", "not a font either");
     juce::MemoryBlock font;
     juce::File ("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf").loadFileAsData (font);
@@ -109,7 +123,7 @@ TEST_F (SkinFixture, HostileEntriesFallBackInsteadOfCrashing)
     ASSERT_TRUE (file.existsAsFile());
     PackageSkin skin (file, nullptr, packages.getPublicKey());
 
-    for (const auto* name : { "huge.png", "wide.png", "junk.png" })
+    for (const auto* name : { "huge.png", "wide.png", "junk.png", "truncated.png", "checksum.png", "truncated.jpg" })
     {
         EXPECT_FALSE (skin.getImage (name).isValid()) << name;
         EXPECT_FALSE (skin.getImage (name).isValid()) << name;
@@ -121,6 +135,11 @@ TEST_F (SkinFixture, HostileEntriesFallBackInsteadOfCrashing)
     const auto loop = skin.createRootComponent ("loop.nvkgui");
     ASSERT_NE (loop, nullptr);
     EXPECT_TRUE (skin.containsComponentNamed ("again"));
+
+    // A damaged background is as good as none: the panel takes its own size.
+    const auto damaged = skin.createRootComponent ("damaged.nvkgui");
+    ASSERT_NE (damaged, nullptr);
+    EXPECT_EQ (damaged->getBounds(), juce::Rectangle<int> (0, 0, 90, 40));
 
     EXPECT_FALSE (skin.getGuiDescription ("deep.nvkgui").isValid());
     EXPECT_EQ (skin.createRootComponent ("deep.nvkgui"), nullptr);

@@ -181,6 +181,37 @@ TEST (Panel, SizesBackgroundsAndSkippedControls)
     EXPECT_EQ (panel.getNumControls(), 1);
 }
 
+// No screen shows a larger panel: a skin with one is refused with a reason
+// (a 32767-pixel panel crashed the editor).
+TEST (Skin, APanelLargerThanAScreenRefusesTheSkin)
+{
+    struct Case
+    {
+        const char* what;
+        int rootWidth, rootHeight, innerHeight;
+        bool refused;
+    };
+
+    const auto side = Skin::maximumPanelSide;
+    const Case cases[] = {
+        { "as large as allowed", side, side, side, false },
+        { "a root one pixel too wide", side + 1, 10, 10, true },
+        { "a root far too large", 32767, 32767, 10, true },
+        { "an inner panel too tall", 10, 10, side + 1, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        MemorySkin skin;
+        skin.addText ("main.nvkgui", "<PluginEditor gui_ver=\"10021\"><Panel name=\"Root\" w=\"" + juce::String (c.rootWidth)
+                                         + "\" h=\"" + juce::String (c.rootHeight) + "\"><controls><Panel name=\"Inner\" "
+                                         + "w=\"10\" h=\"" + juce::String (c.innerHeight) + "\"/></controls></Panel></PluginEditor>");
+        const auto root = skin.createRootComponent ("main.nvkgui");
+        EXPECT_EQ (root == nullptr, c.refused) << c.what;
+        EXPECT_EQ (skin.getErrorText().contains ("at most 8192 x 8192"), c.refused) << c.what << ": " << skin.getErrorText();
+    }
+}
+
 TEST (Panel, ListenersReachControllersOfPanelsButNotOfIncludes)
 {
     WidgetFactory factory;

@@ -1,4 +1,9 @@
+#include "instrument/patterns/Pattern.h"
 #include "instrument/patterns/PatternText.h"
+#include "instrument/patterns/Version16Bank.h"
+#include "instrument/patterns/Version1Bank.h"
+#include "instrument/randomizer/RandomizerPreset.h"
+#include "support/HostileFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -51,4 +56,42 @@ TEST (PatternText, Splitting)
     EXPECT_EQ (PatternText::splitAt ("", '|', 10), Pieces {});
     EXPECT_EQ (PatternText::countPieces ("a||b|", '|', 10), 4);
     EXPECT_EQ (PatternText::countPieces (std::string (1000, '|'), '|', 129), 129);
+}
+
+// The legacy banks are read while an instance starts and every pattern list
+// reads its folder: a FIFO under a reader's name must not block it, and a
+// link to /dev/zero must not be read without end.
+TEST (PatternText, EveryPatternReaderRefusesAFifoOrADeviceWithoutWaiting)
+{
+    struct Reader
+    {
+        const char* fileName;
+        std::function<bool (const juce::File&)> accepts;
+    };
+
+    const Reader readers[] = {
+        { "Acid.vl2seq", [] (const juce::File& f) { return Pattern().loadFromFile (f); } },
+        { "Older.vlptr", [] (const juce::File& f) { return Pattern().loadFromFile (f); } },
+        { "Foreign.pat", [] (const juce::File& f) { return Pattern().importForeignText (f); } },
+        { "Bank.vl", [] (const juce::File& f) { return Version1Bank::readRecords (f) != Version1Bank::splitRecords ({}); } },
+        { "Bank.vlptrb", [] (const juce::File& f) { return Version16Bank::readBankFile (f).isValid(); } },
+        { "Wild.vl2rnd", [] (const juce::File& f) { return RandomizerPreset().loadFromFile (f); } },
+    };
+
+    const auto folder = juce::File::createTempFile ("velmora-hostile");
+    ASSERT_TRUE (folder.createDirectory());
+
+    for (const auto& reader : readers)
+        for (const auto kind : HostileFiles::allKinds)
+        {
+            SCOPED_TRACE (juce::String (reader.fileName) + ", " + HostileFiles::describe (kind));
+            const auto file = folder.getChildFile (reader.fileName);
+            ASSERT_TRUE (HostileFiles::make (file, kind));
+            auto accepted = true;
+
+            EXPECT_TRUE (HostileFiles::finishesWithin (10.0, folder, [&] { accepted = reader.accepts (file); }));
+            EXPECT_FALSE (accepted);
+        }
+
+    folder.deleteRecursively();
 }
