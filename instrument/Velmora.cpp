@@ -826,7 +826,12 @@ void Velmora::followHostPosition (juce::AudioPlayHead* playHead) noexcept
             getEngine().setTempo (bpm);
         }
         sequencer.getClock().setTempo (bpm);
-        lastHostTempo = bpm;
+
+        if (bpm != lastHostTempo)
+        {
+            lastHostTempo = bpm;
+            tempoChanged.store (1);
+        }
     }
 
     const auto beats = position->getPpqPosition().orFallback (0.0);
