@@ -14,7 +14,9 @@
     component, so a change of the skin or of a layout shows there first. */
 namespace ProductEditorPoints
 {
-inline const juce::Rectangle<int> editorArea { 0, 0, 1180, 830 };
+// The editor of the default scene, which plays patterns: down to the bottom
+// of their section.
+inline const juce::Rectangle<int> editorArea { 0, 0, 1180, 822 };
 inline const juce::Point<int> sceneNameDisplay { 320, 19 };
 inline const int sceneBrowserTop = 492;
 inline const juce::Point<int> secondSceneTile { 260, 570 };
