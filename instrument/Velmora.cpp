@@ -245,8 +245,11 @@ void Velmora::createContentSources()
     }
 
     for (int type = 0; type < numParameterKinds; ++type)
-        changeDetectors[(size_t) type] =
-            std::make_unique<PresetChangeDetector> (getContentTypeInfo (type), getParameterManager());
+    {
+        auto watched = getContentTypeInfo (type);
+        watched.ranges = VelmoraContentTypes::editedRangesOf (type);
+        changeDetectors[(size_t) type] = std::make_unique<PresetChangeDetector> (watched, getParameterManager());
+    }
 }
 
 Preset* Velmora::getPresetObject (int type)
