@@ -38,7 +38,7 @@ struct BundleEditorGestures : XServerTest
     juce::Colour backgroundPixel()
     {
         const auto image = input->capture (pluginWindow);
-        return image.isValid() ? image.getPixelAt (8, ProductEditorPoints::editorArea.getBottom() - 8) : juce::Colour();
+        return image.isValid() ? image.getPixelAt (4, ProductEditorPoints::editorArea.getBottom() - 4) : juce::Colour();
     }
 
     void TearDown() override

@@ -31,5 +31,5 @@ inline const juce::Point<int> popupLearnButton { 509, 182 };
 inline const juce::Point<int> popupOkButton { 587, 182 };
 inline const juce::Point<int> sizeConfirmationTitleBar { 700, 347 };
 inline const juce::Point<int> sizeConfirmationOkButton { 719, 468 };
-inline const juce::Rectangle<int> aboutBoxArea { 115, 255, 950, 320 };
+inline const juce::Rectangle<int> aboutBoxArea { 124, 214, 932, 394 };
 } // namespace ProductEditorPoints
