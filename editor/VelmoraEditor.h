@@ -62,7 +62,8 @@ public:
     static constexpr int externalPlayMode = 0;
 
     /** The text colour the delay's and the step length's displays take while
-        they warn; the normal colour is the skin's own. */
+        they warn, on dark and on light displays; the normal colour is the
+        skin's own. */
     static constexpr juce::uint32 alertColourDark = 0xff967348;
     static constexpr juce::uint32 alertColourLight = 0xff800000;
 

@@ -122,9 +122,13 @@ void VelmoraEditor::prepareToUseSkin (Skin& skin, const juce::String&, const juc
     editorMode->setValue (patternEditor.isRandomizerEditMode() ? 1.0 : 0.0, juce::dontSendNotification);
 
     patternEditor.setTheme (theme);
-    alertTextColour = juce::Colour (theme == "Dark" ? alertColourDark : alertColourLight);
     normalTextColour =
         bound.get<element ("Delay Left Nominator")>()->findColour (NumericDisplay::digitColourId, false);
+    // The dark red reads on light displays, the brown on dark ones: the
+    // displays' own text tells which they are (the product's are dark wells
+    // in both themes, where the red would hardly show).
+    alertTextColour =
+        juce::Colour (normalTextColour.getPerceivedBrightness() > 0.5f ? alertColourDark : alertColourLight);
 
     placePatternAreas (skin);
 
@@ -280,15 +284,21 @@ void VelmoraEditor::releaseSkin()
 juce::Array<juce::Component*> VelmoraEditor::getSkinReferences() const
 {
     auto references = keySelectors.getReferences();
+    const auto add = [&references] (juce::Component* component)
+    {
+        if (component != nullptr)
+            references.addIfNotAlreadyThere (component);
+    };
 
     for (int index = 0; index < SkinElements::BoundSkinElements::count; ++index)
-        if (auto* component = bound.component (index))
-            references.add (component);
+        add (bound.component (index));
 
     for (auto* child : patternEditorDrag.getChildren())
         if (child != &patternEditorDrag.getBackground())
-            references.add (child);
+            add (child);
 
-    references.addArray (patternSelectorDrag.getChildren());
+    for (auto* child : patternSelectorDrag.getChildren())
+        add (child);
+
     return references;
 }
