@@ -1,4 +1,5 @@
 #include "editor/AboutWindow.h"
+#include "editor/EditorMouse.h"
 #include "editor/ProductBindingSupport.h"
 #include "framework/content/ContentSource.h"
 #include "gui/dialogs/AlertWindow.h"
@@ -490,4 +491,47 @@ TEST (ProductEditorBinding, TheDistortionModelsAndTheMenuBuildersAreThereFromThe
         EXPECT_FALSE (window->isVisible());
         EXPECT_FALSE (window->getBounds().isEmpty());
     }
+}
+
+TEST (ProductEditorBinding, TheStepAutoIncrementKeyKeepsItsChoiceInParameter112WhichTheStateSaves)
+{
+    juce::MemoryBlock saved;
+
+    {
+        Fixture fixture;
+        auto& editor = fixture.editor();
+        fixture.set (ParamId::seqView, 1);
+        auto* key = dynamic_cast<ImgButton*> (fixture.find ("Pattern Step Auto Inc"));
+        ASSERT_NE (key, nullptr);
+        ASSERT_FALSE (fixture.parameters().getBoolValue (ParamId::stepAutoIncrement));
+
+        EditorMouse::click (editor, *key);
+        fixture.settle();
+        EXPECT_TRUE (key->getToggleState());
+        EXPECT_TRUE (fixture.parameters().getBoolValue (ParamId::stepAutoIncrement));
+        fixture.processor->getStateInformation (saved);
+    }
+
+    // Another instance of the project shows the choice again.
+    Fixture restored;
+    restored.processor->setStateInformation (saved.getData(), (int) saved.getSize());
+    restored.settle();
+    EXPECT_TRUE (restored.parameters().getBoolValue (ParamId::stepAutoIncrement));
+    EXPECT_TRUE (dynamic_cast<ImgButton*> (restored.find ("Pattern Step Auto Inc"))->getToggleState());
+}
+
+TEST (ProductEditorBinding, ThePitchBendButtonShowsTheSynthesisSettingsUnderIt)
+{
+    Fixture fixture;
+    auto& editor = fixture.editor();
+    auto* button = dynamic_cast<ImgButton*> (fixture.find ("Synthesis Settings"));
+    ASSERT_NE (button, nullptr);
+
+    button->triggerClick();
+    fixture.settle();
+    auto& settings = editor.getSynthesisSettings();
+    EXPECT_TRUE (settings.isVisible());
+    const auto buttonArea = areaInEditor (editor, *button);
+    EXPECT_EQ (settings.getBoundsInParent().getY(), buttonArea.getBottom() + 10);
+    EXPECT_NEAR (settings.getBoundsInParent().getCentreX(), buttonArea.getCentreX(), 1);
 }
