@@ -1,30 +1,24 @@
 #include "editor/BoundSkinElements.h"
 #include "gui/skin/Skin.h"
 
+#include <utility>
+
 namespace SkinElements
 {
 namespace
 {
+template<size_t... kinds>
+bool isOfKind (const juce::Component* component, Kind kind, std::index_sequence<kinds...>)
+{
+    return ((kind == (Kind) kinds && dynamic_cast<const WidgetOf<(Kind) kinds>*> (component) != nullptr) || ...);
+}
+
 /** The skin's component of that name when it is of the kind's class. */
 juce::Component* findOfKind (const Skin& skin, const Element& element)
 {
     auto* component = skin.findComponent (element.name);
-
-    const auto isOfKind = [component] (auto* widget) { return widget != nullptr ? component : nullptr; };
-
-    switch (element.kind)
-    {
-        case Kind::panel: return isOfKind (dynamic_cast<Panel*> (component));
-        case Kind::imgButton: return isOfKind (dynamic_cast<ImgButton*> (component));
-        case Kind::imgAnim: return isOfKind (dynamic_cast<ImgAnim*> (component));
-        case Kind::imgSwitch: return isOfKind (dynamic_cast<ImgSwitch*> (component));
-        case Kind::imgKnob: return isOfKind (dynamic_cast<ImgKnob*> (component));
-        case Kind::presetNameDisplay: return isOfKind (dynamic_cast<PresetNameDisplay*> (component));
-        case Kind::numericDisplay: return isOfKind (dynamic_cast<NumericDisplay*> (component));
-        case Kind::enumDisplay: return isOfKind (dynamic_cast<EnumDisplay*> (component));
-    }
-
-    return nullptr;
+    constexpr auto allKinds = std::make_index_sequence<std::tuple_size_v<WidgetClasses>>();
+    return isOfKind (component, element.kind, allKinds) ? component : nullptr;
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "gui/widgets/PresetNameDisplay.h"
 
 #include <array>
+#include <tuple>
 
 class Skin;
 
@@ -37,49 +38,14 @@ constexpr int indexOf (const char* name)
     return -1;
 }
 
+/** The widget classes of the element kinds, in the order of Kind. */
+using WidgetClasses =
+    std::tuple<Panel, ImgButton, ImgAnim, ImgSwitch, ImgKnob, PresetNameDisplay, NumericDisplay, EnumDisplay>;
+static_assert (std::tuple_size_v<WidgetClasses> == (size_t) Kind::enumDisplay + 1);
+
 /** The widget class of an element kind. */
-template<Kind>
-struct WidgetOf;
-template<>
-struct WidgetOf<Kind::panel>
-{
-    using type = Panel;
-};
-template<>
-struct WidgetOf<Kind::imgButton>
-{
-    using type = ImgButton;
-};
-template<>
-struct WidgetOf<Kind::imgAnim>
-{
-    using type = ImgAnim;
-};
-template<>
-struct WidgetOf<Kind::imgSwitch>
-{
-    using type = ImgSwitch;
-};
-template<>
-struct WidgetOf<Kind::imgKnob>
-{
-    using type = ImgKnob;
-};
-template<>
-struct WidgetOf<Kind::presetNameDisplay>
-{
-    using type = PresetNameDisplay;
-};
-template<>
-struct WidgetOf<Kind::numericDisplay>
-{
-    using type = NumericDisplay;
-};
-template<>
-struct WidgetOf<Kind::enumDisplay>
-{
-    using type = EnumDisplay;
-};
+template<Kind kind>
+using WidgetOf = std::tuple_element_t<(size_t) kind, WidgetClasses>;
 
 /** The editor's references into one skin's tree, one per element of the
     table, in its order: the binding looks every element up by its exact
@@ -108,18 +74,18 @@ public:
     auto* get() const noexcept
     {
         static_assert (index >= 0 && index < count, "not an element the editor binds");
-        using Widget = typename WidgetOf<all[(size_t) index].kind>::type;
+        using Widget = WidgetOf<all[(size_t) index].kind>;
         return static_cast<Widget*> (elements[(size_t) index]);
     }
 
     /** The element at a position of a family whose first element is
         `first`; the kind must be the family's. */
     template<Kind kind>
-    typename WidgetOf<kind>::type* at (int first, int position) const noexcept
+    WidgetOf<kind>* at (int first, int position) const noexcept
     {
         const auto index = first + position;
         jassert (index >= 0 && index < count && all[(size_t) index].kind == kind);
-        return static_cast<typename WidgetOf<kind>::type*> (elements[(size_t) index]);
+        return static_cast<WidgetOf<kind>*> (elements[(size_t) index]);
     }
 
     juce::Component* component (int index) const noexcept { return elements[(size_t) index]; }
