@@ -367,7 +367,7 @@ void Velmora::applySceneExtras (const Preset& preset)
         // only the selected one.
         sequencerBackupBank.copyPatternsFrom (scene->getSequencerBank());
         arpeggiatorBackupBank.copyPatternsFrom (scene->getArpeggiatorBank());
-        randomizer.applyPreset (scene->getRandomizerPreset());
+        applyToRandomizer (scene->getRandomizerPreset());
     }
 }
 
@@ -377,7 +377,7 @@ void Velmora::setCurrentItemName (const juce::String& name, int type)
     {
         auto current = randomizer.getPreset();
         current.name = name;
-        randomizer.applyPreset (current);
+        applyToRandomizer (current);
         backupRandomizerPreset.name = ItemNames::withoutEditedMark (name);
         raiseContentFlag (type);
         return;
@@ -412,16 +412,25 @@ juce::String Velmora::getCurrentItemName (int type) const
     return pattern != nullptr ? pattern->getName() : juce::String();
 }
 
-void Velmora::applyRandomizerPreset (const RandomizerPreset& preset)
+void Velmora::applyToRandomizer (const RandomizerPreset& preset)
 {
     randomizer.applyPreset (preset);
+    // Its name shows in its parameter, which a project and a scene keep, from
+    // here on: not only once an editor writes it there, which after a scene's
+    // load would mark the scene edited.
+    getParameterManager().setValueFromText (ParamId::randomizerPreset, randomizer.getPreset().name);
+}
+
+void Velmora::applyRandomizerPreset (const RandomizerPreset& preset)
+{
+    applyToRandomizer (preset);
     backupRandomizerPreset.copyFrom (preset);
     raiseContentFlag (VelmoraContentTypes::randomizerPresets);
 }
 
 void Velmora::restoreRandomizerPresets (const RandomizerPreset& live, const RandomizerPreset& reference)
 {
-    randomizer.applyPreset (live);
+    applyToRandomizer (live);
     backupRandomizerPreset.copyFrom (reference);
     raiseContentFlag (VelmoraContentTypes::randomizerPresets);
 }

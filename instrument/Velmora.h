@@ -194,6 +194,9 @@ private:
     /** The scene's banks and randomizer preset become the live and reference
         ones; the distortion model it names loads from its source. */
     void applySceneExtras (const Preset& preset);
+    /** The randomizer's current preset, its name shown in "Randomizer
+        Preset". */
+    void applyToRandomizer (const RandomizerPreset& preset);
     void deleteContentSources();
 
     // Incoming notes 0..22 press the pattern-edit parameters.
