@@ -247,7 +247,10 @@ public:
     std::unique_ptr<juce::Drawable> getAboutLogo() override;
 
     // Listener interfaces.
-    void contentChanged (int) override {}
+    /** Loaded content brings other patterns and randomizer settings: the
+        pattern's views and the parameters that show its name and numbers
+        follow. */
+    void contentChanged (int type) override;
     void animationStarted (AnimatedComponent& animation) override;
     void animationFinished (AnimatedComponent& animation) override;
     void sliderValueChanged (juce::Slider*) override {}

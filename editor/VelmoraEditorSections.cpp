@@ -188,6 +188,17 @@ void VelmoraEditor::refreshPatternSection()
     parameterManager->setValueFromText (ParamId::randomizerPreset, randomizer.getPreset().name);
 }
 
+void VelmoraEditor::contentChanged (int type)
+{
+    using namespace VelmoraContentTypes;
+
+    if (type == scene || type == sequencerPatterns || type == arpeggiatorPatterns)
+        refreshPatternView();
+
+    if (type == scene || type == randomizerPresets)
+        refreshPatternSection();
+}
+
 void VelmoraEditor::followPlayingPattern()
 {
     if (! isHostLayout() || ! patternFollow)

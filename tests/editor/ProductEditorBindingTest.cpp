@@ -535,3 +535,24 @@ TEST (ProductEditorBinding, ThePitchBendButtonShowsTheSynthesisSettingsUnderIt)
     EXPECT_EQ (settings.getBoundsInParent().getY(), buttonArea.getBottom() + 10);
     EXPECT_NEAR (settings.getBoundsInParent().getCentreX(), buttonArea.getCentreX(), 1);
 }
+
+TEST (ProductEditorBinding, AfterASceneLoadThePatternsParametersShowItsPatternAndTheSceneStaysUnedited)
+{
+    Fixture fixture;
+    auto& velmora = fixture.velmora();
+    auto& parameters = fixture.parameters();
+
+    for (const auto* name : { "Acid Sunrise", "Arp Cascade", "Sub Groove" })
+    {
+        SCOPED_TRACE (name);
+        ASSERT_TRUE (velmora.loadContentItemByName (name, 0));
+        fixture.settle();
+
+        auto* pattern = fixture.editor().getCurrentPattern();
+        ASSERT_NE (pattern, nullptr);
+        EXPECT_EQ (parameters.getValueText (ParamId::patternName), pattern->getName());
+        EXPECT_EQ (parameters.getIntValue (ParamId::patternLength), pattern->getLength());
+        EXPECT_EQ (parameters.getIntValue (ParamId::patternStepLength), pattern->getStepLength());
+        EXPECT_EQ (velmora.getCurrentItemName (0), name) << "showing its pattern edits nothing";
+    }
+}

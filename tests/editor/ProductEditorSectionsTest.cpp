@@ -1,6 +1,8 @@
 #include "browser/ContentBrowser.h"
+#include "editor/EditorMouse.h"
 #include "editor/ProductBindingSupport.h"
 #include "gui/widgets/ImgAnim.h"
+#include "support/ProductEditorPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -250,4 +252,29 @@ TEST (ProductEditorSections, TheInsertTabsShowTheChainOrderAndTheSelectedInsert)
         editor.createComponentSnapshot (editor.getLocalArea (fixture.find ("Insert Section"),
                                                              fixture.find ("Insert Section")->getLocalBounds())),
         "ProductEditorInsertTabs43210"));
+}
+
+// The host-level test clicks these points of the bundle's window.
+TEST (ProductEditorSections, ThePlayModeSwitchsPointsChooseTheirModesAndExternalShortensTheEditor)
+{
+    Fixture fixture;
+    auto& editor = fixture.editor();
+    auto& playMode = *fixture.parameters().getParameter (ParamId::playMode);
+
+    for (const auto& [point, mode] : { std::pair { ProductEditorPoints::playModeExternal, external },
+                                       std::pair { ProductEditorPoints::playModeSequencer, sequencer } })
+    {
+        auto* found = editor.getComponentAt (point);
+        ASSERT_NE (found, nullptr);
+        EXPECT_EQ (found->getComponentID(), "Play Mode Switch");
+        const auto position = found->getLocalPoint (&editor, point).toFloat();
+
+        for (const auto kind : { EditorMouse::Kind::down, EditorMouse::Kind::up })
+            EditorMouse::send (editor, *found, kind, position, EditorMouse::withButton ({}), 1, position);
+
+        EXPECT_EQ (playMode.getIntValue(), mode);
+        fixture.settle();
+        EXPECT_EQ (editor.getHeight(), mode == external ? ProductEditorPoints::externalEditorHeight
+                                                        : ProductEditorPoints::editorArea.getHeight());
+    }
 }

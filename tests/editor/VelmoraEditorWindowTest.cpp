@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <VelmoraParameterIds.h>
-
 // The product's editor in this process, opened in a real window (an X
 // server is needed: ctest runs under xvfb-run) on the bundle's own skins.
 
@@ -220,27 +218,4 @@ TEST_F (VelmoraEditorWindow, ThePointsAHostClicksReachTheSettingsTheKnobItsPopup
     editor.showAbout();
     ASSERT_NE (editor.getAboutWindow(), nullptr);
     EXPECT_EQ (editor.getAboutWindow()->getBoundsInParent(), ProductEditorPoints::aboutBoxArea);
-    editor.hideFrontComponent (editor.getAboutWindow());
-
-    // The play mode switch's segments choose their mode; External ends the
-    // editor under its short section.
-    auto& playMode = *editor.getPlugin().getParameterManager().getParameter (ParamId::playMode);
-
-    for (const auto& [point, mode] : { std::pair { ProductEditorPoints::playModeExternal, 0 },
-                                       std::pair { ProductEditorPoints::playModeSequencer, 1 } })
-    {
-        auto* found = editor.getComponentAt (point);
-        ASSERT_NE (found, nullptr);
-        EXPECT_EQ (found->getComponentID(), "Play Mode Switch");
-        const auto position = found->getLocalPoint (&editor, point).toFloat();
-
-        for (const auto kind : { EditorMouse::Kind::down, EditorMouse::Kind::up })
-            EditorMouse::send (editor, *found, kind, position, EditorMouse::withButton ({}), 1, position);
-
-        EXPECT_EQ (playMode.getIntValue(), mode);
-
-        if (mode == 0)
-            EXPECT_TRUE (GuiTestSupport::pumpMessagesUntil (
-                [&] { return editor.getHeight() == ProductEditorPoints::externalEditorHeight; }, 2000));
-    }
 }

@@ -100,7 +100,7 @@ TEST_F (BundleBrowserWindow, AFifoOrADeviceNamedLikeASceneNeitherHangsNorEndsThe
         ASSERT_NE (pluginWindow, 0u);
         const auto tile = juce::Rectangle<int> (ProductEditorPoints::secondSceneTile, ProductEditorPoints::secondSceneTile)
                               .expanded (20, 8);
-        const juce::Point<int> background { 8, ProductEditorPoints::editorArea.getBottom() - 8 };
+        const juce::Point<int> background { 4, ProductEditorPoints::editorArea.getBottom() - 4 };
         ASSERT_TRUE (waitFor (
             [&]
             {
