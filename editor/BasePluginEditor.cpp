@@ -496,6 +496,14 @@ void BasePluginEditor::applyLoadedSkin (const SkinId& id, const juce::String& pa
         return;
     }
 
+    // The whole skin is checked before anything of the current one goes.
+    if (const auto missing = findMissingSkinElement (*skin); missing.isNotEmpty())
+    {
+        wantedSkin = getCurrentSkin();
+        showSkinError ("Skin loading error", "The skin lacks the element " + missing + ".\n" + path);
+        return;
+    }
+
     {
         const std::lock_guard<std::mutex> lock (currentSkinMutex);
         previousSkin = currentSkin;
@@ -503,6 +511,7 @@ void BasePluginEditor::applyLoadedSkin (const SkinId& id, const juce::String& pa
     }
 
     releaseOldTree();
+    releaseSkin();
 
     if (root != nullptr)
         removeChildComponent (root.get());

@@ -302,6 +302,13 @@ protected:
     virtual void refreshDisplays (bool /*visible*/) {}
     virtual void skinApplied() {}
     virtual void closeProductBrowsers() {}
+    /** Before a built skin replaces the current one: a text naming what the
+        product needs and the skin lacks refuses it (the current skin stays);
+        empty accepts it. Empty here. */
+    virtual juce::String findMissingSkinElement (const Skin&) const { return {}; }
+    /** Before the current tree is deleted: the product drops every
+        reference into it and takes its own components out of it. */
+    virtual void releaseSkin() {}
     virtual void prepareToUseSkin (Skin&, const juce::String& /*name*/, const juce::String& /*theme*/) {}
     virtual void stateRestored() {}
     virtual std::unique_ptr<AboutWindow> createAboutWindow();

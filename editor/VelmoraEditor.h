@@ -1,31 +1,197 @@
 #pragma once
 
 #include "editor/BasePluginEditor.h"
+#include "editor/BoundSkinElements.h"
+#include "editor/PatternEditorComp.h"
+#include "editor/SettingsWindows.h"
 #include "instrument/Velmora.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 class ContentBrowser;
 class Skin;
 
-/** The product's editor: for now the editor base with the product's skin
-    width and default theme, and the twelve content browsers, one per
-    content type, built with the editor, kept as hidden children and shown
-    in place. Their states are part of the editor's state.
+/** The instrument's editor: the editor base with the product's skin width
+    and default theme, the twelve content browsers, the pattern editor and
+    the two settings windows, and the binding of the skin's elements by name
+    to the sections they play a part in.
 
-    The skin's preset name displays drive the browser of their content type:
-    previous and next step through its results, browse shows it in place
-    over its section (or closes it, accepted, when it is the open one),
-    save, init and reload act on the type's content. Showing a browser
-    takes a snapshot of what its type holds; "Cancel" brings that back whole,
-    edits made after the last load included. Message thread. */
-class VelmoraEditor : public BasePluginEditor
+    Each skin applied is checked first: one that lacks an element the editor
+    needs (SkinElements::all, required rows) is refused and the current one
+    stays. Binding then looks every element up in the table's order, places
+    the pattern editor and the drag areas in the new tree, shows the
+    sections of the current values (the play mode's bottom panel, the
+    selected insert, the delay's time or scale panel, the calibration cover)
+    and fits the editor's height to the play mode. Before a tree is deleted
+    every reference into it is dropped and the editor's own components are
+    taken out of it.
+
+    The editor's height follows the play mode ("External Bottom Panel" or
+    "Internal Bottom Panel") and grows while an open browser reaches below
+    that section. The browsers open over their own section: the preset
+    kinds over the bottom section, patterns and the randomizer over the
+    synthesis section.
+
+    Previous, next, browse, save, init and reload on the skin's preset name
+    displays drive the browser of their content type; showing a browser
+    takes a snapshot of what its type holds, and "Cancel" brings it back.
+
+    The plug-in makes it once and keeps it; it registers with the plug-in and
+    the sequencer for their news. Message thread. */
+class VelmoraEditor : public BasePluginEditor,
+                      public juce::Slider::Listener,
+                      public Velmora::Listener,
+                      public Sequencer::Listener,
+                      public AnimatedComponent::Listener
 {
 public:
     static constexpr int productBaseWidth = 1180;
     static constexpr int numBrowsers = 12;
+    static constexpr int numEffects = 5;
+    static constexpr int numMeterLeds = 11;
+    static constexpr int patternsPerBank = 12;
+    static constexpr int numBanks = 4;
 
+    /** The position of a skin element in SkinElements::all, checked by the
+        compiler where it is a constant: get<element ("Cover")>(). */
+    static constexpr int element (const char* name) { return SkinElements::indexOf (name); }
+
+    /** "Play Mode" 0; the pattern modes are the sequencer's. */
+    static constexpr int externalPlayMode = 0;
+
+    /** The text colour the delay's and the step length's displays take while
+        they warn, on dark and on light displays; the normal colour is the
+        skin's own. */
+    static constexpr juce::uint32 alertColourDark = 0xff967348;
+    static constexpr juce::uint32 alertColourLight = 0xff800000;
+
+    //==============================================================================
+    /** The step keypad of the Keyboard view: which step of the edited
+        pattern the keys show and edit, 16 steps at a time. It holds the
+        keypad's skin elements and lights them for the current step: the
+        step and part buttons (frame 1), the note, octave and attribute keys
+        the step holds (frame 2), the step numbers of the shown part. The
+        step and part buttons past the pattern's length are disabled. Only
+        the step and part buttons are required elements. */
+    class KeySelectors
+    {
+    public:
+        static constexpr int numSteps = 16;
+        static constexpr int numParts = 4;
+        static constexpr int numNoteKeys = 12;
+        static constexpr int numOctaveKeys = 5;
+        static constexpr int numAttributeKeys = 3;
+
+        explicit KeySelectors (VelmoraEditor& editor) : owner (editor) {}
+
+        /** Takes the keypad's elements of the bound skin. */
+        void bind (const SkinElements::BoundSkinElements& elements);
+        /** Drops every reference into the skin. */
+        void release();
+
+        /** The pattern edited; null for none. The caller refreshes. */
+        void setPattern (Pattern* newPattern) noexcept { pattern = newPattern; }
+        Pattern* getPattern() const noexcept { return pattern; }
+        /** Clamped to the pattern's length; refreshes when it changed.
+            Nothing without a pattern. */
+        void setCurrentStep (int step);
+        /** Lights the keys of the current step, the step played and the
+            shown part; enables the steps and parts within the length. */
+        void refresh();
+        int getCurrentStep() const noexcept { return currentStep; }
+        int getShownPart() const noexcept { return shownPart; }
+        void setPlayStep (int step) noexcept { playStep = step; }
+
+        /** Every skin reference it holds, for checks that none outlives its
+            tree. */
+        juce::Array<juce::Component*> getReferences() const;
+
+    private:
+        void refreshKeys();
+
+        VelmoraEditor& owner;
+        std::array<ImgButton*, numSteps> stepButtons {};
+        std::array<ImgButton*, numParts> partButtons {};
+        std::array<ImgButton*, numNoteKeys> noteKeys {};
+        std::array<ImgButton*, numOctaveKeys> octaveKeys {};
+        std::array<ImgButton*, numAttributeKeys> attributeKeys {};
+        ImgAnim* stepNumbers = nullptr;
+        Pattern* pattern = nullptr;
+        ImgButton* autoIncrement = nullptr;
+        int currentStep = 0;
+        int stepInPart = 0;
+        int shownPart = 0;
+        int playStep = -1;
+        int heldNote = -1;
+    };
+
+    /** Lies over the pattern selector's 4 x 3 grid of buttons ("Pattern Drag
+        Placeholder"), which the binding moves into it, both layouts: a
+        cell is one slot of the shown bank. */
+    class PatternSelectorDrag : public juce::Component
+    {
+    public:
+        explicit PatternSelectorDrag (VelmoraEditor& editor) : owner (editor) {}
+
+        void resized() override;
+        /** Hands the buttons back to nobody: they stay with their skin. */
+        void release() { removeAllChildren(); }
+
+        float getCellWidth() const noexcept { return cellWidth; }
+        float getCellHeight() const noexcept { return cellHeight; }
+
+    private:
+        VelmoraEditor& owner;
+        int hoverCount = 0;
+        int hoverColumn = -1, hoverRow = -1;
+        float cellHeight = 0.0f, cellWidth = 0.0f;
+        float verticalOffset = 0.0f;
+    };
+
+    /** Lies over the pattern editor's area (the Piano Roll and the Keyboard
+        views, which the binding moves into it) and holds the export panel
+        ("SeqDragPanel") over a dimming background. */
+    class PatternEditorDrag : public juce::Component
+    {
+    public:
+        /** Black at half alpha over the views while the export panel shows. */
+        class Background : public juce::Component
+        {
+        public:
+            void paint (juce::Graphics& g) override;
+        };
+
+        explicit PatternEditorDrag (VelmoraEditor& editor);
+
+        /** The panel becomes a child without a change of visibility. */
+        void setExportPanel (Panel* panel);
+        void setDragHandles (ImgAnim* midi, ImgAnim* pattern);
+        /** In this component's coordinates; the background takes it and the
+            export panel is centred. */
+        void setDropArea (juce::Rectangle<int> area);
+        juce::Rectangle<int> getDropArea() const noexcept { return dropArea; }
+        void showExportPanel();
+        void hideExportPanel();
+        bool isExportPanelShown() const noexcept { return panelShown; }
+        const Background& getBackground() const noexcept { return background; }
+        /** Drops the references into the skin and hands its panels back to
+            nobody. */
+        void release();
+
+    private:
+        VelmoraEditor& owner;
+        Background background;
+        Panel* exportPanel = nullptr;
+        ImgAnim* midiHandle = nullptr;
+        ImgAnim* patternHandle = nullptr;
+        bool hover = false;
+        bool panelShown = false;
+        juce::Rectangle<int> dropArea;
+    };
+
+    //==============================================================================
     explicit VelmoraEditor (Velmora& velmora);
     ~VelmoraEditor() override;
 
@@ -53,8 +219,8 @@ public:
     void saveCurrentContent (int type);
     /** In editor coordinates: types 0..8 cover the bottom section ("Internal
         Bottom Panel"), 9..11 the synthesis section (down to the "External
-        Bottom Panel"); the whole editor when the skin lacks the panel; empty
-        for other types. */
+        Bottom Panel"); the whole editor before a skin is bound; empty for
+        other types. */
     juce::Rectangle<int> getBrowserArea (int type) const;
     /** The type of the browser open through the editor, -1 for none. */
     int getOpenBrowserType() const noexcept { return openBrowserType; }
@@ -62,24 +228,182 @@ public:
     void browserShown (ContentBrowser& browser);
     void browserClosed (ContentBrowser& browser, bool accepted);
 
+    //==============================================================================
+    // Hooks of the base.
+    void mouseUp (const juce::MouseEvent&) override {}
+    /** Wheel turns that reach the editor itself stop here, not in the host. */
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
+    void buttonClicked (juce::Button* button) override;
+    /** The delay rate displays say when their time does not fit the delay's
+        buffer; the others show their value. */
+    juce::String getParameterInfoText (Parameter& parameter) override;
+    /** Below the calibration knobs, which sit under the synthesis section;
+        above every other widget. */
+    int getTooltipPlacement (int parameterIndex) override;
+    juce::Point<int> getTooltipOffset (int parameterIndex) override;
+    /** 80 % of the bottom section's width by 80 % of the height above it. */
+    juce::Rectangle<int> getAboutArea() override;
+    /** The product's title. */
+    std::unique_ptr<juce::Drawable> getAboutLogo() override;
+
+    // Listener interfaces.
+    /** Loaded content brings other patterns and randomizer settings: the
+        pattern's views and the parameters that show its name and numbers
+        follow. */
+    void contentChanged (int type) override;
+    void animationStarted (AnimatedComponent& animation) override;
+    void animationFinished (AnimatedComponent& animation) override;
+    void sliderValueChanged (juce::Slider*) override {}
+
+    //==============================================================================
+    // The sections, kept in step with the parameters.
+
+    /** The editor's height: the bottom of the play mode's section, or of
+        the first open browser when that reaches lower; applied
+        asynchronously. */
+    void updateEditorHeight();
+    void updateCurrentPattern();
+    void refreshPatternView();
+    void refreshPatternSection();
+    void followPlayingPattern();
+    void updatePatternSelectors();
+    void updateSequencerMode();
+    void updateSequencerView();
+    void updateSeqEditorMode();
+    void updateInsertPanels();
+    void updateInsertTabs();
+    void updateInsertSwitch (int insertEffect);
+    void updateInsertModelName();
+    void updateDelayWarnings();
+    void updateStepLengthColour();
+    /** Animated (when the skin has the cover and 117 allows it) or at once. */
+    void updateCalibrationCover (bool animate);
+
+    //==============================================================================
+    // For tests and the skin's checks.
+    const SkinElements::BoundSkinElements& getBoundElements() const noexcept { return bound; }
+    PatternEditorComp& getPatternEditor() noexcept { return patternEditor; }
+    KeySelectors& getKeySelectors() noexcept { return keySelectors; }
+    PatternSelectorDrag& getPatternSelectorDrag() noexcept { return patternSelectorDrag; }
+    PatternEditorDrag& getPatternEditorDrag() noexcept { return patternEditorDrag; }
+    NoteVelocitySettings& getNoteVelocitySettings() noexcept { return noteVelocitySettings; }
+    SynthesisSettings& getSynthesisSettings() noexcept { return synthesisSettings; }
+    Pattern* getCurrentPattern() const noexcept { return currentPattern; }
+    int getPlayMode() const noexcept { return playMode; }
+    int getShownBank() const noexcept { return shownBank; }
+    const juce::StringArray& getDistortionModelNames() const noexcept { return distortionModelNames; }
+    juce::Colour getNormalTextColour() const noexcept { return normalTextColour; }
+    juce::Colour getAlertTextColour() const noexcept { return alertTextColour; }
+    /** The references into the current tree that the editor and its parts
+        hold, null ones left out. */
+    juce::Array<juce::Component*> getSkinReferences() const;
+
 protected:
+    void handleParameterChange (Parameter& parameter) override;
+    /** The delay's rate displays, whose text says when the time does not
+        fit; the pattern's shuffle and step length in the Keyboard view,
+        where no lane shows them. */
+    bool showsTooltipFor (int parameterIndex) override;
     void initializeBrowsers() override;
+    juce::String findMissingSkinElement (const Skin& skin) const override;
     void prepareToUseSkin (Skin& skin, const juce::String& name, const juce::String& theme) override;
+    void releaseSkin() override;
+    void refreshDisplays (bool visible) override;
     /** A scene preset for the scene, a plain one for the other preset types. */
     std::unique_ptr<Preset> createStateSnapshot (int type) override;
 
 private:
-    struct ReferencedSnapshot;
+    /** What a pattern or randomizer browser's Cancel brings back. Their loads
+        write the live content and its reference copy ("Reload" goes back to
+        the copy), so both are kept: restoring only the live one would leave
+        "Reload" on the item that was cancelled, and applying the live one as
+        an item would make an edit made before the show part of the
+        reference. */
+    struct ReferencedSnapshot
+    {
+        PatternBank patterns { {} }, referencePatterns { {} };
+        RandomizerPreset randomizer, referenceRandomizer;
+    };
 
+    /** Sets the editor's size to the wanted one unless it has it. */
+    class AsyncEditorResizer : public juce::AsyncUpdater
+    {
+    public:
+        explicit AsyncEditorResizer (VelmoraEditor& owner) : editor (owner) {}
+        ~AsyncEditorResizer() override { cancelPendingUpdate(); }
+        void setWantedSize (int newWidth, int newHeight) noexcept;
+        void handleAsyncUpdate() override;
+
+    private:
+        VelmoraEditor& editor;
+        int width = 0, height = 0;
+    };
+
+    void createBrowsers();
+    void deleteBrowsers();
     void initializeBrowser (int type);
     void placeBrowsers();
+    void placePatternAreas (Skin& skin);
+    void listenToElements();
+    void replayParameters();
+    /** The product's reaction to a parameter's value. */
+    void reactToParameter (int index);
+    void installMenuBuilders();
+    void fillDistortionModelNames();
+    bool isHostLayout() const noexcept
+    {
+        return playMode == Sequencer::sequencerPlayMode && sequencerModeMirror == Sequencer::hostSequencerMode;
+    }
+    bool isKeyboardView() const noexcept { return playMode == Sequencer::sequencerPlayMode && sequencerView == 1; }
+    PatternBank& bankOfPlayMode() noexcept;
     ReferencedSnapshot& getReferencedSnapshot();
 
+    // 1. The plug-in and the parts of it the editor reaches.
     Velmora& velmora;
+    Sequencer& sequencer;
+    Randomizer& randomizer;
+    VelmoraParameterManager& velmoraParameters;
+    // 2. One browser per content type.
     std::array<std::unique_ptr<ContentBrowser>, numBrowsers> browsers;
+    // 3. What a browser's Cancel brings back (the parameter kinds' snapshot
+    //    is the base's).
     std::unique_ptr<ReferencedSnapshot> referencedSnapshot;
-    juce::Component::SafePointer<juce::Component> internalBottomPanel, externalBottomPanel;
+    // 4. The clipboards of "Pattern Copy" and "Pattern Paste".
+    Pattern sequencerClipboard, arpeggiatorClipboard;
+    // 5.
+    NoteVelocitySettings noteVelocitySettings;
+    SynthesisSettings synthesisSettings;
+    // 6. and 9. The skin's elements.
+    SkinElements::BoundSkinElements bound;
+    // 7.
+    PatternEditorComp patternEditor;
+    // 8. The pattern edited; the last one edited in External mode.
+    Pattern* currentPattern = nullptr;
+    // 10. Mirrors of the editor parameters.
+    int selectedInsert = 0;
+    int playMode = externalPlayMode;
+    int sequencerModeMirror = 0;
+    int sequencerView = 0;
+    bool running = false;
+    bool patternFollow = true;
+    // 11. and 12.
+    KeySelectors keySelectors { *this };
+    PatternSelectorDrag patternSelectorDrag { *this };
+    PatternEditorDrag patternEditorDrag { *this };
+    // 13. Layout and state words.
+    int externalBottom = 0, internalBottom = 0;
+    int shownBank = 0;
     int openBrowserType = -1;
+    juce::StringArray distortionModelNames;
+    juce::Colour normalTextColour, alertTextColour;
+    std::atomic<int> stateRestoredFlag { 0 };
+    bool insertDrag = false;
+    int draggedEffect = -1;
+    bool modelMenuOpen = false;
+    // 14.
+    AsyncEditorResizer resizer { *this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraEditor)
 };
 
 /** The instrument as the bundle builds it: Velmora with its editor. The

@@ -21,18 +21,7 @@ const ContentBrowser::Resources browserResources[VelmoraEditor::numBrowsers] = {
 };
 } // namespace
 
-/** What a pattern or randomizer browser's Cancel brings back. Their loads
-    write the live content and its reference copy ("Reload" goes back to the
-    copy), so both are kept: restoring only the live one would leave
-    "Reload" on the item that was cancelled, and applying the live one as an
-    item would make an edit made before the show part of the reference. */
-struct VelmoraEditor::ReferencedSnapshot
-{
-    PatternBank patterns { {} }, referencePatterns { {} };
-    RandomizerPreset randomizer, referenceRandomizer;
-};
-
-VelmoraEditor::VelmoraEditor (Velmora& instrument) : BasePluginEditor (instrument), velmora (instrument)
+void VelmoraEditor::createBrowsers()
 {
     using namespace VelmoraContentTypes;
 
@@ -50,12 +39,13 @@ VelmoraEditor::VelmoraEditor (Velmora& instrument) : BasePluginEditor (instrumen
     }
 }
 
-VelmoraEditor::~VelmoraEditor()
+void VelmoraEditor::deleteBrowsers()
 {
     for (auto& browser : browsers)
     {
         removeChildComponent (browser.get());
         browser->setLookAndFeel (nullptr);
+        browser.reset();
     }
 }
 
@@ -144,6 +134,7 @@ void VelmoraEditor::browserShown (ContentBrowser& browser)
 void VelmoraEditor::browserClosed (ContentBrowser& browser, bool accepted)
 {
     openBrowserType = -1;
+    updateEditorHeight();
 
     if (accepted)
         return;

@@ -78,6 +78,7 @@ void VelmoraEditor::internalBrowserShow (int type)
     auto& browser = *browsers[(size_t) type];
     ScaledGUI::getInstance().setScaledBounds (browser, getBrowserArea (type));
     browser.show (false, nullptr);
+    updateEditorHeight();
 }
 
 void VelmoraEditor::saveCurrentContent (int type)
@@ -98,8 +99,10 @@ void VelmoraEditor::saveCurrentContent (int type)
 juce::Rectangle<int> VelmoraEditor::getBrowserArea (int type) const
 {
     const auto width = getWidth();
+    auto* internalBottomPanel = bound.get<element ("Internal Bottom Panel")>();
+    auto* externalBottomPanel = bound.get<element ("External Bottom Panel")>();
 
-    // The sections are the skin's: without its panel a browser covers the
+    // The sections are the skin's: before one is bound a browser covers the
     // whole editor rather than nothing.
     if (type >= 0 && type < VelmoraContentTypes::sequencerPatterns)
     {
@@ -120,16 +123,6 @@ juce::Rectangle<int> VelmoraEditor::getBrowserArea (int type) const
     }
 
     return {};
-}
-
-void VelmoraEditor::prepareToUseSkin (Skin& skin, const juce::String&, const juce::String&)
-{
-    internalBottomPanel = skin.findComponent ("Internal Bottom Panel");
-    externalBottomPanel = skin.findComponent ("External Bottom Panel");
-    placeBrowsers();
-
-    if (auto* display = getPresetNameDisplay())
-        display->addCommandFlags (PresetNameDisplay::commandSave);
 }
 
 void VelmoraEditor::placeBrowsers()

@@ -245,8 +245,11 @@ void Velmora::createContentSources()
     }
 
     for (int type = 0; type < numParameterKinds; ++type)
-        changeDetectors[(size_t) type] =
-            std::make_unique<PresetChangeDetector> (getContentTypeInfo (type), getParameterManager());
+    {
+        auto watched = getContentTypeInfo (type);
+        watched.ranges = VelmoraContentTypes::editedRangesOf (type);
+        changeDetectors[(size_t) type] = std::make_unique<PresetChangeDetector> (watched, getParameterManager());
+    }
 }
 
 Preset* Velmora::getPresetObject (int type)
@@ -364,7 +367,7 @@ void Velmora::applySceneExtras (const Preset& preset)
         // only the selected one.
         sequencerBackupBank.copyPatternsFrom (scene->getSequencerBank());
         arpeggiatorBackupBank.copyPatternsFrom (scene->getArpeggiatorBank());
-        randomizer.applyPreset (scene->getRandomizerPreset());
+        applyToRandomizer (scene->getRandomizerPreset());
     }
 }
 
@@ -374,7 +377,7 @@ void Velmora::setCurrentItemName (const juce::String& name, int type)
     {
         auto current = randomizer.getPreset();
         current.name = name;
-        randomizer.applyPreset (current);
+        applyToRandomizer (current);
         backupRandomizerPreset.name = ItemNames::withoutEditedMark (name);
         raiseContentFlag (type);
         return;
@@ -409,16 +412,25 @@ juce::String Velmora::getCurrentItemName (int type) const
     return pattern != nullptr ? pattern->getName() : juce::String();
 }
 
-void Velmora::applyRandomizerPreset (const RandomizerPreset& preset)
+void Velmora::applyToRandomizer (const RandomizerPreset& preset)
 {
     randomizer.applyPreset (preset);
+    // Its name shows in its parameter, which a project and a scene keep, from
+    // here on: not only once an editor writes it there, which after a scene's
+    // load would mark the scene edited.
+    getParameterManager().setValueFromText (ParamId::randomizerPreset, randomizer.getPreset().name);
+}
+
+void Velmora::applyRandomizerPreset (const RandomizerPreset& preset)
+{
+    applyToRandomizer (preset);
     backupRandomizerPreset.copyFrom (preset);
     raiseContentFlag (VelmoraContentTypes::randomizerPresets);
 }
 
 void Velmora::restoreRandomizerPresets (const RandomizerPreset& live, const RandomizerPreset& reference)
 {
-    randomizer.applyPreset (live);
+    applyToRandomizer (live);
     backupRandomizerPreset.copyFrom (reference);
     raiseContentFlag (VelmoraContentTypes::randomizerPresets);
 }
@@ -826,7 +838,12 @@ void Velmora::followHostPosition (juce::AudioPlayHead* playHead) noexcept
             getEngine().setTempo (bpm);
         }
         sequencer.getClock().setTempo (bpm);
-        lastHostTempo = bpm;
+
+        if (bpm != lastHostTempo)
+        {
+            lastHostTempo = bpm;
+            tempoChanged.store (1);
+        }
     }
 
     const auto beats = position->getPpqPosition().orFallback (0.0);

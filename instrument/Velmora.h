@@ -160,6 +160,12 @@ public:
         applied). Any thread. */
     void requestAllNotesOff() noexcept { pendingAllNotesOff.store (true); }
 
+    /** Whether the host's tempo changed since the last call: the audio
+        callback raises the flag when a block's tempo differs from the
+        previous one's, and this clears it (the editor recolours the delay's
+        synchronised times). Any thread, lock-free. */
+    bool takeTempoChanged() noexcept { return tempoChanged.exchange (0) != 0; }
+
     /** Message thread; adding one already there changes nothing. */
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
@@ -188,6 +194,9 @@ private:
     /** The scene's banks and randomizer preset become the live and reference
         ones; the distortion model it names loads from its source. */
     void applySceneExtras (const Preset& preset);
+    /** The randomizer's current preset, its name shown in "Randomizer
+        Preset". */
+    void applyToRandomizer (const RandomizerPreset& preset);
     void deleteContentSources();
 
     // Incoming notes 0..22 press the pattern-edit parameters.
@@ -235,6 +244,7 @@ private:
     std::atomic<bool> requestedHostLink { false };
     std::atomic<bool> requestedNotePreview { false };
     std::atomic<bool> pendingAllNotesOff { false };
+    std::atomic<int> tempoChanged { 0 };
     int appliedPlayMode = 0;
     // Set for the block that switches to External: only then does the
     // silencing reach MIDI out in that mode (a scene loaded in External

@@ -109,6 +109,14 @@ juce::SparseSet<int> rangesOf (int type)
     }
 }
 
+juce::SparseSet<int> editedRangesOf (int type)
+{
+    if (type != scene)
+        return rangesOf (type);
+
+    return without (rangesOf (type), { rangeSet ({ { ParamId::patternName, ParamId::patternStepLength + 1 } }) });
+}
+
 juce::String versionOf (int type)
 {
     return isProductType (type) ? "2.1.0" : "1.0";

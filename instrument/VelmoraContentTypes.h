@@ -35,6 +35,11 @@ juce::String defaultItemNameOf (int type);
     and the randomizer: everything but kinds 13 and 14 and the momentary
     buttons. */
 juce::SparseSet<int> rangesOf (int type);
+/** The parameters whose changes mark a type's item as edited: its ranges,
+    but for a scene not the selected pattern's name and numbers, which show
+    whichever pattern the editor shows (a pattern's edits mark the scene
+    themselves). */
+juce::SparseSet<int> editedRangesOf (int type);
 /** The version written with a type's presets. */
 juce::String versionOf (int type);
 

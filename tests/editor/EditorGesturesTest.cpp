@@ -133,8 +133,10 @@ TEST (EditorGestures, ShiftClickAndDoubleClickPutAWidgetsParameterBackToItsPrese
     const Case cases[] = {
         { "Envmod Knob", "Envmod", Gesture::shiftClick, true },
         { "Envmod Knob", "Envmod", Gesture::doubleClick, true },
-        { "Pattern Length Number", "Pattern Length", Gesture::shiftClick, true },
-        { "Pattern Length Number", "Pattern Length", Gesture::doubleClick, true },
+        // The pattern's numbers show the edited pattern, not the scene's
+        // values: a delay's number stands for the numeric displays.
+        { "Delay Left Nominator", "Delay L Rate Nominator", Gesture::shiftClick, true },
+        { "Delay Left Nominator", "Delay L Rate Nominator", Gesture::doubleClick, true },
         { "Waveform Switch", "Waveform", Gesture::shiftClick, true },
         { "Waveform Switch", "Waveform", Gesture::doubleClick, false },
         { "Distortion Active Switch", "Distortion Active", Gesture::shiftClick, true },
@@ -229,9 +231,10 @@ TEST (EditorGestures, ALeftPressOnAFloatWidgetShowsItsValueWhileItIsDragged)
         [&] { return editor.containsComponent (tooltip, FrontWindow::transientMode); }, 2000));
     ASSERT_EQ (editor.getParameterTooltip(), tooltip);
     EXPECT_EQ (tooltip->getLabel().getText(), envmod.getDisplayText());
-    // Above the knob, centred, in the base's tooltip colours.
+    // Above the knob (the product's 10 pixels higher), centred, in the
+    // base's tooltip colours.
     const auto knobArea = editor.getLocalArea (&knob, knob.getLocalBounds());
-    EXPECT_EQ (tooltip->getBoundsInParent().getBottom(), knobArea.getY());
+    EXPECT_EQ (tooltip->getBoundsInParent().getBottom(), knobArea.getY() - 10);
     EXPECT_NEAR (tooltip->getBoundsInParent().getCentreX(), knobArea.getCentreX(), 1);
     EXPECT_EQ (tooltip->getLabel().findColour (juce::Label::backgroundColourId), juce::Colour (0xff000000));
     EXPECT_EQ (tooltip->getLabel().findColour (juce::Label::textColourId), juce::Colour (0xffffffff));

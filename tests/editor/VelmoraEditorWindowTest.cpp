@@ -70,7 +70,9 @@ TEST_F (VelmoraEditorWindow, ShowsTheSkinsRootPanelInBothThemesAndWritesSnapshot
         EXPECT_EQ (root->getWidth(), 1180);
         EXPECT_EQ (editor.getWidth(), 1180);
         EXPECT_EQ (window->getWidth(), 1180);
-        EXPECT_EQ (window->getHeight(), root->getHeight());
+        // The default scene plays patterns: the editor ends under their section.
+        EXPECT_EQ (window->getHeight(), ProductEditorPoints::editorArea.getHeight());
+        EXPECT_EQ (editor.getHeight(), ProductEditorPoints::editorArea.getHeight());
         SharedGuiTheme sharedTheme;
         EXPECT_EQ (sharedTheme->isDark(), juce::String (theme) == "Dark");
 

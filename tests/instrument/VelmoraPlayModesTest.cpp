@@ -273,6 +273,47 @@ TEST (VelmoraPlayModes, ATempoThatIsNoTempoKeepsTheLastOne)
     }
 }
 
+TEST (VelmoraPlayModes, TheTempoFlagRisesOnceForEachChangeOfTheHostsTempoAndForNothingElse)
+{
+    struct Block
+    {
+        bool answers;
+        double bpm;
+        bool raised;
+    };
+
+    // The instrument starts from 120 BPM; each row is one block, then the
+    // editor's exchange of the flag.
+    const Block blocks[] = {
+        { true, 120.0, false },  // the tempo it already had
+        { true, 133.0, true },   { true, 133.0, false }, // a change, then steady
+        { false, 90.0, false },  // a host without an answer changes nothing
+        { true, 0.0, false },    // neither does a tempo that is no tempo
+        { true, std::numeric_limits<double>::quiet_NaN(), false },
+        { true, 133.0, false },  // the last valid tempo is still the one
+        { true, 133.0001, true },
+    };
+
+    Instrument instrument;
+    instrument.playHead.playing = true;
+
+    for (const auto& block : blocks)
+    {
+        instrument.playHead.answers = block.answers;
+        instrument.playHead.bpm = block.bpm;
+        instrument.block (256);
+        EXPECT_EQ (instrument.velmora.takeTempoChanged(), block.raised) << block.bpm;
+    }
+
+    // Two changes before the editor looks are one rise.
+    instrument.playHead.bpm = 100.0;
+    instrument.block (256);
+    instrument.playHead.bpm = 101.0;
+    instrument.block (256);
+    EXPECT_TRUE (instrument.velmora.takeTempoChanged());
+    EXPECT_FALSE (instrument.velmora.takeTempoChanged());
+}
+
 TEST (VelmoraPlayModes, APlayHeadWithoutAnAnswerLeavesTheTransportRunning)
 {
     Instrument instrument;

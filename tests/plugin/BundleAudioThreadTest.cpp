@@ -43,6 +43,7 @@ struct AudioThreadFigures
 {
     long long allocations = 0;
     LockCounter::Figures locks;
+    int noteOnsSent = 0;
 };
 
 /** The host's view of the instrument, shown on the desktop. */
@@ -74,11 +75,13 @@ struct OpenEditor
 };
 
 /** Renders blocks on a thread of its own while the calling thread turns the
-    host's message loop; a host parameter write before each block, when asked. */
+    host's message loop; a host parameter write before each block, and a
+    tempo that changes every 50 blocks, when asked. */
 class AudioThread
 {
 public:
-    AudioThread (HostedPlugin& hostedPlugin, bool automate) : plugin (hostedPlugin), automateParameters (automate)
+    AudioThread (HostedPlugin& hostedPlugin, bool automate, bool changeTempo = false)
+        : plugin (hostedPlugin), automateParameters (automate), changeTempos (changeTempo)
     {
         // The product's parameters, which it shows in groups; the host's
         // side adds ungrouped ones of its own (bypass, MIDI controllers).
@@ -113,11 +116,14 @@ public:
                 LockCounter::resetThisThread();
                 const auto allocationsBefore = AllocationCounter::onThisThread();
 
+                noteOnsSent = 0;
+
                 for (int block = warmUpBlocks; block < warmUpBlocks + measuredBlocks; ++block)
                     renderBlock (block, buffer, midi);
 
                 figures.allocations = AllocationCounter::onThisThread() - allocationsBefore;
                 figures.locks = LockCounter::onThisThread();
+                figures.noteOnsSent = noteOnsSent;
                 done = true;
             });
 
@@ -147,14 +153,24 @@ private:
             for (size_t position = 0; position < parameters.size(); ++position)
                 parameters[position]->setValue (automationValue (block, position));
 
+        if (changeTempos && block % 50 == 0)
+            playHead.setTempoBpm (block % 100 == 0 ? 120.0 : 126.0);
+
         buffer.clear();
         midi.clear();
         plugin.getInstance().processBlock (buffer, midi);
         playHead.advance (blockSize);
+
+        // What the sequencer sent to MIDI out in this block.
+        for (const auto metadata : midi)
+            if (metadata.getMessage().isNoteOn())
+                ++noteOnsSent;
     }
 
     HostedPlugin& plugin;
     const bool automateParameters;
+    const bool changeTempos;
+    int noteOnsSent = 0;
     std::vector<juce::AudioProcessorParameter*> parameters;
     HostPlayHead playHead;
 };
@@ -270,4 +286,25 @@ TEST (BundleAudioThread, ABlockWithoutMidiOrAutomationTakesOnlyTheWrappersLockAn
     // lock of the bundle's, the manager's read-write lock above all.
     EXPECT_EQ (figures.locks.distinctMutexesFromLibrary, 2);
     EXPECT_LE (figures.locks.acquisitionsFromLibrary, 3 * measuredBlocks);
+}
+
+TEST (BundleAudioThread, TheSequencerPlayingUnderTheOpenEditorWithChangingTemposNeitherAllocatesNorWaits)
+{
+    auto plugin = loadBuiltBundle (sampleRateHz, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepare (sampleRateHz, blockSize, false);
+    countLocksOfTheBundle();
+
+    // The default scene plays its pattern from the host's transport; the
+    // editor's refresh reads the meters and takes the tempo flag meanwhile.
+    OpenEditor view (plugin->getInstance());
+    ASSERT_NE (view.editor, nullptr);
+
+    AudioThread audio (*plugin, false, true);
+    const auto figures = audio.run();
+    report ("sequencer playing, editor open", figures);
+
+    EXPECT_GT (figures.noteOnsSent, 10) << "the sequencer played its steps";
+    EXPECT_EQ (figures.allocations, 0);
+    EXPECT_EQ (figures.locks.waitsFromLibrary, 0);
 }

@@ -30,7 +30,7 @@ TEST_F (BundleBrowserWindow, ABrowserShownInPlaceLoadsTheClickedItemAndCancelBri
 
     // A pixel of the skin's own background, away from every panel; the
     // browser's second tile; its item pane, which shows the selected item.
-    const juce::Point<int> background { 8, ProductEditorPoints::editorArea.getBottom() - 8 };
+    const juce::Point<int> background { 4, ProductEditorPoints::editorArea.getBottom() - 4 };
     const auto tile = juce::Rectangle<int> (ProductEditorPoints::secondSceneTile, ProductEditorPoints::secondSceneTile)
                           .expanded (20, 8);
     const auto itemPane = juce::Rectangle<int> (ProductEditorPoints::editorArea.getRight() - 200,
@@ -100,7 +100,7 @@ TEST_F (BundleBrowserWindow, AFifoOrADeviceNamedLikeASceneNeitherHangsNorEndsThe
         ASSERT_NE (pluginWindow, 0u);
         const auto tile = juce::Rectangle<int> (ProductEditorPoints::secondSceneTile, ProductEditorPoints::secondSceneTile)
                               .expanded (20, 8);
-        const juce::Point<int> background { 8, ProductEditorPoints::editorArea.getBottom() - 8 };
+        const juce::Point<int> background { 4, ProductEditorPoints::editorArea.getBottom() - 4 };
         ASSERT_TRUE (waitFor (
             [&]
             {

@@ -90,6 +90,9 @@ TEST (BundleContent, AProjectRestoresInAnotherInstanceWithEveryValueAndPattern)
     ASSERT_TRUE (source->setParameterNormalised ("Delay Feedback", 0.8f).wasOk());
     ASSERT_TRUE (setParameterInState (*source, "Play Mode", "Arpeggio").wasOk());
     ASSERT_TRUE (editStateXml (*source, fillBothBanks).wasOk());
+    // The editor shows the restored pattern's name and numbers in their
+    // parameters within a refresh of the plug-in's message thread.
+    HostedPlugin::pumpMessages (200);
 
     const auto saved = readStateXml (*source);
     ASSERT_NE (saved, nullptr);
@@ -109,6 +112,7 @@ TEST (BundleContent, AProjectRestoresInAnotherInstanceWithEveryValueAndPattern)
     auto target = loadBuiltBundle();
     ASSERT_NE (target, nullptr);
     ASSERT_TRUE (target->setState (source->getState()).wasOk());
+    HostedPlugin::pumpMessages (200);
     const auto restored = readStateXml (*target);
     ASSERT_NE (restored, nullptr);
 

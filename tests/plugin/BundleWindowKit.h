@@ -119,4 +119,102 @@ inline juce::Colour backgroundOf (const juce::String& theme)
 {
     return juce::Colour (theme == "Dark" ? 0xff1e1e1e : 0xffe6e6e6);
 }
+
+/** The bundle's editor in a real window with the skin of the first theme
+    shown, its X window found, the pointer and keys of the X server's XTest
+    extension, a scratch home, and the host's side of the plug-in. */
+struct EditorWindowTest : XServerTest
+{
+    void SetUp() override
+    {
+        XServerTest::SetUp();
+
+        if (IsSkipped())
+            return;
+
+        ASSERT_TRUE (input->isAvailable()) << "the X server has no XTest extension";
+        plugin = loadBuiltBundle();
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepare (48000.0, 512, false);
+        window = std::make_unique<BundleWindow> (*plugin);
+        pluginWindow = window->findPluginWindow (*input);
+        ASSERT_NE (pluginWindow, 0u);
+        // The skin shows, in its first theme.
+        ASSERT_TRUE (waitFor ([this] { return backgroundPixel() == backgroundOf ("Light"); }));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    }
+
+    juce::Colour backgroundPixel()
+    {
+        const auto image = input->capture (pluginWindow);
+        return image.isValid() ? image.getPixelAt (4, ProductEditorPoints::editorArea.getBottom() - 4) : juce::Colour();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        plugin.reset();
+        // The pointer goes back before another test may take its turn.
+        input.reset();
+        XServerTest::TearDown();
+    }
+
+    juce::String textOf (const juce::String& name) const
+    {
+        for (const auto& parameter : plugin->listParameters())
+            if (parameter.name == name)
+                return parameter.currentText;
+
+        return {};
+    }
+
+    /** One block of the audio callback with the messages at its start. */
+    void sendMidi (std::initializer_list<juce::MidiMessage> messages)
+    {
+        juce::AudioBuffer<float> audio (plugin->getNumOutputChannels(), 512);
+        audio.clear();
+        juce::MidiBuffer midi;
+
+        for (const auto& message : messages)
+            midi.addEvent (message, 0);
+
+        plugin->processBlock (audio, midi);
+    }
+
+    /** Other tests' windows may open over this one: the host's window comes
+        to the front, with the keyboard focus, before each input. */
+    void toFront()
+    {
+        window->editor->toFront (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    void clickAt (juce::Point<int> position)
+    {
+        toFront();
+        click (*input, pluginWindow, position);
+    }
+
+    /** The screen where the editor's window and its menus show: from the
+        window's top-left corner to the screen's right edge. */
+    juce::Image captureEditorScreenArea() const
+    {
+        const auto screen = input->captureScreen();
+        const auto topLeft = input->toScreen (pluginWindow, {});
+        const auto bottom = input->toScreen (pluginWindow, { 0, ProductEditorPoints::editorArea.getBottom() }).y;
+        return screen.getClippedImage (
+            juce::Rectangle<int>::leftTopRightBottom (topLeft.x, topLeft.y, screen.getWidth(), bottom));
+    }
+
+    bool changesIn (const juce::Image& earlier, juce::Rectangle<int> area)
+    {
+        return waitFor ([&] { return differs (*input, pluginWindow, earlier, area); });
+    }
+
+    std::unique_ptr<XTestInput> input = std::make_unique<XTestInput>();
+    ScratchHome home;
+    std::unique_ptr<HostedPlugin> plugin;
+    std::unique_ptr<BundleWindow> window;
+    unsigned long pluginWindow = 0;
+};
 } // namespace BundleWindowKit

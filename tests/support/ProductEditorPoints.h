@@ -10,11 +10,15 @@
     (the top of the collapsed popup, the area of the expanded one, both
     centred on the knob), its expand button while collapsed, "Learn" of the
     expanded one and "OK" while it learns; the title bar and "OK" of the
-    size confirmation; the about box. The editor's window test checks that each reaches its
+    size confirmation; the about box; the play mode switch's External and
+    Sequencer, and the editor's height in External mode. The editor's
+    window test checks that each reaches its
     component, so a change of the skin or of a layout shows there first. */
 namespace ProductEditorPoints
 {
-inline const juce::Rectangle<int> editorArea { 0, 0, 1180, 830 };
+// The editor of the default scene, which plays patterns: down to the bottom
+// of their section.
+inline const juce::Rectangle<int> editorArea { 0, 0, 1180, 822 };
 inline const juce::Point<int> sceneNameDisplay { 320, 19 };
 inline const int sceneBrowserTop = 492;
 inline const juce::Point<int> secondSceneTile { 260, 570 };
@@ -29,5 +33,8 @@ inline const juce::Point<int> popupLearnButton { 509, 182 };
 inline const juce::Point<int> popupOkButton { 587, 182 };
 inline const juce::Point<int> sizeConfirmationTitleBar { 700, 347 };
 inline const juce::Point<int> sizeConfirmationOkButton { 719, 468 };
-inline const juce::Rectangle<int> aboutBoxArea { 115, 255, 950, 320 };
+inline const juce::Rectangle<int> aboutBoxArea { 124, 214, 932, 394 };
+inline const juce::Point<int> playModeExternal { 550, 19 };
+inline const juce::Point<int> playModeSequencer { 640, 19 };
+inline const int externalEditorHeight = 548;
 } // namespace ProductEditorPoints

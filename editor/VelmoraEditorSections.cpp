@@ -1,0 +1,438 @@
+#include "browser/ContentBrowser.h"
+#include "editor/VelmoraEditor.h"
+#include "gui/dialogs/ScaledGUI.h"
+#include "instrument/VelmoraContentTypes.h"
+
+// The sections of the editor kept in step with the parameters: the play
+// mode's bottom panel and the editor's height, the pattern views, the
+// insert tabs, the delay's panels and warnings, the calibration cover.
+
+using SkinElements::Kind;
+
+namespace
+{
+// The displays the editor recolours all draw their text in this colour.
+constexpr int displayTextColourId = NumericDisplay::digitColourId;
+static_assert (displayTextColourId == EnumDisplay::textColourId);
+} // namespace
+
+void VelmoraEditor::handleParameterChange (Parameter& parameter)
+{
+    BasePluginEditor::handleParameterChange (parameter);
+    reactToParameter (parameter.getIndex());
+}
+
+void VelmoraEditor::reactToParameter (int index)
+{
+    const auto value = parameterManager->getIntValue (index);
+
+    switch (index)
+    {
+        case ParamId::tuningExtended:
+            if (auto* panel = bound.get<element ("Tuning Extended Panel")>())
+            {
+                panel->setVisible (value != 0);
+
+                if (value != 0)
+                    panel->toFront (false);
+            }
+            break;
+
+        case ParamId::delaySync:
+            showOneOf (bound.get<element ("DelayScalePanel")>(), bound.get<element ("DelayTimePanel")>(), value != 0);
+            break;
+
+        case ParamId::playMode:
+            playMode = value;
+            showOneOf (bound.get<element ("External Bottom Panel")>(), bound.get<element ("Internal Bottom Panel")>(),
+                       playMode == externalPlayMode);
+            updateEditorHeight();
+
+            if (playMode != externalPlayMode)
+            {
+                if (auto* editorMode = bound.get<element ("Seq Editor Mode")>())
+                    editorMode->setValue (0.0, juce::sendNotificationAsync);
+
+                if (auto* startStop = bound.get<element ("Start Stop Panel")>())
+                    startStop->setVisible (playMode == Sequencer::sequencerPlayMode);
+
+                followPlayingPattern();
+                updateSequencerView();
+                updateCurrentPattern();
+                updateSeqEditorMode();
+                updatePatternSelectors();
+                updateSequencerMode();
+                patternEditor.setArpeggiatorMode (playMode == Sequencer::arpeggioPlayMode);
+
+                if (auto* exportButton = bound.get<element ("Pattern Export")>())
+                    exportButton->setFrameState (playMode == Sequencer::sequencerPlayMode ? 0 : 1);
+            }
+
+            patternEditorDrag.hideExportPanel();
+            break;
+
+        case ParamId::selectedInsert:
+            selectedInsert = juce::jlimit (0, numEffects - 1, value);
+            updateInsertPanels();
+            break;
+
+        case ParamId::fxChainOrder: updateInsertPanels(); break;
+
+        case ParamId::sequencerMode:
+            sequencerModeMirror = value;
+
+            if (! (sequencer.isRunning() && sequencerModeMirror == Sequencer::hostSequencerMode))
+                sequencer.selectPattern (parameterManager->getIntValue (ParamId::selectedPattern));
+
+            updateSequencerMode();
+            break;
+
+        case ParamId::patternFollow:
+            patternFollow = value != 0;
+
+            if (patternFollow)
+                followPlayingPattern();
+            break;
+
+        case ParamId::seqView:
+            sequencerView = value;
+            updateSequencerView();
+            break;
+
+        default: break;
+    }
+}
+
+void VelmoraEditor::buttonClicked (juce::Button* button)
+{
+    if (button == nullptr)
+        return;
+
+    if (button == bound.get<element ("Insert Collapse")>())
+        bound.get<element ("Insert Tabs Panel Alt")>()->setVisible (false);
+}
+
+//==============================================================================
+void VelmoraEditor::updateEditorHeight()
+{
+    const auto sectionBottom = playMode == externalPlayMode ? externalBottom : internalBottom;
+
+    // Before a skin is bound there is no section to fit.
+    if (sectionBottom <= 0)
+        return;
+
+    auto browserBottom = 0;
+
+    for (const auto& browser : browsers)
+    {
+        if (browser->isVisible())
+        {
+            browserBottom = juce::roundToInt ((float) (browser->getY() + browser->getHeight())
+                                              * ScaledGUI::getInstance().scale);
+            break;
+        }
+    }
+
+    resizer.setWantedSize (getWidth(), juce::jmax (sectionBottom, browserBottom));
+    resizer.triggerAsyncUpdate();
+}
+
+PatternBank& VelmoraEditor::bankOfPlayMode() noexcept
+{
+    return playMode == Sequencer::sequencerPlayMode ? velmora.getSequencerBank() : velmora.getArpeggiatorBank();
+}
+
+void VelmoraEditor::updateCurrentPattern()
+{
+    if (playMode == externalPlayMode)
+        return;
+
+    currentPattern = bankOfPlayMode().getPattern (parameterManager->getIntValue (ParamId::selectedPattern));
+    patternEditor.setPattern (currentPattern);
+
+    if (keySelectors.getPattern() != currentPattern)
+    {
+        keySelectors.setPattern (currentPattern);
+        keySelectors.refresh();
+    }
+
+    refreshPatternView();
+}
+
+void VelmoraEditor::refreshPatternView()
+{
+    if (playMode == externalPlayMode)
+        return;
+
+    keySelectors.refresh();
+    patternEditor.layoutLanes();
+
+    if (currentPattern == nullptr)
+        return;
+
+    // The pattern's numbers show in their parameters; their own reactions
+    // then find nothing changed.
+    parameterManager->setValueFromText (ParamId::patternName, currentPattern->getName());
+    parameterManager->setIntValue (ParamId::patternNoteRate, currentPattern->getRate());
+    parameterManager->setIntValue (ParamId::patternNoteScale, currentPattern->getModifier());
+    parameterManager->setIntValue (ParamId::patternLength, currentPattern->getLength());
+    parameterManager->setIntValue (ParamId::patternShuffle, currentPattern->getShuffle());
+    parameterManager->setIntValue (ParamId::patternStepLength, currentPattern->getStepLength());
+    updateStepLengthColour();
+}
+
+void VelmoraEditor::refreshPatternSection()
+{
+    patternEditor.layoutLanes();
+    keySelectors.refresh();
+    parameterManager->setValueFromText (ParamId::randomizerPreset, randomizer.getPreset().name);
+}
+
+void VelmoraEditor::contentChanged (int type)
+{
+    using namespace VelmoraContentTypes;
+
+    if (type == scene || type == sequencerPatterns || type == arpeggiatorPatterns)
+        refreshPatternView();
+
+    if (type == scene || type == randomizerPresets)
+        refreshPatternSection();
+}
+
+void VelmoraEditor::followPlayingPattern()
+{
+    if (! isHostLayout() || ! patternFollow)
+        return;
+
+    const auto playing = sequencer.getCurrentPattern();
+    parameterManager->setIntValue (ParamId::selectedPattern, playing);
+    shownBank = playing / patternsPerBank;
+    updatePatternSelectors();
+}
+
+void VelmoraEditor::updatePatternSelectors()
+{
+    if (playMode == externalPlayMode)
+        return;
+
+    const auto host = isHostLayout();
+    const auto firstPattern = host ? element ("Select Pattern C") : element ("Select Pattern 01");
+    const auto firstBank = host ? element ("Select Octave 0") : element ("Select Bank A");
+    const auto playing = sequencer.getCurrentPattern();
+    const auto selected = parameterManager->getIntValue (ParamId::selectedPattern);
+    const auto playingBank = playing / patternsPerBank;
+
+    // 2: playing; 4: selected, not playing.
+    for (int slot = 0; slot < patternsPerBank; ++slot)
+    {
+        auto state = 0;
+
+        if (playingBank == shownBank && playing % patternsPerBank == slot)
+            state = 2;
+        else if (selected % patternsPerBank == slot && selected != playing && selected / patternsPerBank == shownBank)
+            state = 4;
+
+        if (auto* button = bound.at<Kind::imgButton> (firstPattern, slot))
+            button->setFrameState (state);
+    }
+
+    for (int bank = 0; bank < numBanks; ++bank)
+    {
+        const auto state = playingBank == bank ? 2 : bank == shownBank && playingBank != shownBank ? 4 : 0;
+
+        if (auto* button = bound.at<Kind::imgButton> (firstBank, bank))
+            button->setFrameState (state);
+    }
+}
+
+void VelmoraEditor::updateSequencerMode()
+{
+    if (playMode == externalPlayMode)
+        return;
+
+    const auto host = isHostLayout();
+    showOneOf (bound.get<element ("Pattern Host Panel")>(), bound.get<element ("Pattern Live Panel")>(), host);
+
+    for (int slot = 0; slot < patternsPerBank; ++slot)
+        showOneOf (bound.at<Kind::imgButton> (element ("Select Pattern C"), slot),
+                   bound.at<Kind::imgButton> (element ("Select Pattern 01"), slot), host);
+
+    if (auto* modeSwitch = bound.get<element ("Sequencer Mode")>())
+        modeSwitch->setEnabled (playMode == Sequencer::sequencerPlayMode);
+
+    shownBank = parameterManager->getIntValue (ParamId::selectedPattern) / patternsPerBank;
+    updatePatternSelectors();
+}
+
+void VelmoraEditor::updateSequencerView()
+{
+    const auto keyboardView = isKeyboardView();
+    showOneOf (bound.get<element ("Keyboard Panel")>(), bound.get<element ("Piano Roll Panel")>(), keyboardView);
+
+    if (auto* place = keyboardView ? bound.get<element ("Keyboard Drag Area Placeholder")>()
+                                   : bound.get<element ("Piano Roll Drag Area Placeholder")>())
+        patternEditorDrag.setDropArea (
+            patternEditorDrag.getLocalArea (place->getParentComponent(), place->getBounds()));
+
+    if (keyboardView)
+        keySelectors.refresh();
+}
+
+void VelmoraEditor::updateSeqEditorMode()
+{
+    auto* editorMode = bound.get<element ("Seq Editor Mode")>();
+
+    if (playMode == externalPlayMode || editorMode == nullptr)
+        return;
+
+    const auto sequencerShown = playMode == Sequencer::sequencerPlayMode;
+    const auto randomizerShown = sequencerShown && juce::roundToInt (editorMode->getValue()) == 1;
+    editorMode->setEnabled (sequencerShown);
+
+    if (auto* words = bound.get<element ("Pattern Transpose_Inversion")>())
+        words->setFrameIndex (sequencerShown ? 0 : 1);
+
+    showOneOf (bound.get<element ("Pattern Random Panel")>(), bound.get<element ("Pattern Edit Panel")>(),
+               randomizerShown);
+    patternEditor.setRandomizerEditMode (randomizerShown);
+}
+
+//==============================================================================
+void VelmoraEditor::updateInsertPanels()
+{
+    for (int insertEffect = 0; insertEffect < numEffects; ++insertEffect)
+        for (const auto first : { element ("Insert EQ Panel"), element ("Insert EQ Panel Alt") })
+            if (auto* panel = bound.at<Kind::panel> (first, insertEffect))
+                panel->setVisible (insertEffect == selectedInsert);
+
+    for (const auto index : { element ("InsertSelector"), element ("InsertSelector Alt") })
+        if (auto* selector = bound.at<Kind::imgSwitch> (index, 0))
+            selector->setValue (velmoraParameters.getEffectPosition (selectedInsert), juce::sendNotificationAsync);
+
+    updateInsertModelName();
+    updateInsertTabs();
+}
+
+void VelmoraEditor::updateInsertTabs()
+{
+    auto* light = bound.get<element ("InsertTypeLight")>();
+    auto* dark = bound.get<element ("InsertTypeDark")>();
+
+    for (int position = 0; position < numEffects; ++position)
+    {
+        const auto insertEffect = velmoraParameters.getEffectAtPosition (position);
+
+        if (light == nullptr || dark == nullptr)
+            continue;
+
+        for (const auto first : { element ("Insert1Type"), element ("Insert1Type Alt") })
+        {
+            if (auto* type = bound.at<Kind::imgAnim> (first, position))
+            {
+                type->setImageStrip ((insertEffect == selectedInsert ? light : dark)->getImageStrip());
+                type->setFrameIndex (insertEffect);
+            }
+        }
+    }
+
+    for (int insertEffect = 0; insertEffect < numEffects; ++insertEffect)
+        updateInsertSwitch (insertEffect);
+}
+
+void VelmoraEditor::updateInsertSwitch (int insertEffect)
+{
+    const auto position = velmoraParameters.getEffectPosition (insertEffect);
+    const auto active = velmoraParameters.isEffectAtPositionActive (position);
+
+    for (const auto first : { element ("Insert1Active"), element ("Insert1Active Alt") })
+        if (auto* button = bound.at<Kind::imgButton> (first, position))
+            button->setToggleState (active, juce::dontSendNotification);
+}
+
+void VelmoraEditor::updateInsertModelName()
+{
+    const auto type = VelmoraContentTypes::equalizerPresets + selectedInsert;
+    const auto name = parameterManager->getValueText (velmora.getNameParameterIndex (type));
+
+    for (const auto index : { element ("InsertModelName"), element ("InsertModelName Alt") })
+        if (auto* display = bound.at<Kind::presetNameDisplay> (index, 0))
+            display->setText (name);
+}
+
+void VelmoraEditor::updateDelayWarnings()
+{
+    const auto colourOf = [this] (bool exceeded) { return exceeded ? alertTextColour : normalTextColour; };
+    const auto left = colourOf (velmoraParameters.isLeftDelayBufferExceeded());
+    const auto right = colourOf (velmoraParameters.isRightDelayBufferExceeded());
+
+    // Each display draws its text in the colour of this id.
+    const std::pair<int, juce::Colour> displays[] = {
+        { element ("Delay L Scale"), left },          { element ("Delay Left Denominator"), left },
+        { element ("Delay Left Nominator"), left },   { element ("Delay R Scale"), right },
+        { element ("Delay Right Denominator"), right }, { element ("Delay Right Nominator"), right },
+    };
+
+    for (const auto& [index, colour] : displays)
+        if (auto* display = bound.component (index))
+            display->setColour (displayTextColourId, colour);
+}
+
+void VelmoraEditor::updateStepLengthColour()
+{
+    auto* display = bound.get<element ("Pattern Step Length")>();
+
+    if (playMode == externalPlayMode || currentPattern == nullptr || display == nullptr)
+        return;
+
+    display->setColour (displayTextColourId,
+                        currentPattern->getStepLength() == Pattern::defaultStepLengthPercent ? alertTextColour
+                                                                                             : normalTextColour);
+}
+
+//==============================================================================
+void VelmoraEditor::updateCalibrationCover (bool animate)
+{
+    const auto open = parameterManager->getBoolValue (ParamId::calibrationCoverOpenState);
+    auto* coverAnimation = bound.get<element ("Cover")>();
+
+    if (animate && coverAnimation != nullptr && ! parameterManager->getBoolValue (ParamId::disableCalibrationCoverAnim))
+    {
+        constexpr int frameIntervalMs = 15;
+        coverAnimation->setVisible (true);
+        coverAnimation->toFront (false);
+        coverAnimation->play (open ? AnimatedComponent::forward : AnimatedComponent::backward, false, frameIntervalMs);
+
+        if (auto* link = bound.get<element ("AccVol Link2")>())
+            link->toFront (false);
+
+        return;
+    }
+
+    showOneOf (bound.get<element ("Opened Calibration")>(), bound.get<element ("Closed Calibration")>(), open);
+
+    if (coverAnimation != nullptr)
+        coverAnimation->setVisible (false);
+}
+
+void VelmoraEditor::animationStarted (AnimatedComponent& animation)
+{
+    if (auto* coverAnimation = bound.get<element ("Cover")>(); coverAnimation == nullptr || &animation != coverAnimation)
+        return;
+
+    if (parameterManager->getBoolValue (ParamId::calibrationCoverOpenState))
+        showOneOf (bound.get<element ("Opened Calibration")>(), bound.get<element ("Closed Calibration")>(), true);
+}
+
+void VelmoraEditor::animationFinished (AnimatedComponent& animation)
+{
+    auto* coverAnimation = bound.get<element ("Cover")>();
+
+    if (coverAnimation == nullptr || &animation != coverAnimation)
+        return;
+
+    if (! parameterManager->getBoolValue (ParamId::calibrationCoverOpenState))
+        showOneOf (bound.get<element ("Opened Calibration")>(), bound.get<element ("Closed Calibration")>(), false);
+
+    // Opened or closed, the cover's last frame has nothing more to show.
+    coverAnimation->setVisible (false);
+}
