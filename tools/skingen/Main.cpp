@@ -6,7 +6,6 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <future>
 #include <iostream>
 
 // velmora-skingen LAYOUT FONTS_DIR PRIVATE_KEY OUT_DIR
@@ -168,31 +167,15 @@ int main (int argc, char* argv[])
         read.failed())
         return fail (read.getErrorMessage());
 
-    // The shared typefaces and glyph caches are made once, before the
-    // threads draw with them.
-    {
-        juce::Image warmUp (juce::Image::ARGB, 64, 16, true);
-        juce::Graphics g (warmUp);
-        g.setFont (SkinLayout::labelFont());
-        g.drawText ("Velmora 2", warmUp.getBounds(), juce::Justification::centred);
-    }
-
-    std::vector<std::future<juce::String>> skins;
+    // One skin after another: JUCE's typefaces and glyph caches are shared,
+    // and drawing text on several threads at once corrupted the heap.
+    auto result = 0;
 
     for (const auto scale : layout.scales)
         for (const auto& [theme, palette] : layout.palettes)
-            skins.push_back (std::async (std::launch::async,
-                                         [&, scale, theme = theme, palette = &palette]
-                                         {
-                                             return buildSkin (layout, *palette, theme, scale, fontsFolder, privateKey,
-                                                               outFolder);
-                                         }));
-
-    auto result = 0;
-
-    for (auto& skin : skins)
-        if (const auto error = skin.get(); error.isNotEmpty())
-            result = fail (error);
+            if (const auto error = buildSkin (layout, palette, theme, scale, fontsFolder, privateKey, outFolder);
+                error.isNotEmpty())
+                result = fail (error);
 
     return result;
 }
