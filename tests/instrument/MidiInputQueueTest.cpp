@@ -7,6 +7,9 @@
 #include <tuple>
 #include <vector>
 
+namespace MidiInputQueueTest
+{
+
 namespace
 {
 /** What one block delivered: (sample, note number or controller value). */
@@ -197,3 +200,5 @@ TEST (MidiInputQueue, SkippingToTheNextEventPositionDeliversWhatTheSampleLoopDoe
         }
     }
 }
+
+} // namespace MidiInputQueueTest
