@@ -46,9 +46,12 @@ for folder in "${folders[@]}"; do
     # Fields: start end mtime output hash (milliseconds). The last line of an output wins.
     awk -v all_steps="$all_steps" -F '\t' '
         /^#/ { next }
-        { cost[$4] = $2 - $1 }
+        { cost[$4] = $2 - $1; edge[$4] = $1 " " $2 " " $5 }
         END {
             for (output in cost) {
+                # A step with several outputs logs a line for each: count it once.
+                if (edge[output] in counted) continue
+                counted[edge[output]] = 1
                 is_object = output ~ /\.o$/
                 if (!is_object && !all_steps) continue
                 target = "(other)"
