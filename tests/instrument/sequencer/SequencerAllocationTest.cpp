@@ -7,9 +7,6 @@
 #include <new>
 #include <vector>
 
-namespace SequencerAllocationTest
-{
-
 // The one replacement of the global allocation functions in this test
 // executable: it counts the allocations of the thread that armed it.
 namespace
@@ -151,5 +148,3 @@ TEST (SequencerAllocation, TheAudioThreadSideNeverAllocates)
     EXPECT_GT (generated, 100) << "the run played";
 }
 } // namespace
-
-} // namespace SequencerAllocationTest
