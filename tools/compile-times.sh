@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Prints where a build's time went, from Ninja's log (<build folder>/.ninja_log):
-# the time of every translation unit, largest first, then the sum per target and
-# the whole. A unity build's combined units (Unity/unity_N_cxx.cxx) are listed
-# with the sources they hold. The times are wall-clock times of each step under
-# whatever else ran beside it, so compare runs made with the same -j.
+# the time of every translation unit (and precompiled header), largest first,
+# then the sum per target and the whole. A unity build's combined units
+# (Unity/unity_N_cxx.cxx) are listed with the sources they hold. The times are
+# wall-clock times of each step under whatever else ran beside it, so compare
+# runs made with the same -j on the same cores.
 #
 #   tools/compile-times.sh [-n COUNT] [-a] [BUILD_FOLDER...]
 #
@@ -22,7 +23,7 @@ while getopts "n:ah" option; do
     case "$option" in
         n) count="$OPTARG" ;;
         a) all_steps=1 ;;
-        *) sed -n '2,15s/^# \{0,1\}//p' "$0"; exit 2 ;;
+        *) sed -n '2,16s/^# \{0,1\}//p' "$0"; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -52,7 +53,8 @@ for folder in "${folders[@]}"; do
                 # A step with several outputs logs a line for each: count it once.
                 if (edge[output] in counted) continue
                 counted[edge[output]] = 1
-                is_object = output ~ /\.o$/
+                # Objects, and the precompiled headers they are built on.
+                is_object = output ~ /\.(o|gch)$/
                 if (!is_object && !all_steps) continue
                 target = "(other)"
                 unit = output
