@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything (plug-in, tools, tests,
 # benchmarks) and runs every test. Tests that need a display run under a
-# virtual X server. Then builds the rate, engine, framework, GUI and browser
-# unit tests once more, in Debug under AddressSanitizer and UndefinedBehaviorSanitizer
-# (in <build folder>-sanitize), and runs them: any sanitizer report fails.
+# virtual X server. Then builds the rate, engine, framework, GUI, browser and
+# instrument unit tests once more, in Debug under AddressSanitizer and
+# UndefinedBehaviorSanitizer (in <build folder>-sanitize), and runs them: any
+# sanitizer report fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -12,17 +13,17 @@ build="$("$root/tools/configure.sh" -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BEN
 cmake --build "$build"
 (cd "$build" && xvfb-run -a ctest --output-on-failure -j "$(nproc)")
 
-# Only the unit tests of the libraries below the product, the GUI toolkit's
-# and the browser's (their callbacks may delete their callers, group boxes hold
-# references into the filter's design, prompts and menus answer later): a
-# second full build of the plug-in and its host-level
-# tests would not fit CI's time. The
+# Only the unit tests of the libraries below the product, the GUI toolkit's,
+# the browser's (their callbacks may delete their callers, group boxes hold
+# references into the filter's design, prompts and menus answer later) and the
+# instrument's (the pattern readers' hostile inputs): a second full build of
+# the plug-in and its host-level tests would not fit CI's time. The
 # build's own package key is small here: making a 2048-bit key in an
 # instrumented build takes minutes, and the reader does not depend on the size.
 sanitize_build="$(VELMORA_BUILD_DIR="$build-sanitize" "$root/tools/configure.sh" \
     -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCHMARKS=OFF \
     -DVELMORA_PACKAGE_KEY_BITS=512)"
 cmake --build "$sanitize_build" --target velmora_rates_tests velmora_engine_tests velmora_framework_tests \
-    velmora_gui_tests velmora_browser_tests
+    velmora_gui_tests velmora_browser_tests velmora_instrument_tests
 cd "$sanitize_build"
-xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L '^(rates|engine|framework|gui|browser)$'
+xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L '^(rates|engine|framework|gui|browser|instrument)$'

@@ -13,6 +13,9 @@
 
 #include <vector>
 
+namespace BrowserControlsTest
+{
+
 using WidgetTestSupport::Mouse;
 
 namespace
@@ -300,3 +303,5 @@ TEST (BrowserIcons, EachIsParsedOnceWhateverTheNumberOfControls)
     build();
     EXPECT_EQ (BrowserIcons::getNumberOfParses(), parses);
 }
+
+} // namespace BrowserControlsTest

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace BrowserGalleryTest
+{
+
 // The browser's building blocks in both schemes, written to the gallery
 // folder: headers expanded and collapsed, switched on and off, icon buttons
 // off and on, the search field empty and holding text, and every icon.
@@ -106,3 +109,5 @@ TEST (BrowserGallery, RendersTheBuildingBlocksReadablyInBothSchemes)
 
     theme->setTheme ("Light");
 }
+
+} // namespace BrowserGalleryTest

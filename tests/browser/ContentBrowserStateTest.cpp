@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ContentBrowserStateTest
+{
+
 // What the browser keeps and writes: its state tree, the factory ".filter"
 // design, saving the plug-in's state as an item (with the overwrite
 // confirmation) and importing dropped files. Files are checked on disk.
@@ -418,3 +421,5 @@ TEST (ContentBrowserImport, OnlyFilesOfTheTargetsKindFromOutsideTheTemporaryFold
     EXPECT_EQ (browser.getReportWindow(), nullptr);
     EXPECT_EQ (filesIn (browser.getUserFolder()), juce::StringArray());
 }
+
+} // namespace ContentBrowserStateTest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ContentBrowserTest
+{
+
 // The browser window on the real instrument: its factory package and user
 // folder of synthesis presets, loads checked through the parameters.
 
@@ -482,3 +485,5 @@ TEST (ContentBrowserWindow, TheLeftPanesBlocksCollapseSwitchOffAndAddGroups)
     panel.handleFilterMenuResult (ContentBrowser::ContentPanel::addGroupItemId);
     EXPECT_NE (browser.getFiltersEditor().getFilterComp().getPrompt (FilterComp::newGroupPrompt), nullptr);
 }
+
+} // namespace ContentBrowserTest

@@ -7,6 +7,9 @@
 #include <VelmoraParameterIds.h>
 #include <gtest/gtest.h>
 
+namespace EditorBrowserCommandsTest
+{
+
 // The product editor's preset name commands and its browsers shown in place:
 // each type's "Cancel" brings back what the type held at show, a second
 // browse closes the browser, and previous, next, init, reload and save act
@@ -403,3 +406,5 @@ TEST (ProductEditorBrowserCommands, TheArrowsStepFromTheLoadedItemAndTheBrowserO
     EXPECT_TRUE (tile->isSelected());
     EXPECT_EQ (velmora.getCurrentItemName (scene), names[loaded + 2]) << "opening loads nothing";
 }
+
+} // namespace EditorBrowserCommandsTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace EditorBrowsersTest
+{
+
 // The editors' browsers: the product editor's twelve, made with every
 // instance (their panes only when first used) and kept in the editor's
 // state, and the editor base's generic browser of plug-ins with generic
@@ -150,3 +153,5 @@ TEST (GenericBrowser, CancelAppliesTheStateTakenAtShow)
     browser->close (true);
     EXPECT_FLOAT_EQ (started.cutoff(), 10.0f);
 }
+
+} // namespace EditorBrowsersTest

@@ -9,6 +9,9 @@
 
 #include <vector>
 
+namespace FilterCompTest
+{
+
 using WidgetTestSupport::Mouse;
 
 namespace
@@ -406,3 +409,5 @@ TEST (FilterComp, AMenuResultAfterItsFilterIsGoneDoesNothing)
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the right click opened the menu";
     GuiTestSupport::pumpMessages (50);
 }
+
+} // namespace FilterCompTest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace FilterPromptTest
+{
+
 // The filter's name prompts, answered through the program's text-input window
 // shown in the product editor's front stack: typed key by key, then OK.
 
@@ -271,3 +274,5 @@ TEST (FilterPrompts, APromptWhoseFilterIsGoneLeavesTheEditorAndAnswersNobody)
     EXPECT_EQ (fixture.product.editor().getNumEntries(), 0);
     EXPECT_TRUE (fixture.calls.isEmpty());
 }
+
+} // namespace FilterPromptTest

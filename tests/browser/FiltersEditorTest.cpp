@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace FiltersEditorTest
+{
+
 namespace
 {
 struct Editor
@@ -64,3 +67,5 @@ TEST (FiltersEditor, SelectedTagsAndModesBecomeTheStateAndComeBackFromIt)
     restored.editor->setActive (true);
     EXPECT_EQ (restored.editor->getActiveDesign().groups.size(), 1);
 }
+
+} // namespace FiltersEditorTest

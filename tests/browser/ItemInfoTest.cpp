@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ItemInfoTest
+{
+
 // The item pane over real sources in a scratch folder: the user's folder of
 // presets and a factory package signed with a test key. What the pane writes
 // is checked by a fresh source reading the files.
@@ -558,3 +561,5 @@ TEST (ItemInfoGallery, OneSeveralAndReadOnlyItemsInEachEditModeReadablyInBothSch
 
     theme->setTheme ("Light");
 }
+
+} // namespace ItemInfoTest

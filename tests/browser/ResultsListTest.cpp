@@ -8,6 +8,9 @@
 
 #include <set>
 
+namespace ResultsListTest
+{
+
 using namespace ResultsListTestKit;
 using WidgetTestSupport::Mouse;
 
@@ -757,3 +760,5 @@ TEST (ResultsList, ReadableGalleryInBothThemes)
 
     theme->setTheme ("Light");
 }
+
+} // namespace ResultsListTest

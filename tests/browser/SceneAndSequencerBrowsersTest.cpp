@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+namespace SceneAndSequencerBrowsersTest
+{
+
 // The scene browser's pattern list and the sequencer browser's legacy banks,
 // in the product editor's own browsers over the instrument's real sources.
 
@@ -237,3 +240,4 @@ TEST (SequencerBrowser, AFifoOrADeviceAsABankNeitherBlocksNorIsImported)
         again.reset();
     }
 }
+} // namespace SceneAndSequencerBrowsersTest

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace SourcesManagerTest
+{
+
 using namespace ResultsListTestKit;
 
 namespace
@@ -335,3 +338,5 @@ TEST (SourcesManager, ReadableGalleryInBothThemes)
 
     theme->setTheme ("Light");
 }
+
+} // namespace SourcesManagerTest

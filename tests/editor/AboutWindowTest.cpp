@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace AboutWindowTest
+{
+
 namespace
 {
 const char* definitions = R"(<PluginParameters application="TestProduct">
@@ -96,3 +99,5 @@ TEST (AboutWindow, ShowsTheBuildLabelOnlyOffMasterAndGoesOnClose)
         EXPECT_EQ (editor.getNumEntries(), 0);
     }
 }
+
+} // namespace AboutWindowTest

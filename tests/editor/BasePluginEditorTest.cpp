@@ -9,6 +9,9 @@
 
 #include <limits>
 
+namespace BasePluginEditorTest
+{
+
 TEST (BasePluginEditor, DefaultSkinFollowsTheChoiceOrder)
 {
     struct Case
@@ -524,3 +527,5 @@ TEST (BasePluginEditor, FindsThePresetNameDisplayOfEachSkin)
     EXPECT_TRUE (editor.getCurrentSkin() == SkinId ("Dark", "1180"));
     EXPECT_EQ (editor.getPresetNameDisplay(), nullptr);
 }
+
+} // namespace BasePluginEditorTest

@@ -10,6 +10,9 @@
 
 #include <thread>
 
+namespace EditorGesturesTest
+{
+
 // The gestures on the widgets of the bundle's own generated skin, in the
 // product's editor without a window: synthesized mouse events reach the
 // widget first and the editor after it, as in a window.
@@ -393,3 +396,4 @@ TEST (EditorGestures, AControllerWidgetResetsTheParameterAtTheEventUnlessItKeeps
     EditorMouse::doubleClick (editor, *resettable);
     EXPECT_EQ (editor.resetParameters, juce::Array<int> ({ 0, 0 }));
 }
+} // namespace EditorGesturesTest

@@ -7,6 +7,9 @@
 
 #include <thread>
 
+namespace EditorReactionsTest
+{
+
 // The editor base's reactions to parameter changes, wherever they come
 // from: the host is told of what it shows but cannot follow, and the
 // common buttons work from a host or a MIDI controller.
@@ -202,3 +205,4 @@ TEST (EditorReactions, TheAboutAreaFollowsTheGuiScaleOfEachSkin)
     EXPECT_TRUE (GuiTestSupport::saveToGallery (editor.createComponentSnapshot (editor.getLocalBounds()),
                                                 "EditorAboutBoxAt1416"));
 }
+} // namespace EditorReactionsTest

@@ -9,6 +9,9 @@
 
 #include <typeinfo>
 
+namespace EditorWidgetFactoryTest
+{
+
 // The editor's skins build every element type of the format: the toolkit's
 // through its table, and the editor's two widgets, each registered under its
 // name as any widget is.
@@ -86,3 +89,5 @@ TEST (EditorWidgetFactory, BuildsEveryElementTypeOfTheSkinFormat)
     EXPECT_EQ (room->getBounds(), juce::Rectangle<int> (5, 6, 300, 200));
     EXPECT_EQ (skin.findComponentAs<RoomVisualizer> ("Room"), room.get());
 }
+
+} // namespace EditorWidgetFactoryTest

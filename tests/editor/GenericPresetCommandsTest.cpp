@@ -8,6 +8,9 @@
 
 #include <thread>
 
+namespace GenericPresetCommandsTest
+{
+
 // A product with generic presets gets the editor base's preset commands on
 // its skin's "PresetName" display and on the common preset buttons.
 
@@ -147,3 +150,4 @@ TEST (GenericPresetCommands, TheCommonPresetButtonsActOnTheDisplayFromAControlle
     editor.presetNameDisplayCommand (nullptr, PresetNameDisplay::commandInit);
     EXPECT_EQ (fixture.currentItem(), before);
 }
+} // namespace GenericPresetCommandsTest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ModulationMatrixComponentTest
+{
+
 namespace
 {
 using Item = ModulationMatrixModel::Item;
@@ -398,3 +401,5 @@ TEST (ModulationMatrixComponent, RendersItsRowsAndSelectionInBothThemes)
 
     theme->setTheme ("Light");
 }
+
+} // namespace ModulationMatrixComponentTest

@@ -5,6 +5,9 @@
 #include <functional>
 #include <vector>
 
+namespace ModulationMatrixModelTest
+{
+
 namespace
 {
 using Item = ModulationMatrixModel::Item;
@@ -243,3 +246,5 @@ TEST (ModulationMatrixModel, ReadsOutsideItsRangeGiveTheDefaults)
     EXPECT_EQ (model.getSourceValue (9), 0.0f);
     EXPECT_EQ (model.getSourceValue (-1), 0.0f);
 }
+
+} // namespace ModulationMatrixModelTest

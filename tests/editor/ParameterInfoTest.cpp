@@ -11,6 +11,9 @@
 
 #include <thread>
 
+namespace ParameterInfoTest
+{
+
 namespace
 {
 const char* definitions = R"(<PluginParameters application="TestProduct">
@@ -289,3 +292,5 @@ TEST (ParameterInfo, TakesItsColoursFromTheSchemeInBothSchemes)
 
     theme->setTheme ("Light");
 }
+
+} // namespace ParameterInfoTest

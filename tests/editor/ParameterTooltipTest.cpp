@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ParameterTooltipTest
+{
+
 namespace
 {
 const char* definitions = R"(<PluginParameters application="TestProduct">
@@ -79,3 +82,5 @@ TEST (ParameterTooltip, ShowsFromTheSecondValueAboveTheWidgetAndLeavesWhenTheGes
     EXPECT_EQ (watched, nullptr);
     EXPECT_EQ (editor.getNumEntries(), 0);
 }
+
+} // namespace ParameterTooltipTest

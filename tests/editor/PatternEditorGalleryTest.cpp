@@ -1,6 +1,9 @@
 #include "editor/PatternEditorTestSupport.h"
 #include "gui/support/GuiTestSupport.h"
 
+namespace PatternEditorGalleryTest
+{
+
 // The pattern editor in both themes, in its three modes and at three
 // lengths, written as PNGs into the build's gallery folder for a person to
 // look at.
@@ -86,3 +89,5 @@ TEST (PatternEditorGallery, RendersEachModeAndLengthInBothThemes)
     editor.layoutLanes();
     EXPECT_TRUE (GuiTestSupport::saveToGallery (GuiTestSupport::renderComponent (editor), "pattern-editor-Light-none"));
 }
+
+} // namespace PatternEditorGalleryTest

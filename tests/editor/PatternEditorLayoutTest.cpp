@@ -1,5 +1,8 @@
 #include "editor/PatternEditorTestSupport.h"
 
+namespace PatternEditorLayoutTest
+{
+
 // Where the strips, lanes and scroll bar go, and how the lanes scroll.
 
 namespace
@@ -142,3 +145,5 @@ TEST (PatternEditorLayout, TheLastPixelsOfEveryLengthScrollIntoViewAtAnySize)
         }
     }
 }
+
+} // namespace PatternEditorLayoutTest

@@ -3,6 +3,9 @@
 
 #include <vector>
 
+namespace PatternEditorPaintingTest
+{
+
 // What the editor and its lanes draw, and what they ask to be redrawn.
 
 namespace
@@ -253,3 +256,5 @@ TEST (PatternEditorPainting, RepaintsOnlyWhatChanged)
 
     window.removeChildComponent (&editor);
 }
+
+} // namespace PatternEditorPaintingTest

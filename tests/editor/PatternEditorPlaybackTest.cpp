@@ -2,6 +2,9 @@
 
 #include <VelmoraParameterIds.h>
 
+namespace PatternEditorPlaybackTest
+{
+
 // A stroke made while the sequencer plays, rendered through the instrument.
 
 TEST (PatternEditorPlayback, ANoteDrawnWhileTheSequencerPlaysSoundsAtTheNextStep)
@@ -87,3 +90,5 @@ TEST (PatternEditorPlayback, ANoteDrawnWhileTheSequencerPlaysSoundsAtTheNextStep
 
     EXPECT_GT (loudest, 1.0e-2f);
 }
+
+} // namespace PatternEditorPlaybackTest

@@ -3,6 +3,9 @@
 
 #include <functional>
 
+namespace PatternEditorRandomizerTest
+{
+
 // The label strips as the randomizer's selectors, and the randomizer's
 // amounts and draws passed on to the shown pattern.
 
@@ -177,3 +180,5 @@ TEST (PatternEditorRandomizer, AmountsAndDrawsReachTheShownPattern)
     for (int step = 0; step < 32; ++step)
         EXPECT_NE (getStepFlags (pattern.getStep (step)) & StepBits::accent, 0) << step;
 }
+
+} // namespace PatternEditorRandomizerTest

@@ -3,6 +3,9 @@
 #include <map>
 #include <vector>
 
+namespace PatternEditorStrokesTest
+{
+
 // The lanes' strokes, made with mouse events delivered as JUCE delivers
 // them (to the component under the press, at positions relative to it) on
 // the editor of a real instrument, and checked against the step words of
@@ -267,3 +270,5 @@ TEST (PatternEditorStrokes, TheHoverCellFollowsTheMouseAndCtrlHoldsItInTheNoteLa
     EXPECT_EQ (noteLane.getHoverColumn(), -1) << "leaving a lane clears its hover";
     EXPECT_EQ (juce::Point<int> (attributeLane.getHoverColumn(), attributeLane.getHoverRow()), juce::Point<int> (4, 1));
 }
+
+} // namespace PatternEditorStrokesTest

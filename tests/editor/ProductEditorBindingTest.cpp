@@ -8,6 +8,9 @@
 
 #include <set>
 
+namespace ProductEditorBindingTest
+{
+
 // The binding of the shipped skins' elements in the product's editor: every
 // skin change binds the new tree whole and leaves nothing of the old one; a
 // skin lacking what the editor needs is refused before anything changes;
@@ -556,3 +559,4 @@ TEST (ProductEditorBinding, AfterASceneLoadThePatternsParametersShowItsPatternAn
         EXPECT_EQ (velmora.getCurrentItemName (0), name) << "showing its pattern edits nothing";
     }
 }
+} // namespace ProductEditorBindingTest

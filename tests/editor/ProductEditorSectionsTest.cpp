@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ProductEditorSectionsTest
+{
+
 // The sections of the product's editor on its shipped skins: what each play
 // mode shows, the editor's height with and without a browser open, the
 // insert tabs in the chain's order. PNGs of each play mode in both themes
@@ -278,3 +281,4 @@ TEST (ProductEditorSections, ThePlayModeSwitchsPointsChooseTheirModesAndExternal
                                                         : ProductEditorPoints::editorArea.getHeight());
     }
 }
+} // namespace ProductEditorSectionsTest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ProductSkinGalleryTest
+{
+
 // The shipped skins in each play mode's sections, rendered as the editor
 // will show them, the pattern editor in its place, for a person to look
 // at: gui-gallery/ProductSkin<Theme><Size><View>.png.
@@ -86,3 +89,5 @@ TEST (ProductSkinGallery, RendersEachViewOfBothThemesAtBothSizes)
             parent->removeChildComponent (&instrument.editor);
     }
 }
+
+} // namespace ProductSkinGalleryTest

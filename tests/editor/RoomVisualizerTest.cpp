@@ -12,6 +12,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace RoomVisualizerTest
+{
+
 namespace
 {
 using WidgetTestSupport::Mouse;
@@ -399,3 +402,5 @@ TEST (RoomVisualizer, RendersTheRoomAtTwoZoomLevelsInBothThemes)
 
     theme->setTheme ("Light");
 }
+
+} // namespace RoomVisualizerTest

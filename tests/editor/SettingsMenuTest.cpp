@@ -1,12 +1,16 @@
 #include "editor/AboutWindow.h"
 #include "editor/EditorMouse.h"
 #include "editor/EditorTestSupport.h"
+#include "framework/content/ContentTestKit.h"
 #include "gui/dialogs/ScaledGUI.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/WidgetTestSupport.h"
 #include "gui/widgets/ImgAnim.h"
 
 #include <gtest/gtest.h>
+
+namespace SettingsMenuTest
+{
 
 // The settings menu without a window: the menu its function returns, and
 // what each id does. The host-level tests pick from the real menu.
@@ -92,15 +96,6 @@ std::vector<FileRequest>& recordRequests (BasePluginEditor& editor)
     return requests;
 }
 } // namespace
-
-namespace juce
-{
-// Readable failures for lists of lines.
-inline void PrintTo (const StringArray& lines, std::ostream* stream)
-{
-    *stream << "\n  " << lines.joinIntoString ("\n  ").toStdString();
-}
-} // namespace juce
 
 TEST (SettingsMenu, ListsEveryChoiceWithItsIdAndTicksWhatIsInForce)
 {
@@ -505,3 +500,4 @@ TEST (SettingsMenu, TheSettingsElementOpensTheMenuAtItselfAndLightsUnderTheMouse
     fixture.processor.reset();
     late (205);
 }
+} // namespace SettingsMenuTest

@@ -11,6 +11,9 @@
 #include <VelmoraParameterIds.h>
 #include <gtest/gtest.h>
 
+namespace SettingsWindowsTest
+{
+
 // The note velocity and synthesis settings windows on a real instrument,
 // placed in front of a stand-in for the editor beside stand-in anchors.
 
@@ -259,3 +262,5 @@ TEST (SettingsWindows, RenderInBothThemes)
 
     theme->setTheme ("Light");
 }
+
+} // namespace SettingsWindowsTest

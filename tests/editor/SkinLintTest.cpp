@@ -32,6 +32,9 @@
 #include <functional>
 #include <map>
 
+namespace SkinLintTest
+{
+
 // The shipped skins (both themes, both sizes) against the elements the
 // editor binds, the layout they come from and the parameters a musician
 // must reach; and each check refusing what it must.
@@ -350,3 +353,5 @@ TEST (TestThemeSkin, ShowsOneOfEachImageWidgetDirectlyInItsPanelsAndBuildsThemAl
 
     expectLayoutBuilds (withoutEditorWidgets, juce::File (VELMORA_TEST_THEME_SKIN), 1, "Test");
 }
+
+} // namespace SkinLintTest

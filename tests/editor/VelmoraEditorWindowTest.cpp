@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+namespace VelmoraEditorWindowTest
+{
+
 // The product's editor in this process, opened in a real window (an X
 // server is needed: ctest runs under xvfb-run) on the bundle's own skins.
 
@@ -219,3 +222,4 @@ TEST_F (VelmoraEditorWindow, ThePointsAHostClicksReachTheSettingsTheKnobItsPopup
     ASSERT_NE (editor.getAboutWindow(), nullptr);
     EXPECT_EQ (editor.getAboutWindow()->getBoundsInParent(), ProductEditorPoints::aboutBoxArea);
 }
+} // namespace VelmoraEditorWindowTest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace DefaultStateFileTest
+{
+
 // The default state's scene (resources/DefaultState.xml) is the factory scene
 // of its name, with its musical banks and randomizer preset; its structure
 // and values are checked where it is embedded.
@@ -79,3 +82,5 @@ TEST_F (DefaultState, TheSceneIsTheFactorySceneWithItsBanksAndRandomizerPreset)
     EXPECT_EQ (randomizer.allowedOctaves, factoryScene->getRandomizerPreset().allowedOctaves);
     EXPECT_EQ (randomizer.details.description, factoryScene->getRandomizerPreset().details.description);
 }
+
+} // namespace DefaultStateFileTest

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+namespace DefinitionTableTest
+{
+
 namespace
 {
 
@@ -688,3 +691,5 @@ TEST (GeneratedParameterTable, AgreesWithTheParametersTheManagerBuilds)
 }
 
 } // namespace
+
+} // namespace DefinitionTableTest

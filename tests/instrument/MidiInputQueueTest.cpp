@@ -7,9 +7,12 @@
 #include <tuple>
 #include <vector>
 
+namespace MidiInputQueueTest
+{
+
 namespace
 {
-/** What one block delivered: (sample, note number or controller value). */
+/** What one block delivered: (sample, note number, controller value or status byte). */
 struct Delivered
 {
     int sample;
@@ -23,6 +26,15 @@ std::ostream& operator<< (std::ostream& stream, const Delivered& delivered)
     return stream << "(" << delivered.sample << ", " << delivered.number << ")";
 }
 
+/** The note number or controller value of a delivered message. A message of
+    one byte (a clock) has no data byte to read, so it gives its status byte. */
+int numberOf (const juce::MidiMessage& message)
+{
+    if (message.getRawDataSize() < 2)
+        return message.getRawData()[0];
+    return message.isController() ? message.getControllerValue() : message.getNoteNumber();
+}
+
 /** Runs one block through the queue as the audio callback does. */
 std::vector<Delivered> runBlock (MidiInputQueue& queue, const juce::MidiBuffer& midi, int blockLength)
 {
@@ -32,8 +44,7 @@ std::vector<Delivered> runBlock (MidiInputQueue& queue, const juce::MidiBuffer& 
 
     for (int i = 0; i < blockLength; ++i)
         while (queue.nextEventAt (message, i))
-            delivered.push_back (
-                { i, message.isController() ? message.getControllerValue() : message.getNoteNumber() });
+            delivered.push_back ({ i, numberOf (message) });
 
     queue.endBlock();
     return delivered;
@@ -189,11 +200,12 @@ TEST (MidiInputQueue, SkippingToTheNextEventPositionDeliversWhatTheSampleLoopDoe
                 if (i >= 64)
                     break;
                 while (skipping.nextEventAt (message, i))
-                    delivered.push_back (
-                        { i, message.isController() ? message.getControllerValue() : message.getNoteNumber() });
+                    delivered.push_back ({ i, numberOf (message) });
             }
             skipping.endBlock();
             EXPECT_EQ (delivered, expected) << name;
         }
     }
 }
+
+} // namespace MidiInputQueueTest

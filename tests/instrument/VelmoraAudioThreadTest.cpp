@@ -9,6 +9,9 @@
 #include <atomic>
 #include <thread>
 
+namespace VelmoraAudioThreadTest
+{
+
 // Parameters that the instrument's own audio path changes: a controller that
 // the MIDI map points at a parameter, and the pattern-edit switches that
 // incoming notes press in the sequencer play modes.
@@ -142,3 +145,5 @@ TEST (VelmoraAudioThread, AControllerOnTheAccentedVelocityReachesSequencerAndCor
     EXPECT_EQ (velmora.getSequencer().getAccentedVelocity(), 127);
     EXPECT_EQ (velmora.getEngine().getAccentThreshold(), 127);
 }
+
+} // namespace VelmoraAudioThreadTest

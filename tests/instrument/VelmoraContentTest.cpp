@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace VelmoraContentTest
+{
+
 // The instrument's content kinds and the pattern content operations the
 // editor and the content sources call.
 
@@ -129,3 +132,5 @@ TEST (VelmoraContent, ADefaultStateGivesTheRandomizerTheTimeAsItsSeed)
     EXPECT_TRUE (seed->getIntValue() >= before && seed->getIntValue() <= after)
         << before << " <= " << seed->getIntValue() << " <= " << after;
 }
+
+} // namespace VelmoraContentTest

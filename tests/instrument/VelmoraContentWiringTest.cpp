@@ -8,6 +8,9 @@
 
 #include <thread>
 
+namespace VelmoraContentWiringTest
+{
+
 // The instrument's content wired together: the sources of every kind, the
 // scene and synthesis cascades, the reference items that commit and revert
 // use, and the change detectors' "*" marks.
@@ -569,3 +572,5 @@ TEST (VelmoraContentWiring, FavouritesOfFactoryAndUserItemsOutliveTheInstance)
         EXPECT_TRUE (item->favorite) << source->getContentType();
     }
 }
+
+} // namespace VelmoraContentWiringTest

@@ -6,6 +6,9 @@
 #include <VelmoraResources.h>
 #include <gtest/gtest.h>
 
+namespace VelmoraDefaultStateTest
+{
+
 // The embedded default state every new instance starts from: a complete
 // "PluginState" whose parameter values are the definition table's defaults.
 
@@ -172,3 +175,5 @@ TEST (VelmoraDefaultState, ANewInstanceStartsFromIt)
     EXPECT_EQ (velmora.getPresetObject (0)->getName(), "Best Served with Beat") << "committed at start-up";
     EXPECT_FALSE (velmora.getPresetChangeDetector (0)->isChanged());
 }
+
+} // namespace VelmoraDefaultStateTest

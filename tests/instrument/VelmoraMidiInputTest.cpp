@@ -6,6 +6,9 @@
 
 #include <limits>
 
+namespace VelmoraMidiInputTest
+{
+
 // The instrument's MIDI input as a host drives it, with events placed past
 // the end of their block.
 
@@ -70,3 +73,5 @@ TEST (VelmoraMidiInput, EventsFarPastTheirBlocksNeitherAccumulateNorAllocate)
             break;
     }
 }
+
+} // namespace VelmoraMidiInputTest

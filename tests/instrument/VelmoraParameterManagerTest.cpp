@@ -21,6 +21,9 @@
 #include <typeindex>
 #include <vector>
 
+namespace VelmoraParameterManagerTest
+{
+
 namespace
 {
 using Manager = VelmoraParameterManager;
@@ -543,3 +546,5 @@ TEST (VelmoraParameterManager, RepairPicksTheNearestValidOrder)
     EXPECT_EQ (Manager::repairEffectOrder (std::numeric_limits<int>::max()), 43210);
 }
 } // namespace
+
+} // namespace VelmoraParameterManagerTest

@@ -8,6 +8,9 @@
 #include <map>
 #include <vector>
 
+namespace VelmoraPlayModesTest
+{
+
 // The instrument played in its three play modes from a host transport: what
 // reaches the voice, what leaves at MIDI out and at which sample. Patterns
 // get their step words written directly.
@@ -511,3 +514,5 @@ TEST (VelmoraPlayModes, TheSequencersNewsReachesTheMessageThreadFromTheParameter
     EXPECT_EQ (recorder.stopped, 1);
     instrument.velmora.getSequencer().removeListener (&recorder);
 }
+
+} // namespace VelmoraPlayModesTest

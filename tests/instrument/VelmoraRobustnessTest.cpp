@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace VelmoraRobustnessTest
+{
+
 // The whole instrument with every distortion and effect parameter at both ends
 // of its range, all effects on, at the host rates that matter: the output must
 // stay finite and bounded while a note plays.
@@ -110,3 +113,5 @@ TEST (VelmoraRobustness, AllParametersAtOneEndTogether)
         EXPECT_LT (instrument.renderPeak (40), 1000.0f) << end;
     }
 }
+
+} // namespace VelmoraRobustnessTest

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace VelmoraStateLayoutTest
+{
+
 // What a project keeps of the instrument: momentary buttons are never saved
 // nor pressed by a restore, the settings kept out of presets travel in their
 // own section, and a state of the earlier layout (every parameter in one
@@ -173,3 +176,5 @@ TEST (VelmoraStateLayout, AStateWithoutBanksOrRandomizerRestoresItsValuesAndEmpt
         << "the project was saved without patterns";
     EXPECT_EQ (velmora.getRandomizerPreset(), RandomizerPreset());
 }
+
+} // namespace VelmoraStateLayoutTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace VelmoraTest
+{
+
 TEST (Velmora, ConstructionPostsNothingToTheMessageThread)
 {
     // Hosts build the plug-in on their own thread while the message thread
@@ -17,3 +20,5 @@ TEST (Velmora, ConstructionPostsNothingToTheMessageThread)
         EXPECT_FALSE (parameter->isUpdatePending()) << parameter->getName();
     }
 }
+
+} // namespace VelmoraTest

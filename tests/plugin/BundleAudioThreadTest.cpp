@@ -15,6 +15,9 @@
 #include <iostream>
 #include <thread>
 
+namespace BundleAudioThreadTest
+{
+
 // The audio thread as a host drives it: the plug-in's own editor open, a
 // thread reading the state, and every host parameter automated in every block.
 // The blocks run on a thread of their own, so the plug-in sees them as a host's
@@ -308,3 +311,4 @@ TEST (BundleAudioThread, TheSequencerPlayingUnderTheOpenEditorWithChangingTempos
     EXPECT_EQ (figures.allocations, 0);
     EXPECT_EQ (figures.locks.waitsFromLibrary, 0);
 }
+} // namespace BundleAudioThreadTest

@@ -2,6 +2,9 @@
 #include "plugin/BundleWindowKit.h"
 #include "support/HostileFiles.h"
 
+namespace BundleBrowserWindowTest
+{
+
 // A browser shown in place in the bundle's editor, driven as a user drives
 // it: the host sees only the bundle's own X window, so the clicks go through
 // the X server and the results are read back as a host reads them, from the
@@ -124,3 +127,4 @@ TEST_F (BundleBrowserWindow, AFifoOrADeviceNamedLikeASceneNeitherHangsNorEndsThe
         plugin.reset();
     }
 }
+} // namespace BundleBrowserWindowTest

@@ -2,6 +2,9 @@
 #include "plugin/BundleFixture.h"
 #include "tools/hostkit/StateParameters.h"
 
+namespace BundleContentTest
+{
+
 // The instrument's content as a host meets it: a project keeps the whole
 // scene, and the factory packages in the bundle open only when the build's
 // key signed them.
@@ -184,3 +187,5 @@ TEST (BundleContent, AFactoryPackageOpensOnlyWhenTheBuildsKeySignedIt)
         plugin.reset();
     }
 }
+
+} // namespace BundleContentTest

@@ -4,6 +4,9 @@
 #include <functional>
 #include <vector>
 
+namespace BundleEditorGesturesTest
+{
+
 // The editor's gestures, its settings menu and its about box in the
 // bundle's real window: a Shift-click resets a knob, a right click opens
 // its popup whose MIDI learn takes a controller the host sends, a theme is
@@ -165,3 +168,4 @@ TEST_F (BundleEditorGestures, AHostsControllerWriteOfOneToAboutOpensTheAboutBox)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     EXPECT_TRUE (GuiTestSupport::saveToGallery (input->capture (pluginWindow), "BundleAboutBox"));
 }
+} // namespace BundleEditorGesturesTest

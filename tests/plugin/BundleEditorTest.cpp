@@ -1,6 +1,9 @@
 #include "plugin/BundleFixture.h"
 #include "support/XServerTest.h"
 
+namespace BundleEditorTest
+{
+
 // The editor as a host opens it, in a real window (these tests need an X
 // server, so ctest runs under xvfb-run). The themes are switched in the
 // editor's own tests, which can reach the editor's state directly.
@@ -53,3 +56,5 @@ TEST_F (BundleEditor, UnloadingWhileASkinLoadsNeitherHangsNorDeadlocks)
         plugin.reset();
     }
 }
+
+} // namespace BundleEditorTest

@@ -1,6 +1,9 @@
 #include "plugin/BundleWindowKit.h"
 #include "support/HostileFiles.h"
 
+namespace BundleHostileFilesTest
+{
+
 // Files in the user's folders that are not what their names promise, met as
 // a host meets them: the instance starts, plays and saves its state. A FIFO
 // as the settings file or as a legacy bank used to hang the host while it
@@ -63,3 +66,4 @@ TEST (BundleHostileFiles, AFifoOrADeviceAsTheSettingsFileOrALegacyBankNeitherHan
         EXPECT_EQ (plugin->getState(), state);
     }
 }
+} // namespace BundleHostileFilesTest

@@ -3,6 +3,9 @@
 
 #include <pluginterfaces/base/ibstream.h>
 
+namespace BundleHostileInputTest
+{
+
 // The fixed corpus of hostile inputs, fed through the built bundle as a host
 // would feed it: each must leave the plug-in running, its state as it was
 // when the input is refused, and its output finite.
@@ -259,3 +262,5 @@ TEST (BundleHostileInput, ShortControllerMessagesNeverReachThePlugin)
 
     EXPECT_EQ (completeControllers, 1);
 }
+
+} // namespace BundleHostileInputTest

@@ -12,6 +12,9 @@
 #include <dlfcn.h>
 #include <map>
 
+namespace BundleIdentityTest
+{
+
 // What a host learns of the instrument from its factory and its component.
 
 namespace
@@ -149,3 +152,5 @@ TEST (Bundle, ClassIdsFollowTheMakerAndPluginCodes)
 
     ::dlclose (library);
 }
+
+} // namespace BundleIdentityTest

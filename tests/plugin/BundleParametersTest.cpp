@@ -2,6 +2,9 @@
 
 #include <map>
 
+namespace BundleParametersTest
+{
+
 // The automatable parameters as a host lists them: slots in groups, names,
 // default texts, writes by value and by text.
 
@@ -325,3 +328,5 @@ TEST (BundleParameters, EveryShownTextTypedBackShowsTheSameText)
         }
     }
 }
+
+} // namespace BundleParametersTest

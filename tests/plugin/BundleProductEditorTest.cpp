@@ -4,6 +4,9 @@
 #include <mutex>
 #include <vector>
 
+namespace BundleProductEditorTest
+{
+
 // The product's editor as a host shows it, in the bundle's real window: both
 // themes with their sections, a knob turned by the mouse reaching the host
 // inside a gesture, and the host's window following the play mode.
@@ -140,3 +143,4 @@ TEST_F (BundleProductEditor, APlayModeChangeResizesTheHostsWindow)
     EXPECT_TRUE (waitFor ([&] { return heightOfWindow() == ProductEditorPoints::editorArea.getHeight(); }))
         << heightOfWindow();
 }
+} // namespace BundleProductEditorTest

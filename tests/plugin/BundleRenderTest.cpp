@@ -1,6 +1,9 @@
 #include "plugin/BundleFixture.h"
 #include "tools/hostkit/StateParameters.h"
 
+namespace BundleRenderTest
+{
+
 // Rendering at the rates and block sizes that hosts use.
 
 TEST (BundleRender, SilentWithoutNotesAtEveryRateAndBlockSize)
@@ -41,3 +44,5 @@ TEST (BundleRender, SilentWithVaryingBlockSizesIncludingEmptyBlocks)
     EXPECT_EQ (output.audio.getNumSamples(), 24000);
     EXPECT_EQ (peakOrInfinity (output.audio), 0.0f);
 }
+
+} // namespace BundleRenderTest

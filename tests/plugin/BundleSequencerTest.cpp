@@ -5,6 +5,9 @@
 
 #include <set>
 
+namespace BundleSequencerTest
+{
+
 // The sequencer played from the host's transport, heard at MIDI out: every
 // step sends its vibrato controller, so the steps of the (empty) selected
 // pattern show where the clock puts them.
@@ -134,3 +137,5 @@ TEST (BundleSequencer, NotesSoundWhereMidiOutSaysNeverEarlierAndByTheSameLag)
     const auto [earliest, latest] = std::minmax_element (lags.begin(), lags.end());
     EXPECT_LE (*latest - *earliest, (int64_t) (hostRateHz * 0.001)) << "the lag changes from note to note";
 }
+
+} // namespace BundleSequencerTest

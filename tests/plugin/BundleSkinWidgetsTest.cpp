@@ -1,6 +1,9 @@
 #include "gui/support/GuiTestSupport.h"
 #include "plugin/BundleWindowKit.h"
 
+namespace BundleSkinWidgetsTest
+{
+
 // The modulation matrix and the room view in the bundle's editor, in a real
 // window. No skin of the product holds them, so the build packs an extra
 // skin of theme "Test" (the product's layout plus a panel with both, the
@@ -154,3 +157,5 @@ TEST_F (BundleSkinWidgets, TheTestThemeShowsAMatrixThatChangesNothingAndARoomTha
     window.editor.reset();
     plugin.reset();
 }
+
+} // namespace BundleSkinWidgetsTest

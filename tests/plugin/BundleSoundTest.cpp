@@ -3,6 +3,9 @@
 #include "support/SignalAnalysis.h"
 #include "tools/hostkit/ProcessingQualityState.h"
 
+namespace BundleSoundTest
+{
+
 // The instrument played from host MIDI, as a host plays it.
 
 namespace
@@ -247,3 +250,5 @@ TEST (BundleSound, ARestoredStateSoundsWithItsLimiterFromTheFirstSample)
         EXPECT_LE (peakOrInfinity (playLoudNotes (*plugin, rate)), 1.0f);
     }
 }
+
+} // namespace BundleSoundTest

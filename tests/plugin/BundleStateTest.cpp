@@ -1,5 +1,8 @@
 #include "plugin/BundleFixture.h"
 
+namespace BundleStateTest
+{
+
 // The state block a host stores with its project.
 
 TEST (BundleState, RestoresIntoAFreshInstance)
@@ -43,3 +46,5 @@ TEST (BundleState, CorruptBlocksLeaveTheStateAsItWas)
 
     EXPECT_EQ (plugin->getState(), before);
 }
+
+} // namespace BundleStateTest

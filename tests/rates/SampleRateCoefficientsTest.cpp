@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+namespace SampleRateCoefficientsTest
+{
+
 namespace
 {
 // Relative tolerance for the double fields: the closed forms below use pow and
@@ -132,3 +135,5 @@ TEST (SampleRateCoefficients, RefusesRatesThatCannotBeRealAndKeepsThePreviousRat
         expectUnchanged (coefficients, before);
     }
 }
+
+} // namespace SampleRateCoefficientsTest

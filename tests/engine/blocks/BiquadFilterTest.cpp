@@ -15,6 +15,9 @@
 #include <utility>
 #include <vector>
 
+namespace BiquadFilterTest
+{
+
 namespace
 {
 using namespace sine_measurement;
@@ -578,3 +581,5 @@ TEST (BiquadFilter, StereoLanesMatchOneChannelAtATimeBitForBit)
         }
     }
 }
+
+} // namespace BiquadFilterTest

@@ -12,6 +12,9 @@
 #include <random>
 #include <vector>
 
+namespace BlockRobustnessTest
+{
+
 // The robustness set every signal block gets: extreme and random settings
 // with silent, loud and DC input give finite, bounded output; one render in a
 // single block equals the same render split at random block lengths; reset
@@ -437,3 +440,5 @@ TYPED_TEST (BlockRobustnessTest, ResetThenRenderEqualsAFreshInstance)
     }
 }
 } // namespace
+
+} // namespace BlockRobustnessTest

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace FadeHoldRampTest
+{
+
 namespace
 {
 // Advances until the ramp stops (or the limit) and returns how many advances
@@ -148,3 +151,5 @@ TYPED_TEST (FadeHoldRampTest, RestingRampsKeepTheirValue)
         EXPECT_EQ (ramp.advance(), (Value) 0);
 }
 } // namespace
+
+} // namespace FadeHoldRampTest

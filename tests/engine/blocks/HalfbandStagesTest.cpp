@@ -15,6 +15,9 @@
 #include <type_traits>
 #include <vector>
 
+namespace HalfbandStagesTest
+{
+
 namespace
 {
 using namespace sine_measurement;
@@ -641,3 +644,5 @@ TEST (HalfbandEightLanes, StereoDecimatorMatchesThePerCallLoopBitForBit)
         }
     }
 }
+
+} // namespace HalfbandStagesTest

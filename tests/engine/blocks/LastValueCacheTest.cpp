@@ -6,6 +6,9 @@
 #include <limits>
 #include <vector>
 
+namespace LastValueCacheTest
+{
+
 // The cache gives the function's own result for every argument and calls the
 // function only when the argument moved; a NaN never sticks in it.
 
@@ -42,3 +45,5 @@ TEST (LastValueCache, CallsTheFunctionOnlyWhenTheArgumentMoves)
     cache (1.0f, counted);
     EXPECT_EQ (calls, 8) << "clear forgets the last argument";
 }
+
+} // namespace LastValueCacheTest

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+namespace NonFiniteStateTest
+{
+
 // Every block with memory tells whether a non-finite sample has reached its
 // state, so that its owner can check it once per block instead of every
 // sample, and reset it: one NaN or infinity in a recursive filter otherwise
@@ -183,3 +186,5 @@ TEST (NonFiniteState, EveryBlockWithMemoryTellsAndResetRepairsIt)
                     << label << ", sample " << n << " after the reset";
         }
 }
+
+} // namespace NonFiniteStateTest

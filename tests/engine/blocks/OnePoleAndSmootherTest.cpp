@@ -12,6 +12,9 @@
 #include <type_traits>
 #include <vector>
 
+namespace OnePoleAndSmootherTest
+{
+
 namespace
 {
 using namespace sine_measurement;
@@ -377,3 +380,5 @@ TYPED_TEST (ParameterSmootherTest, ApproachesItsTargetGeometricallyAndEndsOnIt)
     }
 }
 } // namespace
+
+} // namespace OnePoleAndSmootherTest

@@ -17,6 +17,9 @@
 #include <thread>
 #include <vector>
 
+namespace SharedTablesTest
+{
+
 // The shared tables read back their closed forms (within the interpolation
 // error of their step), and instances that reach them first from several
 // threads at once all read one complete table; blocks whose drawn curves
@@ -142,3 +145,5 @@ TEST (SharedTables, LaterInstancesOfTableBlocksBuildNoCurves)
     const WindowedSincInterpolator one, other;
     EXPECT_EQ (one.getRow (0), other.getRow (0));
 }
+
+} // namespace SharedTablesTest

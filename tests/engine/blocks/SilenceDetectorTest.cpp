@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+namespace SilenceDetectorTest
+{
+
 namespace
 {
 int updatesUntilInactive (SilenceDetector& detector, bool left, int limit)
@@ -180,3 +183,5 @@ TEST (SilenceDetector, SaysExactlyHowLongItStaysActive)
         }
     }
 }
+
+} // namespace SilenceDetectorTest

@@ -14,6 +14,9 @@
 #include <random>
 #include <vector>
 
+namespace TablesTest
+{
+
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
@@ -308,3 +311,5 @@ TEST (LookupTable, BlockLookupMatchesOneValueAtATimeBitForBit)
     check ("two entries", LookupTable::makeDecibelToGain (-1.0, 0.0, 0.6),
            FloatLookupTable::makeDecibelToGain (-1.0, 0.0, 0.6));
 }
+
+} // namespace TablesTest

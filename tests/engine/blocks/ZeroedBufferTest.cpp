@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+namespace ZeroedBufferTest
+{
+
 // Lines take their zeros from the allocation instead of writing them, so a
 // buffer must read as zeros wherever it was never written, at the sizes the
 // lines use (large blocks come from the system, small ones from the heap,
@@ -72,3 +75,5 @@ TEST (ZeroedBuffer, EveryPageIsMappedWhenTheBufferIsSized)
         std::count_if (resident.begin(), resident.end(), [] (unsigned char page) { return (page & 1) != 0; });
     EXPECT_EQ ((std::size_t) mapped, resident.size());
 }
+
+} // namespace ZeroedBufferTest

@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+namespace ApproximationRenderTest
+{
+
 // The engine's stand-ins for library functions against the library: on their
 // own over their whole domain, and through the core, where a render with the
 // stand-ins must stay more than 100 dB below the signal of the same render
@@ -152,3 +155,5 @@ TEST (MathApproximations, RendersStayMoreThan100DecibelsBelowTheSignal)
     }
 }
 } // namespace
+
+} // namespace ApproximationRenderTest

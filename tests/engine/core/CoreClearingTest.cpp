@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace CoreClearingTest
+{
+
 // The owner calls every core entry point under its core lock, so no call may
 // do long work: switching the delay or the reverb on, or resuming after a
 // content load, must not clear their many megabytes of memory at once. Each
@@ -114,3 +117,5 @@ TEST (VelmoraCoreClearing, RenderingFinishesTheClearing)
         EXPECT_FALSE (core.getReverb().isClearing()) << (playing ? "playing" : "silent");
     }
 }
+
+} // namespace CoreClearingTest

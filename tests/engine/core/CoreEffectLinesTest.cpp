@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace CoreEffectLinesTest
+{
+
 // A host constructs instances it only scans, and others long before they
 // play: the delay, reverb and chorus lines (some 30 MB) wait for the first
 // prepare. Until then the three inserts pass their input through, so an
@@ -98,3 +101,5 @@ TEST (CoreEffectLines, FirstPrepareSizesTheLinesAndRendersAsACorePreparedAtOnce)
     prepareCore (late, 96000.0);
     EXPECT_EQ (late.getEffectLineBytes(), bytes);
 }
+
+} // namespace CoreEffectLinesTest

@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace CoreGainMappingTest
+{
+
 // The two gains the core applies itself, through the core's own render:
 // "Output Volume" (99) as 4 n^2 after the chain, and "Limiter Gain" (95) as
 // 1 + 14.848931924611133 n after the limiter (0 dB at 0, +24 dB at 1, linear
@@ -93,3 +96,5 @@ TEST (VelmoraCoreGains, LimiterGainIsLinearInThePositionFromZeroToTwentyFourDeci
     // The ends in decibels: 0 dB and +24 dB.
     EXPECT_NEAR (20.0 * std::log10 (1.0 + 14.848931924611133), 24.0, 1.0e-12);
 }
+
+} // namespace CoreGainMappingTest

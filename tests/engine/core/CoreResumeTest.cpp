@@ -7,6 +7,9 @@
 
 #include <string>
 
+namespace CoreResumeTest
+{
+
 // resume (content type) after a content load: what each content type resets,
 // and when the master ramp is armed again for its hold and fade-in.
 //
@@ -174,3 +177,5 @@ TEST (VelmoraCoreResume, ASceneOrSynthesisLoadSwitchesWithoutCrossfades)
             EXPECT_EQ (out, expected);
     }
 }
+
+} // namespace CoreResumeTest

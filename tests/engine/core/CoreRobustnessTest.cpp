@@ -11,6 +11,9 @@
 #include <random>
 #include <string>
 
+namespace CoreRobustnessTest
+{
+
 // The engine under hostile automation: every parameter it receives, set to
 // random values (mostly the ends of their ranges) block after block of
 // random length, switches toggling, notes coming and going. The output stays
@@ -220,3 +223,5 @@ TEST (VelmoraCoreRobustness, ABrokenDistortionStateIsResetBeforeTheNextBlock)
         EXPECT_GT (peakOfBlocks (core, 40), 0.01f) << "mode " << mode << ": the note plays on";
     }
 }
+
+} // namespace CoreRobustnessTest

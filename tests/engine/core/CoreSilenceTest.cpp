@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+namespace CoreSilenceTest
+{
+
 // What the distortion's bias leaves behind: a biased clipper turns silence
 // into a constant offset, which the post high-pass removes when it is on.
 // With it off, the voice still falls silent after its release and goes idle,
@@ -82,3 +85,5 @@ TEST (VelmoraCoreSilence, WhileANotePlaysTheOffsetIsAllThatGoes)
                 << "mode " << c.mode << ", bias " << c.biasPercent << ", sample " << i;
     }
 }
+
+} // namespace CoreSilenceTest

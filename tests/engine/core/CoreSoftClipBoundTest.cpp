@@ -6,6 +6,9 @@
 
 #include <string>
 
+namespace CoreSoftClipBoundTest
+{
+
 // "Limiter Soft Clip" promises the host samples within full scale. The
 // clipper bounds the engine's 44100 Hz samples, but the conversion to the
 // host's rate rebuilds the peaks between them, and the limiter's crossfades
@@ -123,3 +126,5 @@ TEST (VelmoraCoreSoftClip, TheLimitersCrossfadesStayWithinFullScale)
         EXPECT_GT (peakOfBoth (switchedOff, 2 * tenMs), 1.5f);
     }
 }
+
+} // namespace CoreSoftClipBoundTest

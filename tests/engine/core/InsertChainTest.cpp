@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+namespace InsertChainTest
+{
+
 namespace
 {
 /** Runs the chain on a constant pair of 1s with every insert muting its
@@ -282,3 +285,5 @@ TEST (InsertChain, BlockFormMatchesOneSampleAtATimeBitForBit)
     }
     EXPECT_EQ (block.getCurrentOrder(), 1134);
 }
+
+} // namespace InsertChainTest

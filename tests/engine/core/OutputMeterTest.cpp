@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace OutputMeterTest
+{
+
 TEST (OutputMeter, SegmentsLightUpToThePeakWithHalfAStepOfHeadroom)
 {
     // Segment k stands for 6 - 3k dB and lights when peak + 1.5 dB reaches it.
@@ -39,3 +42,5 @@ TEST (OutputMeter, PeakHoldStaysOneSecondThenSinks)
         meter.process (0.0, 0.0);
     EXPECT_EQ (meter.getLedLeft (2), 0.0f);
 }
+
+} // namespace OutputMeterTest

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace VelmoraCoreHostRateTest
+{
+
 // The engine at host rates other than its own 44100 Hz: pitch and time come
 // out exactly at every rate the plug-in accepts, whether the exact converter
 // table serves the rate or not, and an effect's tail is not fed back into the
@@ -221,3 +224,5 @@ TEST_P (VelmoraCoreHostRate, TheFirstSyncedEchoComesAtItsTimeAfterTheTimeChanged
     // longer than an engine sample.
     EXPECT_NEAR ((echo - dry) / rate, 0.375, std::max (1.0 / 44100.0, 1.0 / rate));
 }
+
+} // namespace VelmoraCoreHostRateTest

@@ -6,6 +6,9 @@
 
 #include <random>
 
+namespace VelmoraCoreTest
+{
+
 // The engine as a whole: silence, block-size independence, note logic,
 // bypass and suspension (pitch and time at each host rate have their own file).
 
@@ -169,3 +172,5 @@ TEST (VelmoraCore, TheChainRunsItsInsertsInTheUsersOrder)
     const auto limiterFirst = peakWithOrder (43210); // limiter, ..., equalizer
     EXPECT_GT (limiterFirst, equalizerFirst * 2.0f);
 }
+
+} // namespace VelmoraCoreTest

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+namespace EffectLineSizingTest
+{
+
 // The delay, reverb and chorus can leave their lines to allocateLines, so
 // that an engine holds them only once the host prepares it. Before that
 // every call but process must work without them; once sized, an effect
@@ -156,3 +159,5 @@ TEST (EffectLineSizing, DeferredLinesAreSizedByAllocateLinesAndRenderAsLinesSize
         EXPECT_TRUE (heard) << "the effect's tail outlasts its input";
     }
 }
+
+} // namespace EffectLineSizingTest

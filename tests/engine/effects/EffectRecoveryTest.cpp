@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+namespace EffectRecoveryTest
+{
+
 // Each effect, checked once per block as the core does it, recovers from a
 // bad input sample (a NaN or an infinity) by the next block: its
 // resetIfNotFinite finds what the sample broke (a feedback path, a filter, a
@@ -173,3 +176,5 @@ TEST (EffectRecovery, ABadInputSampleIsGoneByTheNextBlock)
                 }
             }
 }
+
+} // namespace EffectRecoveryTest

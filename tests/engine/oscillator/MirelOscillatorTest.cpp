@@ -10,6 +10,9 @@
 #include <random>
 #include <vector>
 
+namespace MirelOscillatorTest
+{
+
 using namespace signal_analysis;
 
 namespace
@@ -449,3 +452,5 @@ TEST (MirelOscillator, ResetThenRenderEqualsAFreshOscillator)
     for (int i = 0; i < 3000; ++i)
         ASSERT_EQ (used->tick (0.0), fresh->tick (0.0)) << i;
 }
+
+} // namespace MirelOscillatorTest

@@ -6,6 +6,9 @@
 #include <random>
 #include <vector>
 
+namespace FirDelayLineTest
+{
+
 TEST (FirDelayLine, DotMatchesAPlainSumWithinRounding)
 {
     // The partial sums change the order of additions only, so the result may
@@ -84,3 +87,5 @@ TEST (FirDelayLine, DotBetweenMatchesAPlainSumOverInterpolatedTaps)
         }
     }
 }
+
+} // namespace FirDelayLineTest

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace InterpolatingResamplerTest
+{
+
 // The interpolating converters, which serve every pair of rates the exact
 // table refuses, and the choice between the two kinds.
 
@@ -297,3 +300,5 @@ TEST (CreateResamplerForRates, RefusesRatesOutOfRangeAndKeepsThePreviousConverte
         EXPECT_EQ (holder.get(), previous);
     }
 }
+
+} // namespace InterpolatingResamplerTest

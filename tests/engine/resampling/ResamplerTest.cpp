@@ -11,6 +11,9 @@
 #include <random>
 #include <vector>
 
+namespace ResamplerTest
+{
+
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
@@ -383,3 +386,5 @@ TEST (Resampler, RefusesRatesThatCannotBeRealAndKeepsThePreviousConverter)
         EXPECT_TRUE (Resampler::isSupportedRatePair (44100, rateHz)) << rateHz;
     }
 }
+
+} // namespace ResamplerTest

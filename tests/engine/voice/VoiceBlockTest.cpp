@@ -8,6 +8,9 @@
 #include <random>
 #include <vector>
 
+namespace VoiceBlockTest
+{
+
 // Voice::renderFrames against the core's frame (VoiceTestRig) bit for bit
 // through a session that exercises every path of the block form: notes,
 // accents and slides, the distortion switched on and off (its crossfade holds,
@@ -112,3 +115,5 @@ TEST (VoiceBlocks, RenderFramesMatchesTheCoresFrameBitForBit)
     EXPECT_GT (silentFrames, 50000);
 }
 } // namespace
+
+} // namespace VoiceBlockTest

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <memory>
 
+namespace VoiceFilterTest
+{
+
 namespace
 {
 constexpr double filterRate = 88200.0; // the filter runs at twice the core's rate
@@ -164,3 +167,5 @@ TEST (VoiceFilterResponse, ExtremeCutoffsAndResonanceStayFinite)
             }
         }
 }
+
+} // namespace VoiceFilterTest

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace VoiceRobustnessTest
+{
+
 using voice_test::Rig;
 
 namespace
@@ -256,3 +259,5 @@ TEST (VoiceRobustness, ResetThenRenderEqualsAFreshVoice)
     EXPECT_EQ (used.voice->isSlidePending(), false);
     EXPECT_EQ (used.render (20000), fresh.render (20000));
 }
+
+} // namespace VoiceRobustnessTest

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <vector>
 
+namespace VoiceTest
+{
+
 using namespace signal_analysis;
 using voice_test::rate;
 using voice_test::Rig;
@@ -650,3 +653,5 @@ TEST (VoiceDistortionInsertion, TheUnitSoundsOnlyAfterItsHoldAndStaysOutWithBypa
     EXPECT_FALSE (std::equal (a.begin() + 4000, a.end(), b.begin() + 4000));
     EXPECT_EQ (a, c);
 }
+
+} // namespace VoiceTest

@@ -4,6 +4,9 @@
 
 #include <memory>
 
+namespace AsyncNotificationTest
+{
+
 namespace
 {
 void pumpMessages()
@@ -88,3 +91,5 @@ TEST (AsyncNotification, OnlyTheFlagLeadsToACall)
     EXPECT_EQ (laterCalls, 1);
 }
 } // namespace
+
+} // namespace AsyncNotificationTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ContentItemDetailsTest
+{
+
 namespace
 {
 TEST (ContentItemDetails, EmptyDetailsWriteNoPropertyAndReadBackEmpty)
@@ -73,3 +76,5 @@ TEST (ContentItemDetails, ReadsTheGroupedTagFormAndKeepsFieldsThatAreMissing)
     EXPECT_TRUE (read.description.isEmpty()) << "a present but empty property is read";
 }
 } // namespace
+
+} // namespace ContentItemDetailsTest

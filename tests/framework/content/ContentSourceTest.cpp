@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ContentSourceTest
+{
+
 using namespace ContentTestKit;
 
 namespace
@@ -306,3 +309,5 @@ TEST (ContentSource, ARefreshedSourceSavesItsTaggingAndFavouritesWhenItGoes)
     EXPECT_EQ (favorites->getChildElement (0)->getStringAttribute ("name"), "Bass");
     EXPECT_EQ (tagging->getChildElement (0)->getStringAttribute ("tags"), "Mine");
 }
+
+} // namespace ContentSourceTest

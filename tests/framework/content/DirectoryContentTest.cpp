@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace DirectoryContentTest
+{
+
 using namespace ContentTestKit;
 
 namespace
@@ -389,3 +392,5 @@ TEST (DirectoryContent, ResavingEveryItemRewritesThemAndLeavesTheStateAsItWas)
     EXPECT_FLOAT_EQ (cutoffIn (bass, started.manager()), 10.0f);
     EXPECT_FLOAT_EQ (cutoffIn (lead, started.manager()), 20.0f);
 }
+
+} // namespace DirectoryContentTest

@@ -6,6 +6,9 @@
 
 #include <functional>
 
+namespace FilterDesignTest
+{
+
 using namespace FilterDesignTestKit;
 
 namespace
@@ -303,3 +306,5 @@ TEST (FilterDesign, FuzzCorpusPassesTheReadersChecks)
             << input.getFileName();
     }
 }
+
+} // namespace FilterDesignTest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace FilterLayersTest
+{
+
 using namespace FilterDesignTestKit;
 
 namespace
@@ -196,3 +199,5 @@ TEST (FilterLayers, SavesAndRestoresItsStateTree)
         EXPECT_EQ (restored.isActive(), test.active);
     }
 }
+
+} // namespace FilterLayersTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace PackageContentTest
+{
+
 using namespace ContentTestKit;
 
 namespace
@@ -172,3 +175,5 @@ TEST (PackageContent, TheUsersTagsLiveInTheTaggingFileWithoutThePackagesOwnTags)
     again->refresh (false);
     EXPECT_EQ (again->findItem ("Bass")->details.tags, juce::StringArray ({ "Dark", "Mine" }));
 }
+
+} // namespace PackageContentTest

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <thread>
 
+namespace PresetChangeDetectorTest
+{
+
 namespace
 {
 const char* const definitions = R"(<PluginParameters application="Velmora2">
@@ -197,3 +200,5 @@ TEST_F (ChangeDetection, ADestroyedDetectorNoLongerListens)
     manager.getParameter (cutoff)->removeListener (&stillThere);
 }
 } // namespace
+
+} // namespace PresetChangeDetectorTest

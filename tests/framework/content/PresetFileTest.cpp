@@ -8,6 +8,9 @@
 #include <cstring>
 #include <functional>
 
+namespace PresetFileTest
+{
+
 namespace
 {
 const char* const definitions = R"(<PluginParameters application="Velmora2">
@@ -274,3 +277,5 @@ TEST_F (PresetFiles, AFailedSaveLeavesTheOldFileWhole)
     EXPECT_EQ (file.loadFileAsString(), before);
 }
 } // namespace
+
+} // namespace PresetFileTest

@@ -5,6 +5,9 @@
 
 #include <cstring>
 
+namespace PresetTest
+{
+
 namespace
 {
 const char* const definitions = R"(<PluginParameters application="Velmora2">
@@ -309,3 +312,5 @@ TEST (Preset, SortAndFindValues)
     EXPECT_TRUE (preset.getCoveredIndices().isEmpty());
 }
 } // namespace
+
+} // namespace PresetTest

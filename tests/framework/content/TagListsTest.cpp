@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace TagListsTest
+{
+
 namespace
 {
 TEST (TagLists, ParseTagListReadsPlainAndGroupedForms)
@@ -105,3 +108,5 @@ TEST (TagLists, RenameTagInListNeverMakesADuplicate)
     }
 }
 } // namespace
+
+} // namespace TagListsTest

@@ -8,6 +8,9 @@
 
 #include <functional>
 
+namespace UserChoicesTest
+{
+
 namespace
 {
 void pumpMessages()
@@ -469,3 +472,5 @@ TEST_F (UserChoices, AMissingSettingsFolderFailsTheSaveAndMakesNoFolder)
     EXPECT_EQ (tagging.getTags ("Bass"), juce::StringArray ({ "Mine" })) << "the choice lives on in memory";
 }
 } // namespace
+
+} // namespace UserChoicesTest

@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace AtomicFileWriteTest
+{
+
 namespace
 {
 struct ScratchFolder
@@ -354,3 +357,5 @@ TEST (AtomicFileWrite, StaleTemporaryFilesOfItsOwnNamingAreRemoved)
                                                            juce::RelativeTime::hours (1.0)),
                0);
 }
+
+} // namespace AtomicFileWriteTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ItemFileNamesTest
+{
+
 TEST (ItemFileNames, MakeLegalKeepsWhatAFileNameMayHold)
 {
     struct Case
@@ -69,3 +72,5 @@ TEST (ItemFileNames, FileInFolderIsADirectChildOrNothing)
 
     EXPECT_EQ (ItemFileNames::fileInFolder (juce::File(), "Bass", ".vl2snt"), juce::File());
 }
+
+} // namespace ItemFileNamesTest

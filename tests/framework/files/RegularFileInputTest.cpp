@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace RegularFileInputTest
+{
+
 // Every reader of outside files reads regular files only: a FIFO or a link
 // to a device under an expected name is refused at once, without waiting for
 // a writer or reading without end.
@@ -127,3 +130,4 @@ TEST (RegularFileInput, EveryReaderOfOutsideFilesRefusesAFifoOrADeviceWithoutWai
             EXPECT_FALSE (accepted);
         }
 }
+} // namespace RegularFileInputTest

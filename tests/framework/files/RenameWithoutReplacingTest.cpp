@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace RenameWithoutReplacingTest
+{
+
 TEST (RenameWithoutReplacing, MovesOnlyOntoAFreeNameAndNeverLosesEitherFile)
 {
     struct Case
@@ -42,3 +45,5 @@ TEST (RenameWithoutReplacing, MovesOnlyOntoAFreeNameAndNeverLosesEitherFile)
         folder.deleteRecursively();
     }
 }
+
+} // namespace RenameWithoutReplacingTest

@@ -6,6 +6,9 @@
 
 #include <thread>
 
+namespace PluginAudioProcessorTest
+{
+
 namespace
 {
 // Four groups; the auto flags decide which parameters reach the host.
@@ -503,3 +506,5 @@ TEST (PluginAudioProcessor, BuildsThePluginWhileHoldingTheMessageManagerLock)
     hostThread.join();
     EXPECT_EQ (lockedWhileBuilding.load(), 1);
 }
+
+} // namespace PluginAudioProcessorTest

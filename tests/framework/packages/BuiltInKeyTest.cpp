@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace BuiltInKeyTest
+{
+
 // The build makes its own key pair (or is given a release key), embeds the
 // public half and signs its packages with the private half; this package was
 // packed from tests/fixtures/packages/build-signed by the build.
@@ -38,3 +41,5 @@ TEST (BuiltInPackageKey, RefusesAPackageSignedWithAnotherKey)
     EXPECT_FALSE (PackageFile (file).isOpen());
     EXPECT_TRUE (PackageFile (file, PackageTestKit::ownKeys().publicKey).isOpen());
 }
+
+} // namespace BuiltInKeyTest

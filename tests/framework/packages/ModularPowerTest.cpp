@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ModularPowerTest
+{
+
 namespace
 {
 /** A random number of exactly `bits` bits, odd when asked. */
@@ -92,3 +95,5 @@ TEST (ModularPower, RefusesWhatItCannotRaise)
     auto result = untouched;
     EXPECT_FALSE (ModularPower().raise (1, 3, result));
 }
+
+} // namespace ModularPowerTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace PackageEntryNamesTest
+{
+
 TEST (PackageEntryNames, OnlyRelativePathsThatStayInsideTheirFolderAreSafe)
 {
     struct Case
@@ -74,3 +77,5 @@ TEST (PackageEntryNames, SkinRulesKeepBackslashesAndRefuseEverythingElseTheFileR
             EXPECT_FALSE (PackageEntryNames::isSafe (name)) << name;
     }
 }
+
+} // namespace PackageEntryNamesTest

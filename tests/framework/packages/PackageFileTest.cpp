@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace PackageFileTest
+{
+
 using namespace PackageTestKit;
 
 namespace
@@ -380,3 +383,5 @@ TEST_F (PackageFileTest, EntryStreamsOutliveTheirPackage)
 
     EXPECT_EQ (readAll (std::move (stream)), "<Preset tags=\"Lead\"/>");
 }
+
+} // namespace PackageFileTest

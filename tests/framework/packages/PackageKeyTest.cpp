@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace PackageKeyTest
+{
+
 TEST (PackageKey, TextFormIsReadStrictly)
 {
     // 2^128 + 1 is odd and just above every digest; 2^128 - 1 is not above them.
@@ -79,3 +82,5 @@ TEST (PackageKey, ADigestTakenOnceIsTheSameAgainAndNeverServedToAnotherKey)
     EXPECT_EQ (own.publicKey.decodeSignature (" " + signature + " "), digest);
     EXPECT_NE (other.publicKey.decodeSignature (signature), digest);
 }
+
+} // namespace PackageKeyTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ZipEntryBytesTest
+{
+
 using namespace PackageTestKit;
 
 namespace
@@ -50,3 +53,5 @@ TEST (ZipEntryBytes, RefusesAnEntryThatExpandsBeyondWhatItDeclares)
     EXPECT_FALSE (readEntry (archive, "bomb", 1024, bytes));
     EXPECT_EQ (bytes.getSize(), 0u);
 }
+
+} // namespace ZipEntryBytesTest

@@ -15,6 +15,9 @@
 #include <typeindex>
 #include <vector>
 
+namespace CommonFloatParametersTest
+{
+
 namespace
 {
 constexpr double floatEpsilon = std::numeric_limits<float>::epsilon(); // 2^-23
@@ -179,3 +182,5 @@ TEST (CommonFloatParameters, SettersClampTheCurveIntoTheRange)
     EXPECT_NEAR (cutoff.getNormalisedValue(), 1.0f, 4.0 * floatEpsilon);
 }
 } // namespace
+
+} // namespace CommonFloatParametersTest

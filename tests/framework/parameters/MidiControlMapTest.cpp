@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace MidiControlMapTest
+{
+
 namespace
 {
 const char* const definitions = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -638,3 +641,5 @@ TEST_F (MapFixture, DefaultFileLoadsOnlyWhenItsUseFlagIsSet)
     EXPECT_EQ (assignments(), (std::map<int, juce::String> { { 7, "Cutoff" } }));
 }
 } // namespace
+
+} // namespace MidiControlMapTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace NoteNamesTest
+{
+
 namespace
 {
 struct NoteCase
@@ -77,3 +80,5 @@ TEST (NoteNames, EveryMidiNoteRoundTrips)
         EXPECT_EQ (noteNumberFromName (noteName (note)), note) << note;
 }
 } // namespace
+
+} // namespace NoteNamesTest

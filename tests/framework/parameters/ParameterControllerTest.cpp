@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace ParameterControllerTest
+{
+
 namespace
 {
 const char* const definitions = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -357,3 +360,5 @@ TEST_F (ControllerFixture, ListenerMayRemoveItselfWhileBeingTold)
     EXPECT_EQ (log, (EventLog { "last", "self", "first", "last", "first" }));
 }
 } // namespace
+
+} // namespace ParameterControllerTest

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ParameterDisplayTextTest
+{
+
 namespace
 {
 struct DisplayCase
@@ -151,3 +154,5 @@ TEST (ParameterDisplayText, FormatNamesMapToCodes)
     EXPECT_EQ (ParameterDisplayFormat::toName (21), juce::String());
 }
 } // namespace
+
+} // namespace ParameterDisplayTextTest

@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+namespace ParameterListenerTest
+{
+
 namespace
 {
 using EventLog = std::vector<std::string>;
@@ -240,3 +243,5 @@ TEST (ParameterListeners, DestroyedParameterCancelsPendingUpdate)
     EXPECT_TRUE (log.empty());
 }
 } // namespace
+
+} // namespace ParameterListenerTest

@@ -9,6 +9,9 @@
 #include <string>
 #include <thread>
 
+namespace ParameterManagerTest
+{
+
 namespace
 {
 constexpr int intMin = std::numeric_limits<int>::min();
@@ -590,3 +593,5 @@ TEST (ParameterManager, HooksForCommonParameters)
     EXPECT_FALSE (manager.ParameterManager::isExcludedFromPreset (100000));
 }
 } // namespace
+
+} // namespace ParameterManagerTest

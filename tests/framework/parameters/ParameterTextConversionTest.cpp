@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ParameterTextConversionTest
+{
+
 namespace
 {
 struct FormatCase
@@ -213,3 +216,5 @@ TEST (ParameterTextConversion, ChoicesSwitchesNotesAndIntegersReadTheirOwnTexts)
     EXPECT_FALSE (waveform.isUpdatePending());
     waveform.removeListener (&listener);
 }
+
+} // namespace ParameterTextConversionTest

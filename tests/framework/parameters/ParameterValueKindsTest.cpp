@@ -6,6 +6,9 @@
 #include <functional>
 #include <limits>
 
+namespace ParameterValueKindsTest
+{
+
 namespace
 {
 // A curve that reaches the maximum at half way, so positions above 0.5 map
@@ -566,3 +569,5 @@ TEST (ParameterConstruction, TextConstructorsPostNoAsynchronousUpdate)
 }
 
 } // namespace
+
+} // namespace ParameterValueKindsTest

@@ -7,6 +7,9 @@
 #include <array>
 #include <thread>
 
+namespace BasePluginAudioThreadTest
+{
+
 // Host automation applied on the audio thread while the host renders offline:
 // it reaches the core within its block, and only the message thread turns it
 // into the asynchronous notifications.
@@ -156,3 +159,5 @@ TEST (BasePluginAudioThread, OfflineAutomationReachesTheCoreWithinItsBlockAndThe
 
     manager.removeAsyncListenerFromAll (&recorder);
 }
+
+} // namespace BasePluginAudioThreadTest

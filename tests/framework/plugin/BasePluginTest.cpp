@@ -10,6 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace BasePluginTest
+{
+
 namespace
 {
 const char* definitions = R"(<PluginParameters application="TestProduct">
@@ -368,3 +371,5 @@ TEST (BasePluginStartUp, CreatesTheEditorAndRemembersStartUpValuesAsDefaults)
     EXPECT_EQ (plugin.getParameterManager().getParameterName (BasePlugin::offlineQualityIndex),
                "Offline Processing Quality");
 }
+
+} // namespace BasePluginTest

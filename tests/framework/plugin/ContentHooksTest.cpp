@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ContentHooksTest
+{
+
 using namespace ContentTestKit;
 
 namespace
@@ -108,3 +111,5 @@ TEST (BasePluginContent, AUserPresetSavedInOneInstanceIsListedInTheNext)
     second.shutDown();
     second.deleteEditor();
 }
+
+} // namespace ContentHooksTest

@@ -5,6 +5,9 @@
 #include <atomic>
 #include <thread>
 
+namespace ContentTypesTest
+{
+
 namespace
 {
 const char* definitions = R"(<PluginParameters application="TestProduct">
@@ -331,3 +334,5 @@ TEST (ContentTypes, TheGenericTypeHasItsOwnChangeDetector)
     SectionPlugin withoutGenericType;
     EXPECT_EQ (withoutGenericType.BasePlugin::getPresetChangeDetector (0), nullptr);
 }
+
+} // namespace ContentTypesTest

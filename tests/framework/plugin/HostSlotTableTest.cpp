@@ -9,6 +9,9 @@
 #include <limits>
 #include <thread>
 
+namespace HostSlotTableTest
+{
+
 namespace
 {
 const char* definitions = R"(<PluginParameters application="TestProduct"><group name="All">
@@ -200,3 +203,5 @@ TEST (HostSlotTable, RebindingAfterTheFreezeKeepsTheLockFreeLookupsTrue)
     EXPECT_EQ (f.table.getParameter (0), nullptr);
     EXPECT_EQ (f.table.findSlot (40), -1);
 }
+
+} // namespace HostSlotTableTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace HostSlotsAndCoreTest
+{
+
 namespace
 {
 juce::String twelveAutoParameters()
@@ -62,3 +65,5 @@ TEST (BasePluginCore, FullUpdateWalksTheCoresRangesInOrderBetweenBeginAndEnd)
 
     EXPECT_EQ (core.calls, juce::StringArray ({ "begin", "0", "1", "10", "11", "end" }));
 }
+
+} // namespace HostSlotsAndCoreTest

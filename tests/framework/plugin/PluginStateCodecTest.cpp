@@ -6,6 +6,9 @@
 
 #include <string>
 
+namespace PluginStateCodecTest
+{
+
 namespace
 {
 const char* definitions = R"(<PluginParameters application="TestProduct">
@@ -386,3 +389,5 @@ TEST (BasePluginState, ControllerMapOfTheStateReplacesTheMapEvenWhenNothingInItI
         EXPECT_EQ (map.createXml()->getNumChildElements(), 0) << entries;
     }
 }
+
+} // namespace PluginStateCodecTest

@@ -5,6 +5,9 @@
 #include <clocale>
 #include <string>
 
+namespace NameComparisonTest
+{
+
 TEST (NameComparison, FoldsTheLettersAToZAndNothingElseInAnyLocale)
 {
     const std::string previousLocale = std::setlocale (LC_ALL, nullptr);
@@ -33,3 +36,5 @@ TEST (NameComparison, FoldsTheLettersAToZAndNothingElseInAnyLocale)
 
     std::setlocale (LC_ALL, previousLocale.c_str());
 }
+
+} // namespace NameComparisonTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace RemoveStringsTest
+{
+
 TEST (RemoveStrings, KeepsTheOtherEntriesInOrderWithTheirDuplicatesComparingExactly)
 {
     struct Case
@@ -21,3 +24,4 @@ TEST (RemoveStrings, KeepsTheOtherEntriesInOrderWithTheirDuplicatesComparingExac
     for (const auto& c : cases)
         EXPECT_EQ (removeStrings (c.from, c.toRemove), c.expected) << c.from.joinIntoString ("|");
 }
+} // namespace RemoveStringsTest

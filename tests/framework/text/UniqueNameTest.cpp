@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace UniqueNameTest
+{
+
 TEST (UniqueName, NumbersTheBaseUntilItIsFree)
 {
     struct Case
@@ -42,3 +45,5 @@ TEST (UniqueName, FindsTheOneFreeNumberAfterAThousandTakenOnes)
     existing.add ("Bass (777)");
     EXPECT_EQ (makeUniqueName (existing, "Bass"), "Bass (1001)");
 }
+
+} // namespace UniqueNameTest

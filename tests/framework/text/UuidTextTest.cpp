@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace UuidTextTest
+{
+
 TEST (UuidText, ReadsTheCanonicalFormIntoItsSixteenBytes)
 {
     const auto uuid = uuidFromText ("00112233-4455-6677-8899-AaBbCcDdEeFf");
@@ -22,3 +25,5 @@ TEST (UuidText, AnyOtherTextGivesTheNullIdentifier)
                                      " 0112233-4455-6677-8899-aabbccddeeff", "{0112233-4455-6677-8899-aabbccddeef}" })
         EXPECT_TRUE (uuidFromText (text).isNull()) << text;
 }
+
+} // namespace UuidTextTest

@@ -7,6 +7,9 @@
 #include <atomic>
 #include <thread>
 
+namespace ThreadRoleTest
+{
+
 namespace
 {
 /** Runs the query on a thread of its own and returns its answer. */
@@ -71,3 +74,5 @@ TEST (ThreadRole, TheAudioMarkLastsForItsOutermostScopeOnItsOwnThread)
             return ThreadRole::isAudioThread() && ! ThreadRole::isMessageThread();
         }));
 }
+
+} // namespace ThreadRoleTest

@@ -7,6 +7,9 @@
 #include <iterator>
 #include <string>
 
+namespace SafeXmlTest
+{
+
 namespace
 {
 std::string repeated (const std::string& piece, int count)
@@ -293,3 +296,5 @@ TEST (SafeXml, OuterElementOnlyStillChecksTheWholeText)
             << text;
     }
 }
+
+} // namespace SafeXmlTest

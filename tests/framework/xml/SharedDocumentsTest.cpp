@@ -5,6 +5,9 @@
 
 #include <string>
 
+namespace SharedDocumentsTest
+{
+
 // Found again by the bytes, wherever they lie: the same text in another
 // buffer is the same document, other text (even at the address of a freed
 // buffer) never is, and refused text is neither parsed nor kept.
@@ -42,3 +45,5 @@ TEST (SharedDocuments, EqualTextIsParsedOnceAndOtherTextNever)
 
     EXPECT_EQ (SharedDocuments::parse (nullptr, 10), nullptr);
 }
+
+} // namespace SharedDocumentsTest

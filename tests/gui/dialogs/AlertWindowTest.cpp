@@ -10,6 +10,9 @@
 
 #include <vector>
 
+namespace AlertWindowTest
+{
+
 namespace
 {
 struct Editor : juce::Component, FrontWindow, Norvik::AlertWindow::Caller, ModalComponent::Desktop
@@ -298,3 +301,5 @@ TEST (InputTextWindow, RefusedCharactersAndLeadingSpacesLeaveTheFieldAtOnce)
     EXPECT_EQ (editor.results, std::vector<int> { 3 });
     EXPECT_EQ (field.getBottom(), window->getHintLabel().getY());
 }
+
+} // namespace AlertWindowTest

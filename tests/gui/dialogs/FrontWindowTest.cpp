@@ -5,6 +5,9 @@
 #include <memory>
 #include <vector>
 
+namespace FrontWindowTest
+{
+
 namespace
 {
 struct Owner : juce::Component, FrontWindow
@@ -189,3 +192,5 @@ TEST (FrontWindow, SameComponentTwiceNeedsAnotherModeAndFindForWalksParents)
     owner.hideAll();
     EXPECT_EQ (owner.getNumEntries(), 0);
 }
+
+} // namespace FrontWindowTest

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace PopupMenuExTest
+{
+
 namespace
 {
 /** The editor's part: the modal desktop the menu covers. */
@@ -426,3 +429,5 @@ TEST (PopupMenuEx, RendersAnOpenSubMenuInTheColoursOfEachScheme)
 
     theme->setTheme ("Light");
 }
+
+} // namespace PopupMenuExTest

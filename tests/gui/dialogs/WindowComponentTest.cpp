@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace WindowComponentTest
+{
+
 namespace
 {
 struct SizedWindow : WindowComponent
@@ -99,3 +102,5 @@ TEST (CreditsText, ScrollsUpOnePixelPerStepAndComesBackFromBelow)
     credits.step();
     EXPECT_EQ (label.getY(), 55);
 }
+
+} // namespace WindowComponentTest

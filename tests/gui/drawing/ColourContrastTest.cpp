@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ColourContrastTest
+{
+
 // Figures from the WCAG 2 definition: black on white is 21:1, a colour on
 // itself 1:1, and #767676 the lightest grey that reads on white.
 TEST (ColourContrast, RatiosFollowTheWcagDefinition)
@@ -40,3 +43,5 @@ TEST (ColourContrast, ReadableOnKeepsAReadableColourAndElsePicksBlackOrWhite)
     EXPECT_EQ (ColourContrast::readableOn (accent, darkRed), juce::Colours::black);
     EXPECT_EQ (ColourContrast::readableOn (juce::Colour (0xff2a2a2a), darkRed), juce::Colours::white);
 }
+
+} // namespace ColourContrastTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace DrawingHelpersTest
+{
+
 using namespace DrawingHelpers;
 using GuiTestSupport::pixelAt;
 using GuiTestSupport::renderDrawing;
@@ -216,3 +219,5 @@ TEST (DrawingHelpers, CentredLinesAndEnclosingRectangles)
     for (const auto& [area, expected] : areas)
         EXPECT_EQ (getEnclosingRectangle (area), expected) << area.toString();
 }
+
+} // namespace DrawingHelpersTest

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace EmbeddedDrawingsTest
+{
+
 namespace
 {
 // The icon drawn large on transparent: every painted pixel must be black, at
@@ -106,3 +109,5 @@ TEST (EmbeddedDrawings, SvgReaderRefusesAnythingButAnSvgDocument)
     EXPECT_NE (EmbeddedDrawings::createDrawableFromSvg (accepted, (int) strlen (accepted)), nullptr);
     EXPECT_EQ (EmbeddedDrawings::createDrawableFromSvg (accepted, 0), nullptr);
 }
+
+} // namespace EmbeddedDrawingsTest

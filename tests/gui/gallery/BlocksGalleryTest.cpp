@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+namespace BlocksGalleryTest
+{
+
 // Frames with headers on every side, a row of icons, text blocks and lines,
 // in both schemes, written to the gallery folder.
 namespace
@@ -99,3 +102,5 @@ TEST (BlocksGallery, RendersFramesRowsAndTextBlocksReadablyInBothSchemes)
 
     theme->setTheme ("Light");
 }
+
+} // namespace BlocksGalleryTest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ControlsGalleryTest
+{
+
 // The standard controls of a GUI description and captioned widgets, in both
 // schemes, written to the gallery folder.
 namespace
@@ -102,3 +105,5 @@ TEST (ControlsGallery, RendersStandardControlsAndCaptionsReadablyInBothSchemes)
 
     theme->setTheme ("Light");
 }
+
+} // namespace ControlsGalleryTest

@@ -13,6 +13,9 @@
 
 #include <cstring>
 
+namespace DecorationsGalleryTest
+{
+
 // Scale decorations, the modulation slider, the colour editor and the
 // enumeration displays with an open picker, in both schemes, written to the
 // gallery folder.
@@ -150,3 +153,5 @@ TEST (DecorationsGallery, RendersScalesSlidersAndColourEditorsReadablyInBothSche
 
     theme->setTheme ("Light");
 }
+
+} // namespace DecorationsGalleryTest

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace LookGalleryTest
+{
+
 // Renders the look in both schemes into PNGs of the build's gallery folder,
 // for a person to look at; the assertions only check that each was written
 // and shows the scheme's window colour behind it.
@@ -165,3 +168,5 @@ TEST (LookGallery, RendersTheLookReadablyInBothSchemes)
 
     theme->setTheme ("Light");
 }
+
+} // namespace LookGalleryTest

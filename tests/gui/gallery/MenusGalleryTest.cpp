@@ -11,6 +11,9 @@
 
 #include <cstring>
 
+namespace MenusGalleryTest
+{
+
 // The combo box with its menu and a sub-menu open, and preset name displays
 // with and without their arrows, in both schemes, written to the gallery.
 namespace
@@ -123,3 +126,5 @@ TEST (MenusGallery, RendersTheComboBoxMenuAndPresetNameDisplaysReadablyInBothSch
 
     theme->setTheme ("Light");
 }
+
+} // namespace MenusGalleryTest

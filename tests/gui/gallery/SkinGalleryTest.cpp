@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace SkinGalleryTest
+{
+
 // A skin packed and signed at run time, built and rendered in both schemes:
 // panels with frames and headers, standard controls, captions, an include
 // and the placeholder of a missing one. As the product's skins, each theme
@@ -83,3 +86,5 @@ TEST (SkinGallery, RendersASkinFromATestPackageReadablyInBothSchemes)
 
     theme->setTheme ("Light");
 }
+
+} // namespace SkinGalleryTest

@@ -9,6 +9,9 @@
 
 #include <cmath>
 
+namespace WidgetsGalleryTest
+{
+
 // One of each image widget, bound to parameters, in a skin packed and
 // signed at run time with strips drawn here, rendered in both schemes.
 namespace
@@ -235,3 +238,5 @@ TEST (WidgetsGallery, RendersEveryImageWidgetBoundToParametersReadablyInBothSche
 
     theme->setTheme ("Light");
 }
+
+} // namespace WidgetsGalleryTest

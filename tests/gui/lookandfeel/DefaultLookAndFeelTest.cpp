@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace DefaultLookAndFeelTest
+{
+
 namespace
 {
 // A few theme-driven ids with the slot each one follows.
@@ -195,3 +198,5 @@ TEST (DefaultLookAndFeel, AsJucesDefaultItMakesEveryTahomaAndSansSerifFontTheEmb
 
     EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), &lookAndFeel);
 }
+
+} // namespace DefaultLookAndFeelTest

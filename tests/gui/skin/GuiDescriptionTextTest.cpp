@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace GuiDescriptionTextTest
+{
+
 using namespace GuiDescriptionText;
 
 TEST (GuiDescriptionText, VersionsPackTheirPartsIntoEightBitsEach)
@@ -126,3 +129,5 @@ TEST (PlaceholderIcons, EachUsedIdentifierHasADrawingAndOthersNone)
     EXPECT_EQ (getPlaceholderIcon (0), nullptr);
     EXPECT_EQ (getPlaceholderIcon (0x12345678), nullptr);
 }
+
+} // namespace GuiDescriptionTextTest

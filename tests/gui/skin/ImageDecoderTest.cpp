@@ -6,6 +6,9 @@
 
 #include <vector>
 
+namespace ImageDecoderTest
+{
+
 // Skin images are decoded by readers that fail cleanly: JUCE's own crashed
 // the host on a truncated PNG or one flipped bit of its checksum.
 
@@ -186,3 +189,4 @@ TEST (ImageDecoder, ADamagedImageGivesNoImage)
             ImageDecoder::decode (flipped.getData(), flipped.getSize());
         }
 }
+} // namespace ImageDecoderTest

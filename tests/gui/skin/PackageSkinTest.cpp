@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace PackageSkinTest
+{
+
 namespace
 {
 const char* const mainDescription = R"(<PluginEditor gui_ver="10021" application="Test">
@@ -177,3 +180,5 @@ TEST (ImageLimits, DeclaredSizesOfTheThreeFormatsAreReadAndBounded)
     EXPECT_FALSE (ImageLimits::isWithinLimits (other, strlen (other)));
     EXPECT_FALSE (ImageLimits::isWithinLimits (nullptr, 0));
 }
+
+} // namespace PackageSkinTest

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace SkinTest
+{
+
 namespace
 {
 juce::String description (const char* guiVersion, const char* body)
@@ -373,3 +376,5 @@ TEST (Skin, FontsAreCheckedCachedAndFallBackToTheDefault)
     EXPECT_EQ (skin.binaryReads["junk.ttf"], 1);
     EXPECT_EQ (skin.binaryReads["truncated.ttf"], 1);
 }
+
+} // namespace SkinTest

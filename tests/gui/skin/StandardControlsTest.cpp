@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace StandardControlsTest
+{
+
 namespace
 {
 juce::ValueTree element (const char* type, std::initializer_list<std::pair<const char*, juce::var>> properties)
@@ -193,3 +196,5 @@ TEST (StandardControls, FieldsListsTablesAndTreesFollowTheTheme)
     editor.setLookAndFeel (nullptr);
     theme->setTheme ("Light");
 }
+
+} // namespace StandardControlsTest

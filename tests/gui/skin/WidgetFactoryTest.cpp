@@ -28,6 +28,9 @@
 
 #include <typeinfo>
 
+namespace WidgetFactoryTest
+{
+
 namespace
 {
 template<typename Widget>
@@ -108,3 +111,5 @@ TEST (WidgetFactory, EveryElementTypeBuildsItsClass)
         EXPECT_EQ (skin.createComponent (WidgetTestSupport::element (text.toRawUTF8())), nullptr) << type;
     }
 }
+
+} // namespace WidgetFactoryTest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace GlobalGuiThemeTest
+{
+
 namespace
 {
 struct CountingListener : GlobalGuiTheme::Listener
@@ -202,3 +205,5 @@ TEST (GlobalGuiTheme, HoldersShareOneInstanceAndTheLastReleaseEndsIt)
     EXPECT_FALSE (fresh->isDark());
     EXPECT_TRUE (fresh->getThemeName().isEmpty());
 }
+
+} // namespace GlobalGuiThemeTest

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+namespace AnimatedComponentTest
+{
+
 namespace
 {
 // A strip of some frames on a fake clock, recording the frames it showed
@@ -203,3 +206,5 @@ TEST (AnimatedComponent, BlinkModeShowsTheBlinkFrameInItsDarkPhase)
     EXPECT_EQ (shownPixel(), 0);
     strip.stopAnimation();
 }
+
+} // namespace AnimatedComponentTest

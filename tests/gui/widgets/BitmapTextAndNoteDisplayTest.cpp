@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace BitmapTextAndNoteDisplayTest
+{
+
 using namespace WidgetTestSupport;
 
 namespace
@@ -181,3 +184,5 @@ TEST (NoteDisplay, ShowsLetterSignAndOctaveAndDragsInSteps)
     EXPECT_EQ (note.getIntValue(), 127);
     EXPECT_EQ (recorder.begins, 3);
 }
+
+} // namespace BitmapTextAndNoteDisplayTest

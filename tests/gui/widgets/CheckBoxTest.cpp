@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace CheckBoxTest
+{
+
 TEST (CheckBox, BoxTickAndTextSitWhereTheHeightSays)
 {
     DefaultLookAndFeel lookAndFeel;
@@ -57,3 +60,5 @@ TEST (CheckBox, FollowsAndWritesItsParameter)
     EXPECT_FALSE (box.getToggleState());
     EXPECT_FALSE (parameter.getBoolValue());
 }
+
+} // namespace CheckBoxTest

@@ -8,6 +8,9 @@
 #include <functional>
 #include <new>
 
+namespace ColourEditorTest
+{
+
 namespace
 {
 struct CountingListener : ColourEditor::Listener
@@ -201,3 +204,5 @@ TEST (ColourEditor, ACallOutThatOutlivesItsEditorNeverCallsItBack)
     ASSERT_NE (selector, nullptr);
     closeCallOut (selector);
 }
+
+} // namespace ColourEditorTest

@@ -8,6 +8,9 @@
 
 #include <cstring>
 
+namespace ComboBoxExTest
+{
+
 using namespace WidgetTestSupport;
 
 namespace
@@ -228,3 +231,5 @@ TEST (ComboBoxEx, TheBoxFollowsTheTheme)
 
     theme->setTheme ("Light");
 }
+
+} // namespace ComboBoxExTest

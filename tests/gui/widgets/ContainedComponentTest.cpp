@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ContainedComponentTest
+{
+
 namespace
 {
 struct Widget : juce::Component, ContainedComponent, WidgetIcon
@@ -230,3 +233,5 @@ TEST (WidgetIcon, PlaceholderTakesTheDefaultSizeOnlyWhereTheWidgetHasNone)
     withoutWidget.setIcon (nullptr, std::make_unique<juce::DrawablePath>(), 60, 60);
     EXPECT_EQ (withoutWidget.getIcon(), nullptr);
 }
+
+} // namespace ContainedComponentTest

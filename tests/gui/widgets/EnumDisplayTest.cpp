@@ -10,6 +10,9 @@
 
 #include <cstring>
 
+namespace EnumDisplayTest
+{
+
 using namespace WidgetTestSupport;
 
 namespace
@@ -346,3 +349,5 @@ TEST (EnumDisplay, AControllerListenerMayDeleteTheDisplayOnATileClick)
     EXPECT_EQ (fixture.display, nullptr);
     EXPECT_EQ (fixture.parameter ("Wave").getIntValue(), 2);
 }
+
+} // namespace EnumDisplayTest

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+namespace FramesRowsAndTextTest
+{
+
 namespace
 {
 juce::ValueTree frameElement (std::initializer_list<std::pair<const char*, juce::var>> properties)
@@ -353,3 +356,5 @@ TEST (TextBlocks, TextEditorExTakesItsColoursFromTheLookAndFeel)
         lookAndFeel.findColour (DefaultLookAndFeel::textEditorTextColourId).withMultipliedAlpha (0.5f).getAlpha());
     editor.setLookAndFeel (nullptr);
 }
+
+} // namespace FramesRowsAndTextTest

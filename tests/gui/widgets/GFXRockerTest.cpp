@@ -6,6 +6,9 @@
 
 #include <vector>
 
+namespace GFXRockerTest
+{
+
 using namespace WidgetTestSupport;
 
 namespace
@@ -94,3 +97,5 @@ TEST (GFXRocker, OtherTypesKeepVerticalAndWithoutStripItDrawsBothHalves)
     EXPECT_EQ (GuiTestSupport::pixelAt (image, 0, 0), 0xff000000u);
     GuiTestSupport::saveToGallery (image, "Rocker");
 }
+
+} // namespace GFXRockerTest

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace GUIControllerTest
+{
+
 namespace
 {
 const char* const definitions = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -197,3 +200,5 @@ TEST (BaseGFXController, TakesTheStripFrameSizeOrItsOwnSizeAndPosition)
     plain.readFromXml (*element, skin);
     EXPECT_EQ (plain.sizes, 1);
 }
+
+} // namespace GUIControllerTest

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ImageStripTest
+{
+
 namespace
 {
 juce::Image stripImage (int width, int height)
@@ -133,3 +136,5 @@ TEST (ImageStripComponent, LoadsItsStripFromTheSkinAndDrawsTheCurrentFrame)
     EXPECT_EQ (colourOf (2), juce::Colours::blue);
     EXPECT_EQ (colourOf (9), juce::Colours::blue);
 }
+
+} // namespace ImageStripTest

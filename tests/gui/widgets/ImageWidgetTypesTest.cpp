@@ -20,6 +20,9 @@
 
 #include <functional>
 
+namespace ImageWidgetTypesTest
+{
+
 using namespace WidgetTestSupport;
 
 TEST (ImageWidgetTypes, EveryTypeBuildsItsWidgetUnderItsExactNameOnly)
@@ -92,3 +95,5 @@ TEST (ImageWidgetTypes, AHiddenWidgetKeepsTimeAndFinishesItsAnimation)
     EXPECT_EQ (button.getCurrentFrame(), 7);
     button.removeListener (&finished);
 }
+
+} // namespace ImageWidgetTypesTest

@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+namespace ImgKnobSliderButtonTest
+{
+
 using namespace WidgetTestSupport;
 using GuiTestSupport::pumpMessages;
 
@@ -268,3 +271,5 @@ TEST (ImgButton, ClickOnPressTogglesOnTheDownEvent)
     send (button, Mouse::up, { 5.0f, 5.0f });
     EXPECT_TRUE (fixture.parameter ("Accent").getBoolValue());
 }
+
+} // namespace ImgKnobSliderButtonTest

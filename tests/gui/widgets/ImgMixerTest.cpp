@@ -6,6 +6,9 @@
 
 #include <vector>
 
+namespace ImgMixerTest
+{
+
 using namespace WidgetTestSupport;
 using GuiTestSupport::pumpMessages;
 
@@ -227,3 +230,5 @@ TEST (ImgMixer, ReadOnlyPlaceholderAndAMixerWithoutWidth)
 
     EXPECT_EQ (fixture.openGestures(), 0);
 }
+
+} // namespace ImgMixerTest

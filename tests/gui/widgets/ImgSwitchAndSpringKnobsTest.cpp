@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ImgSwitchAndSpringKnobsTest
+{
+
 using namespace WidgetTestSupport;
 using GuiTestSupport::pumpMessages;
 
@@ -205,3 +208,5 @@ TEST (SpringKnobs, PitchBenderAndModWheelReturnToRestWhenReleased)
     EXPECT_EQ (shownFrame (wheel), 0);
     GuiTestSupport::saveToGallery (GuiTestSupport::renderComponent (bender), "PitchBender");
 }
+
+} // namespace ImgSwitchAndSpringKnobsTest

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ModulationSliderTest
+{
+
 namespace
 {
 bool isBar (juce::Colour c)
@@ -144,3 +147,5 @@ TEST (ModulationSlider, TheThumbPointsDownOntoItsValue)
             << value;
     }
 }
+
+} // namespace ModulationSliderTest

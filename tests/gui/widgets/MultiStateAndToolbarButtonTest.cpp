@@ -8,6 +8,9 @@
 
 #include <vector>
 
+namespace MultiStateAndToolbarButtonTest
+{
+
 using namespace WidgetTestSupport;
 using GuiTestSupport::pumpMessages;
 
@@ -156,3 +159,5 @@ TEST (ToolbarDrawableButton, FollowsItsParameterAndRecoloursItsIconOnEveryLookCh
     EXPECT_FALSE (accent.getBoolValue());
     button.setLookAndFeel (nullptr);
 }
+
+} // namespace MultiStateAndToolbarButtonTest

@@ -6,6 +6,9 @@
 
 #include <array>
 
+namespace PatternNumberDisplayTest
+{
+
 using namespace WidgetTestSupport;
 using GuiTestSupport::pumpMessages;
 
@@ -103,3 +106,5 @@ TEST (PatternNumberDisplay, TheOctaveOfNote127IsPastItsStripAndImageLessDigitsDr
     auto none = fixture.skin.createComponent (element (R"(<PatternNumberDisplay width="40" height="8"/>)"));
     EXPECT_EQ (dynamic_cast<PatternNumberDisplay&> (*none).getNumDigits(), 0);
 }
+
+} // namespace PatternNumberDisplayTest

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <vector>
 
+namespace PresetNameDisplayTest
+{
+
 using namespace WidgetTestSupport;
 
 namespace
@@ -278,3 +281,5 @@ TEST (PresetNameDisplayWindow, TheFrameworkMenuOpensOverTheDisplayAndClosesWitho
     EXPECT_TRUE (fixture.log.empty());
     fixture.desktop.removeFromDesktop();
 }
+
+} // namespace PresetNameDisplayTest

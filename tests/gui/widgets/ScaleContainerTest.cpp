@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+namespace ScaleContainerTest
+{
+
 namespace
 {
 // A transparent widget, so that everything its container paints shows.
@@ -432,3 +435,5 @@ TEST (CircularScaleContainer, MajorTicksAreThickerThanMinorOnes)
     EXPECT_GE (widthAcross (5, 25, 42), 3);
     EXPECT_LE (widthAcross (10, 42, 50), 2);
 }
+
+} // namespace ScaleContainerTest

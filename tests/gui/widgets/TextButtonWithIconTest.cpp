@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+namespace TextButtonWithIconTest
+{
+
 namespace
 {
 struct ButtonFixture : ::testing::Test
@@ -98,3 +101,5 @@ TEST_F (ButtonFixture, ToggleStateFollowsAndWritesItsParameter)
     EXPECT_FALSE (button.getToggleState());
     EXPECT_FALSE (parameter.getBoolValue());
 }
+
+} // namespace TextButtonWithIconTest

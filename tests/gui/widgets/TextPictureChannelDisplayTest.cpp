@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace TextPictureChannelDisplayTest
+{
+
 using namespace WidgetTestSupport;
 using GuiTestSupport::pumpMessages;
 
@@ -174,3 +177,5 @@ TEST (GFXMidiChannelDisplay, DragsWriteInGesturesAndWithoutStripItWritesTheChann
     EXPECT_EQ (GuiTestSupport::pixelAt (image, 0, 0), 0xff000000u);
     GuiTestSupport::saveToGallery (image, "MidiChannelDisplay");
 }
+
+} // namespace TextPictureChannelDisplayTest

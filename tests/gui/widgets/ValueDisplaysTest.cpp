@@ -10,6 +10,9 @@
 
 #include <cstring>
 
+namespace ValueDisplaysTest
+{
+
 namespace
 {
 const char* const definitions = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -266,3 +269,5 @@ TEST (ImgAnim, FrameFollowsTheNormalisedValueOrShowsThePlaceholder)
         EXPECT_EQ (anim.getCurrentFrame(), c.frame) << c.note;
     }
 }
+
+} // namespace ValueDisplaysTest

@@ -14,6 +14,9 @@
 #include <map>
 #include <set>
 
+namespace FactoryContentTest
+{
+
 // The factory content as the build packs it: every authored file is an item
 // of its kind's package, opened with the key the build embeds, through the
 // source the instrument reads that kind with; and the items the instrument
@@ -515,3 +518,5 @@ TEST (FactoryContent, EveryPackageCarriesAFilterDesignThatGroupsEachTagOfItsItem
         EXPECT_EQ (itemTags.joinIntoString ("|"), designTags.joinIntoString ("|"));
     }
 }
+
+} // namespace FactoryContentTest

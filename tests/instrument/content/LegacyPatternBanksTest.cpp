@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace LegacyPatternBanksTest
+{
+
 using namespace ContentSourcesTestKit;
 using PatternTestKit::playedWords;
 using Words = std::vector<std::int32_t>;
@@ -203,3 +206,5 @@ TEST (LegacyPatternBanks, RefuseEveryWrite)
     EXPECT_EQ (bank.getCurrentStateText(), juce::String());
     EXPECT_EQ (file.loadFileAsString(), written);
 }
+
+} // namespace LegacyPatternBanksTest

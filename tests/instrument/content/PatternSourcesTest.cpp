@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace PatternSourcesTest
+{
+
 using namespace ContentSourcesTestKit;
 
 namespace
@@ -169,3 +172,5 @@ TEST (FactoryPatterns, ListsAndLoadsTheCompactEntriesOfItsKind)
     EXPECT_EQ (plugin.instrument.selected (sequencer).getName(), juce::String ("Walk"));
     EXPECT_TRUE (plugin.instrument.selected (arpeggiator).isEmpty());
 }
+
+} // namespace PatternSourcesTest

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace RandomizerPresetSourcesTest
+{
+
 using namespace ContentSourcesTestKit;
 
 namespace
@@ -136,3 +139,5 @@ TEST (RandomizerFactoryPresets, ListsAndLoadsThePackagesPresets)
     auto expected = makePreset ("Classic GOA", 8);
     EXPECT_EQ (plugin.instrument.preset, expected);
 }
+
+} // namespace RandomizerPresetSourcesTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ScenePresetTest
+{
+
 using namespace ContentSourcesTestKit;
 
 namespace
@@ -193,3 +196,5 @@ TEST (ScenePreset, TextThatIsNoSceneGivesTheDefaults)
         EXPECT_TRUE (scene.getValues().isEmpty());
     }
 }
+
+} // namespace ScenePresetTest

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace SceneSourcesTest
+{
+
 using namespace ContentSourcesTestKit;
 
 namespace
@@ -88,3 +91,5 @@ TEST (ScenePackageContent, ReadsWholeScenesOfItsEntries)
     ASSERT_TRUE (factory.loadItemByName ("Best Served with Beat"));
     EXPECT_TRUE (sameBank (plugin.sequencerBank, scene->getSequencerBank()));
 }
+
+} // namespace SceneSourcesTest

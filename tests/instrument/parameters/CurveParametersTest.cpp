@@ -20,6 +20,9 @@
 #include <typeindex>
 #include <vector>
 
+namespace CurveParametersTest
+{
+
 namespace
 {
 using Manager = VelmoraParameterManager;
@@ -513,3 +516,5 @@ TEST (VelmoraCurveParameters, DisplayTextsAtStartUp)
     }
 }
 } // namespace
+
+} // namespace CurveParametersTest

@@ -5,6 +5,9 @@
 #include <climits>
 #include <vector>
 
+namespace PatternBankTest
+{
+
 namespace
 {
 TEST (PatternBank, APatternReportsItsOwnIndexToTheBank)
@@ -78,3 +81,5 @@ TEST (PatternBank, CopyPatternsFromKeepsTheCallbacks)
     EXPECT_EQ (source.getPattern (30)->getName(), juce::String ("Line"));
 }
 } // namespace
+
+} // namespace PatternBankTest

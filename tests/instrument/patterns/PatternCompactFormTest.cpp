@@ -7,6 +7,9 @@
 
 #include <string>
 
+namespace PatternCompactFormTest
+{
+
 using namespace PatternTestKit;
 
 namespace
@@ -294,3 +297,5 @@ TEST (PatternBankTree, RoundTripAndRefusals)
     ASSERT_TRUE (target.fromTree (extended));
     EXPECT_EQ (target.getPattern (47)->getName(), juce::String ("P47"));
 }
+
+} // namespace PatternCompactFormTest

@@ -4,6 +4,9 @@
 
 #include <string>
 
+namespace PatternLegacyFormsTest
+{
+
 using namespace PatternTestKit;
 
 namespace
@@ -160,3 +163,5 @@ TEST (PatternForeignText, DamagedTextsAreRefused)
     expectRefusedChangesNothing ([] (Pattern& p) { return p.importForeignText (juce::File ("/nonexistent/x.pat")); },
                                  "missing file");
 }
+
+} // namespace PatternLegacyFormsTest

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <vector>
 
+namespace PatternMidiExportTest
+{
+
 using namespace PatternTestKit;
 
 namespace
@@ -280,3 +283,5 @@ TEST_F (PatternExport, AFailedWriteGivesNoFile)
     EXPECT_EQ (pattern.exportToFile (folder.getChildFile ("missing"), Pattern::exportAsMidiFile, ".vl2seq", 1, 1, 1),
                juce::File());
 }
+
+} // namespace PatternMidiExportTest

@@ -6,6 +6,9 @@
 #include <limits>
 #include <vector>
 
+namespace PatternTest
+{
+
 namespace
 {
 // A word that differs for every index, with a note, so that moved and copied
@@ -327,3 +330,5 @@ TEST (Pattern, TransposeAndShiftReachEveryStep)
     EXPECT_EQ (getStepOctave (arpeggio.getStep (63)), 2);
 }
 } // namespace
+
+} // namespace PatternTest

@@ -9,6 +9,9 @@
 
 #include <string>
 
+namespace PatternTextTest
+{
+
 using Pieces = std::vector<std::string_view>;
 
 TEST (PatternText, Numbers)
@@ -95,3 +98,4 @@ TEST (PatternText, EveryPatternReaderRefusesAFifoOrADeviceWithoutWaiting)
 
     folder.deleteRecursively();
 }
+} // namespace PatternTextTest

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace ReaderCorpusTest
+{
+
 // The inputs that fuzzing the readers found interesting, kept in
 // fixtures/pattern-readers/<reader>/ and replayed through the same checks,
 // so that every build tests them without a fuzzer.
@@ -25,3 +28,5 @@ TEST (ReaderCorpus, EveryInputPassesItsReadersChecks)
         }
     }
 }
+
+} // namespace ReaderCorpusTest

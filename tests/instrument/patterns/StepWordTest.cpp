@@ -5,6 +5,9 @@
 #include <atomic>
 #include <thread>
 
+namespace StepWordTest
+{
+
 namespace
 {
 constexpr std::int32_t word (int octave, int note, int flags = 0)
@@ -241,3 +244,5 @@ TEST (StepWord, AReaderSeesOnlyWholeSteps)
     EXPECT_EQ (tornReads.load(), 0);
 }
 } // namespace
+
+} // namespace StepWordTest

@@ -6,6 +6,9 @@
 
 #include <string>
 
+namespace RandomizerPresetTest
+{
+
 namespace
 {
 RandomizerPreset recognisable()
@@ -121,3 +124,5 @@ TEST (RandomizerPreset, Files)
 
     folder.deleteRecursively();
 }
+
+} // namespace RandomizerPresetTest

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace RandomizerTest
+{
+
 namespace
 {
 using Words = std::vector<std::int32_t>;
@@ -313,3 +316,5 @@ TEST (Randomizer, EditingTheAllowedLists)
     randomizer.toggleNote (4);
     EXPECT_EQ (modifiedCalls, 2);
 }
+
+} // namespace RandomizerTest

@@ -7,6 +7,9 @@
 #include <tuple>
 #include <vector>
 
+namespace ClockTest
+{
+
 namespace
 {
 using Kind = Clock::EventKind;
@@ -246,3 +249,5 @@ TEST (Clock, KeepsTimeAtTheLastValidTempo)
     EXPECT_TRUE (std::isfinite (rig.clock.getPosition()));
 }
 } // namespace
+
+} // namespace ClockTest

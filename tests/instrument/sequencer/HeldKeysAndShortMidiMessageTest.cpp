@@ -6,6 +6,9 @@
 #include <cstring>
 #include <vector>
 
+namespace HeldKeysAndShortMidiMessageTest
+{
+
 namespace
 {
 std::vector<int> contents (const HeldKeys& notes)
@@ -70,3 +73,5 @@ TEST (ShortMidiMessage, HoldsTheSameBytesAsJuce)
     EXPECT_LT (masked.bytes[2], 128);
 }
 } // namespace
+
+} // namespace HeldKeysAndShortMidiMessageTest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace LiveOverrideTest
+{
+
 namespace
 {
 struct Switch
@@ -87,3 +90,5 @@ TEST (LiveOverride, WorksWithoutItsSwitches)
         EXPECT_EQ (liveOverride.getValue (lane), 0);
 }
 } // namespace
+
+} // namespace LiveOverrideTest

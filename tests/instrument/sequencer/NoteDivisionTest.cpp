@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace NoteDivisionTest
+{
+
 namespace
 {
 TEST (NoteDivision, ThirteenDivisionsFromSixtyFourBarsToSixtyFourths)
@@ -107,3 +110,5 @@ TEST (NoteDivision, SettersReportChangesAndRecomputeTheProduct)
     EXPECT_DOUBLE_EQ (NoteDivision (division).getStepsPerBeat(), division.getStepsPerBeat());
 }
 } // namespace
+
+} // namespace NoteDivisionTest

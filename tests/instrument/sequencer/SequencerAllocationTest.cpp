@@ -14,12 +14,17 @@ namespace
 thread_local bool countingAllocations = false;
 std::atomic<int> allocationCount { 0 };
 
-void* allocate (std::size_t size)
+void* allocateOrNull (std::size_t size) noexcept
 {
     if (countingAllocations)
         ++allocationCount;
 
-    if (auto* memory = std::malloc (size == 0 ? 1 : size))
+    return std::malloc (size == 0 ? 1 : size);
+}
+
+void* allocate (std::size_t size)
+{
+    if (auto* memory = allocateOrNull (size))
         return memory;
 
     throw std::bad_alloc();
@@ -34,6 +39,29 @@ void* operator new (std::size_t size)
 void* operator new[] (std::size_t size)
 {
     return allocate (size);
+}
+
+// The non-throwing forms too (std::stable_sort's buffer takes one): left to
+// the library (AddressSanitizer's, in the sanitized build), they hand out
+// memory that the replaced delete above would free() as if it were its own.
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    return allocateOrNull (size);
+}
+
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    return allocateOrNull (size);
+}
+
+void operator delete (void* memory, const std::nothrow_t&) noexcept
+{
+    std::free (memory);
+}
+
+void operator delete[] (void* memory, const std::nothrow_t&) noexcept
+{
+    std::free (memory);
 }
 
 void operator delete (void* memory) noexcept

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace SequencerNotificationTest
+{
+
 namespace
 {
 using Log = std::vector<std::string>;
@@ -130,3 +133,5 @@ TEST (SequencerNotification, HostModeTriggersReportAStartOnlyFromStopped)
     rig.sequencer.removeListener (&listener);
 }
 } // namespace
+
+} // namespace SequencerNotificationTest

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <vector>
 
+namespace SequencerTest
+{
+
 namespace
 {
 using Message = ShortMidiMessage;
@@ -603,3 +606,5 @@ TEST (Sequencer, VelocitiesStayWithinOneTo127)
     }
 }
 } // namespace
+
+} // namespace SequencerTest

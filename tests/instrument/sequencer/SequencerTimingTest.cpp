@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace SequencerTimingTest
+{
+
 namespace
 {
 using StepTimingReference::firesAt;
@@ -462,3 +465,5 @@ TEST (SequencerTiming, AnInvalidRateCodeOrModifierKeepsTheLastValidRate)
     }
 }
 } // namespace
+
+} // namespace SequencerTimingTest

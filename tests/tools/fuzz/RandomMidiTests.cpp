@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace RandomMidiTests
+{
+
 using Bytes = RandomMidi::Bytes;
 
 TEST (RandomMidi, StreamsAreCutAsAMidiInputReadsThem)
@@ -58,3 +61,5 @@ TEST (FuzzCase, CaseSeedsAreStableAndDistinct)
     EXPECT_NE (makeCaseSeed (1, 0), makeCaseSeed (2, 0));
     EXPECT_EQ (makeCaseSeed (1, 0), 10451216379200822465ull);
 }
+
+} // namespace RandomMidiTests

@@ -4,6 +4,9 @@
 
 #include <numeric>
 
+namespace BlockSizePatternTests
+{
+
 namespace
 {
 struct SplitCase
@@ -51,3 +54,5 @@ TEST (BlockSizePattern, PreparesForTheLargestSize)
     EXPECT_EQ (BlockSizePattern::parse ("1,0,300,17")->toString(), "1,0,300,17");
 }
 } // namespace
+
+} // namespace BlockSizePatternTests

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace HostPlayHeadTests
+{
+
 namespace
 {
 struct AdvanceCase
@@ -139,3 +142,5 @@ INSTANTIATE_TEST_SUITE_P (
                        BarCase { 44100.0, 100.0, 3, 4, 79380 * 1000, 3000.0, 1000 },
                        BarCase { 44100.0, 100.0, 4, 4, 1799280, 68.0, 17 })); // 105840 samples per bar
 } // namespace
+
+} // namespace HostPlayHeadTests

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+namespace HostedPluginTests
+{
+
 namespace
 {
 juce::File findTestBundle()
@@ -178,3 +181,5 @@ TEST_F (HostedPluginTest, RefusesUnknownNamesAndForeignState)
     EXPECT_TRUE (plugin->loadStateFromFile (juce::File::createTempFile (".missing")).failed());
 }
 } // namespace
+
+} // namespace HostedPluginTests

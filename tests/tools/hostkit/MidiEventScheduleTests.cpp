@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace MidiEventScheduleTests
+{
+
 namespace
 {
 struct Delivery
@@ -182,3 +185,5 @@ TEST (MidiEventSchedule, ReadsAStandardMidiFile)
     folder.deleteRecursively();
 }
 } // namespace
+
+} // namespace MidiEventScheduleTests

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace RenderOptionsTests
+{
+
 namespace
 {
 struct AssignmentCase
@@ -171,3 +174,5 @@ TEST (RenderOptions, RefusesBadArgumentsWithAMessage)
     }
 }
 } // namespace
+
+} // namespace RenderOptionsTests

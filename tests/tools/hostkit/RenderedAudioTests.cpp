@@ -7,6 +7,9 @@
 #include <cmath>
 #include <limits>
 
+namespace RenderedAudioTests
+{
+
 namespace
 {
 juce::AudioBuffer<float> makeSine (int numChannels, int numSamples, float amplitude, int periodSamples)
@@ -105,3 +108,5 @@ TEST (WavFile, RefusesABufferWithoutChannels)
     EXPECT_FALSE (file.exists());
 }
 } // namespace
+
+} // namespace RenderedAudioTests

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+namespace SendableMidiTests
+{
+
 TEST (SendableMidi, ChannelMessagesMustBeCompleteSystemMessagesPass)
 {
     struct Case
@@ -61,3 +64,5 @@ TEST (SendableMidi, RemovingKeepsTheOthersInOrderAndLeavesCleanBuffersAlone)
     SendableMidi::removeUnsendable (midi, scratch);
     EXPECT_EQ (midi.data.getRawDataPointer(), data);
 }
+
+} // namespace SendableMidiTests

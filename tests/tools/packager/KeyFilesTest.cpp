@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+namespace KeyFilesTest
+{
+
 namespace
 {
 class KeyFilesTest : public ::testing::Test
@@ -85,3 +88,5 @@ TEST_F (KeyFilesTest, RefusesFilesThatHoldNoKey)
     PackageKey publicKey;
     EXPECT_TRUE (KeyFiles::readPublicKey (folder.getChildFile ("missing"), publicKey).failed());
 }
+
+} // namespace KeyFilesTest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace KeyPairMakerTest
+{
+
 TEST (KeyPairMaker, MakesPairsOfExactlyTheAskedSizeThatSignAndVerify)
 {
     PackageKeyPair first, second;
@@ -33,3 +36,5 @@ TEST (KeyPairMaker, RefusesSizesOutsideItsBounds)
         EXPECT_TRUE (keys.publicKeyText.isEmpty());
     }
 }
+
+} // namespace KeyPairMakerTest

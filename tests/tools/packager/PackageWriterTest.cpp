@@ -9,6 +9,9 @@
 
 #include <unistd.h>
 
+namespace PackageWriterTest
+{
+
 namespace
 {
 struct TestKeys
@@ -200,3 +203,5 @@ TEST_F (PackageWriterTest, FailedWriteLeavesTheEarlierPackageWhole)
     EXPECT_EQ (after, before);
     EXPECT_EQ (root.findChildFiles (juce::File::findFiles, false).size(), 1);
 }
+
+} // namespace PackageWriterTest

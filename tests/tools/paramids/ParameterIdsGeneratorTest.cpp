@@ -13,6 +13,9 @@
 #include <limits>
 #include <string>
 
+namespace ParameterIdsGeneratorTest
+{
+
 namespace
 {
 std::vector<DefinitionRow> rowsOf (const std::string& params)
@@ -198,3 +201,5 @@ TEST (ParameterHeader, NamesEveryRowAndWritesNumbersThatReadBackExactly)
         EXPECT_NE (header.find (expected), std::string::npos) << expected;
 }
 } // namespace
+
+} // namespace ParameterIdsGeneratorTest

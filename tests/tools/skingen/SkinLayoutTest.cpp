@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace SkinLayoutTest
+{
+
 namespace
 {
 std::unique_ptr<juce::XmlElement> firstElementOf (const juce::String& layoutText)
@@ -173,3 +176,5 @@ TEST (SkinLayout, ContrastRatiosFollowTheRelativeLuminance)
     // The grey that just reads on white.
     EXPECT_NEAR (SkinLayout::contrastRatio (juce::Colour (0xff767676), juce::Colours::white), 4.54, 0.01);
 }
+
+} // namespace SkinLayoutTest

@@ -10,6 +10,9 @@
 #include <random>
 #include <vector>
 
+namespace ChorusEffectTest
+{
+
 namespace
 {
 using namespace chorus_test;
@@ -407,3 +410,5 @@ TEST (ChorusEffect, PrepareAtAnotherRateEqualsAFreshInstance)
     EXPECT_EQ (usedRight, freshRight);
 }
 } // namespace
+
+} // namespace ChorusEffectTest

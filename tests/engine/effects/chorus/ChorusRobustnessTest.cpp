@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace ChorusRobustnessTest
+{
+
 // Extreme and random settings with silent, loud and constant input give
 // finite, bounded output free of subnormals, at each rate the core may hand
 // the chorus. (The chorus has no block interface: it takes one sample per
@@ -244,3 +247,5 @@ TEST (ChorusRobustness, SettingsTurnedDownLandOnZero)
     EXPECT_EQ (chorus.getLfo (1).getPhaseOffset(), 0.0);
 }
 } // namespace
+
+} // namespace ChorusRobustnessTest

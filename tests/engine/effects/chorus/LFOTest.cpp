@@ -10,6 +10,9 @@
 #include <limits>
 #include <vector>
 
+namespace LFOTest
+{
+
 namespace
 {
 using namespace chorus_test;
@@ -427,3 +430,5 @@ TEST (ChorusLfo, SmoothersLandOnZeroWithoutDenormals)
     EXPECT_EQ (lfo.getPhaseOffset(), 0.0);
 }
 } // namespace
+
+} // namespace LFOTest

@@ -11,6 +11,9 @@
 #include <random>
 #include <vector>
 
+namespace WindowedSincInterpolatorTest
+{
+
 namespace
 {
 using namespace chorus_test;
@@ -166,3 +169,5 @@ TEST (ChorusInterpolator, FourLanesMatchTheSeparateSumsBitForBit)
     }
 }
 } // namespace
+
+} // namespace WindowedSincInterpolatorTest

@@ -5,6 +5,9 @@
 #include <limits>
 #include <random>
 
+namespace DelayClearingTest
+{
+
 // reset() and clearBuffers() leave the delay's memory to be zeroed a slice at
 // a time; meanwhile the effect reads what is not yet zeroed as zeros. Its
 // output must be exactly that of memory zeroed at once, however the slices
@@ -192,3 +195,5 @@ TEST (DelayClearing, AResetLeavesOnlyWrittenMemoryToZero)
         EXPECT_EQ (zeroed, c.expectedZeroed) << c.name;
     }
 }
+
+} // namespace DelayClearingTest

@@ -9,6 +9,9 @@
 #include <random>
 #include <vector>
 
+namespace DelayEffectTest
+{
+
 using namespace delay_test;
 
 namespace
@@ -613,3 +616,5 @@ TEST (DelayEffect, PrepareFollowsTheRateSet)
     const auto again = renderMono (effect, impulse (24100));
     EXPECT_EQ (peakIndex (again.right), 24000u);
 }
+
+} // namespace DelayEffectTest

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <vector>
 
+namespace DelayFeedbackFilterTest
+{
+
 using namespace delay_test;
 
 // The delay's feedback filter: a stereo state-variable section as the delay
@@ -143,3 +146,5 @@ TEST (DelayFeedbackFilter, OffLeavesSamplesUnchangedAndTailsStayNormal)
         EXPECT_LT (std::abs (left), 1.0e-9f) << (int) type;
     }
 }
+
+} // namespace DelayFeedbackFilterTest

@@ -9,6 +9,9 @@
 #include <limits>
 #include <vector>
 
+namespace DelayLineTest
+{
+
 using namespace delay_test;
 
 namespace
@@ -296,3 +299,5 @@ TEST (DelayLine, PrepareAndResetZeroOnlyARingThatWasWritten)
         EXPECT_TRUE (line.isClearing()) << c.name << ": a written ring is cleared after a reset";
     }
 }
+
+} // namespace DelayLineTest

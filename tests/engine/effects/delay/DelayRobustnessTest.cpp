@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace DelayRobustnessTest
+{
+
 using namespace delay_test;
 
 // The robustness set for the delay: parameters 49-64 at the ends of their
@@ -257,3 +260,5 @@ TEST (DelayRobustness, OutOfRangeValuesAreHeldInRange)
     effect.setFeedbackFilterType (-1);
     EXPECT_EQ (effect.getFilter().getType(), BiquadType::bandPass);
 }
+
+} // namespace DelayRobustnessTest

@@ -9,6 +9,9 @@
 #include <random>
 #include <vector>
 
+namespace DistortionBlockTest
+{
+
 using namespace distortion_test;
 
 // The block forms of the distortion unit and of its place in the voice
@@ -89,3 +92,5 @@ TEST (DistortionBlocks, MatchOneSampleAtATimeBitForBitInEveryModelAndQuality)
     }
 }
 } // namespace
+
+} // namespace DistortionBlockTest

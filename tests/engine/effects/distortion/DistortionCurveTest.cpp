@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+namespace DistortionCurveTest
+{
+
 using namespace distortion_test;
 
 // The static curves of the clipper models, the RAT's small-signal response, the
@@ -465,3 +468,5 @@ TEST (DistortionDynamicsTiming, AttackAndReleaseFollowTheirTimeConstants)
     }
     EXPECT_NEAR (decibels (y / 0.01), makeup - 0.9 * 40.0 * std::exp (-1.0), 0.01);
 }
+
+} // namespace DistortionCurveTest

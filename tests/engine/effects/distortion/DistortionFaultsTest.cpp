@@ -6,6 +6,9 @@
 
 #include <memory>
 
+namespace DistortionFaultsTest
+{
+
 using namespace distortion_test;
 
 // Faults that the unit's formulas have when taken literally, each with the
@@ -122,3 +125,5 @@ TEST (DistortionFaults, TheFirstSampleAfterResetIsNotDeclicked)
     for (int i = 0; i < length; ++i)
         ASSERT_EQ (a[(std::size_t) i], b[(std::size_t) (i + delay)]) << "sample " << i;
 }
+
+} // namespace DistortionFaultsTest

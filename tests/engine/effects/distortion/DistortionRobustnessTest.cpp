@@ -12,6 +12,9 @@
 #include <random>
 #include <string>
 
+namespace DistortionRobustnessTest
+{
+
 using namespace distortion_test;
 
 // Every parameter of the distortion groups (31-34, 185-202) and the processing
@@ -347,3 +350,5 @@ TEST (DistortionRobustness, ANanSampleIsClearedByReset)
         ASSERT_EQ (checkRender (unit, loudNoise (2000, 13), "after NaN, mode " + std::to_string (mode)), "");
     }
 }
+
+} // namespace DistortionRobustnessTest

@@ -9,6 +9,9 @@
 #include <sstream>
 #include <string>
 
+namespace DistortionSpectrumTest
+{
+
 using namespace distortion_test;
 
 // Harmonics and aliasing of the clippers, and the oversampling cascade itself.
@@ -274,3 +277,5 @@ TEST (DistortionOversampler, ResetEqualsAFreshCascade)
         ASSERT_EQ (a, b);
     }
 }
+
+} // namespace DistortionSpectrumTest

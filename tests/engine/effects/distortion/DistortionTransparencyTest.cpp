@@ -8,6 +8,9 @@
 #include <memory>
 #include <random>
 
+namespace DistortionTransparencyTest
+{
+
 using namespace distortion_test;
 
 // The settings that are meant to leave the signal unchanged do so to the
@@ -193,3 +196,5 @@ INSTANTIATE_TEST_SUITE_P (DistortionCases, DistortionHighPassSwitch,
                           ::testing::Values (HighPassCase { false, 0.0, false }, HighPassCase { false, 0.999, false },
                                              HighPassCase { false, 1.0, true }, HighPassCase { true, 0.0, false },
                                              HighPassCase { true, 0.999, false }, HighPassCase { true, 1.0, true }));
+
+} // namespace DistortionTransparencyTest

@@ -9,6 +9,9 @@
 #include <random>
 #include <vector>
 
+namespace OversampleIIRTest
+{
+
 // The stage-wise cascade (every interpolator, then the shaper over the inner
 // samples, then every decimator) against the nested per-call form of the
 // description, on random input with the real shapers: each filter sees the
@@ -188,3 +191,5 @@ TEST (OversampleIIR, StageWiseStereoCascadeMatchesTheNestedFormBitForBit)
     expectStereoMatchesNested<SoftClip<float>::OverdriveStereo8x> (22);
     expectStereoMatchesNested<SoftClip<float>::OverdriveStereo16x> (23);
 }
+
+} // namespace OversampleIIRTest

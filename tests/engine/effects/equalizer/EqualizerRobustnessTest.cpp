@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace EqualizerRobustnessTest
+{
+
 // The robustness set for the equalizer: every parameter of its group (35 to
 // 48) at both ends of its range, at the three usual rates, with silent, loud,
 // DC and burst-then-silence input, gives finite, bounded output with no
@@ -201,3 +204,5 @@ TEST (EqualizerRobustness, PrepareFollowsTheRateSet)
         EXPECT_NEAR (20.0 * std::log10 (amplitude / 0.25), -24.0 + 48.0 * index / 2047.0, 0.02) << rateHz;
     }
 }
+
+} // namespace EqualizerRobustnessTest

@@ -10,6 +10,9 @@
 #include <random>
 #include <vector>
 
+namespace EqualizerTest
+{
+
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
@@ -325,3 +328,5 @@ TEST (Equalizer, ChangeWhileAsleepIsSmoothedFromTheOldValue)
     eq.process (left, right);
     EXPECT_FLOAT_EQ (eq.getSmoothedValue (Equalizer::highGain), 12.0f * 0.002f);
 }
+
+} // namespace EqualizerTest

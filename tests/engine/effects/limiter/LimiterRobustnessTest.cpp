@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace LimiterRobustnessTest
+{
+
 // The robustness set for the limiter group (88 to 96) as the core's limiter
 // slot runs it: the limiter, the make-up gain of "Limiter Gain" (95), then the
 // soft clipper when "Limiter Soft Clip" (96) is on, at its four qualities.
@@ -297,3 +300,5 @@ TEST (LimiterRobustness, SmallCapacityIsRaisedToHoldTheLookahead)
         }
     }
 }
+
+} // namespace LimiterRobustnessTest

@@ -8,6 +8,9 @@
 #include <random>
 #include <vector>
 
+namespace LimiterTest
+{
+
 namespace
 {
 double toDb (double gain)
@@ -341,3 +344,5 @@ TEST (Limiter, MatchesAPlainModel)
         EXPECT_LT (worst, 1.0e-4) << "threshold " << s.thresholdDb << " ratio " << s.ratio;
     }
 }
+
+} // namespace LimiterTest

@@ -11,6 +11,9 @@
 #include <random>
 #include <vector>
 
+namespace SoftClipTest
+{
+
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
@@ -344,3 +347,5 @@ TEST (SoftClip, BlockFormFinishesLikeOnePairAtATime)
         EXPECT_TRUE (std::isnan (blockLeft.back())) << "quality " << quality;
     }
 }
+
+} // namespace SoftClipTest

@@ -5,6 +5,9 @@
 #include <limits>
 #include <random>
 
+namespace ReverbClearingTest
+{
+
 // reset() leaves the reverb's 32 lines to be zeroed a slice at a time;
 // meanwhile it reads what is not yet zeroed as zeros. Its output must be
 // exactly that of a fresh instance, however the slices fall between the
@@ -80,3 +83,5 @@ TEST (ReverbClearing, ASliceZeroesNoMoreThanAsked)
         total += reverb->clearSlice (65536);
     EXPECT_EQ (total, (std::size_t) (32 * 44100)); // 32 lines, every sample once
 }
+
+} // namespace ReverbClearingTest

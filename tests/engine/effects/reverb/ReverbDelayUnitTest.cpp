@@ -8,6 +8,9 @@
 #include <random>
 #include <vector>
 
+namespace ReverbDelayUnitTest
+{
+
 // The reverb's delay unit against closed forms: interpolated plain delays,
 // the all-pass impulse response, the length limits, the glide law, and the
 // read limits under deep modulation.
@@ -563,3 +566,5 @@ TEST (ReverbDelayUnit, ReadsAcrossTheLinesEndLapAfterLap)
         }
     }
 }
+
+} // namespace ReverbDelayUnitTest

@@ -7,6 +7,9 @@
 #include <complex>
 #include <vector>
 
+namespace ReverbEffectTest
+{
+
 // The reverb against its closed forms: block latency and pre-delay, the
 // direct path's gain, dry/wet and early/late blends, the damping low-passes,
 // the unit lengths from the size settings, the decay of the tail against a
@@ -531,3 +534,5 @@ TEST (ReverbEffect, ModulationIsSeededPerInstance)
     EXPECT_EQ (render (*makeReverb (settings, 44100.0, 7), input).left,
                render (*makeReverb (settings, 44100.0, 8), input).left);
 }
+
+} // namespace ReverbEffectTest

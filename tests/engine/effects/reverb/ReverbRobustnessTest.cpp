@@ -11,6 +11,9 @@
 #include <vector>
 #include <xmmintrin.h>
 
+namespace ReverbRobustnessTest
+{
+
 // The robustness set for the reverb: parameters 65 to 77 at both ends and at
 // random, at 44100, 48000 and 96000 Hz, with silent, loud and DC input, give
 // finite, bounded output with no subnormal number in the output or in any
@@ -227,3 +230,5 @@ TEST (ReverbRobustness, LongTailsAndSilencesLeaveNoSubnormalState)
     }
     EXPECT_FALSE (reverb->isAwake());
 }
+
+} // namespace ReverbRobustnessTest
