@@ -92,6 +92,21 @@ void voiceOneSecond (benchmark::State& state)
     state.SetLabel (state.range (0) == 0 ? "sawtooth" : "square");
 }
 
+// The same bass line as the core renders it, in blocks of 32 frames.
+void voiceInBlocksOneSecond (benchmark::State& state)
+{
+    const FlushDenormals flush;
+    auto voice = std::make_unique<Voice>();
+    voice->setWaveform (state.range (0) == 0 ? Voice::Waveform::sawtooth : Voice::Waveform::square);
+    voice->setCutoff (0.4);
+    voice->setEnvmod (0.6);
+    voice->setDecay (0.5);
+    voice->setModWheel (0.5);
+    voice->snapSmoothedValues();
+    playSeconds (state, *voice, renderInBlocks);
+    state.SetLabel (state.range (0) == 0 ? "sawtooth" : "square");
+}
+
 // The same bass line through the distortion unit (drive 0.7, the diode at the
 // quality of the argument: 0 Draft .. 3 Ultra).
 void voiceWithDistortionOneSecond (benchmark::State& state)
@@ -132,5 +147,6 @@ void oscillatorOneSecond (benchmark::State& state)
 } // namespace
 
 BENCHMARK (voiceOneSecond)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (voiceInBlocksOneSecond)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (voiceWithDistortionOneSecond)->ArgName ("quality")->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
 BENCHMARK (oscillatorOneSecond)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
