@@ -40,21 +40,28 @@ public:
         return stages[4].process (x);
     }
 
-    /** Sixteen internal steps at once, for a counter running from 0 to 15 or from 16
-        to 31: every stage gets the same inputs in the same order as with sixteen
-        process() calls (bit for bit), but stage by stage over the block. Returns the
-        newest output of stage 5, the decimated sample after the 16..31 block. */
-    double processSixteen (const double* input) noexcept
+    /** A run of internal steps at once, for a counter at 0 at its start and a
+        multiple of sixteen steps (at most maximumBlockSteps): every stage gets the
+        same inputs in the same order as with one process() call per step (bit for
+        bit), but stage by stage over the run. Writes the outputs of stage 5, one
+        for each time the five low bits of the counter were all set, and returns
+        how many. */
+    int processBlock (const double* input, int numSteps, double* output) noexcept
     {
-        double half[8], quarter[4], eighth[2];
-        stages[0].processBlock (input, half, 16);
-        stages[1].processBlock (half, quarter, 8);
-        stages[2].processBlock (quarter, eighth, 4);
-        double sixteenth;
-        stages[3].processBlock (eighth, &sixteenth, 2);
-        return stages[4].process (sixteenth);
+        int count = stages[0].processBlock (input, half.data(), numSteps);
+        count = stages[1].processBlock (half.data(), quarter.data(), count);
+        count = stages[2].processBlock (quarter.data(), eighth.data(), count);
+        count = stages[3].processBlock (eighth.data(), sixteenth.data(), count);
+        return stages[4].processBlock (sixteenth.data(), output, count);
     }
+
+    static constexpr int maximumBlockSteps = 64 * 16;
 
 private:
     std::array<HalfbandDecimator, 5> stages {};
+    // Each stage's outputs over a run, the next stage's inputs.
+    std::array<double, maximumBlockSteps / 2> half;
+    std::array<double, maximumBlockSteps / 4> quarter;
+    std::array<double, maximumBlockSteps / 8> eighth;
+    std::array<double, maximumBlockSteps / 16> sixteenth;
 };

@@ -53,11 +53,12 @@ public:
 
     /** Picks the waveform once per output sample, so the internal loop calls a
         concrete shape. */
-    double tickDispatch (double extra) noexcept
+    void queueDispatch (double extra) noexcept
     {
         if (square)
-            return runTick ([this] (double p, double) noexcept { return squareWave (p); }, extra);
-        return runTick ([this] (double p, double) noexcept { return sawtoothWave (p); }, extra);
+            queueTickWith (SquareShape { *this }, extra);
+        else
+            queueTickWith (SawtoothShape { *this }, extra);
     }
 
     double sawtoothWave (double b) const noexcept { return expTable.lookup (-30.0 * (b + pi)) * 0.12 + b / pi; }
@@ -81,6 +82,54 @@ public:
     double getScale() const noexcept { return scale; }
 
 private:
+    // The shapes as the base class takes them (see PerStepShape).
+    struct SawtoothShape
+    {
+        const MirelOscillator& oscillator;
+
+        double operator() (double b, double) const noexcept { return oscillator.sawtoothWave (b); }
+
+        void steps (const double* phases, double* values, int count, double) const noexcept
+        {
+            oscillator.sawtoothSteps (phases, values, count);
+        }
+    };
+
+    struct SquareShape
+    {
+        const MirelOscillator& oscillator;
+
+        double operator() (double b, double) const noexcept { return oscillator.squareWave (b); }
+
+        void steps (const double* phases, double* values, int count, double) const noexcept
+        {
+            for (int i = 0; i < count; ++i)
+                values[i] = oscillator.squareWave (phases[i]);
+        }
+    };
+
+    // sawtoothWave at a rising run of phases.
+    void sawtoothSteps (const double* phases, double* values, int count) const noexcept
+    {
+        // The bump's argument falls as the phase rises: once the first step's is
+        // at or below the table's start, so is every later step's, and the
+        // lookup gives the table's first entry for each (past the first third of
+        // a radian of every period).
+        if (! (-30.0 * (phases[0] + pi) > expTable.getMinimum()))
+        {
+            const double bump = expTable.getEntry (0) * 0.12;
+            for (int i = 0; i < count; ++i)
+                values[i] = bump + phases[i] / pi;
+            return;
+        }
+
+        for (int i = 0; i < count; ++i)
+            values[i] = -30.0 * (phases[i] + pi);
+        expTable.lookupBlock (values, count);
+        for (int i = 0; i < count; ++i)
+            values[i] = values[i] * 0.12 + phases[i] / pi;
+    }
+
     void setShapeValues (double shapePitch) noexcept;
 
     double shape (double x) const noexcept

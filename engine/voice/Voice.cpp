@@ -332,9 +332,22 @@ struct Voice::State
     }
 
     //==============================================================================
+    // What a frame's audio path takes from its controls.
+    struct FrameControls
+    {
+        double cutoffHz, resonanceArgument; // the voice filter's
+        double couplingHz; // couplings A and B; C and D at 0.2345 of it
+        double couplingStrength;
+        double noise; // -1..1
+        double amplitude; // the amplitude envelope with its accent
+    };
+
     // Steps up to the audio path: vibrato, pitch, envelopes, accent, cutoff, couplings
-    // and the noise value. Runs in both the normal and the bypassed frame.
-    void advanceControls() noexcept
+    // and the noise value. Runs in both the normal and the bypassed frame; the
+    // coefficients of the filter and the couplings follow with
+    // setAudioPathCoefficients, which the block form defers until the frame's audio
+    // path runs.
+    FrameControls advanceControls() noexcept
     {
         const double S0 = smoother.getValue (dcFilterFrequency);
         const double S1 = smoother.getValue (cutoffCurveValue);
@@ -441,29 +454,42 @@ struct Voice::State
         const double r = (0.4 * S2 + 0.6) * S2;
 
         const double f1 = limited (S0 - 36.0 * (1.0 - S2), 0.001, 400.0);
-        couplingA.setCutoff (f1);
-        couplingB.setCutoff (f1);
-        couplingC.setCutoff (0.2345 * f1);
-        couplingD.setCutoff (0.2345 * f1);
-
-        filter.setCutoff (fc, r);
 
         couplingStrength = couplingStrengthCache (
             S2, [] (double resonanceValue)
             { return 28.9454847975852 * std::exp ((-0.11626733049772486 - resonanceValue) / 0.034547702586188014); });
 
         noiseValue = ((noise.next() % 1024) - 512) / 512.0;
+        return { fc, r, f1, couplingStrength, noiseValue, ampEnv };
+    }
+
+    void setAudioPathCoefficients (const FrameControls& controls) noexcept
+    {
+        couplingA.setCutoff (controls.couplingHz);
+        couplingB.setCutoff (controls.couplingHz);
+        couplingC.setCutoff (0.2345 * controls.couplingHz);
+        couplingD.setCutoff (0.2345 * controls.couplingHz);
+
+        filter.setCutoff (controls.cutoffHz, controls.resonanceArgument);
+    }
+
+    // Both, for a frame rendered on its own.
+    FrameControls advanceFrame() noexcept
+    {
+        const auto controls = advanceControls();
+        setAudioPathCoefficients (controls);
+        return controls;
     }
 
     // One 88200 Hz sample of the audio path up to the distortion's insertion
-    // point, from the values advanceControls set for the frame.
-    double renderDry() noexcept
+    // point, from the oscillator's sample and the frame's controls.
+    double renderDry (double oscillatorSample, const FrameControls& controls) noexcept
     {
-        const double oscNoise = 0.002 * noiseValue;
-        const double rc = couplingStrength;
+        const double oscNoise = 0.002 * controls.noise;
+        const double rc = controls.couplingStrength;
 
-        const double o = oscillator.tick (0.0) + oscNoise;
-        const double e = envInterpolator.process (ampEnv);
+        const double o = oscillatorSample + oscNoise;
+        const double e = envInterpolator.process (controls.amplitude);
         double x = oscInterpolator.process (o * 0.225 * 0.25 * 1.8);
         x = filter.process (0.176 * x);
 
@@ -473,7 +499,7 @@ struct Voice::State
         const double hpB = couplingD.processHighpass (hpB1, 0);
         const double mix = hpA + 0.92668 * hpB + rc * (3.288 * 0.524 * hpA - 2.5 * 0.524 * hpB);
 
-        double w = noiseAmount * noiseValue * 0.001;
+        double w = noiseAmount * controls.noise * 0.001;
         w = noiseLow.processLowpass (w, 0);
         const double nb = w - noiseHigh.processLowpass (w, 0);
 
@@ -505,14 +531,14 @@ struct Voice::State
         return u;
     }
 
-    double renderAudio() noexcept
+    double renderAudio (const FrameControls& controls) noexcept
     {
         const bool distortionRuns = ! bypassFx;
         double out = 0.0;
 
         for (int pass = 0; pass < 2; ++pass)
         {
-            const double dry = renderDry();
+            const double dry = renderDry (oscillator.tick (0.0), controls);
             double y = dry;
             if (distortionRuns && distortionRamp.getState() != GainRamp::holding)
                 y = distortion.process (y);
@@ -529,6 +555,7 @@ struct Voice::State
     // whether the next one is rendered, so the distortion, the crossfade and
     // the decimator run over the block after the audio path.
     static constexpr int maximumBlockFrames = 32;
+    static_assert (2 * maximumBlockFrames <= MirelOscillator::maximumQueuedTicks);
 
     void renderBlock (double* output, int numFrames) noexcept
     {
@@ -536,12 +563,28 @@ struct Voice::State
         std::array<double, maximumSamples> dry, wet, rampValues;
         const int numSamples = 2 * numFrames;
 
+        // The controls and the oscillator's steps first, frame by frame; the
+        // oscillator then decimates the whole block's steps stage by stage.
+        std::array<FrameControls, maximumBlockFrames> controls;
         for (int frame = 0; frame < numFrames; ++frame)
         {
             smoother.step();
-            advanceControls();
-            dry[(std::size_t) (2 * frame)] = renderDry();
-            dry[(std::size_t) (2 * frame + 1)] = renderDry();
+            controls[(std::size_t) frame] = advanceControls();
+            oscillator.queueTick (0.0);
+            oscillator.queueTick (0.0);
+        }
+        std::array<double, maximumSamples> oscillatorSamples;
+        oscillator.renderQueuedTicks (oscillatorSamples.data());
+
+        for (int frame = 0; frame < numFrames; ++frame)
+        {
+            const auto& frameControls = controls[(std::size_t) frame];
+            setAudioPathCoefficients (frameControls);
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                const auto i = (std::size_t) (2 * frame + pass);
+                dry[i] = renderDry (oscillatorSamples[i], frameControls);
+            }
         }
 
         // The crossfade does not depend on the audio: the distortion takes
@@ -980,8 +1023,8 @@ int Voice::renderFrames (double* output, int numFrames, bool bypassed) noexcept
         }
 
         s.smoother.step();
-        s.advanceControls();
-        output[frame] = bypassed ? 0.0 : s.renderAudio();
+        const auto controls = s.advanceFrame();
+        output[frame] = bypassed ? 0.0 : s.renderAudio (controls);
         ++frame;
     }
 
@@ -993,13 +1036,12 @@ int Voice::renderFrames (double* output, int numFrames, bool bypassed) noexcept
 
 double Voice::process() noexcept
 {
-    state->advanceControls();
-    return state->renderAudio();
+    return state->renderAudio (state->advanceFrame());
 }
 
 void Voice::processBypassed() noexcept
 {
-    state->advanceControls();
+    state->advanceFrame();
 }
 
 VoiceDistortionInsert& Voice::getDistortionInsert() noexcept
