@@ -5,6 +5,7 @@
 #include "engine/blocks/HalfbandInterpolator.h"
 #include "engine/blocks/InterpolatedTable.h"
 #include "engine/blocks/LastValueCache.h"
+#include "engine/blocks/MathApproximations.h"
 #include "engine/blocks/OnePoleFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/ReferenceRates.h"
@@ -65,7 +66,7 @@ struct DiodeCurve
 
     double operator() (double x) const noexcept
     {
-        const double y = (x < knee ? joint * std::exp ((x - knee) * slope) : x - (knee - joint)) - floor;
+        const double y = (x < knee ? joint * math_approximations::expOrExact ((x - knee) * slope) : x - (knee - joint)) - floor;
         return y < 0.0 ? 0.0 : y;
     }
 };
@@ -442,7 +443,7 @@ struct Voice::State
         const double A = J - (0.5 + 0.5 * sweep) * (J - L);
 
         const double mv = A * accentFilterMv + S3 * filterEnv + S4 + S1 + cutoffOffsetMv;
-        double fc = 85.00645413831332 * std::exp (0.0033781279915776393 * mv);
+        double fc = 85.00645413831332 * math_approximations::expOrExact (0.0033781279915776393 * mv);
         // Below 1e-5 (a NaN too) the cutoff rests at 1e-5 Hz; above, at most 0.75 of
         // the audio path's half rate.
         if (! (fc >= 1e-5))
@@ -457,7 +458,8 @@ struct Voice::State
 
         couplingStrength = couplingStrengthCache (
             S2, [] (double resonanceValue)
-            { return 28.9454847975852 * std::exp ((-0.11626733049772486 - resonanceValue) / 0.034547702586188014); });
+            { return 28.9454847975852
+                   * math_approximations::expOrExact ((-0.11626733049772486 - resonanceValue) / 0.034547702586188014); });
 
         noiseValue = ((noise.next() % 1024) - 512) / 512.0;
         return { fc, r, f1, couplingStrength, noiseValue, ampEnv };

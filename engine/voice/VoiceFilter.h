@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/blocks/InterpolatedTable.h"
+#include "engine/blocks/MathApproximations.h"
 #include "engine/blocks/OnePoleFilter.h"
 #include "rates/SampleRateCoefficients.h"
 
@@ -48,7 +49,7 @@ public:
         const double h2 = (a2 * f3 + s2) * i2;
         const double l1 = (a1 * h2 + s1) * i1;
 
-        const double m = std::tanh (((k + 1.0) * x - k * (c1 * l1 + c2 * h2 + c3 * f3 + c4 * d)) / (k * S + 1.0));
+        const double m = math_approximations::tanhOrExact (((k + 1.0) * x - k * (c1 * l1 + c2 * h2 + c3 * f3 + c4 * d)) / (k * S + 1.0));
 
         const double dy1 = (m * e1 + h2 + l1 * e2 - s1) * G0;
         const double y1 = s1 + dy1;
