@@ -40,24 +40,24 @@ public:
         return stages[4].process (x);
     }
 
-    /** A run of internal steps at once, for a counter at 0 at its start and a
+    /** A run of internal steps at once, for a counter at 0 or 16 at its start and a
         multiple of sixteen steps (at most maximumBlockSteps): every stage gets the
         same inputs in the same order as with one process() call per step (bit for
-        bit), but stage by stage over the run. Writes the outputs of stage 5, one
-        for each time the five low bits of the counter were all set, and returns
-        how many. */
-    int processBlock (const double* input, int numSteps, double* output) noexcept
-    {
-        int count = stages[0].processBlock (input, half.data(), numSteps);
-        count = stages[1].processBlock (half.data(), quarter.data(), count);
-        count = stages[2].processBlock (quarter.data(), eighth.data(), count);
-        count = stages[3].processBlock (eighth.data(), sixteenth.data(), count);
-        return stages[4].processBlock (sixteenth.data(), output, count);
-    }
+        bit). Writes the outputs of stage 5, one for each time the five low bits of
+        the counter were all set, and returns how many.
+
+        Where the processor has AVX2 and the run starts with the counter at 0 and
+        holds whole cycles of 32 steps, each cycle runs through all five stages with
+        every stage's state in registers: a stage's results come as the next stage's
+        input pairs without going through memory. Otherwise stage by stage over the
+        run. */
+    int processBlock (const double* input, int numSteps, double* output) noexcept;
 
     static constexpr int maximumBlockSteps = 64 * 16;
 
 private:
+    int processStageByStage (const double* input, int numSteps, double* output) noexcept;
+
     std::array<HalfbandDecimator, 5> stages {};
     // Each stage's outputs over a run, the next stage's inputs.
     std::array<double, maximumBlockSteps / 2> half;

@@ -89,9 +89,9 @@ private:
 
         double operator() (double b, double) const noexcept { return oscillator.sawtoothWave (b); }
 
-        void steps (const double* phases, double* values, int count, double) const noexcept
+        double sixteenSteps (double from, double step, double* values, double) const noexcept
         {
-            oscillator.sawtoothSteps (phases, values, count);
+            return oscillator.sawtoothSteps (from, step, values);
         }
     };
 
@@ -101,33 +101,50 @@ private:
 
         double operator() (double b, double) const noexcept { return oscillator.squareWave (b); }
 
-        void steps (const double* phases, double* values, int count, double) const noexcept
+        double sixteenSteps (double from, double step, double* values, double) const noexcept
         {
-            for (int i = 0; i < count; ++i)
-                values[i] = oscillator.squareWave (phases[i]);
+            double b = from;
+            for (int i = 0; i < 16; ++i)
+            {
+                values[i] = oscillator.squareWave (b);
+                b = b + step;
+            }
+            return b;
         }
     };
 
-    // sawtoothWave at a rising run of phases.
-    void sawtoothSteps (const double* phases, double* values, int count) const noexcept
+    // sawtoothWave over sixteen steps from phase (see PerStepShape).
+    double sawtoothSteps (double from, double step, double* values) const noexcept
     {
         // The bump's argument falls as the phase rises: once the first step's is
         // at or below the table's start, so is every later step's, and the
         // lookup gives the table's first entry for each (past the first third of
         // a radian of every period).
-        if (! (-30.0 * (phases[0] + pi) > expTable.getMinimum()))
+        double b = from;
+        if (! (-30.0 * (b + pi) > expTable.getMinimum()))
         {
             const double bump = expTable.getEntry (0) * 0.12;
-            for (int i = 0; i < count; ++i)
-                values[i] = bump + phases[i] / pi;
-            return;
+            if (cpu_features::hasAvx2())
+                return oscillator_avx2::sawtoothRampSteps (b, step, bump, values);
+            for (int i = 0; i < 16; ++i)
+            {
+                values[i] = bump + b / pi;
+                b = b + step;
+            }
+            return b;
         }
 
-        for (int i = 0; i < count; ++i)
-            values[i] = -30.0 * (phases[i] + pi);
-        expTable.lookupBlock (values, count);
-        for (int i = 0; i < count; ++i)
+        double phases[16];
+        for (int i = 0; i < 16; ++i)
+        {
+            phases[i] = b;
+            values[i] = -30.0 * (b + pi);
+            b = b + step;
+        }
+        expTable.lookupBlock (values, 16);
+        for (int i = 0; i < 16; ++i)
             values[i] = values[i] * 0.12 + phases[i] / pi;
+        return b;
     }
 
     void setShapeValues (double shapePitch) noexcept;

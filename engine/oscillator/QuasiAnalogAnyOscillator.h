@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/blocks/CpuFeatures.h"
 #include "engine/blocks/ReferenceRates.h"
 #include "engine/oscillator/DecimatorCascade.h"
 #include "engine/oscillator/NoiseSource.h"
+#include "engine/oscillator/OscillatorAvx2.h"
 #include "rates/SampleRateCoefficients.h"
 
 #include <array>
@@ -98,6 +100,7 @@ public:
     {
         targetIncrement = frequency / internalRate * 2.0 * pi;
         stepFraction = rates->rate / (internalRate / oversampling);
+        updateQueuedForm();
     }
 
     /** Pitch in semitones (69 = 440 Hz); ignored when equal to the last pitch. */
@@ -187,7 +190,11 @@ public:
         switching it off runs the plain step loop, decimating step by step, whose
         results are identical (kept callable so that tests hold the two against
         each other). */
-    void setBlockedStepsEnabled (bool enabled) noexcept { blockedStepsEnabled = enabled; }
+    void setBlockedStepsEnabled (bool enabled) noexcept
+    {
+        blockedStepsEnabled = enabled;
+        updateQueuedForm();
+    }
 
     double getFrequency() const noexcept { return frequency; }
     double getIncrement() const noexcept { return increment; }
@@ -195,20 +202,26 @@ public:
     double getPhase() const noexcept { return phase; }
 
 protected:
-    /** A waveform given as shape (phase, extra) alone: steps evaluates it step by
-        step. A derived class may pass its own shape type with a steps member that
-        evaluates a run of phases at once (a run never crosses pi, so the derived
-        class's shape values stay the same over it). */
+    /** A waveform given as shape (phase, extra) alone: sixteenSteps evaluates it
+        step by step. A derived class may pass its own shape type whose sixteenSteps
+        shapes the run at once: sixteen steps from phase, each phase the last plus
+        step (rounded as one addition after the other), into values; it returns the
+        phase after the last step. A run never reaches pi, so the derived class's
+        shape values stay the same over it. */
     template<class Function>
     struct PerStepShape
     {
         const Function& function;
 
         double operator() (double phaseRadians, double extra) const noexcept { return function (phaseRadians, extra); }
-        void steps (const double* phases, double* values, int count, double extra) const noexcept
+        double sixteenSteps (double phaseRadians, double step, double* values, double extra) const noexcept
         {
-            for (int i = 0; i < count; ++i)
-                values[i] = function (phases[i], extra);
+            for (int i = 0; i < 16; ++i)
+            {
+                values[i] = function (phaseRadians, extra);
+                phaseRadians = phaseRadians + step;
+            }
+            return phaseRadians;
         }
     };
 
@@ -232,7 +245,7 @@ protected:
 
         increment = increment - (increment - targetIncrement) * glideFactor;
 
-        if (blockedStepsEnabled && stepFraction == 1.0 / 16.0 && subPosition == 0.0 && (stepCounter & 15) == 0)
+        if (queuedForm)
         {
             // The voice's setting: sixteen steps from position 0 with the counter
             // at 0 or 16; after the second half of the counter's cycle the
@@ -251,7 +264,15 @@ protected:
             subPosition = subPosition - 1.0;
             queuedOutputs[(size_t) queuedTicks++] = leaveTick();
             finishedTicks = queuedTicks;
+            updateQueuedForm();
         }
+    }
+
+    // The voice's setting: sixteen steps per output sample, from position 0 with
+    // the counter at 0 or 16 (which the queued form keeps).
+    void updateQueuedForm() noexcept
+    {
+        queuedForm = blockedStepsEnabled && stepFraction == 1.0 / 16.0 && subPosition == 0.0 && (stepCounter & 15) == 0;
     }
 
     /** The internal steps of one output sample for any rate setting: while the
@@ -300,17 +321,9 @@ protected:
         if (phase + 17.0 * step < pi && step >= 0.0)
         {
             // No step of this sample reaches pi (a margin of a whole step covers
-            // the rounding of sixteen additions), so the phases come first and
-            // the waveform takes them as one run.
-            double phases[16];
-            double p = phase;
-            for (int i = 0; i < 16; ++i)
-            {
-                phases[i] = p;
-                p = p + step;
-            }
-            phase = p;
-            shape.steps (phases, values, 16, extra);
+            // the rounding of sixteen additions): the waveform takes the steps
+            // as one run.
+            phase = shape.sixteenSteps (phase, step, values, extra);
             return;
         }
 
@@ -346,6 +359,11 @@ private:
     {
         const double* kernel = &stepKernel[(size_t) (position * kernelTaps)];
         double* target = &corrections[(size_t) correctionBase];
+        if (cpu_features::hasAvx2())
+        {
+            oscillator_avx2::addStep (target, kernel, delta);
+            return;
+        }
         for (int j = 0; j < kernelTaps; ++j)
             target[j] += kernel[j] * delta;
     }
@@ -358,7 +376,7 @@ private:
     {
         const double held = heldValues[(size_t) heldIndex];
         heldValues[(size_t) heldIndex] = lastDecimated;
-        heldIndex = (heldIndex + 1) % kernelTaps;
+        heldIndex = heldIndex + 1 < kernelTaps ? heldIndex + 1 : 0;
         const double result = corrections[(size_t) correctionBase] + held;
 
         if (++correctionBase + kernelTaps > correctionLength)
@@ -443,6 +461,7 @@ private:
         heldValues.fill (0.0);
         heldIndex = 0;
         queuedTicks = finishedTicks = 0;
+        updateQueuedForm();
     }
 
     const SampleRateCoefficients* rates = &referenceRates();
@@ -474,5 +493,6 @@ private:
     std::array<double, maximumQueuedTicks> queuedOutputs {};
     int queuedTicks = 0, finishedTicks = 0;
     bool blockedStepsEnabled = true;
+    bool queuedForm = false;
     NoiseSource noiseSource;
 };

@@ -3,6 +3,7 @@
 #include "engine/blocks/FadeHoldRamp.h"
 #include "engine/blocks/HalfbandDecimator.h"
 #include "engine/blocks/HalfbandInterpolator.h"
+#include "engine/blocks/HalfbandLanes.h"
 #include "engine/blocks/InterpolatedTable.h"
 #include "engine/blocks/LastValueCache.h"
 #include "engine/blocks/MathApproximations.h"
@@ -501,9 +502,7 @@ struct Voice::State
         const double hpB = couplingD.processHighpass (hpB1, 0);
         const double mix = hpA + 0.92668 * hpB + rc * (3.288 * 0.524 * hpA - 2.5 * 0.524 * hpB);
 
-        double w = noiseAmount * controls.noise * 0.001;
-        w = noiseLow.processLowpass (w, 0);
-        const double nb = w - noiseHigh.processLowpass (w, 0);
+        const double nb = noiseFloor (controls.noise);
 
         const double vca = (mix + nb) * e;
 
@@ -562,7 +561,6 @@ struct Voice::State
     void renderBlock (double* output, int numFrames) noexcept
     {
         constexpr int maximumSamples = 2 * maximumBlockFrames;
-        std::array<double, maximumSamples> dry, wet, rampValues;
         const int numSamples = 2 * numFrames;
 
         // The controls and the oscillator's steps first, frame by frame; the
@@ -575,24 +573,148 @@ struct Voice::State
             oscillator.queueTick (0.0);
             oscillator.queueTick (0.0);
         }
-        std::array<double, maximumSamples> oscillatorSamples;
-        oscillator.renderQueuedTicks (oscillatorSamples.data());
+
+        // Then the audio path stage by stage over the block, each sample with
+        // the operations renderDry gives it.
+        std::array<double, maximumSamples> x, mix, envelope, dry;
+        oscillator.renderQueuedTicks (x.data());
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double o = x[(std::size_t) i] + 0.002 * controls[(std::size_t) (i / 2)].noise;
+            x[(std::size_t) i] = oscInterpolator.process (o * 0.225 * 0.25 * 1.8);
+            envelope[(std::size_t) i] = envInterpolator.process (controls[(std::size_t) (i / 2)].amplitude);
+        }
 
         for (int frame = 0; frame < numFrames; ++frame)
         {
             const auto& frameControls = controls[(std::size_t) frame];
-            setAudioPathCoefficients (frameControls);
-            for (int pass = 0; pass < 2; ++pass)
+            filter.setCutoff (frameControls.cutoffHz, frameControls.resonanceArgument);
+            for (int i = 2 * frame; i < 2 * frame + 2; ++i)
+                x[(std::size_t) i] = filter.process (0.176 * x[(std::size_t) i]);
+        }
+
+        runCouplings (x.data(), mix.data(), controls.data(), numFrames);
+        addNoiseFloor (mix.data(), controls.data(), numSamples);
+
+        for (std::size_t i = 0; i < (std::size_t) numSamples; ++i)
+        {
+            const double e = envelope[i];
+            const double vca = mix[i] * e;
+            const double t1 = thumpA.processHighpass (e, 0);
+            const double t = thumpB.processHighpass (t1, 0);
+            dry[i] = 2.52 * (vca + 0.025 * 0.125 * t);
+        }
+
+        std::array<double, maximumBlockFrames> decimated;
+        decimator.processBlock (crossfadeDistortion (dry.data(), numSamples), decimated.data(), numSamples);
+
+        for (int frame = 0; frame < numFrames; ++frame)
+            output[frame] = finishSample (decimated[(std::size_t) frame]);
+    }
+
+    // The two coupling chains over a block: A then B, C then D, each pair of
+    // stages as the two lanes of one register (lane for lane the one-pole's
+    // operations), then the frame's mix of the two. The coefficients follow
+    // each frame's coupling frequency; the states stay in registers while it
+    // holds.
+    void runCouplings (const double* x, double* mix, const FrameControls* controls, int numFrames) noexcept
+    {
+        using Lanes = halfband_lanes::Native<double>;
+        auto first = Lanes::make (couplingA.getState(), couplingC.getState());
+        auto second = Lanes::make (couplingB.getState(), couplingD.getState());
+        double couplingHz = std::numeric_limits<double>::quiet_NaN();
+        auto firstG = Lanes::broadcast (0.0), secondG = firstG;
+
+        for (int frame = 0; frame < numFrames; ++frame)
+        {
+            const auto& frameControls = controls[(std::size_t) frame];
+            if (! (frameControls.couplingHz == couplingHz))
             {
-                const auto i = (std::size_t) (2 * frame + pass);
-                dry[i] = renderDry (oscillatorSamples[i], frameControls);
+                couplingHz = frameControls.couplingHz;
+                couplingA.setCutoff (couplingHz);
+                couplingB.setCutoff (couplingHz);
+                couplingC.setCutoff (0.2345 * couplingHz);
+                couplingD.setCutoff (0.2345 * couplingHz);
+                firstG = Lanes::make (couplingA.getG(), couplingC.getG());
+                secondG = Lanes::make (couplingB.getG(), couplingD.getG());
             }
+
+            const double rc = frameControls.couplingStrength;
+            for (int i = 2 * frame; i < 2 * frame + 2; ++i)
+            {
+                const auto input = Lanes::broadcast (x[i]);
+                const auto highpassed = highpassStep (input, first, firstG);
+                const auto output = highpassStep (highpassed, second, secondG);
+                const double hpA = Lanes::low (output), hpB = Lanes::high (output);
+                mix[i] = hpA + 0.92668 * hpB + rc * (3.288 * 0.524 * hpA - 2.5 * 0.524 * hpB);
+            }
+        }
+
+        couplingA.setState (Lanes::low (first));
+        couplingC.setState (Lanes::high (first));
+        couplingB.setState (Lanes::low (second));
+        couplingD.setState (Lanes::high (second));
+    }
+
+    // OnePoleFilter::processHighpass on two lanes.
+    template<typename Vector>
+    static Vector highpassStep (Vector x, Vector& state, Vector g) noexcept
+    {
+        using Lanes = halfband_lanes::Native<double>;
+        const auto v = Lanes::multiply (g, Lanes::subtract (x, state));
+        const auto lowpass = Lanes::add (state, v);
+        state = Lanes::add (lowpass, v);
+        return Lanes::subtract (x, lowpass);
+    }
+
+    // The noise floor added to the mix. At "BA662 Noise" 0 with both filters
+    // settled at 0 it adds exactly 0 (both filters then stay at 0), and only
+    // the addition is made.
+    void addNoiseFloor (double* mix, const FrameControls* controls, int numSamples) noexcept
+    {
+        if (noiseAmount == 0.0 && noiseLow.getState() == 0.0 && noiseHigh.getState() == 0.0)
+        {
+            for (int i = 0; i < numSamples; ++i)
+                mix[i] = mix[i] + 0.0;
+            return;
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+            mix[i] = mix[i] + noiseFloor (controls[i / 2].noise);
+    }
+
+    double noiseFloor (double uniformNoise) noexcept
+    {
+        double w = noiseAmount * uniformNoise * 0.001;
+        w = noiseLow.processLowpass (w, 0);
+        return w - noiseHigh.processLowpass (w, 0);
+    }
+
+    // The distortion and its crossfade over a block of dry samples; returns
+    // the mixed samples (dry itself where the mix leaves it unchanged).
+    const double* crossfadeDistortion (double* dry, int numSamples) noexcept
+    {
+        constexpr int maximumSamples = 2 * maximumBlockFrames;
+        std::array<double, maximumSamples>& wet = distortionScratch;
+
+        if (! distortionRamp.isActive())
+        {
+            // The ramp stands still: the distortion runs over the whole block
+            // or not at all.
+            const double rampValue = distortionRamp.getValue();
+            std::copy (dry, dry + numSamples, wet.begin());
+            if (! bypassFx && distortionRamp.getState() != GainRamp::holding)
+                distortion.processBlock (wet.data(), numSamples);
+            for (int i = 0; i < numSamples; ++i)
+                wet[(std::size_t) i] = mixDistortion (dry[i], wet[(std::size_t) i], rampValue);
+            return wet.data();
         }
 
         // The crossfade does not depend on the audio: the distortion takes
         // each run of samples where the crossfade lets it run once the run
         // has ended.
-        wet = dry;
+        std::array<double, maximumSamples> rampValues;
+        std::copy (dry, dry + numSamples, wet.begin());
         const auto distort = [this, &wet] (int start, int end) noexcept
         {
             if (end > start)
@@ -613,13 +735,10 @@ struct Voice::State
 
         for (std::size_t i = 0; i < (std::size_t) numSamples; ++i)
             wet[i] = mixDistortion (dry[i], wet[i], rampValues[i]);
-
-        std::array<double, maximumBlockFrames> decimated;
-        decimator.processBlock (wet.data(), decimated.data(), numSamples);
-
-        for (int frame = 0; frame < numFrames; ++frame)
-            output[frame] = finishSample (decimated[(std::size_t) frame]);
+        return wet.data();
     }
+
+    std::array<double, 2 * maximumBlockFrames> distortionScratch;
 };
 
 //==============================================================================
