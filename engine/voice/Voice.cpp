@@ -210,6 +210,9 @@ struct Voice::State
     double couplingStrength = 0.0;
     double noiseValue = 0.0;
     double nonFiniteTrap = 0.0;
+    // Whether the voice, and its distortion, ran since the last check for
+    // non-finite states: a state that did not move is as finite as it was.
+    bool renderedSinceCheck = true, distortionRan = true;
     LastValueCache amplitudeDiodeCache, filterDiodeCache, couplingStrengthCache;
 
     ParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
@@ -248,7 +251,8 @@ struct Voice::State
 
         return allFinite (nonFiniteTrap, ampEnv, filterEnv, accentEnv, decayFollow, decayLevel, attackFactor)
                && filter.isStateFinite() && oscInterpolator.isStateFinite() && envInterpolator.isStateFinite()
-               && decimator.isStateFinite() && distortion.isStateFinite() && smoother.areValuesFinite();
+               && decimator.isStateFinite() && (! distortionRan || distortion.isStateFinite())
+               && smoother.areValuesFinite();
     }
 
     // Everything a sample passes through starts again from silence; the
@@ -542,7 +546,10 @@ struct Voice::State
             const double dry = renderDry (oscillator.tick (0.0), controls);
             double y = dry;
             if (distortionRuns && distortionRamp.getState() != GainRamp::holding)
+            {
                 y = distortion.process (y);
+                distortionRan = true;
+            }
             const double rampValue = distortionRamp.advance();
             out = decimator.process (mixDistortion (dry, y, rampValue));
         }
@@ -704,7 +711,10 @@ struct Voice::State
             const double rampValue = distortionRamp.getValue();
             std::copy (dry, dry + numSamples, wet.begin());
             if (! bypassFx && distortionRamp.getState() != GainRamp::holding)
+            {
                 distortion.processBlock (wet.data(), numSamples);
+                distortionRan = true;
+            }
             for (int i = 0; i < numSamples; ++i)
                 wet[(std::size_t) i] = mixDistortion (dry[i], wet[(std::size_t) i], rampValue);
             return wet.data();
@@ -718,7 +728,10 @@ struct Voice::State
         const auto distort = [this, &wet] (int start, int end) noexcept
         {
             if (end > start)
+            {
                 distortion.processBlock (wet.data() + start, end - start);
+                distortionRan = true;
+            }
         };
         int runStart = 0;
         for (int i = 0; i < numSamples; ++i)
@@ -1123,9 +1136,14 @@ bool Voice::isActive() const noexcept
 
 bool Voice::resetIfNotFinite() noexcept
 {
-    if (state->isAudioPathFinite())
+    auto& s = *state;
+    if (! s.renderedSinceCheck || s.isAudioPathFinite())
+    {
+        s.renderedSinceCheck = s.distortionRan = false;
         return false;
-    state->clearAudioPath();
+    }
+    s.clearAudioPath();
+    s.renderedSinceCheck = s.distortionRan = false;
     return true;
 }
 
@@ -1150,6 +1168,8 @@ int Voice::renderFrames (double* output, int numFrames, bool bypassed) noexcept
     }
 
     const int rendered = frame;
+    if (rendered > 0)
+        s.renderedSinceCheck = true;
     for (; frame < numFrames; ++frame)
         s.smoother.step();
     return rendered;
@@ -1157,11 +1177,13 @@ int Voice::renderFrames (double* output, int numFrames, bool bypassed) noexcept
 
 double Voice::process() noexcept
 {
+    state->renderedSinceCheck = true;
     return state->renderAudio (state->advanceFrame());
 }
 
 void Voice::processBypassed() noexcept
 {
+    state->renderedSinceCheck = true;
     state->advanceFrame();
 }
 
