@@ -123,12 +123,11 @@ private:
         double b = from;
         if (! (-30.0 * (b + pi) > expTable.getMinimum()))
         {
-            const double bump = expTable.getEntry (0) * 0.12;
             if (cpu_features::hasAvx2())
-                return oscillator_avx2::sawtoothRampSteps (b, step, bump, values);
+                return oscillator_avx2::sawtoothRampSteps (b, step, rampBump, values);
             for (int i = 0; i < 16; ++i)
             {
-                values[i] = bump + b / pi;
+                values[i] = rampBump + b / pi;
                 b = b + step;
             }
             return b;
@@ -170,6 +169,7 @@ private:
     LookupTable expTable;
     double expAtKnee; // expTable at 0.5108256237659909 = 15 x 0.0340550415843994: a is 0 at x = 0
     double tanhAtClamp; // tanhTable at -3.75
+    double rampBump; // the sawtooth's bump past its first third of a radian: expTable's first entry x 0.12
     double offset = 0.0, split = 0.0, fall = 0.0, scale = 0.0;
     // Values that change only with the shape values (computed exactly as the
     // waveform would compute them at every step).

@@ -61,13 +61,16 @@ double unit (double n) noexcept
 }
 
 // The diode's knee: exponential below the knee, unit slope above it, zero at x = 0.
+// The exponential's last argument and value are kept: an accent envelope that
+// has decayed to almost nothing gives the same argument sample after sample.
 struct DiodeCurve
 {
     double knee, slope, joint, floor;
 
-    double operator() (double x) const noexcept
+    double operator() (double x, LastValueCache& exponential) const noexcept
     {
-        const double y = (x < knee ? joint * math_approximations::expOrExact ((x - knee) * slope) : x - (knee - joint)) - floor;
+        const auto exp = [] (double argument) noexcept { return math_approximations::expOrExact (argument); };
+        const double y = (x < knee ? joint * exponential ((x - knee) * slope, exp) : x - (knee - joint)) - floor;
         return y < 0.0 ? 0.0 : y;
     }
 };
@@ -438,12 +441,12 @@ struct Voice::State
 
         accentEnv = accentEnv - (accentEnv - accentGate) * 0.1;
 
-        ampEnv = ampEnv + amplitudeDiodeCache (S5 * accentEnv, amplitudeAccentDiode) * accentAmpGain;
+        ampEnv = ampEnv + amplitudeAccentDiode (S5 * accentEnv, amplitudeDiodeCache) * accentAmpGain;
         if (! clicks)
             ampEnv = clickSmoother.processLowpass (ampEnv, 0);
 
         // Filter accent: the capacitor lets the accent build up over repeated accents.
-        const double J = filterDiodeCache (accentEnv * accent, filterAccentDiode);
+        const double J = filterAccentDiode (accentEnv * accent, filterDiodeCache);
         const double L = accentCap.processLowpass (J, 0);
         const double A = J - (0.5 + 0.5 * sweep) * (J - L);
 
@@ -587,10 +590,13 @@ struct Voice::State
         oscillator.renderQueuedTicks (x.data());
         for (int i = 0; i < numSamples; ++i)
         {
-            const double o = x[(std::size_t) i] + 0.002 * controls[(std::size_t) (i / 2)].noise;
-            x[(std::size_t) i] = oscInterpolator.process (o * 0.225 * 0.25 * 1.8);
-            envelope[(std::size_t) i] = envInterpolator.process (controls[(std::size_t) (i / 2)].amplitude);
+            const auto& frameControls = controls[(std::size_t) (i / 2)];
+            const double o = x[(std::size_t) i] + 0.002 * frameControls.noise;
+            mix[(std::size_t) i] = o * 0.225 * 0.25 * 1.8;
+            dry[(std::size_t) i] = frameControls.amplitude;
         }
+        oscInterpolator.processEach (mix.data(), x.data(), numSamples);
+        envInterpolator.processEach (dry.data(), envelope.data(), numSamples);
 
         for (int frame = 0; frame < numFrames; ++frame)
         {

@@ -86,6 +86,7 @@ private:
     OnePoleFilter cutoffSmoother;
 
     double smoothedCutoff = 0.0, lastResonanceArgument = 0.0, warpedCutoff = 0.0;
+    double gainArgument = 0.0; // the resonance argument gain was looked up for
     double k = 0.0, gain = 1.0;
     double G0 = 0.0, G1 = 0.0;
     double c1 = 0.0, c2 = 0.0, c3 = 0.0, c4 = 1.0, S = 0.0;
