@@ -53,12 +53,12 @@ public:
 
     /** Picks the waveform once per output sample, so the internal loop calls a
         concrete shape. */
-    void queueDispatch (double extra) noexcept
+    void queueDispatch (double extra, int count) noexcept
     {
         if (square)
-            queueTickWith (SquareShape { *this }, extra);
+            queueTicksWith (SquareShape { *this }, extra, count);
         else
-            queueTickWith (SawtoothShape { *this }, extra);
+            queueTicksWith (SawtoothShape { *this }, extra, count);
     }
 
     double sawtoothWave (double b) const noexcept { return expTable.lookup (-30.0 * (b + pi)) * 0.12 + b / pi; }

@@ -27,8 +27,8 @@
 
     Waveform and reset hook: the derived class (template parameter Derived, CRTP)
     provides waveform(phase, extra) -> double and frequencyChanged(); the defaults here
-    are phase / pi and nothing. Derived may also provide queueDispatch(extra) that
-    picks a concrete shape once per output sample and calls queueTickWith with it
+    are phase / pi and nothing. Derived may also provide queueDispatch(extra, count)
+    that picks a concrete shape once per run and calls queueTicksWith with it
     (see PerStepShape), so that the internal loop has no indirect call per step and
     a run of steps can be shaped at once.
 
@@ -150,7 +150,10 @@ public:
         the samples queued after them, as they do between ticks. At most
         maximumQueuedTicks samples wait at a time; a call beyond that drops
         the waiting outputs. */
-    void queueTick (double extra) noexcept { derived().queueDispatch (extra); }
+    void queueTick (double extra) noexcept { derived().queueDispatch (extra, 1); }
+
+    /** queueTick for count samples in a row, with nothing changed in between. */
+    void queueTicks (double extra, int count) noexcept { derived().queueDispatch (extra, count); }
 
     /** Completes every queued sample and writes their outputs in order; returns
         how many. The outputs are those of as many tick calls, bit for bit. */
@@ -226,11 +229,19 @@ protected:
     };
 
     /** The default dispatch: the derived class's general waveform per step. */
-    void queueDispatch (double extra) noexcept
+    void queueDispatch (double extra, int count) noexcept
     {
         Derived& self = derived();
         const auto waveformOf = [&self] (double p, double e) noexcept { return self.waveform (p, e); };
-        queueTickWith (PerStepShape<decltype (waveformOf)> { waveformOf }, extra);
+        queueTicksWith (PerStepShape<decltype (waveformOf)> { waveformOf }, extra, count);
+    }
+
+    /** queueTicks with a concrete shape (see PerStepShape). */
+    template<class Shape>
+    void queueTicksWith (const Shape& shape, double extra, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            queueTickWith (shape, extra);
     }
 
     /** queueTick with a concrete shape (see PerStepShape). */

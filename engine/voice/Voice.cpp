@@ -580,8 +580,7 @@ struct Voice::State
         {
             smoother.step();
             controls[(std::size_t) frame] = advanceControls();
-            oscillator.queueTick (0.0);
-            oscillator.queueTick (0.0);
+            oscillator.queueTicks (0.0, 2);
         }
 
         // Then the audio path stage by stage over the block, each sample with
@@ -715,12 +714,15 @@ struct Voice::State
             // The ramp stands still: the distortion runs over the whole block
             // or not at all.
             const double rampValue = distortionRamp.getValue();
-            std::copy (dry, dry + numSamples, wet.begin());
-            if (! bypassFx && distortionRamp.getState() != GainRamp::holding)
+            if (bypassFx || distortionRamp.getState() == GainRamp::holding)
             {
-                distortion.processBlock (wet.data(), numSamples);
-                distortionRan = true;
+                for (int i = 0; i < numSamples; ++i)
+                    wet[(std::size_t) i] = mixDistortion (dry[i], dry[i], rampValue);
+                return wet.data();
             }
+            std::copy (dry, dry + numSamples, wet.begin());
+            distortion.processBlock (wet.data(), numSamples);
+            distortionRan = true;
             for (int i = 0; i < numSamples; ++i)
                 wet[(std::size_t) i] = mixDistortion (dry[i], wet[(std::size_t) i], rampValue);
             return wet.data();
