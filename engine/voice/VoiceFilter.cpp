@@ -116,8 +116,9 @@ void VoiceFilter::setCutoff (double cutoffHz, double resonanceArgument) noexcept
     c1 = u * v;
     c2 = u;
     c3 = m;
-    c4 = 1.0;
     S = u * v * a;
+    kPlusOne = k + 1.0;
+    kSPlusOne = k * S + 1.0;
     i1 = 1.0 / w;
     i2 = 1.0 / (o - q * t);
     i3 = 1.0 / (o - q * m);
