@@ -400,20 +400,34 @@ TEST (QuasiAnalogAnyOscillator, DefaultWaveformIsTheRampAndWrapsCallTheHookOnceP
     EXPECT_NEAR (counter->resets, 220, 1);
 }
 
+namespace
+{
+// An oscillator on its default (queued) form and one on the plain step loop,
+// set alike.
+struct QueuedAndPlain
+{
+    std::unique_ptr<MirelOscillator> queued, plain;
+};
+
+QueuedAndPlain makeQueuedAndPlain (bool square, double pitch, double glideFactor)
+{
+    QueuedAndPlain pair { makeOscillator (square, pitch), makeOscillator (square, pitch) };
+    pair.plain->setBlockedStepsEnabled (false);
+    for (auto* o : { pair.queued.get(), pair.plain.get() })
+        o->setGlideFactor (glideFactor);
+    return pair;
+}
+} // namespace
+
 TEST (MirelOscillator, SixteenStepPathEqualsThePlainStepLoop)
 {
     std::mt19937 random (1234);
     std::uniform_real_distribution<double> pitches (10.0, 100.0);
     for (const bool square : { false, true })
     {
-        auto blocked = makeOscillator (square, 45.0);
-        auto plain = makeOscillator (square, 45.0);
-        plain->setBlockedStepsEnabled (false);
+        auto [blocked, plain] = makeQueuedAndPlain (square, 45.0, 0.003);
         for (auto* o : { blocked.get(), plain.get() })
-        {
-            o->setGlideFactor (0.003);
             o->setPulseWidthShift (3.0);
-        }
         for (int block = 0; block < 40; ++block)
         {
             const double pitch = pitches (random);
@@ -462,11 +476,7 @@ TEST (MirelOscillator, QueuedRunsEqualThePlainStepLoop)
     std::uniform_int_distribution<int> runLengths (1, MirelOscillator::maximumQueuedTicks);
     for (const bool square : { false, true })
     {
-        auto queued = makeOscillator (square, 40.0);
-        auto plain = makeOscillator (square, 40.0);
-        plain->setBlockedStepsEnabled (false);
-        for (auto* o : { queued.get(), plain.get() })
-            o->setGlideFactor (0.02);
+        auto [queued, plain] = makeQueuedAndPlain (square, 40.0, 0.02);
 
         // What happens before each sample of a run: a new pitch (or none), and
         // whether it takes effect at once.
