@@ -833,6 +833,9 @@ void Velmora::followHostPosition (juce::AudioPlayHead* playHead) noexcept
     const auto bpm = position->getBpm().orFallback (120.0);
     if (std::isfinite (bpm) && bpm > 0.0)
     {
+        // The core's tempo changes only with the host's: the lock is taken for
+        // a change alone.
+        if (bpm != lastHostTempo)
         {
             const juce::ScopedLock lock (getCoreLock());
             getEngine().setTempo (bpm);

@@ -21,6 +21,11 @@ everything_on=(--set "Distortion Active=1" --set "Distortion Drive=0.7" --set "E
     --set "EQ Low Gain=0.8" --set "Delay Active=1" --set "Delay Sync=1" --set "Reverb Active=1"
     --set "Chorus Active=1" --set "Limiter Active=1" --set "Limiter Soft Clip=1"
     --set "Limiter Gain=0.4")
+# The voice's other paths: the square, the noise floor, clicks off, a moving
+# filter; the distortion's other models; the sequencer playing the default scene.
+voice_paths=(--set "Waveform=0" --set "BA662 Noise=0.6" --set "BA662 Clicks=0" --set "Cutoff=0.35"
+    --set "Envmod=0.7" --set "Decay=0.4" --set "Resonance=0.8")
+distortion_on=(--set "Distortion Active=1" --set "Distortion Drive=0.8")
 
 # name | rate | blocks | extra options
 cases=(
@@ -33,6 +38,12 @@ cases=(
     "everything-48000|48000|128|on"
     "everything-96000-offline|96000|2048|on offline"
     "everything-8000|8000|64|on"
+    "everything-ultra-44100|44100|512|on ultra"
+    "voice-paths-44100|44100|512|paths"
+    "voice-paths-96000|96000|512|paths"
+    "rat-high-44100|44100|256|paths rat"
+    "overdrive-draft-48000|48000|512|overdrive"
+    "sequencer-44100|44100|512|sequencer"
 )
 
 mkdir -p "$references"
@@ -43,10 +54,18 @@ failed=0
 for entry in "${cases[@]}"; do
     IFS='|' read -r name rate blocks extra <<<"$entry"
     # The MIDI file plays the voice directly in play mode External only.
-    options=(--plugin "$bundle" --midi "$midi" --rate "$rate" --block "$blocks" --seconds 6 --float
-        --play-mode External)
+    options=(--plugin "$bundle" --rate "$rate" --block "$blocks" --seconds 6 --float)
+    if [[ " $extra " == *" sequencer "* ]]; then
+        options+=(--play-mode Sequencer --play)
+    else
+        options+=(--midi "$midi" --play-mode External)
+    fi
     [[ " $extra " == *" on "* ]] && options+=("${everything_on[@]}")
     [[ " $extra " == *" offline "* ]] && options+=(--offline)
+    [[ " $extra " == *" ultra "* ]] && options+=(--quality Ultra)
+    [[ " $extra " == *" paths "* ]] && options+=("${voice_paths[@]}")
+    [[ " $extra " == *" rat "* ]] && options+=("${distortion_on[@]}" --set-in-state "Distortion Clipper Mode=RAT" --quality High)
+    [[ " $extra " == *" overdrive "* ]] && options+=("${distortion_on[@]}" --set-in-state "Distortion Clipper Mode=Overdrive" --quality Draft)
     target="$scratch/$name.wav"
     [ "$mode" = record ] && target="$references/$name.wav"
     "$render" "${options[@]}" --out "$target" >/dev/null

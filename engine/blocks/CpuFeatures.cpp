@@ -16,11 +16,10 @@ bool detectAvx2() noexcept
 #endif
 }
 
-const bool avx2 = detectAvx2();
 } // namespace
 
-bool hasAvx2() noexcept
+namespace detail
 {
-    return avx2;
+const bool avx2 = detectAvx2();
 }
 } // namespace cpu_features

@@ -6,8 +6,17 @@
 // after asking here, so the same binary runs on any x86-64 processor.
 namespace cpu_features
 {
+namespace detail
+{
+extern const bool avx2;
+}
+
 /** True when the processor and the operating system support AVX2 (256-bit
-    registers saved across context switches). Asked once per process;
-    afterwards a plain read, lock-free on any thread. False off x86-64. */
-bool hasAvx2() noexcept;
+    registers saved across context switches). Asked once per process (as the
+    library starts); afterwards a plain read, lock-free on any thread. False
+    off x86-64. */
+inline bool hasAvx2() noexcept
+{
+    return detail::avx2;
+}
 } // namespace cpu_features

@@ -20,23 +20,30 @@
 #if VELMORA_HAS_AVX2_FORMS
 namespace
 {
-// Both calls made for one input, both branches each. The first call reads
-// the outputs and input two calls back, the second those of the call before:
-// lanes (first call branch 0, branch 1, second call branch 0, branch 1) with
-// y holding (y[n-2] branch 0, branch 1, y[n-1] branch 0, branch 1). The new
-// lanes are exactly the next y, and both calls' x are the new input.
-template<int firstLane, int secondLane>
+// Two calls at a time, both branches each. The first call reads the outputs
+// and input two calls back, the second those of the call before: lanes
+// (first call branch 0, branch 1, second call branch 0, branch 1) with y
+// holding (y[n-2] branch 0, branch 1, y[n-1] branch 0, branch 1). The new
+// lanes are exactly the next y. With eachInputTwice the two calls take the
+// same input (processBlock: numInputs inputs, 2 numInputs outputs), else
+// consecutive ones (processEach: numInputs, even, inputs and outputs).
+template<int firstLane, int secondLane, bool eachInputTwice>
 VELMORA_AVX2_FUNCTION void interpolateFourLanes (const double* input, double* output, int numInputs, __m256d a,
                                                  __m256d& y, __m256d& previousInput) noexcept
 {
     // The first output is lane firstLane, the second lane secondLane.
     constexpr int pick = firstLane | (secondLane << 2);
-    for (int i = 0; i < numInputs; ++i)
+    constexpr int inputsPerPass = eachInputTwice ? 1 : 2;
+    for (int i = 0; i < numInputs; i += inputsPerPass)
     {
-        const __m256d x = _mm256_broadcast_sd (input + i);
+        __m256d x;
+        if constexpr (eachInputTwice)
+            x = _mm256_broadcast_sd (input + i);
+        else
+            x = _mm256_permute4x64_pd (_mm256_castpd128_pd256 (_mm_loadu_pd (input + i)), _MM_SHUFFLE (1, 1, 0, 0));
         y = _mm256_add_pd (_mm256_mul_pd (a, _mm256_sub_pd (x, y)), previousInput);
         previousInput = x;
-        _mm_storeu_pd (output + 2 * i, _mm256_castpd256_pd128 (_mm256_permute4x64_pd (y, pick)));
+        _mm_storeu_pd (output + (2 / inputsPerPass) * i, _mm256_castpd256_pd128 (_mm256_permute4x64_pd (y, pick)));
     }
 }
 
@@ -97,6 +104,7 @@ struct InterpolatorState
     std::array<double, 2>& output2;
 };
 
+template<bool eachInputTwice>
 VELMORA_AVX2_FUNCTION void interpolate (const std::array<double, 2>& coefficients, InterpolatorState state, int toggle,
                                         const double* input, double* output, int numInputs) noexcept
 {
@@ -105,11 +113,11 @@ VELMORA_AVX2_FUNCTION void interpolate (const std::array<double, 2>& coefficient
     __m256d previousInput = _mm256_setr_pd (state.input2, state.input2, state.input1, state.input1);
 
     // The first call of each pair reads the branch of the starting toggle,
-    // the second the other; two calls per input leave the toggle unchanged.
+    // the second the other; two calls leave the toggle unchanged.
     if (toggle == 0)
-        interpolateFourLanes<0, 3> (input, output, numInputs, a, y, previousInput);
+        interpolateFourLanes<0, 3, eachInputTwice> (input, output, numInputs, a, y, previousInput);
     else
-        interpolateFourLanes<1, 2> (input, output, numInputs, a, y, previousInput);
+        interpolateFourLanes<1, 2, eachInputTwice> (input, output, numInputs, a, y, previousInput);
 
     alignas (32) double lanes[4];
     _mm256_store_pd (lanes, y);
@@ -335,9 +343,23 @@ template<>
 void BasicHalfbandInterpolator<double>::processBlockAvx2 (const double* input, double* output, int numInputs) noexcept
 {
 #if VELMORA_HAS_AVX2_FORMS
-    interpolate (coefficients, { input1, input2, output1, output2 }, toggle, input, output, numInputs);
+    interpolate<true> (coefficients, { input1, input2, output1, output2 }, toggle, input, output, numInputs);
 #else
     processBlockWith<halfband_lanes::Native<double>> (input, output, numInputs);
+#endif
+}
+
+template<>
+void BasicHalfbandInterpolator<double>::processEachAvx2 (const double* input, double* output, int numInputs) noexcept
+{
+#if VELMORA_HAS_AVX2_FORMS
+    const int even = numInputs - numInputs % 2;
+    interpolate<false> (coefficients, { input1, input2, output1, output2 }, toggle, input, output, even);
+    if (even < numInputs)
+        output[even] = process (input[even]);
+#else
+    for (int i = 0; i < numInputs; ++i)
+        output[i] = process (input[i]);
 #endif
 }
 

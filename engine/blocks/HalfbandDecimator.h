@@ -125,6 +125,21 @@ public:
 
     int getToggle() const noexcept { return toggle; }
 
+    // The branches' last inputs and outputs (index 0 = branch 0), for owners
+    // that run stages on their own registers between pairs (with the toggle
+    // at 0) and hand the histories back; the same law as processBlock.
+    struct History
+    {
+        std::array<T, 2> lastInput, lastOutput;
+    };
+    History getHistory() const noexcept { return { lastInput, lastOutput }; }
+    void setHistory (const History& history) noexcept
+    {
+        lastInput = history.lastInput;
+        lastOutput = history.lastOutput;
+    }
+    static constexpr std::array<T, 2> getCoefficients() noexcept { return coefficients; }
+
 private:
     friend struct halfband_stereo_lanes::StereoDecimator;
 

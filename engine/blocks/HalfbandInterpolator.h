@@ -92,6 +92,29 @@ public:
     void processBlockAvx2 (const T* input, T* output, int numInputs) noexcept;
     static constexpr int minimumInputsForFourLanes = 16;
 
+    // One high-rate sample per input, numInputs results: the same as process()
+    // on each in turn. In double precision on a processor with AVX2, two calls
+    // at a time as the four lanes of one register (even and odd calls form
+    // separate chains: each reads the state two calls back), lane for lane
+    // the operations of process, from minimumInputsForFourLanes inputs.
+    void processEach (const T* input, T* output, int numInputs) noexcept
+    {
+        if constexpr (std::is_same_v<T, double>)
+        {
+            if (numInputs >= minimumInputsForFourLanes && cpu_features::hasAvx2())
+            {
+                processEachAvx2 (input, output, numInputs);
+                return;
+            }
+        }
+        for (int i = 0; i < numInputs; ++i)
+            output[i] = process (input[i]);
+    }
+
+    // The four-lane form of processEach (double precision only); the caller
+    // makes sure the processor has AVX2 (cpu_features::hasAvx2).
+    void processEachAvx2 (const T* input, T* output, int numInputs) noexcept;
+
     // The per-call loop, kept callable as a reference for the block forms.
     void processBlockPlain (const T* input, T* output, int numInputs) noexcept
     {
@@ -251,6 +274,8 @@ void BasicHalfbandInterpolator<T>::processBlockStereoPerChannel (BasicHalfbandIn
 
 template<>
 void BasicHalfbandInterpolator<double>::processBlockAvx2 (const double* input, double* output, int numInputs) noexcept;
+template<>
+void BasicHalfbandInterpolator<double>::processEachAvx2 (const double* input, double* output, int numInputs) noexcept;
 template<>
 void BasicHalfbandInterpolator<float>::processBlockStereoAvx2 (BasicHalfbandInterpolator& left,
                                                                BasicHalfbandInterpolator& right, const float* input,

@@ -78,27 +78,3 @@ double InterpolatedTable::hermite (double x) const noexcept
     return ys[j] * (2.0 * t3 - 3.0 * t2 + 1.0) + tangents[(std::size_t) j] * h * (t3 - 2.0 * t2 + t)
            + ys[j + 1] * (3.0 * t2 - 2.0 * t3) + tangents[(std::size_t) j + 1] * h * (t3 - t2);
 }
-
-double InterpolatedTable::lookup (double x) const noexcept
-{
-    // Written as "not above" so that a NaN argument lands on the first value
-    // instead of reaching the index conversion.
-    if (! (x > firstX))
-        return firstY;
-
-    if (x >= lastX)
-        return lastY;
-
-    const double position = (x - xmin) * scale;
-    // Rounding of the position just below the last breakpoint can reach count.
-    const int index = std::min ((int) position, count - 1);
-
-    if (index < count - 1)
-    {
-        const double a = entries[(std::size_t) index];
-        const double b = entries[(std::size_t) index + 1];
-        return a + (b - a) * (position - index);
-    }
-
-    return entries[(std::size_t) index];
-}

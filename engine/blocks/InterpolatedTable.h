@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -32,7 +33,29 @@ public:
     // At or below the first breakpoint: exactly its value; at or above the
     // last: exactly the last value (a NaN argument gives the first value).
     // Between them, linear interpolation of the table. Audio thread safe.
-    double lookup (double x) const noexcept;
+    double lookup (double x) const noexcept
+    {
+        // Written as "not above" so that a NaN argument lands on the first value
+        // instead of reaching the index conversion.
+        if (! (x > firstX))
+            return firstY;
+
+        if (x >= lastX)
+            return lastY;
+
+        const double position = (x - xmin) * scale;
+        // Rounding of the position just below the last breakpoint can reach count.
+        const int index = std::min ((int) position, count - 1);
+
+        if (index < count - 1)
+        {
+            const double a = entries[(std::size_t) index];
+            const double b = entries[(std::size_t) index + 1];
+            return a + (b - a) * (position - index);
+        }
+
+        return entries[(std::size_t) index];
+    }
 
     int getNumEntries() const noexcept { return count; }
     double getEntriesPerUnit() const noexcept { return scale; }

@@ -76,6 +76,8 @@ public:
     void lookupBlock (T* x, int numValues) const noexcept;
 
     int getNumEntries() const noexcept { return count; }
+    // The start of the range: lookup gives the first entry at or below it.
+    double getMinimum() const noexcept { return min; }
     T getEntry (int index) const noexcept { return values[(std::size_t) index]; }
 
 private:

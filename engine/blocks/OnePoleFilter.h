@@ -133,6 +133,9 @@ public:
     Sample getG() const noexcept { return G; }
     Sample getPeriod() const noexcept { return T; }
     Sample getState (int channel = 0) const noexcept { return state[(std::size_t) channel]; }
+    // For owners that run the step on their own registers over a block (the
+    // same law, G from getG) and hand the state back.
+    void setState (Sample value, int channel = 0) noexcept { state[(std::size_t) channel] = value; }
     bool isStateFinite() const noexcept { return allFiniteIn (state); }
 
 private:

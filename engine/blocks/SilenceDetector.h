@@ -86,6 +86,12 @@ public:
     // their output.
     bool staysActiveFor (int updates) const noexcept
     {
+        // A level of twice the threshold outlasts 64 decays of at least 0.99
+        // (0.99^64 > 0.52), whatever they round to.
+        if (updates <= 64 && decay >= 0.99
+            && ((activeLeft && levelLeft >= 2.0 * threshold) || (activeRight && levelRight >= 2.0 * threshold)))
+            return true;
+
         bool left = activeLeft, right = activeRight;
         double level0 = levelLeft, level1 = levelRight, elapsed = elapsedSeconds;
         for (int i = 0; i < updates && (left || right); ++i)

@@ -131,11 +131,13 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
     reverb.clearSlice (std::numeric_limits<std::size_t>::max());
 
     meter.clear();
+    settingsChangedSinceRender = true;
 }
 
 //==============================================================================
 void VelmoraCore::setParameter (int index, const EngineParameterValue& value) noexcept
 {
+    settingsChangedSinceRender = true;
     if (voice.setParameter (index, value.normalised, value.plain))
         return;
 
@@ -274,6 +276,7 @@ void VelmoraCore::suspend() noexcept
 
 void VelmoraCore::resume (int contentType) noexcept
 {
+    settingsChangedSinceRender = true;
     bool rearmMaster = false;
 
     switch (contentType)
@@ -337,7 +340,12 @@ void VelmoraCore::resetInserts() noexcept
 void VelmoraCore::queueNoteOn (int note, int velocity) noexcept
 {
     if (note >= 0 && note < 128)
+    {
         noteOnQueue[(std::size_t) note] = velocity;
+        // A velocity of -1 stands for none.
+        if (velocity != -1)
+            queuedNoteOns.set (note);
+    }
 }
 
 void VelmoraCore::queueNoteOff (int note) noexcept
@@ -352,6 +360,7 @@ void VelmoraCore::queueNoteOff (int note) noexcept
     }
 
     noteOffQueue[(std::size_t) note] = true;
+    queuedNoteOffs.set (note);
 }
 
 void VelmoraCore::setSustain (bool on) noexcept
@@ -375,6 +384,8 @@ void VelmoraCore::allNotesOff() noexcept
     voice.setSlidePending (false);
     noteOnQueue.fill (-1);
     noteOffQueue.fill (false);
+    queuedNoteOns.clear();
+    queuedNoteOffs.clear();
     doubleOff = false;
     doubleOffNote = -1;
     heldNotes.clear();
@@ -386,6 +397,7 @@ void VelmoraCore::setTempo (double bpm) noexcept
     if (bpm != tempo)
     {
         tempo = bpm;
+        settingsChangedSinceRender = true;
         delay.setTempo (bpm);
     }
 }
@@ -398,15 +410,16 @@ void VelmoraCore::setAccentThreshold (int velocity) noexcept
 //==============================================================================
 void VelmoraCore::handleQueuedNotes() noexcept
 {
-    for (int note = 0; note < 128; ++note)
-    {
-        auto& velocity = noteOnQueue[(std::size_t) note];
-        if (velocity != -1)
+    queuedNoteOns.takeEach (
+        [this] (int note) noexcept
         {
-            noteOn (note, velocity);
-            velocity = -1;
-        }
-    }
+            auto& velocity = noteOnQueue[(std::size_t) note];
+            if (velocity != -1)
+            {
+                noteOn (note, velocity);
+                velocity = -1;
+            }
+        });
 
     if (sustainQueue != -1)
     {
@@ -421,22 +434,23 @@ void VelmoraCore::handleQueuedNotes() noexcept
         sustainQueue = -1;
     }
 
-    for (int note = 0; note < 128; ++note)
-    {
-        if (! noteOffQueue[(std::size_t) note])
-            continue;
-
-        noteOff (note);
-
-        if (doubleOff && note == doubleOffNote)
+    queuedNoteOffs.takeEach (
+        [this] (int note) noexcept
         {
-            noteOff (note);
-            doubleOff = false;
-            doubleOffNote = -1;
-        }
+            if (! noteOffQueue[(std::size_t) note])
+                return;
 
-        noteOffQueue[(std::size_t) note] = false;
-    }
+            noteOff (note);
+
+            if (doubleOff && note == doubleOffNote)
+            {
+                noteOff (note);
+                doubleOff = false;
+                doubleOffNote = -1;
+            }
+
+            noteOffQueue[(std::size_t) note] = false;
+        });
 }
 
 void VelmoraCore::noteOn (int note, int velocity) noexcept
@@ -480,6 +494,7 @@ void VelmoraCore::clearEffectMemory (int numSamples, std::size_t alreadyCleared)
 
     const auto cleared = delay.clearSlice (share - alreadyCleared);
     reverb.clearSlice (share - alreadyCleared - cleared);
+    effectMemoryPending = delay.isClearing() || reverb.isClearing();
 }
 
 void VelmoraCore::restartConverters() noexcept
@@ -494,25 +509,47 @@ void VelmoraCore::restartConverters() noexcept
     fullScaleHostSamplesLeft = 0;
 }
 
-void VelmoraCore::resetNonFiniteStates() noexcept
+bool VelmoraCore::resetNonFiniteStates() noexcept
 {
+    bool reset = false;
+
     // A non-finite value in an output converter's taps is in its latest
     // result too, so the output FIFO shows it; restarted, the converters
-    // drop the bad block's tail instead of carrying it into this one.
-    if (! (allFiniteIn (ringLeft) && allFiniteIn (ringRight)))
+    // drop the bad block's tail instead of carrying it into this one. At
+    // 44100 Hz nothing writes the FIFO.
+    if (inputClock != nullptr && ! (allFiniteIn (ringLeft) && allFiniteIn (ringRight)))
+    {
         restartConverters();
+        reset = true;
+    }
 
-    voice.resetIfNotFinite();
-    equalizer.resetIfNotFinite();
-    delay.resetIfNotFinite();
-    reverb.resetIfNotFinite();
-    chorus.resetIfNotFinite();
-    limiter.resetIfNotFinite();
-    softClip.resetIfNotFinite();
-    meter.resetIfNotFinite();
+    reset = voice.resetIfNotFinite() || reset;
+
+    // An insert that did not run since the last check holds what it held then.
+    const auto ran = [this] (int insert) { return (insertsRunSinceCheck & (1u << insert)) != 0; };
+    if (ran (InsertChain::equalizer))
+        reset = equalizer.resetIfNotFinite() || reset;
+    if (ran (InsertChain::delay))
+        reset = delay.resetIfNotFinite() || reset;
+    if (ran (InsertChain::reverb))
+        reset = reverb.resetIfNotFinite() || reset;
+    if (ran (InsertChain::chorus))
+        reset = chorus.resetIfNotFinite() || reset;
+    if (ran (InsertChain::limiter))
+        reset = limiter.resetIfNotFinite() || reset;
+    if (softClipRunSinceCheck)
+        reset = softClip.resetIfNotFinite() || reset;
+    insertsRunSinceCheck = 0;
+    softClipRunSinceCheck = false;
+
+    reset = meter.resetIfNotFinite() || reset;
 
     if (! smoother.areValuesFinite())
+    {
         smoother.jumpToTargets();
+        reset = true;
+    }
+    return reset;
 }
 
 //==============================================================================
@@ -520,11 +557,26 @@ void VelmoraCore::render (float* left, float* right, int numSamples, bool bypass
 {
     // Housekeeping first, each within its bound: what a bad sample broke in
     // the last call is reset, then the effects' memory gets its share of
-    // clearing (less whatever the resets cleared).
-    const auto clearedBefore = getClearedSampleCount();
-    resetNonFiniteStates();
-    clearEffectMemory (numSamples, getClearedSampleCount() - clearedBefore);
-    handleQueuedNotes();
+    // clearing (less whatever the resets cleared). Only a reset or a switch
+    // of the delay or the reverb leaves memory to clear.
+    // Only a setting, a reset or the delay or reverb running can leave
+    // their memory to clear; otherwise the check for non-finite states is
+    // all there is to do.
+    const bool delayOrReverbRan =
+        (insertsRunSinceCheck & ((1u << InsertChain::delay) | (1u << InsertChain::reverb))) != 0;
+    if (effectMemoryPending || settingsChangedSinceRender || delayOrReverbRan)
+    {
+        const auto clearedBefore = getClearedSampleCount();
+        resetNonFiniteStates();
+        clearEffectMemory (numSamples, getClearedSampleCount() - clearedBefore);
+    }
+    else
+    {
+        resetNonFiniteStates();
+    }
+    settingsChangedSinceRender = false;
+    if (! (queuedNoteOns.isEmpty() && queuedNoteOffs.isEmpty() && sustainQueue == -1))
+        handleQueuedNotes();
 
     if (inputClock == nullptr)
     {
@@ -685,6 +737,7 @@ bool VelmoraCore::renderFrames (double* left, double* right, int numFrames, bool
 
 void VelmoraCore::runInsert (int insert, float* left, float* right, int count, const float* makeUpGains) noexcept
 {
+    insertsRunSinceCheck |= 1u << insert;
     switch (insert)
     {
         case InsertChain::equalizer:
@@ -714,7 +767,10 @@ void VelmoraCore::runInsert (int insert, float* left, float* right, int count, c
                 right[i] *= makeUpGains[i];
             }
             if (limiterSoftClip)
+            {
                 softClip.processBlock (left, right, count);
+                softClipRunSinceCheck = true;
+            }
             break;
         default: break;
     }

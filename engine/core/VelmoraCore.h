@@ -4,6 +4,7 @@
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/core/EngineParameterValue.h"
 #include "engine/core/HeldNotes.h"
+#include "engine/core/NoteBits.h"
 #include "engine/core/InsertChain.h"
 #include "engine/core/OutputMeter.h"
 #include "engine/effects/chorus/ChorusEffect.h"
@@ -171,7 +172,8 @@ private:
     void runInsert (int insert, float* left, float* right, int count, const float* makeUpGains) noexcept;
     void resetInserts() noexcept;
     void clearEffectMemory (int numSamples, std::size_t alreadyCleared) noexcept;
-    void resetNonFiniteStates() noexcept;
+    // Returns true when it reset anything.
+    bool resetNonFiniteStates() noexcept;
     void restartConverters() noexcept;
 
     static constexpr int ringSize = 50;
@@ -213,6 +215,9 @@ private:
 
     std::array<int, 128> noteOnQueue;
     std::array<bool, 128> noteOffQueue {};
+    // Which notes wait in each queue, one bit a note, so that a render call
+    // visits only those.
+    NoteBits queuedNoteOns, queuedNoteOffs;
     int sustainQueue = -1;
     int doubleOffNote = -1;
     bool doubleOff = false;
@@ -233,4 +238,12 @@ private:
     bool distortionActive = false;
     bool limiterSoftClip = false;
     OutputMeter meter;
+    // The inserts that ran since the last check for non-finite states (bits by
+    // InsertChain index), and whether the soft clipper did.
+    unsigned insertsRunSinceCheck = ~0u;
+    bool softClipRunSinceCheck = true;
+    // Whether the delay's or the reverb's memory may still wait to be zeroed,
+    // and whether a setting or a resume came since the last render.
+    bool effectMemoryPending = true;
+    bool settingsChangedSinceRender = true;
 };

@@ -40,21 +40,28 @@ public:
         return stages[4].process (x);
     }
 
-    /** Sixteen internal steps at once, for a counter running from 0 to 15 or from 16
-        to 31: every stage gets the same inputs in the same order as with sixteen
-        process() calls (bit for bit), but stage by stage over the block. Returns the
-        newest output of stage 5, the decimated sample after the 16..31 block. */
-    double processSixteen (const double* input) noexcept
-    {
-        double half[8], quarter[4], eighth[2];
-        stages[0].processBlock (input, half, 16);
-        stages[1].processBlock (half, quarter, 8);
-        stages[2].processBlock (quarter, eighth, 4);
-        double sixteenth;
-        stages[3].processBlock (eighth, &sixteenth, 2);
-        return stages[4].process (sixteenth);
-    }
+    /** A run of internal steps at once, for a counter at 0 or 16 at its start and a
+        multiple of sixteen steps (at most maximumBlockSteps): every stage gets the
+        same inputs in the same order as with one process() call per step (bit for
+        bit). Writes the outputs of stage 5, one for each time the five low bits of
+        the counter were all set, and returns how many.
+
+        Where the processor has AVX2 and the run starts with the counter at 0 and
+        holds whole cycles of 32 steps, each cycle runs through all five stages with
+        every stage's state in registers: a stage's results come as the next stage's
+        input pairs without going through memory. Otherwise stage by stage over the
+        run. */
+    int processBlock (const double* input, int numSteps, double* output) noexcept;
+
+    static constexpr int maximumBlockSteps = 64 * 16;
 
 private:
+    int processStageByStage (const double* input, int numSteps, double* output) noexcept;
+
     std::array<HalfbandDecimator, 5> stages {};
+    // Each stage's outputs over a run, the next stage's inputs.
+    std::array<double, maximumBlockSteps / 2> half;
+    std::array<double, maximumBlockSteps / 4> quarter;
+    std::array<double, maximumBlockSteps / 8> eighth;
+    std::array<double, maximumBlockSteps / 16> sixteenth;
 };

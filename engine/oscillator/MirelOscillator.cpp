@@ -44,7 +44,8 @@ MirelOscillator::MirelOscillator (double lowFrequencyHz, double highFrequencyHz)
       tanhTable (LookupTable::makeTanh (0.01)),
       expTable (LookupTable::makeExp (-10.0, 1.0, 0.01)),
       expAtKnee (expTable.lookup (0.5108256237659909)),
-      tanhAtClamp (tanhTable.lookup (-3.75))
+      tanhAtClamp (tanhTable.lookup (-3.75)),
+      rampBump (expTable.getEntry (0) * 0.12)
 {
     setShapeValues (32.0);
 }

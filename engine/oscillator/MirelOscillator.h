@@ -53,11 +53,12 @@ public:
 
     /** Picks the waveform once per output sample, so the internal loop calls a
         concrete shape. */
-    double tickDispatch (double extra) noexcept
+    void queueDispatch (double extra, int count) noexcept
     {
         if (square)
-            return runTick ([this] (double p, double) noexcept { return squareWave (p); }, extra);
-        return runTick ([this] (double p, double) noexcept { return sawtoothWave (p); }, extra);
+            queueTicksWith (SquareShape { *this }, extra, count);
+        else
+            queueTicksWith (SawtoothShape { *this }, extra, count);
     }
 
     double sawtoothWave (double b) const noexcept { return expTable.lookup (-30.0 * (b + pi)) * 0.12 + b / pi; }
@@ -81,6 +82,70 @@ public:
     double getScale() const noexcept { return scale; }
 
 private:
+    // The shapes as the base class takes them (see PerStepShape).
+    struct SawtoothShape
+    {
+        const MirelOscillator& oscillator;
+
+        double operator() (double b, double) const noexcept { return oscillator.sawtoothWave (b); }
+
+        double sixteenSteps (double from, double step, double* values, double) const noexcept
+        {
+            return oscillator.sawtoothSteps (from, step, values);
+        }
+    };
+
+    struct SquareShape
+    {
+        const MirelOscillator& oscillator;
+
+        double operator() (double b, double) const noexcept { return oscillator.squareWave (b); }
+
+        double sixteenSteps (double from, double step, double* values, double) const noexcept
+        {
+            double b = from;
+            for (int i = 0; i < 16; ++i)
+            {
+                values[i] = oscillator.squareWave (b);
+                b = b + step;
+            }
+            return b;
+        }
+    };
+
+    // sawtoothWave over sixteen steps from phase (see PerStepShape).
+    double sawtoothSteps (double from, double step, double* values) const noexcept
+    {
+        // The bump's argument falls as the phase rises: once the first step's is
+        // at or below the table's start, so is every later step's, and the
+        // lookup gives the table's first entry for each (past the first third of
+        // a radian of every period).
+        double b = from;
+        if (! (-30.0 * (b + pi) > expTable.getMinimum()))
+        {
+            if (cpu_features::hasAvx2())
+                return oscillator_avx2::sawtoothRampSteps (b, step, rampBump, values);
+            for (int i = 0; i < 16; ++i)
+            {
+                values[i] = rampBump + b / pi;
+                b = b + step;
+            }
+            return b;
+        }
+
+        double phases[16];
+        for (int i = 0; i < 16; ++i)
+        {
+            phases[i] = b;
+            values[i] = -30.0 * (b + pi);
+            b = b + step;
+        }
+        expTable.lookupBlock (values, 16);
+        for (int i = 0; i < 16; ++i)
+            values[i] = values[i] * 0.12 + phases[i] / pi;
+        return b;
+    }
+
     void setShapeValues (double shapePitch) noexcept;
 
     double shape (double x) const noexcept
@@ -104,6 +169,7 @@ private:
     LookupTable expTable;
     double expAtKnee; // expTable at 0.5108256237659909 = 15 x 0.0340550415843994: a is 0 at x = 0
     double tanhAtClamp; // tanhTable at -3.75
+    double rampBump; // the sawtooth's bump past its first third of a radian: expTable's first entry x 0.12
     double offset = 0.0, split = 0.0, fall = 0.0, scale = 0.0;
     // Values that change only with the shape values (computed exactly as the
     // waveform would compute them at every step).

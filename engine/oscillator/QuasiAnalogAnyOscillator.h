@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/blocks/CpuFeatures.h"
 #include "engine/blocks/ReferenceRates.h"
 #include "engine/oscillator/DecimatorCascade.h"
 #include "engine/oscillator/NoiseSource.h"
+#include "engine/oscillator/OscillatorAvx2.h"
 #include "rates/SampleRateCoefficients.h"
 
 #include <array>
@@ -25,17 +27,24 @@
 
     Waveform and reset hook: the derived class (template parameter Derived, CRTP)
     provides waveform(phase, extra) -> double and frequencyChanged(); the defaults here
-    are phase / pi and nothing. Derived may also provide tickDispatch(extra) that
-    picks a concrete waveform functor once per output sample and calls runTick with
-    it, so that the internal loop has no indirect call per step.
+    are phase / pi and nothing. Derived may also provide queueDispatch(extra, count)
+    that picks a concrete shape once per run and calls queueTicksWith with it
+    (see PerStepShape), so that the internal loop has no indirect call per step and
+    a run of steps can be shaped at once.
 
-    Memory: every table and ring is a fixed-size member (about 84 KB in total); the
+    Runs of output samples: queueTick computes the waveform of a sample's internal
+    steps, renderQueuedTicks decimates the steps of all the samples queued since the
+    last call stage by stage and inserts their band-limited steps; tick is both for
+    one sample. Either way the outputs are the same, bit for bit.
+
+    Memory: every table and ring is a fixed-size member (about 85 KB in total); the
     constructor computes the tables, nothing allocates afterwards. Threads: construct
     anywhere; every other call on the rendering thread (under the core lock).
 
     Order of calls: construct; setInternalRate (the owner's rates, then recompute);
     prepare (the core's 44100 Hz rate set; until then the reference set); setPitch /
-    tick per sample; reset() clears phase, glide, rings and decimators. */
+    tick per sample, or setPitch / queueTick per sample and renderQueuedTicks after a
+    run; reset() clears phase, glide, rings, queue and decimators. */
 template<class Derived>
 class QuasiAnalogAnyOscillator
 {
@@ -45,7 +54,7 @@ public:
     static constexpr int numFractionSteps = 1000;
     static constexpr int kernelPositions = 256; // fractional positions of the step table
     static constexpr int kernelTaps = 32;
-    static constexpr int ringSize = 800;
+    static constexpr int correctionLength = 256 + kernelTaps;
 
     /** lowFreq and highFreq: the limit frequencies in Hz that decide lowNote and
         highNote. */
@@ -91,6 +100,7 @@ public:
     {
         targetIncrement = frequency / internalRate * 2.0 * pi;
         stepFraction = rates->rate / (internalRate / oversampling);
+        updateQueuedForm();
     }
 
     /** Pitch in semitones (69 = 440 Hz); ignored when equal to the last pitch. */
@@ -124,7 +134,40 @@ public:
     void setGlideSeconds (double seconds) noexcept { glideSeconds = seconds; }
 
     /** One output sample. extra is passed to the waveform (the voice passes 0). */
-    double tick (double extra) noexcept { return derived().tickDispatch (extra); }
+    double tick (double extra) noexcept
+    {
+        queueTick (extra);
+        double output = 0.0;
+        renderQueuedTicks (&output);
+        return output;
+    }
+
+    /** The first half of tick for a run of output samples: the glide and the
+        waveform at the internal steps of the next output sample. Its
+        decimation and steps wait for renderQueuedTicks, which runs the
+        decimation stages over every queued sample at once. Pitch changes in
+        between (setPitch, jumpToTargetIncrement, frequencyChanged) count for
+        the samples queued after them, as they do between ticks. At most
+        maximumQueuedTicks samples wait at a time; a call beyond that drops
+        the waiting outputs. */
+    void queueTick (double extra) noexcept { derived().queueDispatch (extra, 1); }
+
+    /** queueTick for count samples in a row, with nothing changed in between. */
+    void queueTicks (double extra, int count) noexcept { derived().queueDispatch (extra, count); }
+
+    /** Completes every queued sample and writes their outputs in order; returns
+        how many. The outputs are those of as many tick calls, bit for bit. */
+    int renderQueuedTicks (double* output) noexcept
+    {
+        finishQueuedSteps();
+        for (int i = 0; i < queuedTicks; ++i)
+            output[i] = queuedOutputs[(size_t) i];
+        const int rendered = queuedTicks;
+        queuedTicks = finishedTicks = 0;
+        return rendered;
+    }
+
+    static constexpr int maximumQueuedTicks = 64;
 
     /** Uniform noise in -1..1 (steps of 1/1024) from the per-instance generator. */
     double noise() noexcept { return (noiseSource.next() & 2047) * (1.0 / 1024.0) - 1.0; }
@@ -146,10 +189,15 @@ public:
     double waveform (double phaseRadians, double /*extra*/) const noexcept { return phaseRadians / pi; }
     void frequencyChanged() noexcept {}
 
-    /** The two-pass form of the sixteen steps per output sample is on by default;
-        switching it off runs the plain step loop, whose results are identical (kept
-        callable so that tests hold the two against each other). */
-    void setBlockedStepsEnabled (bool enabled) noexcept { blockedStepsEnabled = enabled; }
+    /** The queued form of the sixteen steps per output sample is on by default;
+        switching it off runs the plain step loop, decimating step by step, whose
+        results are identical (kept callable so that tests hold the two against
+        each other). */
+    void setBlockedStepsEnabled (bool enabled) noexcept
+    {
+        blockedStepsEnabled = enabled;
+        updateQueuedForm();
+    }
 
     double getFrequency() const noexcept { return frequency; }
     double getIncrement() const noexcept { return increment; }
@@ -157,38 +205,85 @@ public:
     double getPhase() const noexcept { return phase; }
 
 protected:
+    /** A waveform given as shape (phase, extra) alone: sixteenSteps evaluates it
+        step by step. A derived class may pass its own shape type whose sixteenSteps
+        shapes the run at once: sixteen steps from phase, each phase the last plus
+        step (rounded as one addition after the other), into values; it returns the
+        phase after the last step. A run never reaches pi, so the derived class's
+        shape values stay the same over it. */
+    template<class Function>
+    struct PerStepShape
+    {
+        const Function& function;
+
+        double operator() (double phaseRadians, double extra) const noexcept { return function (phaseRadians, extra); }
+        double sixteenSteps (double phaseRadians, double step, double* values, double extra) const noexcept
+        {
+            for (int i = 0; i < 16; ++i)
+            {
+                values[i] = function (phaseRadians, extra);
+                phaseRadians = phaseRadians + step;
+            }
+            return phaseRadians;
+        }
+    };
+
     /** The default dispatch: the derived class's general waveform per step. */
-    double tickDispatch (double extra) noexcept
+    void queueDispatch (double extra, int count) noexcept
     {
         Derived& self = derived();
-        return runTick ([&self] (double p, double e) noexcept { return self.waveform (p, e); }, extra);
+        const auto waveformOf = [&self] (double p, double e) noexcept { return self.waveform (p, e); };
+        queueTicksWith (PerStepShape<decltype (waveformOf)> { waveformOf }, extra, count);
     }
 
-    /** One output sample with a concrete waveform functor shape(phase, extra). */
+    /** queueTicks with a concrete shape (see PerStepShape). */
     template<class Shape>
-    double runTick (const Shape& shape, double extra) noexcept
+    void queueTicksWith (const Shape& shape, double extra, int count) noexcept
     {
-        correctionRing[(size_t) ringPos + 32] = 0.0;
-        correctionRing[(size_t) ringPos + 288] = 0.0;
+        for (int i = 0; i < count; ++i)
+            queueTickWith (shape, extra);
+    }
+
+    /** queueTick with a concrete shape (see PerStepShape). */
+    template<class Shape>
+    void queueTickWith (const Shape& shape, double extra) noexcept
+    {
+        if (queuedTicks == maximumQueuedTicks)
+        {
+            finishQueuedSteps();
+            queuedTicks = finishedTicks = 0;
+        }
 
         increment = increment - (increment - targetIncrement) * glideFactor;
 
-        if (blockedStepsEnabled && stepFraction == 1.0 / 16.0 && subPosition == 0.0 && (stepCounter & 15) == 0)
-            runSixteenSteps (shape, extra);
+        if (queuedForm)
+        {
+            // The voice's setting: sixteen steps from position 0 with the counter
+            // at 0 or 16; after the second half of the counter's cycle the
+            // cascade completes a sample, at position 15/16.
+            generateSixteenSteps (shape, extra, stepValues.data() + (queuedTicks - finishedTicks) * 16);
+            completesDecimation[(size_t) queuedTicks++] = stepCounter == 16;
+            stepCounter = stepCounter == 0 ? 16 : 0;
+        }
         else
+        {
+            // Any other setting, one step at a time and decimated at once: the
+            // samples queued before go first.
+            finishQueuedSteps();
+            correctionsEnterWindow();
             runSteps (shape, extra);
+            subPosition = subPosition - 1.0;
+            queuedOutputs[(size_t) queuedTicks++] = leaveTick();
+            finishedTicks = queuedTicks;
+            updateQueuedForm();
+        }
+    }
 
-        subPosition = subPosition - 1.0;
-
-        for (int j = 0; j < kernelTaps; ++j)
-            correctionRing[(size_t) (ringPos + j)] = correctionRing[(size_t) (ringPos + 256 + j)];
-
-        heldRing[(size_t) ringPos] = lastDecimated;
-        heldRing[(size_t) ringPos + 256] = lastDecimated;
-
-        const double result = correctionRing[(size_t) ringPos + 256] + heldRing[(size_t) ringPos + 224];
-        ringPos = ringPos < 255 ? ringPos + 1 : 0;
-        return result;
+    // The voice's setting: sixteen steps per output sample, from position 0 with
+    // the counter at 0 or 16 (which the queued form keeps).
+    void updateQueuedForm() noexcept
+    {
+        queuedForm = blockedStepsEnabled && stepFraction == 1.0 / 16.0 && subPosition == 0.0 && (stepCounter & 15) == 0;
     }
 
     /** The internal steps of one output sample for any rate setting: while the
@@ -213,7 +308,14 @@ protected:
             {
                 const double delta = v - lastDecimated;
                 lastDecimated = v;
-                addStep (delta);
+                int position = (int) (subPosition * 256.0);
+                // subPosition stays in [0, 1) inside the loop; the clamp only
+                // guards the table against a rate setting that would not.
+                if (position > kernelPositions - 1)
+                    position = kernelPositions - 1;
+                if (position < 0)
+                    position = 0;
+                addStep (delta, position);
             }
 
             stepCounter = stepCounter < 31 ? stepCounter + 1 : 0;
@@ -221,39 +323,31 @@ protected:
         }
     }
 
-    /** The same steps for the voice's setting (exactly sixteen steps per output sample,
-        starting at position 0 with the counter at 0 or 16), in two passes: first the
-        waveform and phase of all sixteen steps, then the decimation stage by stage.
-        The arithmetic and its order per stage are those of runSteps, so the results are
-        identical; the passes just let the processor overlap the independent chains. */
+    /** The waveform at the sixteen steps of one output sample into values; the
+        phase advances, and wraps at pi calling frequencyChanged, as in runSteps. */
     template<class Shape>
-    void runSixteenSteps (const Shape& shape, double extra) noexcept
+    void generateSixteenSteps (const Shape& shape, double extra, double* values) noexcept
     {
-        double values[16];
+        const double step = increment;
+        if (phase + 17.0 * step < pi && step >= 0.0)
+        {
+            // No step of this sample reaches pi (a margin of a whole step covers
+            // the rounding of sixteen additions): the waveform takes the steps
+            // as one run.
+            phase = shape.sixteenSteps (phase, step, values, extra);
+            return;
+        }
+
         for (int i = 0; i < 16; ++i)
         {
             values[i] = shape (phase, extra);
-            phase = phase + increment;
+            phase = phase + step;
             if (phase > pi)
             {
                 phase = phase - 2.0 * pi;
                 derived().frequencyChanged();
             }
         }
-
-        const double v = decimators.processSixteen (values);
-
-        if (stepCounter == 16)
-        {
-            // The 32nd step sits at position 15/16 of this output sample.
-            subPosition = 15.0 / 16.0;
-            const double delta = v - lastDecimated;
-            lastDecimated = v;
-            addStep (delta);
-        }
-
-        stepCounter = stepCounter == 0 ? 16 : 0;
-        subPosition = 1.0;
     }
 
     double pitch = 69.0;
@@ -267,20 +361,71 @@ private:
         return std::floor ((12.0 * std::log10 (hz * 32.0 / 440.0) + 2.7092699609758286) / 0.301029995663981);
     }
 
-    void addStep (double delta) noexcept
+    // The band-limited corrections of the coming output samples: the current
+    // one at corrections[correctionBase], the next kernelTaps - 1 after it.
+    // Each sample's correction starts at 0 when it enters that window and
+    // sums the steps in the order they come. The window moves along the
+    // array and is carried back to its start once it reaches the end.
+    void addStep (double delta, int position) noexcept
     {
-        // subPosition stays in [0, 1) inside the loop; the clamp only guards the
-        // table against a rate setting that would not.
-        int position = (int) (subPosition * 256.0);
-        if (position > kernelPositions - 1)
-            position = kernelPositions - 1;
-        if (position < 0)
-            position = 0;
-
         const double* kernel = &stepKernel[(size_t) (position * kernelTaps)];
-        double* target = &correctionRing[(size_t) (ringPos + 256)];
+        double* target = &corrections[(size_t) correctionBase];
+        if (cpu_features::hasAvx2())
+        {
+            oscillator_avx2::addStep (target, kernel, delta);
+            return;
+        }
         for (int j = 0; j < kernelTaps; ++j)
             target[j] += kernel[j] * delta;
+    }
+
+    void correctionsEnterWindow() noexcept { corrections[(size_t) (correctionBase + kernelTaps - 1)] = 0.0; }
+
+    // The output of the current sample: its correction plus the decimated
+    // value of kernelTaps samples earlier; then the next sample is current.
+    double leaveTick() noexcept
+    {
+        const double held = heldValues[(size_t) heldIndex];
+        heldValues[(size_t) heldIndex] = lastDecimated;
+        heldIndex = heldIndex + 1 < kernelTaps ? heldIndex + 1 : 0;
+        const double result = corrections[(size_t) correctionBase] + held;
+
+        if (++correctionBase + kernelTaps > correctionLength)
+        {
+            for (int j = 0; j < kernelTaps - 1; ++j)
+                corrections[(size_t) j] = corrections[(size_t) (correctionBase + j)];
+            correctionBase = 0;
+        }
+        return result;
+    }
+
+    // The queued samples' steps through the cascade, stage by stage over all
+    // of them, then their steps and outputs in order.
+    void finishQueuedSteps() noexcept
+    {
+        const int ticks = queuedTicks - finishedTicks;
+        if (ticks == 0)
+            return;
+
+        // Position 15/16 of the output sample, where the 32nd step falls.
+        constexpr int sixteenStepPosition = (int) (15.0 / 16.0 * 256.0);
+        std::array<double, maximumQueuedTicks> decimated;
+        decimators.processBlock (stepValues.data(), ticks * 16, decimated.data());
+
+        int next = 0;
+        for (int t = finishedTicks; t < queuedTicks; ++t)
+        {
+            correctionsEnterWindow();
+            if (completesDecimation[(size_t) t])
+            {
+                const double v = decimated[(size_t) next++];
+                const double delta = v - lastDecimated;
+                lastDecimated = v;
+                addStep (delta, sixteenStepPosition);
+            }
+            queuedOutputs[(size_t) t] = leaveTick();
+        }
+        finishedTicks = queuedTicks;
     }
 
     void buildStepKernel() noexcept
@@ -321,10 +466,13 @@ private:
         stepCounter = 0;
         subPosition = 0.0;
         lastDecimated = 0.0;
-        ringPos = 0;
         decimators.reset();
-        heldRing.fill (0.0);
-        correctionRing.fill (0.0);
+        corrections.fill (0.0);
+        correctionBase = 0;
+        heldValues.fill (0.0);
+        heldIndex = 0;
+        queuedTicks = finishedTicks = 0;
+        updateQueuedForm();
     }
 
     const SampleRateCoefficients* rates = &referenceRates();
@@ -345,9 +493,17 @@ private:
     DecimatorCascade decimators;
     double lastDecimated = 0.0;
     std::array<double, kernelPositions * kernelTaps> stepKernel {};
-    std::array<double, ringSize> heldRing {};
-    std::array<double, ringSize> correctionRing {};
-    int ringPos = 0;
+    std::array<double, correctionLength> corrections {};
+    int correctionBase = 0;
+    std::array<double, kernelTaps> heldValues {};
+    int heldIndex = 0;
+    // Samples queued (queuedTicks), of which the first finishedTicks have their
+    // outputs; the steps of the others wait in stepValues, sixteen each.
+    std::array<double, maximumQueuedTicks * 16> stepValues {};
+    std::array<bool, maximumQueuedTicks> completesDecimation {};
+    std::array<double, maximumQueuedTicks> queuedOutputs {};
+    int queuedTicks = 0, finishedTicks = 0;
     bool blockedStepsEnabled = true;
+    bool queuedForm = false;
     NoiseSource noiseSource;
 };

@@ -3,8 +3,10 @@
 #include "engine/blocks/FadeHoldRamp.h"
 #include "engine/blocks/HalfbandDecimator.h"
 #include "engine/blocks/HalfbandInterpolator.h"
+#include "engine/blocks/HalfbandLanes.h"
 #include "engine/blocks/InterpolatedTable.h"
 #include "engine/blocks/LastValueCache.h"
+#include "engine/blocks/MathApproximations.h"
 #include "engine/blocks/OnePoleFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/ReferenceRates.h"
@@ -59,13 +61,16 @@ double unit (double n) noexcept
 }
 
 // The diode's knee: exponential below the knee, unit slope above it, zero at x = 0.
+// The exponential's last argument and value are kept: an accent envelope that
+// has decayed to almost nothing gives the same argument sample after sample.
 struct DiodeCurve
 {
     double knee, slope, joint, floor;
 
-    double operator() (double x) const noexcept
+    double operator() (double x, LastValueCache& exponential) const noexcept
     {
-        const double y = (x < knee ? joint * std::exp ((x - knee) * slope) : x - (knee - joint)) - floor;
+        const auto exp = [] (double argument) noexcept { return math_approximations::expOrExact (argument); };
+        const double y = (x < knee ? joint * exponential ((x - knee) * slope, exp) : x - (knee - joint)) - floor;
         return y < 0.0 ? 0.0 : y;
     }
 };
@@ -208,6 +213,9 @@ struct Voice::State
     double couplingStrength = 0.0;
     double noiseValue = 0.0;
     double nonFiniteTrap = 0.0;
+    // Whether the voice, and its distortion, ran since the last check for
+    // non-finite states: a state that did not move is as finite as it was.
+    bool renderedSinceCheck = true, distortionRan = true;
     LastValueCache amplitudeDiodeCache, filterDiodeCache, couplingStrengthCache;
 
     ParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
@@ -246,7 +254,8 @@ struct Voice::State
 
         return allFinite (nonFiniteTrap, ampEnv, filterEnv, accentEnv, decayFollow, decayLevel, attackFactor)
                && filter.isStateFinite() && oscInterpolator.isStateFinite() && envInterpolator.isStateFinite()
-               && decimator.isStateFinite() && distortion.isStateFinite() && smoother.areValuesFinite();
+               && decimator.isStateFinite() && (! distortionRan || distortion.isStateFinite())
+               && smoother.areValuesFinite();
     }
 
     // Everything a sample passes through starts again from silence; the
@@ -332,9 +341,22 @@ struct Voice::State
     }
 
     //==============================================================================
+    // What a frame's audio path takes from its controls.
+    struct FrameControls
+    {
+        double cutoffHz, resonanceArgument; // the voice filter's
+        double couplingHz; // couplings A and B; C and D at 0.2345 of it
+        double couplingStrength;
+        double noise; // -1..1
+        double amplitude; // the amplitude envelope with its accent
+    };
+
     // Steps up to the audio path: vibrato, pitch, envelopes, accent, cutoff, couplings
-    // and the noise value. Runs in both the normal and the bypassed frame.
-    void advanceControls() noexcept
+    // and the noise value. Runs in both the normal and the bypassed frame; the
+    // coefficients of the filter and the couplings follow with
+    // setAudioPathCoefficients, which the block form defers until the frame's audio
+    // path runs.
+    FrameControls advanceControls() noexcept
     {
         const double S0 = smoother.getValue (dcFilterFrequency);
         const double S1 = smoother.getValue (cutoffCurveValue);
@@ -419,17 +441,17 @@ struct Voice::State
 
         accentEnv = accentEnv - (accentEnv - accentGate) * 0.1;
 
-        ampEnv = ampEnv + amplitudeDiodeCache (S5 * accentEnv, amplitudeAccentDiode) * accentAmpGain;
+        ampEnv = ampEnv + amplitudeAccentDiode (S5 * accentEnv, amplitudeDiodeCache) * accentAmpGain;
         if (! clicks)
             ampEnv = clickSmoother.processLowpass (ampEnv, 0);
 
         // Filter accent: the capacitor lets the accent build up over repeated accents.
-        const double J = filterDiodeCache (accentEnv * accent, filterAccentDiode);
+        const double J = filterAccentDiode (accentEnv * accent, filterDiodeCache);
         const double L = accentCap.processLowpass (J, 0);
         const double A = J - (0.5 + 0.5 * sweep) * (J - L);
 
         const double mv = A * accentFilterMv + S3 * filterEnv + S4 + S1 + cutoffOffsetMv;
-        double fc = 85.00645413831332 * std::exp (0.0033781279915776393 * mv);
+        double fc = 85.00645413831332 * math_approximations::expOrExact (0.0033781279915776393 * mv);
         // Below 1e-5 (a NaN too) the cutoff rests at 1e-5 Hz; above, at most 0.75 of
         // the audio path's half rate.
         if (! (fc >= 1e-5))
@@ -441,29 +463,43 @@ struct Voice::State
         const double r = (0.4 * S2 + 0.6) * S2;
 
         const double f1 = limited (S0 - 36.0 * (1.0 - S2), 0.001, 400.0);
-        couplingA.setCutoff (f1);
-        couplingB.setCutoff (f1);
-        couplingC.setCutoff (0.2345 * f1);
-        couplingD.setCutoff (0.2345 * f1);
-
-        filter.setCutoff (fc, r);
 
         couplingStrength = couplingStrengthCache (
             S2, [] (double resonanceValue)
-            { return 28.9454847975852 * std::exp ((-0.11626733049772486 - resonanceValue) / 0.034547702586188014); });
+            { return 28.9454847975852
+                   * math_approximations::expOrExact ((-0.11626733049772486 - resonanceValue) / 0.034547702586188014); });
 
         noiseValue = ((noise.next() % 1024) - 512) / 512.0;
+        return { fc, r, f1, couplingStrength, noiseValue, ampEnv };
+    }
+
+    void setAudioPathCoefficients (const FrameControls& controls) noexcept
+    {
+        couplingA.setCutoff (controls.couplingHz);
+        couplingB.setCutoff (controls.couplingHz);
+        couplingC.setCutoff (0.2345 * controls.couplingHz);
+        couplingD.setCutoff (0.2345 * controls.couplingHz);
+
+        filter.setCutoff (controls.cutoffHz, controls.resonanceArgument);
+    }
+
+    // Both, for a frame rendered on its own.
+    FrameControls advanceFrame() noexcept
+    {
+        const auto controls = advanceControls();
+        setAudioPathCoefficients (controls);
+        return controls;
     }
 
     // One 88200 Hz sample of the audio path up to the distortion's insertion
-    // point, from the values advanceControls set for the frame.
-    double renderDry() noexcept
+    // point, from the oscillator's sample and the frame's controls.
+    double renderDry (double oscillatorSample, const FrameControls& controls) noexcept
     {
-        const double oscNoise = 0.002 * noiseValue;
-        const double rc = couplingStrength;
+        const double oscNoise = 0.002 * controls.noise;
+        const double rc = controls.couplingStrength;
 
-        const double o = oscillator.tick (0.0) + oscNoise;
-        const double e = envInterpolator.process (ampEnv);
+        const double o = oscillatorSample + oscNoise;
+        const double e = envInterpolator.process (controls.amplitude);
         double x = oscInterpolator.process (o * 0.225 * 0.25 * 1.8);
         x = filter.process (0.176 * x);
 
@@ -473,9 +509,7 @@ struct Voice::State
         const double hpB = couplingD.processHighpass (hpB1, 0);
         const double mix = hpA + 0.92668 * hpB + rc * (3.288 * 0.524 * hpA - 2.5 * 0.524 * hpB);
 
-        double w = noiseAmount * noiseValue * 0.001;
-        w = noiseLow.processLowpass (w, 0);
-        const double nb = w - noiseHigh.processLowpass (w, 0);
+        const double nb = noiseFloor (controls.noise);
 
         const double vca = (mix + nb) * e;
 
@@ -505,17 +539,20 @@ struct Voice::State
         return u;
     }
 
-    double renderAudio() noexcept
+    double renderAudio (const FrameControls& controls) noexcept
     {
         const bool distortionRuns = ! bypassFx;
         double out = 0.0;
 
         for (int pass = 0; pass < 2; ++pass)
         {
-            const double dry = renderDry();
+            const double dry = renderDry (oscillator.tick (0.0), controls);
             double y = dry;
             if (distortionRuns && distortionRamp.getState() != GainRamp::holding)
+            {
                 y = distortion.process (y);
+                distortionRan = true;
+            }
             const double rampValue = distortionRamp.advance();
             out = decimator.process (mixDistortion (dry, y, rampValue));
         }
@@ -529,29 +566,180 @@ struct Voice::State
     // whether the next one is rendered, so the distortion, the crossfade and
     // the decimator run over the block after the audio path.
     static constexpr int maximumBlockFrames = 32;
+    static_assert (2 * maximumBlockFrames <= MirelOscillator::maximumQueuedTicks);
 
     void renderBlock (double* output, int numFrames) noexcept
     {
         constexpr int maximumSamples = 2 * maximumBlockFrames;
-        std::array<double, maximumSamples> dry, wet, rampValues;
         const int numSamples = 2 * numFrames;
 
+        // The controls and the oscillator's steps first, frame by frame; the
+        // oscillator then decimates the whole block's steps stage by stage.
+        std::array<FrameControls, maximumBlockFrames> controls;
         for (int frame = 0; frame < numFrames; ++frame)
         {
             smoother.step();
-            advanceControls();
-            dry[(std::size_t) (2 * frame)] = renderDry();
-            dry[(std::size_t) (2 * frame + 1)] = renderDry();
+            controls[(std::size_t) frame] = advanceControls();
+            oscillator.queueTicks (0.0, 2);
+        }
+
+        // Then the audio path stage by stage over the block, each sample with
+        // the operations renderDry gives it.
+        std::array<double, maximumSamples> x, mix, envelope, dry;
+        oscillator.renderQueuedTicks (x.data());
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto& frameControls = controls[(std::size_t) (i / 2)];
+            const double o = x[(std::size_t) i] + 0.002 * frameControls.noise;
+            mix[(std::size_t) i] = o * 0.225 * 0.25 * 1.8;
+            dry[(std::size_t) i] = frameControls.amplitude;
+        }
+        oscInterpolator.processEach (mix.data(), x.data(), numSamples);
+        envInterpolator.processEach (dry.data(), envelope.data(), numSamples);
+
+        for (int frame = 0; frame < numFrames; ++frame)
+        {
+            const auto& frameControls = controls[(std::size_t) frame];
+            filter.setCutoff (frameControls.cutoffHz, frameControls.resonanceArgument);
+            for (int i = 2 * frame; i < 2 * frame + 2; ++i)
+                x[(std::size_t) i] = filter.process (0.176 * x[(std::size_t) i]);
+        }
+
+        runCouplings (x.data(), mix.data(), controls.data(), numFrames);
+        addNoiseFloor (mix.data(), controls.data(), numSamples);
+
+        for (std::size_t i = 0; i < (std::size_t) numSamples; ++i)
+        {
+            const double e = envelope[i];
+            const double vca = mix[i] * e;
+            const double t1 = thumpA.processHighpass (e, 0);
+            const double t = thumpB.processHighpass (t1, 0);
+            dry[i] = 2.52 * (vca + 0.025 * 0.125 * t);
+        }
+
+        std::array<double, maximumBlockFrames> decimated;
+        decimator.processBlock (crossfadeDistortion (dry.data(), numSamples), decimated.data(), numSamples);
+
+        for (int frame = 0; frame < numFrames; ++frame)
+            output[frame] = finishSample (decimated[(std::size_t) frame]);
+    }
+
+    // The two coupling chains over a block: A then B, C then D, each pair of
+    // stages as the two lanes of one register (lane for lane the one-pole's
+    // operations), then the frame's mix of the two. The coefficients follow
+    // each frame's coupling frequency; the states stay in registers while it
+    // holds.
+    void runCouplings (const double* x, double* mix, const FrameControls* controls, int numFrames) noexcept
+    {
+        using Lanes = halfband_lanes::Native<double>;
+        auto first = Lanes::make (couplingA.getState(), couplingC.getState());
+        auto second = Lanes::make (couplingB.getState(), couplingD.getState());
+        double couplingHz = std::numeric_limits<double>::quiet_NaN();
+        auto firstG = Lanes::broadcast (0.0), secondG = firstG;
+
+        for (int frame = 0; frame < numFrames; ++frame)
+        {
+            const auto& frameControls = controls[(std::size_t) frame];
+            if (! (frameControls.couplingHz == couplingHz))
+            {
+                couplingHz = frameControls.couplingHz;
+                couplingA.setCutoff (couplingHz);
+                couplingB.setCutoff (couplingHz);
+                couplingC.setCutoff (0.2345 * couplingHz);
+                couplingD.setCutoff (0.2345 * couplingHz);
+                firstG = Lanes::make (couplingA.getG(), couplingC.getG());
+                secondG = Lanes::make (couplingB.getG(), couplingD.getG());
+            }
+
+            const double rc = frameControls.couplingStrength;
+            for (int i = 2 * frame; i < 2 * frame + 2; ++i)
+            {
+                const auto input = Lanes::broadcast (x[i]);
+                const auto highpassed = highpassStep (input, first, firstG);
+                const auto output = highpassStep (highpassed, second, secondG);
+                const double hpA = Lanes::low (output), hpB = Lanes::high (output);
+                mix[i] = hpA + 0.92668 * hpB + rc * (3.288 * 0.524 * hpA - 2.5 * 0.524 * hpB);
+            }
+        }
+
+        couplingA.setState (Lanes::low (first));
+        couplingC.setState (Lanes::high (first));
+        couplingB.setState (Lanes::low (second));
+        couplingD.setState (Lanes::high (second));
+    }
+
+    // OnePoleFilter::processHighpass on two lanes.
+    template<typename Vector>
+    static Vector highpassStep (Vector x, Vector& state, Vector g) noexcept
+    {
+        using Lanes = halfband_lanes::Native<double>;
+        const auto v = Lanes::multiply (g, Lanes::subtract (x, state));
+        const auto lowpass = Lanes::add (state, v);
+        state = Lanes::add (lowpass, v);
+        return Lanes::subtract (x, lowpass);
+    }
+
+    // The noise floor added to the mix. At "BA662 Noise" 0 with both filters
+    // settled at 0 it adds exactly 0 (both filters then stay at 0), and only
+    // the addition is made.
+    void addNoiseFloor (double* mix, const FrameControls* controls, int numSamples) noexcept
+    {
+        if (noiseAmount == 0.0 && noiseLow.getState() == 0.0 && noiseHigh.getState() == 0.0)
+        {
+            for (int i = 0; i < numSamples; ++i)
+                mix[i] = mix[i] + 0.0;
+            return;
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+            mix[i] = mix[i] + noiseFloor (controls[i / 2].noise);
+    }
+
+    double noiseFloor (double uniformNoise) noexcept
+    {
+        double w = noiseAmount * uniformNoise * 0.001;
+        w = noiseLow.processLowpass (w, 0);
+        return w - noiseHigh.processLowpass (w, 0);
+    }
+
+    // The distortion and its crossfade over a block of dry samples; returns
+    // the mixed samples (dry itself where the mix leaves it unchanged).
+    const double* crossfadeDistortion (double* dry, int numSamples) noexcept
+    {
+        constexpr int maximumSamples = 2 * maximumBlockFrames;
+        std::array<double, maximumSamples>& wet = distortionScratch;
+
+        if (! distortionRamp.isActive())
+        {
+            // The ramp stands still: the distortion runs over the whole block
+            // or not at all.
+            const double rampValue = distortionRamp.getValue();
+            if (bypassFx || distortionRamp.getState() == GainRamp::holding)
+            {
+                for (int i = 0; i < numSamples; ++i)
+                    wet[(std::size_t) i] = mixDistortion (dry[i], dry[i], rampValue);
+                return wet.data();
+            }
+            std::copy (dry, dry + numSamples, wet.begin());
+            distortion.processBlock (wet.data(), numSamples);
+            distortionRan = true;
+            for (int i = 0; i < numSamples; ++i)
+                wet[(std::size_t) i] = mixDistortion (dry[i], wet[(std::size_t) i], rampValue);
+            return wet.data();
         }
 
         // The crossfade does not depend on the audio: the distortion takes
         // each run of samples where the crossfade lets it run once the run
         // has ended.
-        wet = dry;
+        std::array<double, maximumSamples> rampValues;
+        std::copy (dry, dry + numSamples, wet.begin());
         const auto distort = [this, &wet] (int start, int end) noexcept
         {
             if (end > start)
+            {
                 distortion.processBlock (wet.data() + start, end - start);
+                distortionRan = true;
+            }
         };
         int runStart = 0;
         for (int i = 0; i < numSamples; ++i)
@@ -568,13 +756,10 @@ struct Voice::State
 
         for (std::size_t i = 0; i < (std::size_t) numSamples; ++i)
             wet[i] = mixDistortion (dry[i], wet[i], rampValues[i]);
-
-        std::array<double, maximumBlockFrames> decimated;
-        decimator.processBlock (wet.data(), decimated.data(), numSamples);
-
-        for (int frame = 0; frame < numFrames; ++frame)
-            output[frame] = finishSample (decimated[(std::size_t) frame]);
+        return wet.data();
     }
+
+    std::array<double, 2 * maximumBlockFrames> distortionScratch;
 };
 
 //==============================================================================
@@ -959,9 +1144,14 @@ bool Voice::isActive() const noexcept
 
 bool Voice::resetIfNotFinite() noexcept
 {
-    if (state->isAudioPathFinite())
+    auto& s = *state;
+    if (! s.renderedSinceCheck || s.isAudioPathFinite())
+    {
+        s.renderedSinceCheck = s.distortionRan = false;
         return false;
-    state->clearAudioPath();
+    }
+    s.clearAudioPath();
+    s.renderedSinceCheck = s.distortionRan = false;
     return true;
 }
 
@@ -980,12 +1170,14 @@ int Voice::renderFrames (double* output, int numFrames, bool bypassed) noexcept
         }
 
         s.smoother.step();
-        s.advanceControls();
-        output[frame] = bypassed ? 0.0 : s.renderAudio();
+        const auto controls = s.advanceFrame();
+        output[frame] = bypassed ? 0.0 : s.renderAudio (controls);
         ++frame;
     }
 
     const int rendered = frame;
+    if (rendered > 0)
+        s.renderedSinceCheck = true;
     for (; frame < numFrames; ++frame)
         s.smoother.step();
     return rendered;
@@ -993,13 +1185,14 @@ int Voice::renderFrames (double* output, int numFrames, bool bypassed) noexcept
 
 double Voice::process() noexcept
 {
-    state->advanceControls();
-    return state->renderAudio();
+    state->renderedSinceCheck = true;
+    return state->renderAudio (state->advanceFrame());
 }
 
 void Voice::processBypassed() noexcept
 {
-    state->advanceControls();
+    state->renderedSinceCheck = true;
+    state->advanceFrame();
 }
 
 VoiceDistortionInsert& Voice::getDistortionInsert() noexcept

@@ -206,7 +206,8 @@ public:
         filter, the couplings, the halfband stages, the distortion) or the output since
         the last call, everything a sample passes through starts again from silence (the
         note plays on) and it returns true; otherwise it changes nothing. process notes
-        a non-finite output with one subtraction; the states are tested here. */
+        a non-finite output with one subtraction; the states are tested here, those
+        that ran since the last call only (nothing else moves them). */
     bool resetIfNotFinite() noexcept;
 
     //==============================================================================

@@ -57,6 +57,7 @@ void VoiceFilter::reset() noexcept
     cutoffSmoother.reset();
     smoothedCutoff = std::numeric_limits<double>::quiet_NaN();
     lastResonanceArgument = std::numeric_limits<double>::quiet_NaN();
+    gainArgument = std::numeric_limits<double>::quiet_NaN();
 }
 
 void VoiceFilter::setCutoff (double cutoffHz, double resonanceArgument) noexcept
@@ -68,7 +69,11 @@ void VoiceFilter::setCutoff (double cutoffHz, double resonanceArgument) noexcept
     smoothedCutoff = f;
     lastResonanceArgument = resonanceArgument;
 
-    gain = gainCurve.lookup (resonanceArgument);
+    if (! (resonanceArgument == gainArgument))
+    {
+        gainArgument = resonanceArgument;
+        gain = gainCurve.lookup (resonanceArgument);
+    }
     const double kCurve = frequencyCurve.lookup (f);
     k = kCurve * resonanceArgument * 48.0;
 
@@ -81,8 +86,19 @@ void VoiceFilter::setCutoff (double cutoffHz, double resonanceArgument) noexcept
     warpedCutoff = fw;
 
     const double omega = twoPiSingle * fw;
-    const double h0 = halfPeriod * twoOverPeriod * math_approximations::tanOrExact (omega * period / 2.0);
-    const double h1 = math_approximations::tanOrExact (0.5 * omega * period / 2.0);
+    double h0, h1;
+    if (math_approximations::isEnabled())
+    {
+        // One tangent: the other from the double angle, tan 2a = 2 tan a / (1 - tan^2 a),
+        // where tan a stays below 0.67 (the warped cutoff below 33075 Hz).
+        h1 = math_approximations::tan (0.5 * omega * period / 2.0);
+        h0 = halfPeriod * twoOverPeriod * (2.0 * h1 / (1.0 - h1 * h1));
+    }
+    else
+    {
+        h0 = halfPeriod * twoOverPeriod * std::tan (omega * period / 2.0);
+        h1 = std::tan (0.5 * omega * period / 2.0);
+    }
     G0 = h0 / (1.0 + h0);
     G1 = h1 / (1.0 + h1);
 
@@ -100,8 +116,9 @@ void VoiceFilter::setCutoff (double cutoffHz, double resonanceArgument) noexcept
     c1 = u * v;
     c2 = u;
     c3 = m;
-    c4 = 1.0;
     S = u * v * a;
+    kPlusOne = k + 1.0;
+    kSPlusOne = k * S + 1.0;
     i1 = 1.0 / w;
     i2 = 1.0 / (o - q * t);
     i3 = 1.0 / (o - q * m);

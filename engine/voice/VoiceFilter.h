@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/blocks/InterpolatedTable.h"
+#include "engine/blocks/MathApproximations.h"
 #include "engine/blocks/OnePoleFilter.h"
 #include "rates/SampleRateCoefficients.h"
 
@@ -48,7 +49,8 @@ public:
         const double h2 = (a2 * f3 + s2) * i2;
         const double l1 = (a1 * h2 + s1) * i1;
 
-        const double m = std::tanh (((k + 1.0) * x - k * (c1 * l1 + c2 * h2 + c3 * f3 + c4 * d)) / (k * S + 1.0));
+        // c4 is 1: its product is d itself.
+        const double m = math_approximations::tanhOrExact ((kPlusOne * x - k * (c1 * l1 + c2 * h2 + c3 * f3 + d)) / kSPlusOne);
 
         const double dy1 = (m * e1 + h2 + l1 * e2 - s1) * G0;
         const double y1 = s1 + dy1;
@@ -85,9 +87,11 @@ private:
     OnePoleFilter cutoffSmoother;
 
     double smoothedCutoff = 0.0, lastResonanceArgument = 0.0, warpedCutoff = 0.0;
+    double gainArgument = 0.0; // the resonance argument gain was looked up for
     double k = 0.0, gain = 1.0;
+    double kPlusOne = 1.0, kSPlusOne = 1.0; // k + 1 and k S + 1
     double G0 = 0.0, G1 = 0.0;
-    double c1 = 0.0, c2 = 0.0, c3 = 0.0, c4 = 1.0, S = 0.0;
+    double c1 = 0.0, c2 = 0.0, c3 = 0.0, S = 0.0;
     double i1 = 1.0, i2 = 1.0, i3 = 1.0, i4 = 1.0;
     double a1 = 0.0, a2 = 0.0, a3 = 0.0;
     double e1 = 1.0, e2 = 0.0, e3 = 1.0, e4 = 0.0, e5 = 1.0, e6 = 0.0;

@@ -94,6 +94,26 @@ juce::Result MidiEventSchedule::readMidiFile (const juce::File& file, double tem
     return juce::Result::ok();
 }
 
+MidiEventSchedule MidiEventSchedule::repeatedEvery (double periodSamples, int64_t endSample) const
+{
+    jassert (periodSamples > 0.0);
+    MidiEventSchedule repeated;
+
+    for (int64_t copy = 0;; ++copy)
+    {
+        const auto start = (int64_t) std::llround ((double) copy * periodSamples);
+        if (start >= endSample || periodSamples <= 0.0)
+            break;
+
+        for (const auto& event : events)
+            if (start + event.samplePosition < endSample)
+                repeated.events.push_back ({ start + event.samplePosition, event.message });
+    }
+
+    sortStable (repeated.events);
+    return repeated;
+}
+
 void MidiEventSchedule::add (int64_t samplePosition, const juce::MidiMessage& message)
 {
     if (message.isMetaEvent())

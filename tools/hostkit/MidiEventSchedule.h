@@ -46,6 +46,11 @@ public:
     static juce::Result readMidiFile (const juce::File& file, double tempoBpm, double sampleRateHz,
                                       MidiEventSchedule& result);
 
+    /** The whole schedule again every periodSamples (> 0), copy k starting
+        at round (k x periodSamples), as a host's loop of a clip replays it:
+        every copy that starts before endSample, cut at endSample. */
+    MidiEventSchedule repeatedEvery (double periodSamples, int64_t endSample) const;
+
     /** Adds an event (meta events are ignored), after any event already at
         the same sample. Call before handing out blocks. */
     void add (int64_t samplePosition, const juce::MidiMessage& message);

@@ -89,7 +89,8 @@ RenderOptionsParseResult parseRenderOptions (const juce::StringArray& arguments)
         const juce::StringArray optionsWithValue {
             "--plugin", "--out",   "--midi",      "--load-state",     "--save-state",   "--seconds",
             "--rate",   "--tempo", "--block",     "--time-signature", "--set",          "--set-text",
-            "--start",  "--loop",  "--play-mode", "--quality",        "--apply-preset", "--set-in-state"
+            "--start",  "--loop",  "--play-mode", "--quality",        "--apply-preset", "--set-in-state",
+            "--midi-repeat"
         };
 
         if (! optionsWithValue.contains (option))
@@ -152,6 +153,14 @@ RenderOptionsParseResult parseRenderOptions (const juce::StringArray& arguments)
                 return fail ("--loop needs START,END in quarter notes with 0 <= START < END, not '" + value + "'");
 
             options.loopQuarterNotes = std::make_pair (*start, *end);
+        }
+        else if (option == "--midi-repeat")
+        {
+            if (! number || *number <= 0.0 || *number > 1.0e6)
+                return fail ("--midi-repeat needs a period in quarter notes above 0 and up to 1000000, not '" + value
+                             + "'");
+
+            options.midiRepeatQuarterNotes = *number;
         }
         else if (option == "--play-mode")
         {
@@ -219,6 +228,7 @@ juce::String getRenderUsage()
            "  --loop START,END        transport loop in quarter notes\n"
            "  --play-mode MODE        External, Sequencer or Arpeggio (through the state)\n"
            "  --midi FILE.mid         MIDI input, timed at the host tempo\n"
+           "  --midi-repeat QN        the MIDI input again every QN quarter notes to the end\n"
            "  --set \"Name=value\"      a value 0..1 is normalised, other values are text\n"
            "  --set-text \"Name=text\"  set a parameter from its text\n"
            "  --load-state FILE       restore plug-in state before the settings\n"

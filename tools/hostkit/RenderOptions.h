@@ -40,6 +40,7 @@ struct RenderOptions
     std::optional<std::pair<double, double>> loopQuarterNotes; // start, end
     juce::String playMode; // empty: as the state has it
     juce::File midiFile;
+    std::optional<double> midiRepeatQuarterNotes; // the MIDI file again every so many quarter notes
     std::vector<ParameterAssignment> assignments; // in command-line order
     juce::File loadStateFile;
     std::vector<juce::File> presetFiles; // laid over the state in this order

@@ -83,6 +83,11 @@ int render (HostedPlugin& plugin, const RenderOptions& options)
             result.failed())
             return fail (result.getErrorMessage());
 
+        if (options.midiRepeatQuarterNotes)
+            schedule = schedule.repeatedEvery (
+                *options.midiRepeatQuarterNotes * 60.0 * options.sampleRateHz / options.tempoBpm,
+                options.getNumSamples());
+
         std::cout << "MIDI input events: " << schedule.getEvents().size() << '\n';
         session.setMidiInput (std::move (schedule));
     }

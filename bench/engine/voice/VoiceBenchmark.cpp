@@ -78,7 +78,10 @@ void renderInBlocks (Voice& voice, int frames, double& sink)
     }
 }
 
-void voiceOneSecond (benchmark::State& state)
+// The bass line on the default patch with a moving filter, the waveform
+// of the argument (0 sawtooth, 1 square), rendered by renderFrames.
+template<typename RenderFrames>
+void playWaveform (benchmark::State& state, RenderFrames renderFrames)
 {
     const FlushDenormals flush;
     auto voice = std::make_unique<Voice>();
@@ -88,8 +91,19 @@ void voiceOneSecond (benchmark::State& state)
     voice->setDecay (0.5);
     voice->setModWheel (0.5);
     voice->snapSmoothedValues();
-    playSeconds (state, *voice, renderSampleBySample);
+    playSeconds (state, *voice, renderFrames);
     state.SetLabel (state.range (0) == 0 ? "sawtooth" : "square");
+}
+
+void voiceOneSecond (benchmark::State& state)
+{
+    playWaveform (state, renderSampleBySample);
+}
+
+// The same bass line as the core renders it, in blocks of 32 frames.
+void voiceInBlocksOneSecond (benchmark::State& state)
+{
+    playWaveform (state, renderInBlocks);
 }
 
 // The same bass line through the distortion unit (drive 0.7, the diode at the
@@ -132,5 +146,6 @@ void oscillatorOneSecond (benchmark::State& state)
 } // namespace
 
 BENCHMARK (voiceOneSecond)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (voiceInBlocksOneSecond)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (voiceWithDistortionOneSecond)->ArgName ("quality")->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
 BENCHMARK (oscillatorOneSecond)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

@@ -20,6 +20,13 @@ double snapped (double next, double goal) noexcept
 {
     return std::abs (next - goal) < snapDistance ? goal : next;
 }
+
+// A follower that holds its goal (the same value, the same sign of zero)
+// stays there: the step would give the goal again.
+bool holds (double value, double goal) noexcept
+{
+    return value == goal && std::signbit (value) == std::signbit (goal);
+}
 } // namespace
 
 DistortionDynamics::DistortionDynamics()
@@ -59,7 +66,8 @@ void DistortionDynamics::setThreshold (double thresholdDb) noexcept
 
 void DistortionDynamics::process (double& x) noexcept
 {
-    threshold = snapped (threshold - (threshold - targetThreshold) * thresholdCoef, targetThreshold);
+    if (! holds (threshold, targetThreshold))
+        threshold = snapped (threshold - (threshold - targetThreshold) * thresholdCoef, targetThreshold);
 
     // Written as min (1, |x|): a NaN sample then reads the last entry instead of
     // converting a NaN to an index. over stays finite, so the envelope does too.
@@ -75,7 +83,10 @@ void DistortionDynamics::process (double& x) noexcept
     const int index = std::min (tableSize - 1, (int) position);
     double g = gainTable[(std::size_t) index];
 
-    makeup = smoothMakeup ? snapped (makeup - (makeup - makeupTarget) * makeupCoef, makeupTarget) : makeupTarget;
+    if (! smoothMakeup)
+        makeup = makeupTarget;
+    else if (! holds (makeup, makeupTarget))
+        makeup = snapped (makeup - (makeup - makeupTarget) * makeupCoef, makeupTarget);
     g = g * makeup;
 
     x = g * x;

@@ -521,6 +521,37 @@ TEST (HalfbandFourLanes, DecimatorMatchesThePerCallLoopBitForBit)
     }
 }
 
+// One high-rate sample per input (the voice's oscillator and envelope
+// stages): processEach against process() on each input, bit for bit, in
+// blocks of every length up to 40 (odd ones leave the next block at the
+// other toggle), loud and tiny values, state carried across blocks, with the
+// four-lane form called directly where the processor has it and through the
+// dispatch.
+TEST (HalfbandFourLanes, EachInputOnceMatchesThePerCallLoopBitForBit)
+{
+    LoudAndTinyValues<double> values (83);
+    for (const bool direct : { false, true })
+    {
+        if (direct && ! cpu_features::hasAvx2())
+            continue;
+        HalfbandInterpolator block, plain;
+        for (int round = 0; round < 200; ++round)
+        {
+            const int count = 1 + round % 40;
+            const auto input = values.make ((std::size_t) count, round);
+            std::vector<double> blockOut ((std::size_t) count), plainOut ((std::size_t) count);
+            if (direct)
+                block.processEachAvx2 (input.data(), blockOut.data(), count);
+            else
+                block.processEach (input.data(), blockOut.data(), count);
+            for (int i = 0; i < count; ++i)
+                plainOut[(std::size_t) i] = plain.process (input[(std::size_t) i]);
+            ASSERT_EQ (std::memcmp (blockOut.data(), plainOut.data(), (std::size_t) count * sizeof (double)), 0)
+                << (direct ? "four lanes" : "dispatched") << ", round " << round;
+        }
+    }
+}
+
 // The stages pick the four-lane form themselves where the processor has it:
 // through processBlock and processBlockStereo the results still equal the
 // per-call reference.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -38,6 +39,48 @@ TEST (MathApproximations, TanFollowsTheLibraryOverTheQuarterPeriod)
     EXPECT_TRUE (std::isnan (math_approximations::tan (std::nan (""))));
 }
 
+// Relative to the library over each range of arguments the engine meets: the
+// cutoff's exponential, the accent diodes' falling ones, the coupling
+// strength's, and wide ranges on both sides.
+TEST (MathApproximations, ExpFollowsTheLibrary)
+{
+    struct Range
+    {
+        double from, to;
+    };
+    for (const auto range : { Range { -40.0, 20.0 }, Range { -1.0, 1.0 }, Range { -700.0, 700.0 } })
+    {
+        double worst = 0.0;
+        for (int i = 0; i <= 200000; ++i)
+        {
+            const double x = range.from + (range.to - range.from) * i / 200000.0;
+            worst = std::max (worst, std::abs (math_approximations::exp (x) - std::exp (x)) / std::exp (x));
+        }
+        EXPECT_LT (worst, 3.0e-16) << range.from << ".." << range.to;
+    }
+    EXPECT_EQ (math_approximations::exp (0.0), 1.0);
+    // Outside -700..700 the library answers.
+    for (const double x : { -750.0, -701.0, 701.0, 720.0 })
+        EXPECT_EQ (math_approximations::exp (x), std::exp (x)) << x;
+    EXPECT_TRUE (std::isnan (math_approximations::exp (std::nan (""))));
+}
+
+// Both forms and the seam between them at 0.5, the flat ends, the signs.
+TEST (MathApproximations, TanhFollowsTheLibrary)
+{
+    double worst = 0.0;
+    for (int i = -300000; i <= 300000; ++i)
+    {
+        const double x = i < -100000 || i > 100000 ? i / 10000.0 : i / 100000.0; // -30..30, finer within -1..1
+        if (x != 0.0)
+            worst = std::max (worst, std::abs (math_approximations::tanh (x) - std::tanh (x)) / std::abs (std::tanh (x)));
+    }
+    EXPECT_LT (worst, 1.0e-15);
+    for (const double x : { 0.0, -0.0, 1.0e-300, 0.5, -0.5, 20.0, -20.0, 1.0e6, -HUGE_VAL, HUGE_VAL })
+        EXPECT_DOUBLE_EQ (math_approximations::tanh (x), std::tanh (x)) << x;
+    EXPECT_TRUE (std::isnan (math_approximations::tanh (std::nan (""))));
+}
+
 // Switches the approximations for the process while a test renders, and back
 // to the build's choice after.
 struct ApproximationsChoice
@@ -67,6 +110,7 @@ struct Case
     int clipperMode; // -1: distortion off
     bool effects;
     int quality;
+    double hostRateHz;
 };
 
 // A bass line across the range: plain notes, accented ones (velocity 127),
@@ -76,7 +120,9 @@ std::vector<float> renderBassLine (const Case& c, bool approximate)
 {
     const ApproximationsChoice choice (approximate);
     auto core = std::make_unique<VelmoraCore>();
-    prepareCore (*core, 44100.0);
+    prepareCore (*core, c.hostRateHz);
+    // Step lengths in host samples for the same times at every rate.
+    const auto samples = [&c] (int at44100) { return (int) std::lround (at44100 * c.hostRateHz / 44100.0); };
     setChoice (*core, ParamId::processingQuality, c.quality);
     if (c.clipperMode >= 0)
     {
@@ -111,17 +157,17 @@ std::vector<float> renderBassLine (const Case& c, bool approximate)
         core->queueNoteOn (step.note, step.velocity);
         if (previous >= 0 && step.slide)
             core->queueNoteOff (previous);
-        auto sounding = renderCore (*core, 4410);
+        auto sounding = renderCore (*core, samples (4410));
         if (! step.slide && previous >= 0)
             core->queueNoteOff (previous);
-        auto rest = renderCore (*core, 2205);
+        auto rest = renderCore (*core, samples (2205));
         for (auto* part : { &sounding, &rest })
             rendered.insert (rendered.end(), part->left.begin(), part->left.end());
         previous = step.note;
         ++stepIndex;
     }
     core->queueNoteOff (previous);
-    const auto tail = renderCore (*core, 22050);
+    const auto tail = renderCore (*core, samples (22050));
     rendered.insert (rendered.end(), tail.left.begin(), tail.left.end());
     return rendered;
 }
@@ -129,12 +175,16 @@ std::vector<float> renderBassLine (const Case& c, bool approximate)
 TEST (MathApproximations, RendersStayMoreThan100DecibelsBelowTheSignal)
 {
     const Case cases[] = {
-        { "voice alone", -1, false, 1 },
-        { "diode", 0, false, 1 },
-        { "RAT", 1, false, 2 },
-        { "overdrive", 2, false, 3 },
-        { "diode and every effect at Ultra", 0, true, 3 },
-        { "overdrive and every effect at Draft", 2, true, 0 },
+        { "voice alone", -1, false, 1, 44100.0 },
+        { "diode", 0, false, 1, 44100.0 },
+        { "RAT", 1, false, 2, 44100.0 },
+        { "overdrive", 2, false, 3, 44100.0 },
+        { "diode and every effect at Ultra", 0, true, 3, 44100.0 },
+        { "overdrive and every effect at Draft", 2, true, 0, 44100.0 },
+        { "voice alone at 96000 Hz", -1, false, 1, 96000.0 },
+        { "RAT at 96000 Hz", 1, false, 2, 96000.0 },
+        { "diode and every effect at Ultra, 96000 Hz", 0, true, 3, 96000.0 },
+        { "overdrive and every effect, Draft, 96000 Hz", 2, true, 0, 96000.0 },
     };
     for (const auto& c : cases)
     {
@@ -151,7 +201,7 @@ TEST (MathApproximations, RendersStayMoreThan100DecibelsBelowTheSignal)
         ASSERT_GT (signal, 0.0) << c.name;
         const double relativeDb = difference > 0.0 ? 10.0 * std::log10 (difference / signal) : -400.0;
         EXPECT_LT (relativeDb, -100.0) << c.name;
-        std::printf ("%-40s %8.1f dB\n", c.name, relativeDb);
+        std::printf ("%-44s %8.1f dB\n", c.name, relativeDb);
     }
 }
 } // namespace

@@ -403,20 +403,34 @@ TEST (QuasiAnalogAnyOscillator, DefaultWaveformIsTheRampAndWrapsCallTheHookOnceP
     EXPECT_NEAR (counter->resets, 220, 1);
 }
 
+namespace
+{
+// An oscillator on its default (queued) form and one on the plain step loop,
+// set alike.
+struct QueuedAndPlain
+{
+    std::unique_ptr<MirelOscillator> queued, plain;
+};
+
+QueuedAndPlain makeQueuedAndPlain (bool square, double pitch, double glideFactor)
+{
+    QueuedAndPlain pair { makeOscillator (square, pitch), makeOscillator (square, pitch) };
+    pair.plain->setBlockedStepsEnabled (false);
+    for (auto* o : { pair.queued.get(), pair.plain.get() })
+        o->setGlideFactor (glideFactor);
+    return pair;
+}
+} // namespace
+
 TEST (MirelOscillator, SixteenStepPathEqualsThePlainStepLoop)
 {
     std::mt19937 random (1234);
     std::uniform_real_distribution<double> pitches (10.0, 100.0);
     for (const bool square : { false, true })
     {
-        auto blocked = makeOscillator (square, 45.0);
-        auto plain = makeOscillator (square, 45.0);
-        plain->setBlockedStepsEnabled (false);
+        auto [blocked, plain] = makeQueuedAndPlain (square, 45.0, 0.003);
         for (auto* o : { blocked.get(), plain.get() })
-        {
-            o->setGlideFactor (0.003);
             o->setPulseWidthShift (3.0);
-        }
         for (int block = 0; block < 40; ++block)
         {
             const double pitch = pitches (random);
@@ -453,4 +467,58 @@ TEST (MirelOscillator, ResetThenRenderEqualsAFreshOscillator)
         ASSERT_EQ (used->tick (0.0), fresh->tick (0.0)) << i;
 }
 
+// The queued form decimates a run of samples' steps stage by stage: the same
+// outputs, bit for bit, as the plain step loop one sample at a time, with the
+// pitch moving, jumping and the square's shape values changing between
+// samples, over runs of every length up to the queue's size (odd ones leave
+// the next run starting in the middle of the cascade's cycle).
+TEST (MirelOscillator, QueuedRunsEqualThePlainStepLoop)
+{
+    std::mt19937 random (99);
+    std::uniform_real_distribution<double> pitches (0.0, 110.0);
+    std::uniform_int_distribution<int> runLengths (1, MirelOscillator::maximumQueuedTicks);
+    for (const bool square : { false, true })
+    {
+        auto [queued, plain] = makeQueuedAndPlain (square, 40.0, 0.02);
+
+        // What happens before each sample of a run: a new pitch (or none), and
+        // whether it takes effect at once.
+        struct Change
+        {
+            double pitch;
+            bool jump;
+        };
+        const auto apply = [] (MirelOscillator& o, const Change& change)
+        {
+            if (std::isnan (change.pitch))
+                return;
+            o.setPitch (change.pitch);
+            if (change.jump)
+            {
+                o.frequencyChanged();
+                o.jumpToTargetIncrement();
+            }
+        };
+
+        std::vector<double> outputs ((size_t) MirelOscillator::maximumQueuedTicks);
+        for (int run = 0; run < 400; ++run)
+        {
+            const int length = runLengths (random);
+            std::vector<Change> changes;
+            for (int i = 0; i < length; ++i)
+            {
+                changes.push_back ({ i % 2 == 0 ? pitches (random) : std::nan (""), run % 7 == 0 && i == 0 });
+                apply (*queued, changes.back());
+                queued->queueTick (0.0);
+            }
+            ASSERT_EQ (queued->renderQueuedTicks (outputs.data()), length);
+            for (int i = 0; i < length; ++i)
+            {
+                apply (*plain, changes[(size_t) i]);
+                ASSERT_EQ (outputs[(size_t) i], plain->tick (0.0))
+                    << (square ? "square" : "sawtooth") << " run " << run << " sample " << i;
+            }
+        }
+    }
+}
 } // namespace MirelOscillatorTest

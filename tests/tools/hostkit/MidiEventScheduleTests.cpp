@@ -91,6 +91,26 @@ TEST (MidiEventSchedule, LeavesEventsAfterTheRenderForLater)
     EXPECT_FALSE (schedule.isFinished());
 }
 
+// A clip looped by a host: every copy at its rounded start, events at one
+// sample kept in order, nothing at or after the end.
+TEST (MidiEventSchedule, RepeatsTheWholeScheduleEveryPeriodUpToTheEnd)
+{
+    MidiEventSchedule clip;
+    clip.add (0, noteOn (36));
+    clip.add (90, juce::MidiMessage::noteOff (1, 36));
+    clip.add (90, noteOn (48));
+
+    const auto repeated = clip.repeatedEvery (100.5, 300);
+    std::vector<std::pair<int64_t, int>> seen;
+    for (const auto& event : repeated.getEvents())
+        seen.push_back ({ event.samplePosition, event.message.isNoteOn() ? event.message.getNoteNumber() : -1 });
+
+    EXPECT_EQ (seen, (std::vector<std::pair<int64_t, int>> {
+                         { 0, 36 }, { 90, -1 }, { 90, 48 }, { 101, 36 }, { 191, -1 }, { 191, 48 }, { 201, 36 },
+                         { 291, -1 }, { 291, 48 } }));
+    EXPECT_TRUE (clip.repeatedEvery (100.0, 0).getEvents().empty());
+}
+
 struct SecondsCase
 {
     double seconds;

@@ -112,9 +112,10 @@ TEST (RenderOptions, DefaultsToAStoppedTwoSecondRenderOnlyWhenAsked)
 
 TEST (RenderOptions, ReadsTheTransportStartLoopAndPlayMode)
 {
-    const auto parsed = parse ("--plugin P.vst3 --start 1.3 --loop 4,8.5 --play-mode Sequencer");
+    const auto parsed = parse ("--plugin P.vst3 --start 1.3 --loop 4,8.5 --play-mode Sequencer --midi-repeat 8");
     ASSERT_TRUE (parsed.options.has_value()) << parsed.error;
     EXPECT_EQ (parsed.options->startQuarterNotes, 1.3);
+    EXPECT_EQ (parsed.options->midiRepeatQuarterNotes, 8.0);
     ASSERT_TRUE (parsed.options->loopQuarterNotes.has_value());
     EXPECT_EQ (*parsed.options->loopQuarterNotes, std::make_pair (4.0, 8.5));
     EXPECT_EQ (parsed.options->playMode, "Sequencer");
@@ -122,6 +123,7 @@ TEST (RenderOptions, ReadsTheTransportStartLoopAndPlayMode)
     const auto defaults = parse ("--plugin P.vst3");
     EXPECT_EQ (defaults.options->startQuarterNotes, 0.0);
     EXPECT_FALSE (defaults.options->loopQuarterNotes.has_value());
+    EXPECT_FALSE (defaults.options->midiRepeatQuarterNotes.has_value());
     EXPECT_TRUE (defaults.options->playMode.isEmpty());
 }
 
@@ -165,6 +167,7 @@ TEST (RenderOptions, RefusesBadArgumentsWithAMessage)
                                      "--plugin P.vst3 --loop 8,4",
                                      "--plugin P.vst3 --loop 4,4",
                                      "--plugin P.vst3 --play-mode Arp",
+                                     "--plugin P.vst3 --midi-repeat 0",
                                      "--plugin P.vst3 --apply-preset",
                                      "--plugin P.vst3 --set-in-state Cutoff" })
     {
