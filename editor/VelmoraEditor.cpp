@@ -25,6 +25,7 @@ VelmoraEditor::VelmoraEditor (Velmora& instrument)
     sequencer.addListener (this);
 
     installMenuBuilders();
+    installBankCallbacks();
     fillDistortionModelNames();
 
     // The randomizer's preset name shows its edits ("*").
@@ -42,23 +43,17 @@ VelmoraEditor::VelmoraEditor (Velmora& instrument)
 VelmoraEditor::~VelmoraEditor()
 {
     resizer.cancelPendingUpdate();
+    // The editor leaves every list and callback of the plug-in, which
+    // outlives it.
     randomizer.onPresetModified = nullptr;
+    velmora.getSequencerBank().onPatternChanged = nullptr;
+    velmora.getArpeggiatorBank().onPatternChanged = nullptr;
     sequencer.removeListener (this);
     velmora.removeListener (this);
     releaseSkin();
     removeChildComponent (&noteVelocitySettings);
     removeChildComponent (&synthesisSettings);
     deleteBrowsers();
-}
-
-void VelmoraEditor::installMenuBuilders()
-{
-    // The product's items of the settings menu's "MIDI" and "GUI"
-    // submenus, and their choices; none yet.
-    midiMenuBuilder = [] (juce::PopupMenu&) {};
-    midiMenuHandler = [] (int) {};
-    guiMenuBuilder = [] (juce::PopupMenu&) {};
-    guiMenuHandler = [] (int) {};
 }
 
 void VelmoraEditor::fillDistortionModelNames()
