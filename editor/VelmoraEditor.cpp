@@ -26,6 +26,10 @@ VelmoraEditor::VelmoraEditor (Velmora& instrument)
 
     installMenuBuilders();
     installBankCallbacks();
+
+    // Keys pressed while no editor was open are no news to this one.
+    for (int index = ParamId::selectPattern1; index <= ParamId::randomizerDraw; ++index)
+        velmora.takePatternKeyPress (index);
     fillDistortionModelNames();
 
     // The randomizer's preset name shows its edits ("*").

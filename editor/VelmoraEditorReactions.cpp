@@ -97,7 +97,12 @@ void VelmoraEditor::reactToParameter (int index)
 {
     const auto* reaction = findReaction (index);
 
-    if (reaction == nullptr || (reaction->pressOnly && ! parameterManager->getBoolValue (index)))
+    if (reaction == nullptr)
+        return;
+
+    // A quick click's press and release may reach the editor as one change
+    // to off: the instrument kept the press.
+    if (reaction->pressOnly && ! velmora.takePatternKeyPress (index) && ! parameterManager->getBoolValue (index))
         return;
 
     (this->*reaction->react) (index);
@@ -258,8 +263,17 @@ void VelmoraEditor::reactToSelectBank (int index)
 
 void VelmoraEditor::reactToKeypad (int index)
 {
-    if (isKeyboardView())
-        keySelectors.handlePatternToggle (index, parameterManager->getBoolValue (index));
+    // A press taken here and a release of its key may arrive together.
+    const auto pressed = velmora.takePatternKeyPress (index);
+
+    if (! isKeyboardView())
+        return;
+
+    if (pressed)
+        keySelectors.handlePatternToggle (index, true);
+
+    if (! parameterManager->getBoolValue (index))
+        keySelectors.handlePatternToggle (index, false);
 }
 
 void VelmoraEditor::reactToTranspose (int index)

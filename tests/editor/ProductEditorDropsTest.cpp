@@ -336,3 +336,103 @@ TEST_F (DropsWindow, APatternDraggedFromTheBrowserOntoTheSelectorLandsInTheSlotU
     EXPECT_EQ (fixture->value (ParamId::selectedPattern), 6);
     EXPECT_EQ (selector.getHoverCount(), 0);
 }
+
+namespace
+{
+/** The words of the sequencer bank's pattern in the state a host saves. */
+juce::String savedSteps (Fixture& fixture, int slot)
+{
+    juce::MemoryBlock state;
+    fixture.processor->getStateInformation (state);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+
+    std::function<const juce::XmlElement*(const juce::XmlElement&)> findBank = [&] (const juce::XmlElement& element)
+    {
+        for (const auto* child : element.getChildIterator())
+        {
+            if (child->hasTagName ("Sequencer") && child->getChildByName ("Patterns") != nullptr)
+                return child;
+
+            if (const auto* found = findBank (*child))
+                return found;
+        }
+
+        return static_cast<const juce::XmlElement*> (nullptr);
+    };
+
+    const auto* bank = xml != nullptr ? findBank (*xml) : nullptr;
+    const auto* tree = bank != nullptr ? bank->getChildByName ("Patterns")->getChildElement (slot) : nullptr;
+    return tree != nullptr ? tree->getStringAttribute ("steps") : juce::String();
+}
+
+/** A drag of files over the window and its drop, as the window system hands
+    them to the window: JUCE finds the target under the point. */
+bool dropOnWindow (juce::Component& window, juce::Component& target, juce::Point<int> at, const juce::String& path)
+{
+    auto* peer = window.getPeer();
+
+    if (peer == nullptr)
+        return false;
+
+    juce::ComponentPeer::DragInfo info;
+    info.files.add (path);
+    info.position = window.getLocalPoint (&target, at);
+    peer->handleDragMove (info);
+    return peer->handleDragDrop (info);
+}
+} // namespace
+
+TEST_F (DropsWindow, AFileDroppedOnTheWindowLandsInTheSlotUnderItAndTheHostsStateHoldsIt)
+{
+    fixture->showPatterns();
+    PatternFiles files;
+    const auto path = files.write ("From Outside", 7, 9);
+    const auto written = Pattern (juce::File (path)).toCompactTree (false).getProperty ("steps").toString();
+    auto& selector = fixture->editor().getPatternSelectorDrag();
+
+    EXPECT_TRUE (dropOnWindow (*fixture->window, selector, cellCentre (selector, 6), path));
+    fixture->settle();
+
+    EXPECT_EQ (fixture->velmora().getSequencerBank().getPattern (6)->getName(), "*From Outside");
+    EXPECT_EQ (savedSteps (*fixture, 6), written);
+    EXPECT_EQ (fixture->value (ParamId::selectedPattern), 6);
+}
+
+TEST_F (DropsWindow, AnExportDroppedOnTheSelectorLandsAndOnThePatternEditorIsRefused)
+{
+    auto& editor = fixture->editor();
+    fixture->showPatterns();
+    juce::String exported;
+    editor.getPatternEditorDrag().setExternalDragStarter (
+        [&exported] (const juce::StringArray& files, std::function<void()> ended)
+        {
+            exported = files[0];
+            ended();
+            return true;
+        });
+
+    fixture->click ("Pattern Export");
+    ASSERT_TRUE (hover (fixture->widget ("Seq Drag Pattern")));
+    input.pressLeftButton();
+    ASSERT_TRUE (waitFor ([&] { return exported.isNotEmpty(); }));
+    input.releaseLeftButton();
+
+    auto& bank = fixture->velmora().getSequencerBank();
+    const auto current = savedSteps (*fixture, 0);
+    ASSERT_NE (savedSteps (*fixture, 6), current);
+
+    auto& selector = editor.getPatternSelectorDrag();
+    EXPECT_TRUE (dropOnWindow (*fixture->window, selector, cellCentre (selector, 6), exported));
+    fixture->settle();
+    EXPECT_EQ (savedSteps (*fixture, 6), current);
+    EXPECT_TRUE (bank.getPattern (6)->playsSameAs (*bank.getPattern (0)));
+
+    // The editor's own export over the pattern editor: no target takes it,
+    // also once the export panel is closed.
+    fixture->click ("Seq Drag Close");
+    bank.getPattern (0)->setLength (5);
+    auto& views = editor.getPatternEditorDrag();
+    EXPECT_FALSE (dropOnWindow (*fixture->window, views, views.getDropArea().getCentre(), exported));
+    fixture->settle();
+    EXPECT_EQ (bank.getPattern (0)->getLength(), 5);
+}

@@ -227,3 +227,34 @@ TEST (ProductEditorSelection, ACancelledSequencerPatternBrowserRestoresAllFortyE
 
     EXPECT_EQ (arpeggiatorPattern.getLength(), 9) << "the other bank is not the browser's";
 }
+
+TEST (ProductEditorSelection, AQuickClickActsAsAPressEvenWhenItsReleaseArrivesWithIt)
+{
+    struct Case
+    {
+        const char* button;
+        int view;
+        std::function<bool (Fixture&)> acted;
+    };
+
+    const Case cases[] = {
+        { "Select Pattern 03", pianoRoll, [] (Fixture& f) { return f.value (ParamId::selectedPattern) == 2; } },
+        { "Select Bank C", pianoRoll, [] (Fixture& f) { return f.editor().getShownBank() == 2; } },
+        { "Pattern Key E", keyboard,
+          [] (Fixture& f) { return getStepNote (f.selectedPattern().getStep (0).load()) == 4; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.button);
+        Fixture fixture;
+        fixture.showPatterns (sequencer, live, c.view);
+        fixture.selectedPattern().clearSteps();
+
+        // Press and release before the editor hears of either.
+        EditorMouse::press (fixture.editor(), fixture.widget (c.button));
+        EditorMouse::release (fixture.editor(), fixture.widget (c.button));
+        fixture.settle();
+        EXPECT_TRUE (c.acted (fixture));
+    }
+}
