@@ -4,6 +4,9 @@
 #include "gui/dialogs/ParameterInfo.h"
 #include "gui/support/GuiTestSupport.h"
 
+namespace ProductEditorControlsTest
+{
+
 // The skin's controls that are not a parameter's, driven with the mouse on
 // the shipped skins: the insert tabs and their drag, the right click on an
 // insert's on/off button, the calibration cover, the buttons of the
@@ -419,3 +422,4 @@ TEST (ProductEditorControls, TheRandomizersKnobsAreUsableOnlyForWhatItDraws)
     fixture.pump();
     EXPECT_EQ (fixture.value (ParamId::randomizerSeed), fixture.velmora().getRandomizer().getSeed());
 }
+} // namespace ProductEditorControlsTest

@@ -4,6 +4,9 @@
 #include "support/XServerTest.h"
 #include "support/XTestInput.h"
 
+namespace ProductEditorDropsTest
+{
+
 // Patterns as files in and out of the product's editor, with real files on
 // disk: files dropped on the pattern selector fill slots of the shown bank,
 // a file dropped on the pattern views loads into the edited pattern, the
@@ -436,3 +439,4 @@ TEST_F (DropsWindow, AnExportDroppedOnTheSelectorLandsAndOnThePatternEditorIsRef
     fixture->settle();
     EXPECT_EQ (bank.getPattern (0)->getLength(), 5);
 }
+} // namespace ProductEditorDropsTest

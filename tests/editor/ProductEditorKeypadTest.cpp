@@ -1,6 +1,9 @@
 #include "editor/ProductReactionsFixture.h"
 #include "gui/support/GuiTestSupport.h"
 
+namespace ProductEditorKeypadTest
+{
+
 // The step keypad of the Keyboard view, pressed with the mouse on the
 // shipped skin: notes entered singly and legato fill one step each, the
 // keys light what the step holds, the step and part buttons move and stop
@@ -201,3 +204,4 @@ TEST (ProductEditorKeypad, StepsMoveWithinTheLengthAndButtonsPastItAreDisabled)
     EXPECT_EQ (keys.getCurrentStep(), 7);
     EXPECT_EQ (keys.getShownPart(), 0);
 }
+} // namespace ProductEditorKeypadTest

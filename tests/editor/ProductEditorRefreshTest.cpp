@@ -3,6 +3,9 @@
 
 #include <set>
 
+namespace ProductEditorRefreshTest
+{
+
 // What the running instrument shows in the product's editor: the playing
 // step and the transport's button from the sequencer's notifications, the
 // output meter's LEDs from rendered audio, and, in a real window, a refresh
@@ -188,3 +191,4 @@ TEST_F (RefreshWindow, ARefreshTickRepaintsOnlyWhatChanged)
 
     editor.removeChildComponent (&probe);
 }
+} // namespace ProductEditorRefreshTest

@@ -3,6 +3,9 @@
 #include "editor/ProductReactionsFixture.h"
 #include "framework/content/ContentSource.h"
 
+namespace ProductEditorSelectionTest
+{
+
 // Which pattern the editor edits and shows: the selector's buttons in the
 // Live and Host layouts with and without follow, a selection past the
 // banks, what each play mode shows and resets, the first slot after a
@@ -258,3 +261,4 @@ TEST (ProductEditorSelection, AQuickClickActsAsAPressEvenWhenItsReleaseArrivesWi
         EXPECT_TRUE (c.acted (fixture));
     }
 }
+} // namespace ProductEditorSelectionTest

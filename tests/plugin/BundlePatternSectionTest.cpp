@@ -2,6 +2,9 @@
 #include "plugin/BundleWindowKit.h"
 #include "tools/hostkit/HostPlayHead.h"
 
+namespace BundlePatternSectionTest
+{
+
 // The pattern section of the bundle's editor in a real window, as a host
 // and its user drive it: the playing step moving with the host's transport
 // (a PNG series, gui-gallery/BundlePlayStep1..6.png) and a pattern button
@@ -92,3 +95,4 @@ TEST_F (BundlePatternSection, ClickingAPatternButtonSelectsItInTheHostsState)
     clickAt (Points::thirdPatternButton);
     EXPECT_TRUE (waitFor ([&] { return stateValue ("Selected Pattern") == "2"; })) << stateValue ("Selected Pattern");
 }
+} // namespace BundlePatternSectionTest
