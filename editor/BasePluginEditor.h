@@ -183,6 +183,10 @@ public:
         scale; a choice arrives asynchronously, and not after the editor is
         gone. */
     void showSettingsMenu();
+    /** Shows a menu against the anchor (the editor's look, the GUI scale);
+        the choice (0 for none) arrives asynchronously, never after the
+        editor is gone. */
+    void showMenu (juce::PopupMenu menu, juce::Component* anchor, std::function<void (int)> chosen);
     /** What a chosen id does; 0 does nothing. */
     void handleSettingsMenuResult (int id);
     const juce::StringArray& getThemeNames() const noexcept { return themeNames; }
@@ -293,6 +297,9 @@ protected:
         the about box and turns itself off, the preset buttons send their
         command to the "PresetName" display. The product calls it first. */
     virtual void handleParameterChange (Parameter& parameter);
+    /** A widget's reset: the parameter takes the value its content's
+        reference preset holds. */
+    virtual void revertParameter (Parameter& parameter);
     /** After a widget's parameter was reset; nothing here. */
     virtual void parameterReset (Parameter&) {}
     /** Whether a left press on a widget of a parameter that is not a float

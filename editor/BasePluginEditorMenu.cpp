@@ -140,20 +140,28 @@ void BasePluginEditor::addQualityMenu (juce::PopupMenu& menu)
 
 void BasePluginEditor::showSettingsMenu()
 {
-    auto menu = createSettingsMenu();
+    showMenu (createSettingsMenu(), settingsButton,
+              [this] (int result)
+              {
+                  if (result != 0)
+                      handleSettingsMenuResult (result);
+              });
+}
 
+void BasePluginEditor::showMenu (juce::PopupMenu menu, juce::Component* anchor, std::function<void (int)> chosen)
+{
     // JUCE's menu places itself against the target and closes when the target
     // goes: the target lives in the completion callback, and the callback
     // does nothing once the editor is gone.
-    auto target = std::make_shared<ScaledGUI::PopupMenuTargetComponent> (settingsButton);
+    auto target = std::make_shared<ScaledGUI::PopupMenuTargetComponent> (anchor);
     const juce::Component::SafePointer<BasePluginEditor> editor (this);
     const auto options = juce::PopupMenu::Options().withTargetComponent (target.get());
-    auto done = [editor, target] (int result) mutable
+    auto done = [editor, target, chosen = std::move (chosen)] (int result) mutable
     {
         target.reset();
 
-        if (editor != nullptr && result != 0)
-            editor->handleSettingsMenuResult (result);
+        if (editor != nullptr)
+            chosen (result);
     };
 
     if (menuShower)

@@ -121,8 +121,13 @@ void BasePluginEditor::resetWidgetParameter (const juce::MouseEvent& event, bool
     if (parameter == nullptr)
         return;
 
-    plugin.revertParameter (parameter->getIndex());
+    revertParameter (*parameter);
     parameterReset (*parameter);
+}
+
+void BasePluginEditor::revertParameter (Parameter& parameter)
+{
+    plugin.revertParameter (parameter.getIndex());
 }
 
 void BasePluginEditor::showParameterTooltip (Parameter& parameter, juce::Component& target)

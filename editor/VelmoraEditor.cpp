@@ -25,6 +25,11 @@ VelmoraEditor::VelmoraEditor (Velmora& instrument)
     sequencer.addListener (this);
 
     installMenuBuilders();
+    installBankCallbacks();
+
+    // Keys pressed while no editor was open are no news to this one.
+    for (int index = ParamId::selectPattern1; index <= ParamId::randomizerDraw; ++index)
+        velmora.takePatternKeyPress (index);
     fillDistortionModelNames();
 
     // The randomizer's preset name shows its edits ("*").
@@ -42,23 +47,17 @@ VelmoraEditor::VelmoraEditor (Velmora& instrument)
 VelmoraEditor::~VelmoraEditor()
 {
     resizer.cancelPendingUpdate();
+    // The editor leaves every list and callback of the plug-in, which
+    // outlives it.
     randomizer.onPresetModified = nullptr;
+    velmora.getSequencerBank().onPatternChanged = nullptr;
+    velmora.getArpeggiatorBank().onPatternChanged = nullptr;
     sequencer.removeListener (this);
     velmora.removeListener (this);
     releaseSkin();
     removeChildComponent (&noteVelocitySettings);
     removeChildComponent (&synthesisSettings);
     deleteBrowsers();
-}
-
-void VelmoraEditor::installMenuBuilders()
-{
-    // The product's items of the settings menu's "MIDI" and "GUI"
-    // submenus, and their choices; none yet.
-    midiMenuBuilder = [] (juce::PopupMenu&) {};
-    midiMenuHandler = [] (int) {};
-    guiMenuBuilder = [] (juce::PopupMenu&) {};
-    guiMenuHandler = [] (int) {};
 }
 
 void VelmoraEditor::fillDistortionModelNames()

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class ContentBrowser;
@@ -63,8 +64,9 @@ public:
 
     /** The text colour the delay's and the step length's displays take while
         they warn, on dark and on light displays; the normal colour is the
-        skin's own. */
-    static constexpr juce::uint32 alertColourDark = 0xff967348;
+        skin's own. Each reads at least 4.5:1 on the wells of its kind (the
+        light red on the product's near-black wells of both themes). */
+    static constexpr juce::uint32 alertColourDark = 0xffff6b5b;
     static constexpr juce::uint32 alertColourLight = 0xff800000;
 
     //==============================================================================
@@ -75,7 +77,7 @@ public:
         the step holds (frame 2), the step numbers of the shown part. The
         step and part buttons past the pattern's length are disabled. Only
         the step and part buttons are required elements. */
-    class KeySelectors
+    class KeySelectors : public juce::Button::Listener
     {
     public:
         static constexpr int numSteps = 16;
@@ -86,7 +88,9 @@ public:
 
         explicit KeySelectors (VelmoraEditor& editor) : owner (editor) {}
 
-        /** Takes the keypad's elements of the bound skin. */
+        /** Takes the keypad's elements of the bound skin and hears the step
+            and part buttons; the keys reach the editor through their
+            parameters. */
         void bind (const SkinElements::BoundSkinElements& elements);
         /** Drops every reference into the skin. */
         void release();
@@ -100,9 +104,27 @@ public:
         /** Lights the keys of the current step, the step played and the
             shown part; enables the steps and parts within the length. */
         void refresh();
+        /** The step after the current one, back to 0 after the last. */
+        void nextStep();
         int getCurrentStep() const noexcept { return currentStep; }
         int getShownPart() const noexcept { return shownPart; }
-        void setPlayStep (int step) noexcept { playStep = step; }
+        /** Lights the step the sequencer plays (-1: none); repaints only the
+            step buttons, and only when it changed. */
+        void setPlayStep (int step);
+        int getPlayStep() const noexcept { return playStep; }
+        int getHeldNote() const noexcept { return heldNote; }
+
+        /** A press (pressed) or release of one of the pattern's keys: the
+            previous and next step, the note, octave and attribute keys, and
+            the step back to 0 after a clear or paste. A note sounds while
+            its key is held; with auto-increment a note entered moves to the
+            next step once its key is released, and a key pressed while
+            another is held enters legato on the next step. The pattern is
+            marked modified only when a step changed. */
+        void handlePatternToggle (int parameterIndex, bool pressed);
+
+        /** A step button shows its step, a part button its 16 steps. */
+        void buttonClicked (juce::Button* button) override;
 
         /** Every skin reference it holds, for checks that none outlives its
             tree. */
@@ -110,6 +132,8 @@ public:
 
     private:
         void refreshKeys();
+        /** The current step or the step played, on step button 0..15. */
+        bool isStepLit (int button) const noexcept;
 
         VelmoraEditor& owner;
         std::array<ImgButton*, numSteps> stepButtons {};
@@ -125,17 +149,49 @@ public:
         int shownPart = 0;
         int playStep = -1;
         int heldNote = -1;
+        // The note key whose release moves on with auto-increment: the last
+        // one pressed, so that legato input fills one step per note.
+        int advancingNote = -1;
     };
 
     /** Lies over the pattern selector's 4 x 3 grid of buttons ("Pattern Drag
         Placeholder"), which the binding moves into it, both layouts: a
         cell is one slot of the shown bank. */
-    class PatternSelectorDrag : public juce::Component
+    class PatternSelectorDrag : public juce::Component,
+                                public juce::FileDragAndDropTarget,
+                                public juce::DragAndDropTarget
     {
     public:
+        static constexpr int columns = 4, rows = 3;
+        /** Orange at half alpha: the slots a drop will fill. */
+        static constexpr juce::uint32 highlightColour = 0x80ff8000;
+
         explicit PatternSelectorDrag (VelmoraEditor& editor) : owner (editor) {}
 
         void resized() override;
+        /** A mark on each slot the drop will fill, from the cell under the
+            mouse on, to the end of the bank. */
+        void paintOverChildren (juce::Graphics& g) override;
+
+        /** Pattern files of the play mode by the first file's extension. */
+        bool isInterestedInFileDrag (const juce::StringArray& files) override;
+        void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+        void fileDragMove (const juce::StringArray& files, int x, int y) override;
+        void fileDragExit (const juce::StringArray& files) override;
+        /** Into the slots from the cell under the mouse on; past the bank's
+            last slot the files are ignored. */
+        void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+        /** Items of the pattern browsers of this editor. */
+        bool isInterestedInDragSource (const SourceDetails& details) override;
+        void itemDragEnter (const SourceDetails& details) override;
+        void itemDragMove (const SourceDetails& details) override;
+        void itemDragExit (const SourceDetails& details) override;
+        void itemDropped (const SourceDetails& details) override;
+
+        int getHoverCount() const noexcept { return hoverCount; }
+        /** The cell under the mouse: column + 4 x row. */
+        int getHoverCell() const noexcept { return hoverColumn + columns * hoverRow; }
         /** Hands the buttons back to nobody: they stay with their skin. */
         void release() { removeAllChildren(); }
 
@@ -143,6 +199,8 @@ public:
         float getCellHeight() const noexcept { return cellHeight; }
 
     private:
+        void hoverAt (int x, int y);
+
         VelmoraEditor& owner;
         int hoverCount = 0;
         int hoverColumn = -1, hoverRow = -1;
@@ -153,7 +211,9 @@ public:
     /** Lies over the pattern editor's area (the Piano Roll and the Keyboard
         views, which the binding moves into it) and holds the export panel
         ("SeqDragPanel") over a dimming background. */
-    class PatternEditorDrag : public juce::Component
+    class PatternEditorDrag : public juce::Component,
+                              public juce::FileDragAndDropTarget,
+                              public juce::DragAndDropContainer
     {
     public:
         /** Black at half alpha over the views while the export panel shows. */
@@ -163,8 +223,35 @@ public:
             void paint (juce::Graphics& g) override;
         };
 
+        /** Starts the drag of the files out of the program; the callback
+            runs when it ends. False when no drag could start. */
+        using ExternalDragStarter = std::function<bool (const juce::StringArray& files, std::function<void()> ended)>;
+
         explicit PatternEditorDrag (VelmoraEditor& editor);
 
+        /** The hand and the lit frame over a drag handle. */
+        void mouseEnter (const juce::MouseEvent& event) override;
+        void mouseExit (const juce::MouseEvent& event) override;
+        /** On a drag handle: the current pattern is written into the
+            plug-in's temporary folder (a MIDI file from "Seq Drag Midi", a
+            pattern file of the play mode from "Seq Drag Pattern"), then
+            dragged out of the program. */
+        void mouseDown (const juce::MouseEvent& event) override;
+        /** "Drop here to load" over the drop area while a file hovers. */
+        void paintOverChildren (juce::Graphics& g) override;
+
+        /** Pattern files of the play mode, but none while the export panel
+            shows and none of the editor's own exports. */
+        bool isInterestedInFileDrag (const juce::StringArray& files) override;
+        void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+        void fileDragMove (const juce::StringArray& files, int x, int y) override;
+        void fileDragExit (const juce::StringArray& files) override;
+        /** The first file into the current pattern, wherever it lands. */
+        void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+        /** The operating system's drag by default; tests see the files. */
+        void setExternalDragStarter (ExternalDragStarter starter) { externalDragStarter = std::move (starter); }
+        bool isHovered() const noexcept { return hover; }
         /** The panel becomes a child without a change of visibility. */
         void setExportPanel (Panel* panel);
         void setDragHandles (ImgAnim* midi, ImgAnim* pattern);
@@ -189,6 +276,7 @@ public:
         bool hover = false;
         bool panelShown = false;
         juce::Rectangle<int> dropArea;
+        ExternalDragStarter externalDragStarter;
     };
 
     //==============================================================================
@@ -230,6 +318,11 @@ public:
 
     //==============================================================================
     // Hooks of the base.
+    /** After the base's handling: a left press opens or closes the
+        calibration cover and starts a reordering drag on the insert tabs; a
+        right press on an insert's on/off button opens the popup of that
+        insert's "Active" parameter. */
+    void mouseDown (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent&) override {}
     /** Wheel turns that reach the editor itself stop here, not in the host. */
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
@@ -253,7 +346,17 @@ public:
     void contentChanged (int type) override;
     void animationStarted (AnimatedComponent& animation) override;
     void animationFinished (AnimatedComponent& animation) override;
-    void sliderValueChanged (juce::Slider*) override {}
+    /** A tab dragged along the insert selector moves its effect in the
+        chain; "Seq Editor Mode" shows the pattern's or the randomizer's
+        panel. */
+    void sliderValueChanged (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
+    /** The playing step in the pattern views, when the pattern playing is
+        the one shown. */
+    void sequencerStepChanged (Sequencer&) override;
+    void sequencerPatternChanged (Sequencer&) override;
+    void sequencerStarted (Sequencer&) override;
+    void sequencerStopped (Sequencer&) override;
 
     //==============================================================================
     // The sections, kept in step with the parameters.
@@ -278,6 +381,31 @@ public:
     void updateStepLengthColour();
     /** Animated (when the skin has the cover and 117 allows it) or at once. */
     void updateCalibrationCover (bool animate);
+
+    //==============================================================================
+    // Pattern selection and the patterns' files.
+
+    /** Asks the sequencer for the pattern (unless it runs in Host mode) and,
+        in the Live layout or without follow, edits it. */
+    void selectPatternSlot (int pattern);
+    /** The 12 patterns of bank 0..3 on the selector buttons. */
+    void showBank (int bank);
+    /** The selected pattern 0..47; -1 for a selection past the banks, which
+        selects no pattern. */
+    int getSelectedSlot() const;
+    /** The pattern files of the play mode as hasFileExtension takes them:
+        ".vl2arp" in Arpeggio mode, else ".vl2seq;.vlptr;.pat". */
+    juce::String getPatternFileWildcard() const;
+    /** Each file into the next slot of the play mode's bank from the cell
+        of the shown bank on; files past the bank's last slot are ignored. */
+    void loadPatternFilesIntoSlots (const juce::StringArray& files, int cell);
+    /** The same with the items selected in the pattern browser. */
+    void loadBrowserItemsIntoSlots (int cell);
+    void loadPatternFileIntoCurrent (const juce::String& path);
+    /** Only in Sequencer mode with a pattern to export. */
+    void showExportPanel();
+    void hideExportPanel() { patternEditorDrag.hideExportPanel(); }
+    bool isModelMenuOpen() const noexcept { return modelMenuOpen; }
 
     //==============================================================================
     // For tests and the skin's checks.
@@ -309,6 +437,11 @@ protected:
     void prepareToUseSkin (Skin& skin, const juce::String& name, const juce::String& theme) override;
     void releaseSkin() override;
     void refreshDisplays (bool visible) override;
+    /** The next scene notification keeps the restored selected pattern. */
+    void stateRestored() override;
+    /** The pattern's numbers go back to those of the pattern as it was
+        loaded; other parameters to their content's reference. */
+    void revertParameter (Parameter& parameter) override;
     /** A scene preset for the scene, a plain one for the other preset types. */
     std::unique_ptr<Preset> createStateSnapshot (int type) override;
 
@@ -346,8 +479,52 @@ private:
     void placePatternAreas (Skin& skin);
     void listenToElements();
     void replayParameters();
-    /** The product's reaction to a parameter's value. */
+    /** The product's reaction to a parameter's value, from the table of
+        reactions. */
     void reactToParameter (int index);
+    // The reactions of the table (VelmoraEditorReactions.cpp); each is given
+    // the parameter's index.
+    void showTuningExtended (int index);
+    void reactToInsertActive (int index);
+    void reactToInsertName (int index);
+    void showDelayTimeOrScale (int index);
+    void reactToDelayRate (int index);
+    void reactToPlayMode (int index);
+    void reactToSelectedInsert (int index);
+    void reactToChainOrder (int index);
+    void reactToSequencerMode (int index);
+    void reactToPatternFollow (int index);
+    void reactToSelectedPattern (int index);
+    void reactToSeqView (int index);
+    void reactToPatternNumber (int index);
+    void reactToSelectPattern (int index);
+    void reactToSelectBank (int index);
+    void reactToKeypad (int index);
+    void reactToTranspose (int index);
+    void reactToShift (int index);
+    void reactToClear (int index);
+    void reactToCopy (int index);
+    void reactToPaste (int index);
+    void reactToRandomizerDraw (int index);
+    void reactToRandomizerAmount (int index);
+    void reactToRandomizerSeed (int index);
+    struct ButtonAction;
+    /** What the clicks on the skin's buttons do (VelmoraEditorControls.cpp). */
+    static const ButtonAction buttonActions[];
+    struct Reaction;
+    /** What each parameter's change does (VelmoraEditorReactions.cpp). */
+    static const Reaction reactions[];
+    static const Reaction* findReaction (int index);
+    void installBankCallbacks();
+    void patternBankChanged (int playModeOfBank, int index);
+    Pattern& clipboardOfPlayMode() noexcept;
+    void addMidiMenuItems (juce::PopupMenu& menu);
+    void handleMidiMenuResult (int id);
+    void addGuiMenuItems (juce::PopupMenu& menu);
+    void handleGuiMenuResult (int id);
+    void showSeqLiveModeMenu();
+    void showDistortionModelMenu();
+    void distortionModelChosen (int result);
     void installMenuBuilders();
     void fillDistortionModelNames();
     bool isHostLayout() const noexcept

@@ -124,9 +124,9 @@ void VelmoraEditor::prepareToUseSkin (Skin& skin, const juce::String&, const juc
     patternEditor.setTheme (theme);
     normalTextColour =
         bound.get<element ("Delay Left Nominator")>()->findColour (NumericDisplay::digitColourId, false);
-    // The dark red reads on light displays, the brown on dark ones: the
+    // The dark red reads on light displays, the light red on dark ones: the
     // displays' own text tells which they are (the product's are dark wells
-    // in both themes, where the red would hardly show).
+    // in both themes, where the dark red would hardly show).
     alertTextColour =
         juce::Colour (normalTextColour.getPerceivedBrightness() > 0.5f ? alertColourDark : alertColourLight);
 
@@ -173,6 +173,9 @@ void VelmoraEditor::prepareToUseSkin (Skin& skin, const juce::String&, const juc
         display->addCommandFlags (PresetNameDisplay::commandSave);
 
     bound.get<element ("Synthesis Save")>()->toFront (false);
+
+    if (auto* liveModeSettings = bound.get<element ("Seq Live Mode Settings")>())
+        liveModeSettings->onClick = [this] { showSeqLiveModeMenu(); };
 
     bound.get<element ("Synthesis Settings")>()->onClick = [this]
     {

@@ -59,6 +59,9 @@ ContentBrowser* VelmoraEditor::getContentBrowser (int contentType) const
 
 void VelmoraEditor::initializeBrowsers()
 {
+    // The randomizer draws from the seed the state holds.
+    reactToParameter (ParamId::randomizerSeed);
+
     for (int type = 0; type < numBrowsers; ++type)
         initializeBrowser (type);
 }

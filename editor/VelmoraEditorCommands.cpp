@@ -66,15 +66,19 @@ void VelmoraEditor::internalBrowserShow (int type)
         return;
     }
 
-    // Outside developer mode the distortion models are picked from a menu
-    // of their names, which this editor does not have yet.
-    if (type == VelmoraContentTypes::distortionPresets && ! plugin.isDeveloperMode())
-        return;
-
     if (type < 0 || type >= numBrowsers)
         return;
 
+    // Outside developer mode the distortion models are picked from a menu
+    // of their names.
+    if (type == VelmoraContentTypes::distortionPresets && ! plugin.isDeveloperMode())
+    {
+        showDistortionModelMenu();
+        return;
+    }
+
     closeProductBrowsers();
+
     auto& browser = *browsers[(size_t) type];
     ScaledGUI::getInstance().setScaledBounds (browser, getBrowserArea (type));
     browser.show (false, nullptr);
@@ -86,8 +90,9 @@ void VelmoraEditor::saveCurrentContent (int type)
     using namespace VelmoraContentTypes;
     juce::String proposal;
 
+    // The pattern the editor shows.
     if (type == sequencerPatterns || type == arpeggiatorPatterns)
-        proposal = velmora.getSelectedPattern (type).getName();
+        proposal = currentPattern != nullptr ? currentPattern->getName() : juce::String();
     else if (type == randomizerPresets)
         proposal = velmora.getRandomizerPreset().name;
     else

@@ -21,6 +21,14 @@ void VelmoraEditor::KeySelectors::bind (const SkinElements::BoundSkinElements& e
     take (attributeKeys, element ("Pattern Accent"));
     stepNumbers = elements.get<element ("Pattern Step Numbers")>();
     autoIncrement = elements.get<element ("Pattern Step Auto Inc")>();
+
+    // The keys reach the editor through their parameters; the step and part
+    // buttons have none.
+    for (auto* button : stepButtons)
+        button->juce::Button::addListener (this);
+
+    for (auto* button : partButtons)
+        button->juce::Button::addListener (this);
 }
 
 void VelmoraEditor::KeySelectors::release()
@@ -77,11 +85,9 @@ void VelmoraEditor::KeySelectors::refresh()
     for (int i = 0; i < numSteps; ++i)
     {
         const auto step = shownPart * numSteps + i;
-        const auto lit = (shownPart == currentStep / numSteps && i == stepInPart) || step == playStep;
-
         if (auto* button = stepButtons[(size_t) i])
         {
-            button->setFrameState (lit ? 1 : 0);
+            button->setFrameState (isStepLit (i) ? 1 : 0);
 
             if (pattern != nullptr)
                 button->setEnabled (step < pattern->getLength());
@@ -133,6 +139,163 @@ void VelmoraEditor::KeySelectors::refreshKeys()
             key->setFrameState ((word & flags[i]) != 0 ? lit : 0);
 }
 
+bool VelmoraEditor::KeySelectors::isStepLit (int button) const noexcept
+{
+    return (shownPart == currentStep / numSteps && button == stepInPart) || shownPart * numSteps + button == playStep;
+}
+
+void VelmoraEditor::KeySelectors::nextStep()
+{
+    if (pattern != nullptr)
+        setCurrentStep (currentStep >= pattern->getLength() - 1 ? 0 : currentStep + 1);
+}
+
+void VelmoraEditor::KeySelectors::setPlayStep (int step)
+{
+    if (step == playStep)
+        return;
+
+    const auto previous = playStep;
+    playStep = step;
+
+    // Only the two step buttons whose light changes.
+    for (const auto changed : { previous, step })
+    {
+        const auto i = changed - shownPart * numSteps;
+
+        if (changed < 0 || i < 0 || i >= numSteps)
+            continue;
+
+        if (auto* button = stepButtons[(size_t) i])
+            button->setFrameState (isStepLit (i) ? 1 : 0);
+    }
+}
+
+void VelmoraEditor::KeySelectors::buttonClicked (juce::Button* button)
+{
+    for (int i = 0; i < numSteps; ++i)
+    {
+        if (button == stepButtons[(size_t) i])
+        {
+            setCurrentStep (shownPart * numSteps + i);
+            return;
+        }
+    }
+
+    for (int i = 0; i < numParts; ++i)
+    {
+        if (button == partButtons[(size_t) i])
+        {
+            shownPart = i;
+            refresh();
+            return;
+        }
+    }
+}
+
+void VelmoraEditor::KeySelectors::handlePatternToggle (int parameterIndex, bool pressed)
+{
+    if (pattern == nullptr)
+        return;
+
+    const auto noteKey = parameterIndex - ParamId::patternToggleNoteC;
+    const auto isNoteKey = noteKey >= 0 && noteKey < numNoteKeys;
+    const auto autoIncrementOn = owner.parameterManager->getBoolValue (ParamId::stepAutoIncrement);
+    auto& preview = owner.velmora.getNotePreview();
+
+    if (! pressed)
+    {
+        if (! isNoteKey)
+            return;
+
+        if (heldNote == noteKey)
+        {
+            preview.requestStop();
+            heldNote = -1;
+        }
+
+        // Only the release of the note entered last moves on: a key let go
+        // after a legato note was entered on the next step has no step left
+        // to leave.
+        if (noteKey == advancingNote)
+        {
+            advancingNote = -1;
+
+            if (autoIncrementOn)
+                nextStep();
+        }
+
+        return;
+    }
+
+    switch (parameterIndex)
+    {
+        case ParamId::patternPrevStep:
+            setCurrentStep (currentStep == 0 ? pattern->getLength() - 1 : currentStep - 1);
+            return;
+        case ParamId::patternNextStep: nextStep(); return;
+        case ParamId::patternClear:
+        case ParamId::patternPaste: setCurrentStep (0); return;
+        default: break;
+    }
+
+    const auto before = pattern->getStep (currentStep).load();
+
+    if (isNoteKey)
+    {
+        advancingNote = noteKey;
+
+        if (getStepNote (before) == noteKey)
+        {
+            clearStepNote (pattern->getStep (currentStep));
+        }
+        else
+        {
+            auto changed = false;
+
+            // Legato: the held note slides into this one on the next step.
+            if (heldNote >= 0 && autoIncrementOn)
+            {
+                setStepFlags (pattern->getStep (currentStep), StepBits::slide, true);
+                changed = pattern->getStep (currentStep).load() != before;
+                nextStep();
+            }
+
+            auto& step = pattern->getStep (currentStep);
+            const auto previous = step.load();
+            setStepNote (step, noteKey);
+            changed = changed || step.load() != previous;
+            preview.post (&step);
+            heldNote = noteKey;
+            refreshKeys();
+
+            if (changed)
+                pattern->markModified();
+
+            return;
+        }
+    }
+    else if (parameterIndex >= ParamId::patternToggleOctaveMinus1 && parameterIndex <= ParamId::patternToggleOctavePlus3)
+    {
+        setStepOctave (pattern->getStep (currentStep), parameterIndex - ParamId::patternToggleOctaveMinus1 + 2);
+    }
+    else if (parameterIndex >= ParamId::patternToggleAccent && parameterIndex <= ParamId::patternToggleVibrato)
+    {
+        const int flags[] = { StepBits::accent, StepBits::slide, StepBits::vibrato };
+        const auto flag = flags[parameterIndex - ParamId::patternToggleAccent];
+        setStepFlags (pattern->getStep (currentStep), flag, (before & flag) == 0);
+    }
+    else
+    {
+        return;
+    }
+
+    refreshKeys();
+
+    if (pattern->getStep (currentStep).load() != before)
+        pattern->markModified();
+}
+
 //==============================================================================
 void VelmoraEditor::PatternSelectorDrag::resized()
 {
@@ -165,6 +328,10 @@ void VelmoraEditor::PatternEditorDrag::setDragHandles (ImgAnim* midi, ImgAnim* p
 {
     midiHandle = midi;
     patternHandle = pattern;
+
+    for (auto* handle : { midiHandle, patternHandle })
+        if (handle != nullptr)
+            handle->addMouseListener (this, false);
 }
 
 void VelmoraEditor::PatternEditorDrag::setDropArea (juce::Rectangle<int> area)
@@ -209,6 +376,10 @@ void VelmoraEditor::PatternEditorDrag::release()
     for (int i = getNumChildComponents(); --i >= 0;)
         if (auto* child = getChildComponent (i); child != &background)
             removeChildComponent (child);
+
+    for (auto* handle : { midiHandle, patternHandle })
+        if (handle != nullptr)
+            handle->removeMouseListener (this);
 
     exportPanel = nullptr;
     midiHandle = patternHandle = nullptr;

@@ -16,102 +16,6 @@ constexpr int displayTextColourId = NumericDisplay::digitColourId;
 static_assert (displayTextColourId == EnumDisplay::textColourId);
 } // namespace
 
-void VelmoraEditor::handleParameterChange (Parameter& parameter)
-{
-    BasePluginEditor::handleParameterChange (parameter);
-    reactToParameter (parameter.getIndex());
-}
-
-void VelmoraEditor::reactToParameter (int index)
-{
-    const auto value = parameterManager->getIntValue (index);
-
-    switch (index)
-    {
-        case ParamId::tuningExtended:
-            if (auto* panel = bound.get<element ("Tuning Extended Panel")>())
-            {
-                panel->setVisible (value != 0);
-
-                if (value != 0)
-                    panel->toFront (false);
-            }
-            break;
-
-        case ParamId::delaySync:
-            showOneOf (bound.get<element ("DelayScalePanel")>(), bound.get<element ("DelayTimePanel")>(), value != 0);
-            break;
-
-        case ParamId::playMode:
-            playMode = value;
-            showOneOf (bound.get<element ("External Bottom Panel")>(), bound.get<element ("Internal Bottom Panel")>(),
-                       playMode == externalPlayMode);
-            updateEditorHeight();
-
-            if (playMode != externalPlayMode)
-            {
-                if (auto* editorMode = bound.get<element ("Seq Editor Mode")>())
-                    editorMode->setValue (0.0, juce::sendNotificationAsync);
-
-                if (auto* startStop = bound.get<element ("Start Stop Panel")>())
-                    startStop->setVisible (playMode == Sequencer::sequencerPlayMode);
-
-                followPlayingPattern();
-                updateSequencerView();
-                updateCurrentPattern();
-                updateSeqEditorMode();
-                updatePatternSelectors();
-                updateSequencerMode();
-                patternEditor.setArpeggiatorMode (playMode == Sequencer::arpeggioPlayMode);
-
-                if (auto* exportButton = bound.get<element ("Pattern Export")>())
-                    exportButton->setFrameState (playMode == Sequencer::sequencerPlayMode ? 0 : 1);
-            }
-
-            patternEditorDrag.hideExportPanel();
-            break;
-
-        case ParamId::selectedInsert:
-            selectedInsert = juce::jlimit (0, numEffects - 1, value);
-            updateInsertPanels();
-            break;
-
-        case ParamId::fxChainOrder: updateInsertPanels(); break;
-
-        case ParamId::sequencerMode:
-            sequencerModeMirror = value;
-
-            if (! (sequencer.isRunning() && sequencerModeMirror == Sequencer::hostSequencerMode))
-                sequencer.selectPattern (parameterManager->getIntValue (ParamId::selectedPattern));
-
-            updateSequencerMode();
-            break;
-
-        case ParamId::patternFollow:
-            patternFollow = value != 0;
-
-            if (patternFollow)
-                followPlayingPattern();
-            break;
-
-        case ParamId::seqView:
-            sequencerView = value;
-            updateSequencerView();
-            break;
-
-        default: break;
-    }
-}
-
-void VelmoraEditor::buttonClicked (juce::Button* button)
-{
-    if (button == nullptr)
-        return;
-
-    if (button == bound.get<element ("Insert Collapse")>())
-        bound.get<element ("Insert Tabs Panel Alt")>()->setVisible (false);
-}
-
 //==============================================================================
 void VelmoraEditor::updateEditorHeight()
 {
@@ -147,7 +51,8 @@ void VelmoraEditor::updateCurrentPattern()
     if (playMode == externalPlayMode)
         return;
 
-    currentPattern = bankOfPlayMode().getPattern (parameterManager->getIntValue (ParamId::selectedPattern));
+    // A selection past the banks selects no pattern, as the sequencer reads it.
+    currentPattern = bankOfPlayMode().getPattern (getSelectedSlot());
     patternEditor.setPattern (currentPattern);
 
     if (keySelectors.getPattern() != currentPattern)
@@ -188,17 +93,6 @@ void VelmoraEditor::refreshPatternSection()
     parameterManager->setValueFromText (ParamId::randomizerPreset, randomizer.getPreset().name);
 }
 
-void VelmoraEditor::contentChanged (int type)
-{
-    using namespace VelmoraContentTypes;
-
-    if (type == scene || type == sequencerPatterns || type == arpeggiatorPatterns)
-        refreshPatternView();
-
-    if (type == scene || type == randomizerPresets)
-        refreshPatternSection();
-}
-
 void VelmoraEditor::followPlayingPattern()
 {
     if (! isHostLayout() || ! patternFollow)
@@ -219,7 +113,7 @@ void VelmoraEditor::updatePatternSelectors()
     const auto firstPattern = host ? element ("Select Pattern C") : element ("Select Pattern 01");
     const auto firstBank = host ? element ("Select Octave 0") : element ("Select Bank A");
     const auto playing = sequencer.getCurrentPattern();
-    const auto selected = parameterManager->getIntValue (ParamId::selectedPattern);
+    const auto selected = getSelectedSlot();
     const auto playingBank = playing / patternsPerBank;
 
     // 2: playing; 4: selected, not playing.
@@ -260,7 +154,10 @@ void VelmoraEditor::updateSequencerMode()
     if (auto* modeSwitch = bound.get<element ("Sequencer Mode")>())
         modeSwitch->setEnabled (playMode == Sequencer::sequencerPlayMode);
 
-    shownBank = parameterManager->getIntValue (ParamId::selectedPattern) / patternsPerBank;
+    // Without a selection in the banks the shown bank stays.
+    if (const auto selected = getSelectedSlot(); selected >= 0)
+        shownBank = selected / patternsPerBank;
+
     updatePatternSelectors();
 }
 

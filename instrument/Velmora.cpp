@@ -565,8 +565,16 @@ void Velmora::dispatchContentFlags()
 }
 
 //==============================================================================
+bool Velmora::takePatternKeyPress (int index) noexcept
+{
+    return isPatternKey (index) && patternKeyPresses[(size_t) (index - firstPatternKey)].exchange (false);
+}
+
 void Velmora::parameterChanged (Parameter* parameter)
 {
+    if (const auto index = parameter->getIndex(); isPatternKey (index) && parameter->getBoolValue())
+        patternKeyPresses[(size_t) (index - firstPatternKey)].store (true);
+
     switch (parameter->getIndex())
     {
         case ParamId::accentedNoteVelocity:

@@ -166,6 +166,14 @@ public:
         synchronised times). Any thread, lock-free. */
     bool takeTempoChanged() noexcept { return tempoChanged.exchange (0) != 0; }
 
+    /** Whether the pattern key (a momentary parameter of "Pattern Control",
+        "Select Pattern 1" .. "Randomizer Draw") was pressed since the last
+        call. The editor hears of the keys on the message thread, where a
+        press and its release between two deliveries arrive as one change to
+        off: the press is kept here until it is taken. Any thread,
+        lock-free. */
+    bool takePatternKeyPress (int index) noexcept;
+
     /** Message thread; adding one already there changes nothing. */
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
@@ -234,6 +242,15 @@ private:
 
     juce::Array<Listener*> listeners;
     std::array<std::atomic<int>, 12> contentFlags {};
+
+    static constexpr int firstPatternKey = ParamId::selectPattern1;
+    static constexpr int lastPatternKey = ParamId::randomizerDraw;
+    static constexpr bool isPatternKey (int index) noexcept
+    {
+        return index >= firstPatternKey && index <= lastPatternKey;
+    }
+    // Raised on the writer's thread when a key turns on, taken by the editor.
+    std::array<std::atomic<bool>, lastPatternKey - firstPatternKey + 1> patternKeyPresses {};
     juce::MidiBuffer generatedMidi;
 
     // Written by the parameter router on any thread, applied at block starts.

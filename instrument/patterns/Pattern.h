@@ -207,9 +207,9 @@ public:
     /** Writes the pattern into the folder as exportAsPatternFile (the name
         plus the extension, saveToFile) or exportAsMidiFile (the name plus
         ".mid"), the name without a leading "*" and made a legal file name
-        (ItemFileNames), so that the file lies directly in the folder. The
-        file written, or the empty file for another format, a name with
-        nothing legal left, or a failed write. */
+        (ItemFileNames), so that the file lies directly in the folder; a
+        name with nothing legal left gives "Pattern". The file written, or
+        the empty file for another format or a failed write. */
     juce::File exportToFile (const juce::File& folder, int format, const juce::String& extension, int accentedVelocity,
                              int normalVelocity, int vibratoValue) const;
 

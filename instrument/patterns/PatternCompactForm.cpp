@@ -180,8 +180,12 @@ juce::File Pattern::exportToFile (const juce::File& folder, int format, const ju
                                   int accentedVelocity, int normalVelocity, int vibratoValue) const
 {
     // The name comes from a file or a user: made legal, it can only name a
-    // file directly inside the folder.
-    const auto baseName = ItemFileNames::makeLegal (name.startsWithChar ('*') ? name.substring (1) : name);
+    // file directly inside the folder. A name of which nothing legal is left
+    // ("*", "..") still exports, as "Pattern".
+    auto baseName = ItemFileNames::makeLegal (name.startsWithChar ('*') ? name.substring (1) : name);
+
+    if (baseName.isEmpty())
+        baseName = "Pattern";
 
     if (format == exportAsPatternFile)
     {

@@ -204,9 +204,13 @@ TEST (ProductEditorBrowserCommands, BrowseShowsOneBrowserInPlaceAndASecondBrowse
     EXPECT_EQ (editor.getOpenBrowserType(), -1);
     EXPECT_EQ (instrument.velmora().getCurrentItemName (synthesis), chosen);
 
-    // The distortion models have no browser outside developer mode.
+    // The distortion models have no browser outside developer mode: their
+    // browse shows the menu of models instead.
     ASSERT_FALSE (instrument.velmora().isDeveloperMode());
+    int menusShown = 0;
+    editor.setMenuShower ([&menusShown] (auto&&...) { ++menusShown; });
     editor.internalBrowserShow (VelmoraContentTypes::distortionPresets);
+    EXPECT_EQ (menusShown, 1);
     EXPECT_FALSE (editor.getContentBrowser (VelmoraContentTypes::distortionPresets)->isVisible());
     EXPECT_EQ (editor.getOpenBrowserType(), -1);
 

@@ -83,8 +83,8 @@ struct OpenEditor
 class AudioThread
 {
 public:
-    AudioThread (HostedPlugin& hostedPlugin, bool automate, bool changeTempo = false)
-        : plugin (hostedPlugin), automateParameters (automate), changeTempos (changeTempo)
+    AudioThread (HostedPlugin& hostedPlugin, bool automate, bool changeTempo = false, bool pressKeys = false)
+        : plugin (hostedPlugin), automateParameters (automate), changeTempos (changeTempo), pressPatternKeys (pressKeys)
     {
         // The product's parameters, which it shows in groups; the host's
         // side adds ungrouped ones of its own (bypass, MIDI controllers).
@@ -161,6 +161,19 @@ private:
 
         buffer.clear();
         midi.clear();
+
+        // The host's notes 0..22 press the pattern's keys: a note key every
+        // 16 blocks, held for 8, and now and then an octave key.
+        if (pressPatternKeys)
+        {
+            const auto key = block % 160 == 0 ? 18 : (block / 16) % 12;
+
+            if (block % 16 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
+            else if (block % 16 == 8)
+                midi.addEvent (juce::MidiMessage::noteOff (1, (block / 16) % 12), 0);
+        }
+
         plugin.getInstance().processBlock (buffer, midi);
         playHead.advance (blockSize);
 
@@ -173,6 +186,7 @@ private:
     HostedPlugin& plugin;
     const bool automateParameters;
     const bool changeTempos;
+    const bool pressPatternKeys;
     int noteOnsSent = 0;
     std::vector<juce::AudioProcessorParameter*> parameters;
     HostPlayHead playHead;
@@ -310,5 +324,40 @@ TEST (BundleAudioThread, TheSequencerPlayingUnderTheOpenEditorWithChangingTempos
     EXPECT_GT (figures.noteOnsSent, 10) << "the sequencer played its steps";
     EXPECT_EQ (figures.allocations, 0);
     EXPECT_EQ (figures.locks.waitsFromLibrary, 0);
+}
+TEST (BundleAudioThread, TheSequencerPlayingWhileTheEditorReactsToItsKeysNeitherAllocatesNorWaits)
+{
+    auto plugin = loadBuiltBundle (sampleRateHz, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepare (sampleRateHz, blockSize, false);
+    // The keypad's view: the editor edits the playing pattern from the keys
+    // the host's notes press, lights the playing step and follows the
+    // sequencer's notifications, all while the blocks run.
+    ASSERT_TRUE (setParameterThroughState (*plugin, "Seq View", "Keyboard"));
+    ASSERT_TRUE (setParameterThroughState (*plugin, "Step Auto Increment", "on"));
+    countLocksOfTheBundle();
+
+    OpenEditor view (plugin->getInstance());
+    ASSERT_NE (view.editor, nullptr);
+    const auto stateBefore = plugin->getState();
+
+    AudioThread audio (*plugin, false, true, true);
+    const auto figures = audio.run();
+    report ("sequencer playing, editor reacting to the keys", figures);
+
+    EXPECT_GT (figures.noteOnsSent, 10) << "the sequencer played its steps";
+    EXPECT_EQ (figures.allocations, 0);
+
+    // Only the wrapper's lock and the core lock, as in every block. The
+    // editor's reactions write parameters (the edited pattern's name takes
+    // its "*"), and every parameter change reaches the core under the core
+    // lock: the block may wait on that lock now and then, and on no other
+    // (the wrapper's is taken only by state and set-up calls, none of which
+    // runs here).
+    EXPECT_EQ (figures.locks.distinctMutexesFromLibrary, 2);
+
+    // The editor wrote the keys into the pattern: the project holds them.
+    HostedPlugin::pumpMessages (200);
+    EXPECT_NE (plugin->getState(), stateBefore);
 }
 } // namespace BundleAudioThreadTest

@@ -11,7 +11,8 @@
     centred on the knob), its expand button while collapsed, "Learn" of the
     expanded one and "OK" while it learns; the title bar and "OK" of the
     size confirmation; the about box; the play mode switch's External and
-    Sequencer, and the editor's height in External mode. The editor's
+    Sequencer, the editor's height in External mode, and the pattern
+    section's buttons, export handles and editor. The editor's
     window test checks that each reaches its
     component, so a change of the skin or of a layout shows there first. */
 namespace ProductEditorPoints
@@ -37,4 +38,12 @@ inline const juce::Rectangle<int> aboutBoxArea { 124, 214, 932, 394 };
 inline const juce::Point<int> playModeExternal { 550, 19 };
 inline const juce::Point<int> playModeSequencer { 640, 19 };
 inline const int externalEditorHeight = 548;
+// The pattern section in Sequencer mode: the selector's third and seventh
+// buttons, "Export", the export panel's handles, the pattern editor.
+inline const juce::Point<int> thirdPatternButton { 173, 569 };
+inline const juce::Point<int> seventhPatternButton { 173, 611 };
+inline const juce::Point<int> patternExportButton { 686, 526 };
+inline const juce::Point<int> seqDragMidiHandle { 524, 702 };
+inline const juce::Point<int> seqDragPatternHandle { 664, 702 };
+inline const juce::Rectangle<int> patternEditorArea { 284, 582, 620, 232 };
 } // namespace ProductEditorPoints

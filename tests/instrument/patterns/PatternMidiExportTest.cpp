@@ -244,8 +244,9 @@ TEST_F (PatternExport, FileNamesStayInTheFolder)
         { "*Acid Line", Pattern::exportAsMidiFile, "Acid Line.mid" },
         { "../../escape", Pattern::exportAsMidiFile, "escape.mid" },
         { "/etc/passwd", Pattern::exportAsPatternFile, "etcpasswd.vl2seq" },
-        { "..", Pattern::exportAsMidiFile, "" },
-        { "*", Pattern::exportAsMidiFile, "" },
+        // Nothing legal left: a file all the same, named for what it is.
+        { "..", Pattern::exportAsMidiFile, "Pattern.mid" },
+        { "*", Pattern::exportAsPatternFile, "Pattern.vl2seq" },
         { "Fine", 2, "" },
     };
 
@@ -265,7 +266,7 @@ TEST_F (PatternExport, FileNamesStayInTheFolder)
         EXPECT_TRUE (file.existsAsFile()) << c.name;
     }
 
-    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, true).size(), 4);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, true).size(), 6);
     EXPECT_FALSE (folder.getParentDirectory().getChildFile ("escape.mid").exists());
 
     const Pattern reloaded (folder.getChildFile ("Acid Line.vl2seq"));

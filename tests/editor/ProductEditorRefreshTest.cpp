@@ -1,0 +1,194 @@
+#include "editor/ProductReactionsFixture.h"
+#include "support/XServerTest.h"
+
+#include <set>
+
+namespace ProductEditorRefreshTest
+{
+
+// What the running instrument shows in the product's editor: the playing
+// step and the transport's button from the sequencer's notifications, the
+// output meter's LEDs from rendered audio, and, in a real window, a refresh
+// tick that repaints only what changed. PNG: gui-gallery/ProductEditorMeterLit.png.
+
+using namespace ProductReactions;
+
+namespace
+{
+constexpr int blockSize = 512;
+
+/** Blocks of the audio callback, a note held in External mode or the
+    sequencer's own notes. */
+void render (Fixture& fixture, int blocks, std::initializer_list<juce::MidiMessage> atStart = {})
+{
+    juce::AudioBuffer<float> audio (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (const auto& message : atStart)
+        midi.addEvent (message, 0);
+
+    for (int i = 0; i < blocks; ++i)
+    {
+        fixture.processor->processBlock (audio, midi);
+        midi.clear();
+    }
+}
+
+/** The first and last of the eleven LEDs of a side, named for +6 dB and
+    -24 dB. */
+const char* const leftLeds[] = { "DiodeL_6",   "DiodeL_3",   "DiodeL_0",   "DiodeL_m3",  "DiodeL_m6", "DiodeL_m9",
+                                 "DiodeL_m12", "DiodeL_m15", "DiodeL_m18", "DiodeL_m21", "DiodeL_m24" };
+const char* const rightLeds[] = { "DiodeR_6",   "DiodeR_3",   "DiodeR_0",   "DiodeR_m3",  "DiodeR_m6", "DiodeR_m9",
+                                  "DiodeR_m12", "DiodeR_m15", "DiodeR_m18", "DiodeR_m21", "DiodeR_m24" };
+
+int litLeds (Fixture& fixture)
+{
+    auto lit = 0;
+    auto& engine = fixture.velmora().getEngine();
+
+    for (int led = 0; led < 11; ++led)
+    {
+        auto& left = fixture.widgetAs<ImgAnim> (leftLeds[led]);
+        auto& right = fixture.widgetAs<ImgAnim> (rightLeds[led]);
+        EXPECT_EQ (left.getCurrentFrame() > 0, engine.getMeterLedLeft (led) > 0.5f) << leftLeds[led];
+        EXPECT_EQ (right.getCurrentFrame() > 0, engine.getMeterLedRight (led) > 0.5f) << rightLeds[led];
+        lit += (left.getCurrentFrame() > 0 ? 1 : 0) + (right.getCurrentFrame() > 0 ? 1 : 0);
+    }
+
+    return lit;
+}
+} // namespace
+
+TEST (ProductEditorRefresh, TheMeterLedsFollowTheRenderedAudio)
+{
+    Fixture fixture;
+    fixture.processor->prepareToPlay (44100.0, blockSize);
+    fixture.showPatterns (external);
+    fixture.editor().refreshDisplays (true);
+    EXPECT_EQ (litLeds (fixture), 0) << "silence";
+
+    // A held note, loud: the meter rises, the LEDs with it.
+    render (fixture, 40, { juce::MidiMessage::noteOn (1, 45, (juce::uint8) 127) });
+    fixture.editor().refreshDisplays (true);
+    const auto lit = litLeds (fixture);
+    EXPECT_GE (lit, 4);
+    EXPECT_TRUE (GuiTestSupport::saveToGallery (
+        fixture.editor().createComponentSnapshot (fixture.editor().getLocalArea (
+            &fixture.widget ("Master Section"), fixture.widget ("Master Section").getLocalBounds())),
+        "ProductEditorMeterLit"));
+
+    // Released and long silent, they go out again.
+    render (fixture, 400, { juce::MidiMessage::noteOff (1, 45), juce::MidiMessage::allNotesOff (1) });
+    fixture.editor().refreshDisplays (true);
+    EXPECT_LT (litLeds (fixture), lit);
+}
+
+TEST (ProductEditorRefresh, TheRunningSequencerLightsItsStepAndTheTransportButton)
+{
+    Fixture fixture;
+    fixture.processor->prepareToPlay (44100.0, blockSize);
+    fixture.showPatterns (sequencer, live, keyboard);
+    auto& keys = fixture.editor().getKeySelectors();
+    auto& sequencer = fixture.velmora().getSequencer();
+    EXPECT_EQ (keys.getPlayStep(), -1);
+
+    fixture.set (ParamId::sequencerStartStop, 1);
+    fixture.set (ParamId::sequencerStartStop, 0);
+    std::set<int> stepsSeen;
+
+    // About three seconds at 120 BPM: more than one bar of sixteenths.
+    for (int i = 0; i < 60 && stepsSeen.size() < 6; ++i)
+    {
+        render (fixture, 4);
+        fixture.pump();
+        ASSERT_TRUE (sequencer.isRunning());
+
+        if (keys.getPlayStep() >= 0)
+        {
+            stepsSeen.insert (keys.getPlayStep());
+            const auto lit = keys.getPlayStep() % 16 + 1;
+            EXPECT_EQ (fixture.frameStateOf ("Pattern Step " + juce::String (lit).paddedLeft ('0', 2)), 1);
+        }
+    }
+
+    EXPECT_GE (stepsSeen.size(), 6u) << "the lit step moves with the sequencer";
+    EXPECT_EQ (fixture.frameStateOf ("Start Stop"), 2);
+
+    fixture.set (ParamId::sequencerStartStop, 1);
+    fixture.set (ParamId::sequencerStartStop, 0);
+    render (fixture, 4);
+    fixture.settle();
+    EXPECT_FALSE (sequencer.isRunning());
+    EXPECT_EQ (fixture.frameStateOf ("Start Stop"), 0);
+    EXPECT_EQ (keys.getPlayStep(), -1);
+
+    // Another pattern playing than the one edited shows no step.
+    fixture.set (ParamId::selectedPattern, 3);
+    fixture.settle();
+    fixture.editor().sequencerStepChanged (sequencer);
+    EXPECT_EQ (keys.getPlayStep(), -1);
+}
+
+//==============================================================================
+namespace
+{
+/** Lies over the whole editor and paints nothing: what it is asked to
+    paint is what the window repaints. */
+struct RepaintProbe : juce::Component
+{
+    RepaintProbe() { setInterceptsMouseClicks (false, false); }
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        area = area.isEmpty() ? g.getClipBounds() : area.getUnion (g.getClipBounds());
+    }
+
+    void reset()
+    {
+        paints = 0;
+        area = {};
+    }
+
+    int paints = 0;
+    juce::Rectangle<int> area;
+};
+
+struct RefreshWindow : XServerTest
+{
+};
+} // namespace
+
+TEST_F (RefreshWindow, ARefreshTickRepaintsOnlyWhatChanged)
+{
+    Fixture fixture;
+    fixture.processor->prepareToPlay (44100.0, blockSize);
+    fixture.showPatterns (external);
+    fixture.window->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    fixture.window->setVisible (true);
+    auto& editor = fixture.editor();
+    ASSERT_TRUE (waitFor ([&] { return editor.isShowing(); }));
+
+    RepaintProbe probe;
+    editor.addAndMakeVisible (probe);
+    probe.setBounds (editor.getLocalBounds());
+    probe.toFront (false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+
+    // Idle: the ticks (every 25 ms) find nothing changed.
+    probe.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_EQ (probe.paints, 0) << probe.area.toString();
+
+    // Sound: only the meter repaints.
+    render (fixture, 40, { juce::MidiMessage::noteOn (1, 45, (juce::uint8) 127) });
+    probe.reset();
+    ASSERT_TRUE (waitFor ([&] { return probe.paints > 0; }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    const auto meter =
+        editor.getLocalArea (&fixture.widget ("Master Section"), fixture.widget ("Master Section").getLocalBounds());
+    EXPECT_TRUE (meter.contains (probe.area)) << probe.area.toString() << " in " << meter.toString();
+
+    editor.removeChildComponent (&probe);
+}
+} // namespace ProductEditorRefreshTest
