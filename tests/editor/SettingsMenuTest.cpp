@@ -95,6 +95,27 @@ std::vector<FileRequest>& recordRequests (BasePluginEditor& editor)
         });
     return requests;
 }
+
+/** What the MIDI map choices work on: the map, its "Seq View" parameter,
+    the file requests recorded and a folder for the files. */
+struct MapFiles
+{
+    explicit MapFiles (EditorFixture& fixture)
+        : editor (fixture.editor()),
+          map (fixture.plugin().getMidiControlMap()),
+          view (*fixture.parameters().getParameterByName ("Seq View")),
+          requests (recordRequests (editor)),
+          folder (fixture.folders.root.getChildFile ("maps"))
+    {
+        folder.createDirectory();
+    }
+
+    BasePluginEditor& editor;
+    MidiControlMap& map;
+    Parameter& view;
+    std::vector<FileRequest>& requests;
+    juce::File folder;
+};
 } // namespace
 
 TEST (SettingsMenu, ListsEveryChoiceWithItsIdAndTicksWhatIsInForce)
@@ -359,12 +380,8 @@ TEST (SettingsMenu, DefaultStateChoicesAskFirstWithTheirOwnWords)
 TEST (SettingsMenu, MapFilesComeFromAsynchronousDialogsAndSavingAsksAboutTheFileItWrites)
 {
     EditorFixture fixture;
-    auto& editor = fixture.editor();
-    auto& map = fixture.plugin().getMidiControlMap();
-    auto& view = *fixture.parameters().getParameterByName ("Seq View");
-    auto& requests = recordRequests (editor);
-    const auto folder = fixture.folders.root.getChildFile ("maps");
-    folder.createDirectory();
+    MapFiles files (fixture);
+    auto& [editor, map, view, requests, folder] = files;
     EXPECT_EQ (editor.getMidiMapExtension(), ".xxccmap");
 
     map.assign (&view, 20);
@@ -421,17 +438,13 @@ TEST (SettingsMenu, MapFilesComeFromAsynchronousDialogsAndSavingAsksAboutTheFile
 TEST (SettingsMenu, FileActionsThatFailTellTheUserWhichFile)
 {
     EditorFixture fixture (1180, "Light", lightAndDark);
-    auto& editor = fixture.editor();
-    auto& map = fixture.plugin().getMidiControlMap();
-    auto& view = *fixture.parameters().getParameterByName ("Seq View");
-    auto& requests = recordRequests (editor);
-    const auto folder = fixture.folders.root.getChildFile ("maps");
-    folder.createDirectory();
+    MapFiles files (fixture);
+    auto& [editor, map, view, requests, folder] = files;
     map.assign (&view, 20);
 
-    const auto expectAlertNaming = [&editor] (const juce::File& file, const char* title)
+    const auto expectAlertNaming = [&files] (const juce::File& file, const char* title)
     {
-        auto* alert = editor.getFileErrorAlert();
+        auto* alert = files.editor.getFileErrorAlert();
         ASSERT_NE (alert, nullptr) << title;
         EXPECT_EQ (alert->getTitleLabel().getText(), title);
         EXPECT_TRUE (alert->getMessage().getText().contains (file.getFullPathName())) << alert->getMessage().getText();
