@@ -194,6 +194,7 @@ BasePluginEditor::~BasePluginEditor()
     restoreDefaultAlert.reset();
     saveDefaultAlert.reset();
     mapOverwriteAlert.reset();
+    fileErrorAlert.reset();
     aboutWindow.reset();
     parameterTooltip.reset();
     parameterInfo.reset();
@@ -632,7 +633,7 @@ void BasePluginEditor::alertWindowResult (Norvik::AlertWindow* window, int code)
         mapOverwriteAlert.reset();
 
         if (code == Norvik::AlertWindow::okResult)
-            plugin.getMidiControlMap().saveToFile (std::exchange (pendingMapFile, {}));
+            saveMidiMapTo (std::exchange (pendingMapFile, {}));
     }
 }
 

@@ -200,6 +200,9 @@ public:
     Norvik::AlertWindow* getRestoreDefaultAlert() const noexcept { return restoreDefaultAlert.get(); }
     Norvik::AlertWindow* getSaveDefaultAlert() const noexcept { return saveDefaultAlert.get(); }
     Norvik::AlertWindow* getMapOverwriteAlert() const noexcept { return mapOverwriteAlert.get(); }
+    /** The message of the last menu action that could not read or write its
+        file (a MIDI map, a snapshot); null until one failed. */
+    Norvik::AlertWindow* getFileErrorAlert() const noexcept { return fileErrorAlert.get(); }
 
     //==============================================================================
     // The mouse in the skin's tree (the editor listens to the root and all
@@ -365,6 +368,10 @@ private:
     void applyLoadedSkin (const SkinId& id, const juce::String& path, std::unique_ptr<PackageSkin> skin,
                           std::unique_ptr<juce::Component> newRoot);
     void showSkinError (const juce::String& title, const juce::String& text);
+    /** Tells the user that a menu action could not read or write the file. */
+    void showFileError (const juce::String& title, const juce::String& action, const juce::File& file,
+                        const juce::String& reason = {});
+    void saveMidiMapTo (const juce::File& file);
     void showSizeConfirmation();
     void writeBrowserStates (juce::XmlElement& browsers) const;
     void restoreBrowserStates (const juce::XmlElement& browsers);
@@ -392,7 +399,7 @@ private:
 
     std::function<void()> hostUpdate;
     juce::StringArray sizeNames, themeNames;
-    std::unique_ptr<Norvik::AlertWindow> restoreDefaultAlert, saveDefaultAlert, mapOverwriteAlert;
+    std::unique_ptr<Norvik::AlertWindow> restoreDefaultAlert, saveDefaultAlert, mapOverwriteAlert, fileErrorAlert;
     juce::File pendingMapFile;
     MenuShower menuShower;
     FileRequester fileRequester;

@@ -46,9 +46,10 @@ void BasePluginEditor::presetNameDisplayCommand (PresetNameDisplay* display, int
     {
         case PresetNameDisplay::commandPrevious:
         case PresetNameDisplay::commandNext:
+            // From the item loaded now, which the host or a program change
+            // may have loaded since the list last selected one.
             if (browser != nullptr)
-                browser->getResultsList().moveSelection (false, command == PresetNameDisplay::commandNext ? 1 : -1,
-                                                         false);
+                browser->stepFromLoadedItem (command == PresetNameDisplay::commandNext ? 1 : -1);
             break;
 
         case PresetNameDisplay::commandBrowse:

@@ -1,4 +1,5 @@
 #include "editor/BasePluginEditor.h"
+#include "framework/files/AtomicFileWrite.h"
 #include "framework/plugin/BasePlugin.h"
 #include "gui/dialogs/ScaledGUI.h"
 #include "gui/widgets/ImgAnim.h"
@@ -265,7 +266,27 @@ void BasePluginEditor::loadMidiMap()
 {
     requestFile ("Load MIDI CC map", "*" + getMidiMapExtension(),
                  juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                 [this] (const juce::File& file) { plugin.getMidiControlMap().loadFromFile (file); });
+                 [this] (const juce::File& file)
+                 {
+                     if (! plugin.getMidiControlMap().loadFromFile (file))
+                         showFileError ("MIDI CC map error", "Could not load the MIDI CC map from", file,
+                                        "It is missing, unreadable or not a MIDI CC map.");
+                 });
+}
+
+void BasePluginEditor::saveMidiMapTo (const juce::File& file)
+{
+    if (! plugin.getMidiControlMap().saveToFile (file))
+        showFileError ("MIDI CC map error", "Could not save the MIDI CC map to", file);
+}
+
+void BasePluginEditor::showFileError (const juce::String& title, const juce::String& action, const juce::File& file,
+                                      const juce::String& reason)
+{
+    fileErrorAlert.reset();
+    fileErrorAlert = Norvik::AlertWindow::showMessage (
+        this, title, action + ":\n" + file.getFullPathName() + (reason.isEmpty() ? juce::String() : "\n\n" + reason),
+        nullptr);
 }
 
 void BasePluginEditor::saveMidiMap()
@@ -281,7 +302,7 @@ void BasePluginEditor::saveMidiMap()
 
                      if (! target.exists())
                      {
-                         plugin.getMidiControlMap().saveToFile (target);
+                         saveMidiMapTo (target);
                          return;
                      }
 
@@ -308,16 +329,17 @@ void BasePluginEditor::printScreen()
     requestFile ("Save snapshot as", "*.png",
                  juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                      | juce::FileBrowserComponent::warnAboutOverwriting,
-                 [image] (const juce::File& file)
+                 [this, image] (const juce::File& file)
                  {
-                     juce::FileOutputStream stream (file, 32768);
+                     // Written aside and renamed into place: a failed write
+                     // leaves the file that was there whole.
+                     const auto result = AtomicFileWrite::write (
+                         file, [&image] (juce::OutputStream& stream)
+                         { return juce::PNGImageFormat().writeImageToStream (image, stream); });
 
-                     if (! stream.openedOk())
-                         return;
-
-                     stream.setPosition (0);
-                     stream.truncate();
-                     juce::PNGImageFormat().writeImageToStream (image, stream);
+                     if (result.failed())
+                         showFileError ("Print Screen error", "Could not save the snapshot to", file,
+                                        result.getErrorMessage());
                  });
 }
 

@@ -67,6 +67,8 @@ void ParameterTooltip::parameterGestureEnd (Parameter*)
 {
     FrontWindow::hideComponent (&editor, this);
 
-    if (onFinished)
-        onFinished();
+    // The callback may delete this tooltip, and with it the member that
+    // holds the callback: it runs from a local copy, as the last thing.
+    if (auto finished = std::exchange (onFinished, nullptr))
+        finished();
 }

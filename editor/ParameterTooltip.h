@@ -11,8 +11,8 @@ class BasePluginEditor;
 /** The value of a parameter as text beside the widget being dragged: shown
     in the editor's front stack (transient) from the second value change on,
     at the editor's placement for the parameter, and taken off the stack when
-    the gesture ends, when onFinished lets the owner delete it. Message
-    thread only. */
+    the gesture ends, when onFinished (called once, as the tooltip's last
+    act) lets the owner delete it. Message thread only. */
 class ParameterTooltip : public juce::Component, public ParameterController
 {
 public:

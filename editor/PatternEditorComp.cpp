@@ -1,5 +1,6 @@
 #include "editor/PatternEditorComp.h"
 
+#include "framework/parameters/NoteNames.h"
 #include "framework/threads/ThreadRole.h"
 #include "gui/drawing/DrawingHelpers.h"
 
@@ -35,13 +36,6 @@ constexpr PaletteEntry palette[] = {
     { juce::ScrollBar::thumbColourId,             0xff5c5c50, 0x80000000 },
 };
 // clang-format on
-
-// The rows of the black keys (A#, G#, F#, D#, C#), B being row 0.
-constexpr int blackKeyRows[] = { 1, 3, 5, 8, 10 };
-constexpr int numNoteRows = 12;
-constexpr int numPitchRows = 10;
-constexpr int numOctaveRows = 4;
-constexpr int numAttributeRows = 3;
 
 // Proportions of the layout, of the height (margin, strips) or of the inner
 // width (label column).
@@ -97,6 +91,11 @@ PatternEditorComp::~PatternEditorComp()
 
     for (auto& viewport : viewports)
         viewport.setViewedComponent (nullptr, false);
+}
+
+bool PatternEditorComp::isBlackKeyRow (int row)
+{
+    return isSharpNote (numNoteRows - 1 - row);
 }
 
 PatternEditorComp::Lane& PatternEditorComp::getLane (LaneIndex lane) noexcept
@@ -407,8 +406,9 @@ void PatternEditorComp::paintLaneBackgrounds (juce::Graphics& g)
         g.fillRect (lane);
         g.setColour (colour.darker (0.2f));
 
-        for (auto row : blackKeyRows)
-            g.fillRect (rowOf (lane, row, noteRowHeight));
+        for (int row = 0; row < numNoteRows; ++row)
+            if (isBlackKeyRow (row))
+                g.fillRect (rowOf (lane, row, noteRowHeight));
     }
     else
     {

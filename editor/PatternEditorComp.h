@@ -56,6 +56,16 @@ public:
     static constexpr int arpeggiatorColourOffset = arpStepColourId - stepColourId;
     static constexpr int visibleSteps = 16;
 
+    /** The lanes' rows: the twelve notes of an octave (B at the top, row
+        0), the arpeggiator's ten pitches, four octaves, three attributes. */
+    static constexpr int numNoteRows = 12;
+    static constexpr int numPitchRows = 10;
+    static constexpr int numOctaveRows = 4;
+    static constexpr int numAttributeRows = 3;
+
+    /** Whether the row of the note lane or strip is a black key's. */
+    static bool isBlackKeyRow (int row);
+
     //==============================================================================
     /** A lane: a grid of step columns by rows whose cells show and edit one
         part of the step words. A press picks the stroke's mode from the

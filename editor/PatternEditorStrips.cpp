@@ -9,21 +9,12 @@
 
 namespace
 {
-constexpr int numNoteRows = 12;
-constexpr int numPitchRows = 10;
-constexpr int numOctaveRows = 4;
-constexpr int numAttributeRows = 3;
 constexpr int baseOctave = 3;
 
 /** Truncates towards zero as a cast does, within a range a cast survives. */
 int truncated (float value) noexcept
 {
     return (int) juce::jlimit (-1.0e6f, 1.0e6f, value);
-}
-
-bool isBlackKeyRow (int row) noexcept
-{
-    return row == 1 || row == 3 || row == 5 || row == 8 || row == 10;
 }
 
 bool isCtrlHeld() noexcept

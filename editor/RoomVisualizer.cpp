@@ -443,11 +443,25 @@ void RoomVisualizer::Room::Object::writeParameters()
     const auto x = toHundredths ((double) position.x / (widthPx - 1) * room.getRoomWidth());
     const auto y = toHundredths ((1.0 - (double) position.y / (heightPx - 1)) * room.getRoomLength());
 
-    if (parameters.x != nullptr && std::isfinite (x))
-        parameters.x->setValue ((float) x, true);
+    // The host hears the move as one edit: both values open their gesture
+    // before either is written, so it records x and y together.
+    const auto written = [] (Parameter* parameter, double value) { return parameter != nullptr && std::isfinite (value); };
+    const auto writesX = written (parameters.x, x), writesY = written (parameters.y, y);
 
-    if (parameters.y != nullptr && std::isfinite (y))
+    if (writesX)
+        parameters.x->beginGesture();
+    if (writesY)
+        parameters.y->beginGesture();
+
+    if (writesX)
+        parameters.x->setValue ((float) x, true);
+    if (writesY)
         parameters.y->setValue ((float) y, true);
+
+    if (writesX)
+        parameters.x->endGesture();
+    if (writesY)
+        parameters.y->endGesture();
 }
 
 juce::String RoomVisualizer::Room::Object::getDimensionsText() const

@@ -270,6 +270,29 @@ void VelmoraEditor::releaseSkin()
     if (auto* coverAnimation = bound.get<element ("Cover")>())
         static_cast<AnimatedComponent&> (*coverAnimation).removeListener (this);
 
+    // The tree may outlive the editor (the base deletes it after this class
+    // is gone): no element keeps a way back into it, whatever of it was
+    // listened to or given a click action.
+    for (int index = 0; index < SkinElements::BoundSkinElements::count; ++index)
+    {
+        auto* component = bound.component (index);
+
+        if (auto* button = dynamic_cast<juce::Button*> (component))
+        {
+            button->removeListener (this);
+            button->removeListener (&keySelectors);
+            button->onClick = nullptr;
+        }
+        else if (auto* slider = dynamic_cast<juce::Slider*> (component))
+        {
+            slider->removeListener (this);
+        }
+        else if (auto* display = dynamic_cast<PresetNameDisplay*> (component))
+        {
+            display->removeListener (this);
+        }
+    }
+
     // The editor's own components leave the tree, and the skin's components
     // they hold go back to nobody: the tree deletes them.
     patternEditorDrag.release();

@@ -4,8 +4,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <sys/resource.h>
+#include <utility>
 #include <vector>
 
 // What a user waits for the first time a host opens the instrument's window
@@ -18,10 +20,48 @@
 //   velmora_first_open_bench --runs N        N fresh processes; min, median, max
 //   velmora_first_open_bench --idle S        the open window's CPU over S seconds
 //
-// Never asserts; prints milliseconds and percent of one core.
+// Never asserts; prints milliseconds and percent of one core. A process
+// that opens the instrument does so in a scratch home of its own, removed
+// when it ends: the user's settings and content neither shape the figures
+// nor receive what the instrument writes on a first start.
 
 namespace
 {
+/** HOME and the XDG base folders point into a new temporary folder for the
+    life of the object, which deletes the folder. The X server's
+    authority file stays the user's. Before anything starts that reads them. */
+class ScratchHome
+{
+public:
+    ScratchHome()
+    {
+        const auto home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+
+        if (juce::SystemStats::getEnvironmentVariable ("XAUTHORITY", {}).isEmpty() && home.isNotEmpty())
+            setenv ("XAUTHORITY", (home + "/.Xauthority").toRawUTF8(), 1);
+
+        folder.createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+
+        using Variable = std::pair<const char*, const char*>;
+
+        for (const auto& [variable, name] : { Variable { "XDG_CONFIG_HOME", ".config" },
+                                              Variable { "XDG_DATA_HOME", ".local/share" },
+                                              Variable { "XDG_STATE_HOME", ".local/state" },
+                                              Variable { "XDG_CACHE_HOME", ".cache" } })
+        {
+            const auto child = folder.getChildFile (name);
+            child.createDirectory();
+            setenv (variable, child.getFullPathName().toRawUTF8(), 1);
+        }
+    }
+
+    ~ScratchHome() { folder.deleteRecursively(); }
+
+private:
+    const juce::File folder { juce::File::createTempFile ("velmora-first-open-home") };
+};
+
 double processCpuSeconds()
 {
     rusage usage {};
@@ -137,6 +177,9 @@ int idle (double seconds)
 
 int main (int argc, char* argv[])
 {
+    // Made before anything reads the environment, and gone after everything
+    // of the instrument has: the initialiser is made after it.
+    const ScratchHome home;
     const juce::ScopedJuceInitialiser_GUI gui;
     // As a host, it keeps running through an X error.
     installXErrorHandler();

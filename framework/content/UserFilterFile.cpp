@@ -15,8 +15,10 @@ juce::Result readInto (const juce::File& file, FilterDesign* design)
 
     // Refused unread beyond the bound: reading it whole would cost what the
     // bound exists to save.
-    if (const auto read = RegularFileInput::readAll (file, FilterDesign::maximumTextBytes, bytes); read.failed())
-        return RegularFileInput::isMissing (read) ? juce::Result::ok() : read;
+    auto status = RegularFileInput::Status::ok;
+
+    if (const auto read = RegularFileInput::readAll (file, FilterDesign::maximumTextBytes, bytes, &status); read.failed())
+        return status == RegularFileInput::Status::missing ? juce::Result::ok() : read;
 
     if (bytes.isEmpty())
         return juce::Result::ok();

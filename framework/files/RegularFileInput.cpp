@@ -8,20 +8,50 @@
 
 namespace
 {
-const char* const missingText = "no such file";
+using Status = RegularFileInput::Status;
 
-void report (juce::Result* destination, const juce::Result& result)
+void report (Status* destination, Status status)
+{
+    if (destination != nullptr)
+        *destination = status;
+}
+
+void report (juce::Result* destination, const juce::Result& result, Status* statusDestination, Status status)
 {
     if (destination != nullptr)
         *destination = result;
+
+    report (statusDestination, status);
+}
+
+// strerror_r comes in two forms: the GNU one returns the text, which need
+// not be in the buffer; the XSI one fills the buffer and returns 0. The
+// overload taken follows the form the C library declares. (std::strerror
+// may share one buffer between threads, and files are read on the loader's
+// thread and the message thread at once.)
+[[maybe_unused]] const char* errorTextFrom (const char* text, const char*)
+{
+    return text;
+}
+
+[[maybe_unused]] const char* errorTextFrom (int result, const char* buffer)
+{
+    return result == 0 ? buffer : "unknown error";
+}
+
+juce::String describeError (int code)
+{
+    char buffer[256] {};
+    return juce::String (errorTextFrom (strerror_r (code, buffer, sizeof (buffer)), buffer));
 }
 } // namespace
 
-std::unique_ptr<RegularFileInput> RegularFileInput::open (const juce::File& file, juce::Result* refusal)
+std::unique_ptr<RegularFileInput> RegularFileInput::open (const juce::File& file, juce::Result* refusal,
+                                                          Status* status)
 {
     if (file == juce::File())
     {
-        report (refusal, juce::Result::fail (missingText));
+        report (refusal, juce::Result::fail ("no file named"), status, Status::missing);
         return nullptr;
     }
 
@@ -32,28 +62,35 @@ std::unique_ptr<RegularFileInput> RegularFileInput::open (const juce::File& file
 
     if (descriptor < 0)
     {
-        report (refusal, juce::Result::fail (errno == ENOENT ? juce::String (missingText)
-                                                             : "cannot be opened: " + juce::String (std::strerror (errno))));
+        const auto error = errno;
+
+        if (error == ENOENT)
+            report (refusal, juce::Result::fail ("no such file"), status, Status::missing);
+        else
+            report (refusal, juce::Result::fail ("cannot be opened: " + describeError (error)), status,
+                    Status::cannotOpen);
+
         return nullptr;
     }
 
-    struct stat status;
+    struct stat fileStatus;
 
-    if (::fstat (descriptor, &status) != 0 || ! S_ISREG (status.st_mode))
+    if (::fstat (descriptor, &fileStatus) != 0 || ! S_ISREG (fileStatus.st_mode))
     {
         ::close (descriptor);
-        report (refusal, juce::Result::fail ("not a regular file"));
+        report (refusal, juce::Result::fail ("not a regular file"), status, Status::notRegularFile);
         return nullptr;
     }
 
-    report (refusal, juce::Result::ok());
-    return std::unique_ptr<RegularFileInput> (new RegularFileInput (descriptor, (juce::int64) status.st_size));
+    report (refusal, juce::Result::ok(), status, Status::ok);
+    return std::unique_ptr<RegularFileInput> (new RegularFileInput (descriptor, (juce::int64) fileStatus.st_size));
 }
 
-juce::Result RegularFileInput::readAll (const juce::File& file, juce::int64 maximumBytes, juce::MemoryBlock& bytes)
+juce::Result RegularFileInput::readAll (const juce::File& file, juce::int64 maximumBytes, juce::MemoryBlock& bytes,
+                                        Status* status)
 {
     auto refusal = juce::Result::ok();
-    const auto input = open (file, &refusal);
+    const auto input = open (file, &refusal, status);
 
     if (input == nullptr)
         return refusal;
@@ -61,8 +98,11 @@ juce::Result RegularFileInput::readAll (const juce::File& file, juce::int64 maxi
     const auto length = input->getTotalLength();
 
     if (length > maximumBytes)
+    {
+        report (status, Status::tooLarge);
         return juce::Result::fail ("too large: " + juce::String (length) + " bytes, at most "
                                    + juce::String (maximumBytes));
+    }
 
     juce::MemoryBlock content ((size_t) length);
     juce::int64 received = 0;
@@ -81,15 +121,13 @@ juce::Result RegularFileInput::readAll (const juce::File& file, juce::int64 maxi
     // Cut short while it was read, or a read error: what arrived may be
     // any part of the content, so none of it is given.
     if (received != length)
+    {
+        report (status, Status::cutShort);
         return juce::Result::fail ("reading failed before the end");
+    }
 
     bytes.swapWith (content);
     return juce::Result::ok();
-}
-
-bool RegularFileInput::isMissing (const juce::Result& refusal)
-{
-    return refusal.getErrorMessage() == missingText;
 }
 
 RegularFileInput::RegularFileInput (int openDescriptor, juce::int64 fileLength) noexcept

@@ -23,17 +23,34 @@
 class RegularFileInput final : public juce::InputStream
 {
 public:
-    /** The opened file, or null with the reason in refusal (when given): it
-        is missing, cannot be opened, or is no regular file. */
-    static std::unique_ptr<RegularFileInput> open (const juce::File& file, juce::Result* refusal = nullptr);
+    /** How an open or a read went: a caller tells a file that is simply not
+        there from one that is there but unusable. */
+    enum class Status
+    {
+        ok,
+        /** No file of that name (or a link to nothing), or no file named. */
+        missing,
+        /** There, but the system refused to open it. */
+        cannotOpen,
+        /** A folder, a FIFO, a socket or a device, or a link to one. */
+        notRegularFile,
+        /** Larger than the reader's bound. */
+        tooLarge,
+        /** Cut short while it was read, or a read error. */
+        cutShort
+    };
+
+    /** The opened file, or null with the reason in refusal and the status
+        (each when given): it is missing, cannot be opened, or is no regular
+        file. */
+    static std::unique_ptr<RegularFileInput> open (const juce::File& file, juce::Result* refusal = nullptr,
+                                                   Status* status = nullptr);
 
     /** The whole file, when it is a regular file of at most maximumBytes;
-        otherwise the reason, with bytes left as they were. */
-    static juce::Result readAll (const juce::File& file, juce::int64 maximumBytes, juce::MemoryBlock& bytes);
-
-    /** Whether a refusal of open or readAll says that the file is missing
-        (or that no file was named), as against unreadable or of a wrong kind. */
-    static bool isMissing (const juce::Result& refusal);
+        otherwise the reason, with bytes left as they were. The status, when
+        asked for, says which. */
+    static juce::Result readAll (const juce::File& file, juce::int64 maximumBytes, juce::MemoryBlock& bytes,
+                                 Status* status = nullptr);
 
     ~RegularFileInput() override;
 

@@ -20,9 +20,10 @@ void PluginStateCodec::logRefusal (const juce::String& what, const juce::Result&
 std::unique_ptr<juce::XmlElement> PluginStateCodec::readStateFile (const juce::File& file) const
 {
     auto refusal = juce::Result::ok();
-    auto state = SafeXml::parseFile (file, &refusal);
+    auto status = RegularFileInput::Status::ok;
+    auto state = SafeXml::parseFile (file, &refusal, SafeXml::Extent::wholeDocument, &status);
 
-    if (state == nullptr && ! RegularFileInput::isMissing (refusal))
+    if (state == nullptr && status != RegularFileInput::Status::missing)
         logRefusal (file.getFullPathName(), refusal);
 
     return state;

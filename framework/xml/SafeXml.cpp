@@ -1,7 +1,5 @@
 #include "framework/xml/SafeXml.h"
 
-#include "framework/files/RegularFileInput.h"
-
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -513,10 +511,11 @@ std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes, juce
     return element;
 }
 
-std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::Result* refusal, Extent extent)
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::Result* refusal, Extent extent,
+                                             RegularFileInput::Status* fileStatus)
 {
     juce::MemoryBlock bytes;
-    const auto read = RegularFileInput::readAll (file, maximumFileBytes, bytes);
+    const auto read = RegularFileInput::readAll (file, maximumFileBytes, bytes, fileStatus);
 
     if (read.failed())
     {

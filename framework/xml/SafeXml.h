@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/files/RegularFileInput.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -79,9 +81,11 @@ std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes, juce
 
 /** The file's bytes, parsed as above; null for a file that is missing,
     unreadable, larger than maximumFileBytes or no regular file (a FIFO, a
-    device, a link to one: RegularFileInput). */
+    device, a link to one: RegularFileInput). The file's status, when asked
+    for, tells which (ok for a file read whole, whatever its text). */
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, juce::Result* refusal = nullptr,
-                                             Extent extent = Extent::wholeDocument);
+                                             Extent extent = Extent::wholeDocument,
+                                             RegularFileInput::Status* fileStatus = nullptr);
 
 /** The block written by juce::AudioProcessor::copyXmlToBinary (a magic
     number, the text's length, the text), parsed as above; null for anything

@@ -16,7 +16,7 @@
     corrupt-data warning counts as damaged too. An intact image comes out as
     JUCE's readers give it (the same pixel format and premultiplied pixels,
     no colour or gamma conversion). Other formats, GIF among them, are not
-    decoded: the design's skins hold PNG images.
+    decoded: the product's skins hold PNG images.
 
     Any thread; allocates the image. */
 namespace ImageDecoder

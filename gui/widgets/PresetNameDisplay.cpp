@@ -99,6 +99,11 @@ void PresetNameDisplay::addListener (Listener* listener)
         listeners.addIfNotAlreadyThere (listener);
 }
 
+void PresetNameDisplay::removeListener (Listener* listener)
+{
+    listeners.removeFirstMatchingValue (listener);
+}
+
 void PresetNameDisplay::notifyListeners (int command)
 {
     // A listener may remove itself or others while it is called.

@@ -57,6 +57,7 @@ public:
     ~PresetNameDisplay() override;
 
     void addListener (Listener* listener);
+    void removeListener (Listener* listener);
     int getCommandFlags() const noexcept { return commandFlags; }
     void setCommandFlags (int newFlags) noexcept { commandFlags = newFlags; }
     void addCommandFlags (int moreFlags) noexcept { commandFlags |= moreFlags; }

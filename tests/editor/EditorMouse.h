@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/BasePluginEditor.h"
+#include "gui/support/WidgetTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,15 +16,7 @@
     the widget's own; the default is its centre. Message thread. */
 namespace EditorMouse
 {
-enum class Kind
-{
-    down,
-    drag,
-    up,
-    doubleClick,
-    enter,
-    exit
-};
+using Kind = WidgetTestSupport::Mouse;
 
 inline juce::Point<float> centreOf (const juce::Component& widget)
 {
@@ -33,31 +26,15 @@ inline juce::Point<float> centreOf (const juce::Component& widget)
 inline void send (BasePluginEditor& editor, juce::Component& widget, Kind kind, juce::Point<float> position,
                   juce::ModifierKeys modifiers, int clicks, juce::Point<float> downPosition)
 {
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
-                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &widget, &widget,
-                                  now, downPosition, now, clicks, kind == Kind::drag);
+    const auto event = WidgetTestSupport::makeEvent (widget, kind, position, modifiers, downPosition, clicks);
     const juce::Component::SafePointer<juce::Component> alive (&widget);
 
-    const auto deliver = [&event, kind] (juce::MouseListener& listener)
-    {
-        switch (kind)
-        {
-            case Kind::down: listener.mouseDown (event); break;
-            case Kind::drag: listener.mouseDrag (event); break;
-            case Kind::up: listener.mouseUp (event); break;
-            case Kind::doubleClick: listener.mouseDoubleClick (event); break;
-            case Kind::enter: listener.mouseEnter (event); break;
-            case Kind::exit: listener.mouseExit (event); break;
-        }
-    };
-
-    deliver (widget);
+    WidgetTestSupport::deliver (widget, kind, event);
 
     if (alive == nullptr)
         return;
 
-    deliver (static_cast<juce::MouseListener&> (editor));
+    WidgetTestSupport::deliver (static_cast<juce::MouseListener&> (editor), kind, event);
 
     if (kind == Kind::down && alive != nullptr && editor.isListeningForOutsideClicks())
         editor.handleMouseDown (&widget);

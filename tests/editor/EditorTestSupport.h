@@ -3,6 +3,7 @@
 #include "editor/BasePluginEditor.h"
 #include "editor/EditorWidgetFactory.h"
 #include "gui/skin/PackageSkin.h"
+#include "gui/support/GuiTestSupport.h"
 #include "gui/support/SkinPackageFixture.h"
 #include "support/TestPlugin.h"
 
@@ -93,12 +94,10 @@ inline juce::String describeSkin (int width, int height, const juce::String& gui
 /** Pumps the message loop until the editor loads no skin (at most 5 s). */
 inline bool waitForSkinLoad (BasePluginEditor& editor)
 {
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
-
-    do
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    while ((editor.isLoadingSkin() || editor.isUpdatePending()) && juce::Time::getMillisecondCounter() < end);
-
+    // One turn first: a load asked for just now may not have begun.
+    GuiTestSupport::pumpMessages (20);
+    GuiTestSupport::pumpMessagesUntil ([&editor] { return ! editor.isLoadingSkin() && ! editor.isUpdatePending(); },
+                                       5000);
     return ! editor.isLoadingSkin();
 }
 
@@ -115,11 +114,7 @@ inline bool changeAndWaitForListeners (Parameter& parameter, const std::function
 
     parameter.addAsyncListener (&probe);
     change();
-    const auto end = juce::Time::getMillisecondCounter() + 2000;
-
-    while (! probe.heard && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
+    GuiTestSupport::pumpMessagesUntil ([&probe] { return probe.heard; }, 2000);
     parameter.removeAsyncListener (&probe);
     return probe.heard;
 }

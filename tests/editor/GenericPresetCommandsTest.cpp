@@ -123,6 +123,29 @@ TEST (GenericPresetCommands, TheDisplayStepsBrowsesSavesInitsAndReloads)
     EXPECT_EQ (prompt->getText(), "Bass");
 }
 
+TEST (GenericPresetCommands, TheArrowsStepFromTheLoadedItemNotFromAStaleSelection)
+{
+    Fixture fixture;
+    auto& display = *fixture.editor().getPresetNameDisplay();
+    const auto shown = fixture.browser().getResultsList().getShownNames();
+    ASSERT_EQ (shown.size(), 4);
+
+    // The list selects the first item; then the host or a program change
+    // loads the third one without the browser.
+    display.notifyListeners (PresetNameDisplay::commandNext);
+    ASSERT_EQ (fixture.currentItem(), shown[0]);
+    auto* loaded = fixture.plugin().getUserContent (0)->findItem (shown[2]) != nullptr
+                       ? fixture.plugin().getUserContent (0)
+                       : fixture.plugin().getFactoryContent (0);
+    ASSERT_TRUE (loaded->loadItemByName (shown[2]));
+
+    display.notifyListeners (PresetNameDisplay::commandNext);
+    EXPECT_EQ (fixture.currentItem(), shown[3]);
+    display.notifyListeners (PresetNameDisplay::commandPrevious);
+    display.notifyListeners (PresetNameDisplay::commandPrevious);
+    EXPECT_EQ (fixture.currentItem(), shown[1]);
+}
+
 TEST (GenericPresetCommands, TheCommonPresetButtonsActOnTheDisplayFromAControllerAndOtherDisplaysDoNothing)
 {
     Fixture fixture;

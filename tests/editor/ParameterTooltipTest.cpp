@@ -83,4 +83,42 @@ TEST (ParameterTooltip, ShowsFromTheSecondValueAboveTheWidgetAndLeavesWhenTheGes
     EXPECT_EQ (editor.getNumEntries(), 0);
 }
 
+// The owner's callback deletes the tooltip: the callback it runs must not
+// be the tooltip's own member, or it is destroyed while it runs.
+TEST (ParameterTooltip, TheCallbackThatDeletesTheTooltipIsNotDestroyedWhileItRuns)
+{
+    // Destroyed while the call is on: the copy of the callback that runs
+    // died under it.
+    struct Witness
+    {
+        const bool* calling;
+        bool* destroyedWhileCalling;
+        ~Witness() { *destroyedWhileCalling = *destroyedWhileCalling || *calling; }
+    };
+
+    Fixture fixture;
+    auto tooltip = std::make_unique<ParameterTooltip> (fixture.editor(), &fixture.cutoff(), fixture.knob);
+    juce::Component::SafePointer<ParameterTooltip> watched (tooltip.get());
+    bool calling = false, destroyedWhileCalling = false;
+    int calls = 0;
+    tooltip->onFinished = [&, witness = Witness { &calling, &destroyedWhileCalling }]
+    {
+        juce::ignoreUnused (witness);
+        calling = true;
+        ++calls;
+        tooltip.reset();
+        calling = false;
+    };
+
+    fixture.cutoff().beginGesture();
+    fixture.cutoff().setValue (0.25f, true);
+    fixture.cutoff().endGesture();
+    GuiTestSupport::pumpMessagesUntil ([&watched] { return watched == nullptr; }, 5000);
+
+    EXPECT_EQ (watched, nullptr);
+    EXPECT_EQ (calls, 1);
+    EXPECT_FALSE (destroyedWhileCalling);
+    EXPECT_EQ (fixture.editor().getNumEntries(), 0);
+}
+
 } // namespace ParameterTooltipTest

@@ -87,8 +87,44 @@ public:
     std::optional<Damage> damage;
     /** Runs on the loader's thread while it builds a skin. */
     std::function<void()> whileBuilding;
+    /** Runs on a skin change right after the editor released the old tree,
+        which still stands until the new one takes its place. */
+    std::function<void (juce::Component& releasedRoot)> afterRelease;
+    /** Clicks, moves and commands that reached the editor from a widget
+        while afterRelease ran; they go no further. */
+    int callsFromReleasedTree = 0;
+
+    void buttonClicked (juce::Button* button) override
+    {
+        if (! heardFromReleasedTree())
+            VelmoraEditor::buttonClicked (button);
+    }
+
+    void sliderValueChanged (juce::Slider* slider) override
+    {
+        if (! heardFromReleasedTree())
+            VelmoraEditor::sliderValueChanged (slider);
+    }
+
+    void presetNameDisplayCommand (PresetNameDisplay* display, int command) override
+    {
+        if (! heardFromReleasedTree())
+            VelmoraEditor::presetNameDisplayCommand (display, command);
+    }
 
 protected:
+    void releaseSkin() override
+    {
+        VelmoraEditor::releaseSkin();
+
+        if (afterRelease && getRootComponent() != nullptr)
+        {
+            inReleasedTree = true;
+            afterRelease (*getRootComponent());
+            inReleasedTree = false;
+        }
+    }
+
     std::unique_ptr<PackageSkin> openSkin (const juce::File& file) override
     {
         if (whileBuilding && ! juce::MessageManager::getInstance()->isThisTheMessageThread())
@@ -99,6 +135,15 @@ protected:
 
         return VelmoraEditor::openSkin (file);
     }
+
+private:
+    bool heardFromReleasedTree()
+    {
+        callsFromReleasedTree += inReleasedTree ? 1 : 0;
+        return inReleasedTree;
+    }
+
+    bool inReleasedTree = false;
 };
 
 class TestableVelmora : public Velmora

@@ -165,6 +165,58 @@ TEST (ProductEditorBinding, NoReferenceOutlivesTheTreeItPointsInto)
     EXPECT_TRUE (watch.holdingOwn.isEmpty()) << watch.holdingOwn.joinIntoString (", ");
 }
 
+// The editor goes before the tree it released (the base deletes the tree):
+// no widget of a released tree may still call into it.
+TEST (ProductEditorBinding, AReleasedTreeHasNoWayBackIntoTheEditor)
+{
+    Fixture fixture;
+    auto& editor = fixture.editor();
+    int probed = 0;
+    juce::StringArray withClickAction;
+
+    // Every widget that writes no parameter is clicked, moved or given a
+    // command; the editor counts what reaches it.
+    std::function<void (juce::Component&)> probe = [&] (juce::Component& component)
+    {
+        for (auto* child : component.getChildren())
+            probe (*child);
+
+        auto* button = dynamic_cast<juce::Button*> (&component);
+
+        if (button != nullptr && button->onClick)
+            withClickAction.add (component.getComponentID());
+
+        if (auto* controller = dynamic_cast<ParameterController*> (&component);
+            controller != nullptr && controller->getNumAttachedParameters() > 0)
+            return;
+
+        if (button != nullptr)
+        {
+            ++probed;
+            button->setToggleState (! button->getToggleState(), juce::sendNotificationSync);
+        }
+        else if (auto* slider = dynamic_cast<juce::Slider*> (&component))
+        {
+            ++probed;
+            slider->setValue (slider->getValue() == slider->getMinimum() ? slider->getMaximum() : slider->getMinimum(),
+                              juce::sendNotificationSync);
+        }
+        else if (auto* display = dynamic_cast<PresetNameDisplay*> (&component))
+        {
+            ++probed;
+            display->notifyListeners (PresetNameDisplay::commandNext);
+        }
+    };
+
+    editor.afterRelease = probe;
+    ASSERT_TRUE (fixture.switchSkin ("Dark", "1180"));
+    editor.afterRelease = nullptr;
+
+    EXPECT_GT (probed, 20);
+    EXPECT_EQ (editor.callsFromReleasedTree, 0);
+    EXPECT_TRUE (withClickAction.isEmpty()) << withClickAction.joinIntoString (", ");
+}
+
 TEST (ProductEditorBinding, ASkinLackingARequiredElementIsRefusedBeforeAnythingChanges)
 {
     struct Case

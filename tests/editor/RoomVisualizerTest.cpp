@@ -136,7 +136,7 @@ TEST (RoomVisualizer, MapsRoomUnitsToPixelsWithYGrowingUpwards)
 }
 
 // A drag moves the object within the room and writes nothing; the release
-// writes where it ended, rounded to two decimals.
+// writes where it ended, rounded to two decimals, inside a gesture.
 TEST (RoomVisualizer, WritesTheDraggedPositionOnReleaseOnlyClampedAndRounded)
 {
     const struct
@@ -167,6 +167,14 @@ TEST (RoomVisualizer, WritesTheDraggedPositionOnReleaseOnlyClampedAndRounded)
         EXPECT_EQ (fixture.parameters["Mic1 X"].getValue(), drag.x);
         EXPECT_EQ (fixture.parameters["Mic1 Y"].getValue(), drag.y);
         EXPECT_FALSE (x.sawNonFinite || y.sawNonFinite);
+
+        // The host hears the release as one gesture of each value.
+        for (const auto* recorder : { &x, &y })
+        {
+            EXPECT_EQ (recorder->begins, 1);
+            EXPECT_EQ (recorder->ends, 1);
+            EXPECT_EQ (recorder->writesOutsideGesture, 0);
+        }
     }
 
     // A drag of the background moves no object and writes nothing.

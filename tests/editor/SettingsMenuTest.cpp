@@ -95,6 +95,27 @@ std::vector<FileRequest>& recordRequests (BasePluginEditor& editor)
         });
     return requests;
 }
+
+/** What the MIDI map choices work on: the map, its "Seq View" parameter,
+    the file requests recorded and a folder for the files. */
+struct MapFiles
+{
+    explicit MapFiles (EditorFixture& fixture)
+        : editor (fixture.editor()),
+          map (fixture.plugin().getMidiControlMap()),
+          view (*fixture.parameters().getParameterByName ("Seq View")),
+          requests (recordRequests (editor)),
+          folder (fixture.folders.root.getChildFile ("maps"))
+    {
+        folder.createDirectory();
+    }
+
+    BasePluginEditor& editor;
+    MidiControlMap& map;
+    Parameter& view;
+    std::vector<FileRequest>& requests;
+    juce::File folder;
+};
 } // namespace
 
 TEST (SettingsMenu, ListsEveryChoiceWithItsIdAndTicksWhatIsInForce)
@@ -359,12 +380,8 @@ TEST (SettingsMenu, DefaultStateChoicesAskFirstWithTheirOwnWords)
 TEST (SettingsMenu, MapFilesComeFromAsynchronousDialogsAndSavingAsksAboutTheFileItWrites)
 {
     EditorFixture fixture;
-    auto& editor = fixture.editor();
-    auto& map = fixture.plugin().getMidiControlMap();
-    auto& view = *fixture.parameters().getParameterByName ("Seq View");
-    auto& requests = recordRequests (editor);
-    const auto folder = fixture.folders.root.getChildFile ("maps");
-    folder.createDirectory();
+    MapFiles files (fixture);
+    auto& [editor, map, view, requests, folder] = files;
     EXPECT_EQ (editor.getMidiMapExtension(), ".xxccmap");
 
     map.assign (&view, 20);
@@ -414,6 +431,57 @@ TEST (SettingsMenu, MapFilesComeFromAsynchronousDialogsAndSavingAsksAboutTheFile
     auto late = requests.back().answer;
     fixture.processor.reset();
     late (saved);
+}
+
+// A map or snapshot that cannot be read or written says so and names the
+// file; the map in force stays as it was.
+TEST (SettingsMenu, FileActionsThatFailTellTheUserWhichFile)
+{
+    EditorFixture fixture (1180, "Light", lightAndDark);
+    MapFiles files (fixture);
+    auto& [editor, map, view, requests, folder] = files;
+    map.assign (&view, 20);
+
+    const auto expectAlertNaming = [&files] (const juce::File& file, const char* title)
+    {
+        auto* alert = files.editor.getFileErrorAlert();
+        ASSERT_NE (alert, nullptr) << title;
+        EXPECT_EQ (alert->getTitleLabel().getText(), title);
+        EXPECT_TRUE (alert->getMessage().getText().contains (file.getFullPathName())) << alert->getMessage().getText();
+    };
+
+    // Loading something that is no map.
+    const auto notAMap = folder.getChildFile ("notes.xxccmap");
+    notAMap.replaceWithText ("not a map");
+    editor.handleSettingsMenuResult (-10);
+    requests.back().answer (notAMap);
+    expectAlertNaming (notAMap, "MIDI CC map error");
+    EXPECT_EQ (map.getControllerFor (&view), 20);
+
+    // Saving into a folder that does not exist.
+    const auto nowhere = folder.getChildFile ("gone/map.xxccmap");
+    editor.handleSettingsMenuResult (-11);
+    requests.back().answer (nowhere);
+    expectAlertNaming (nowhere, "MIDI CC map error");
+    EXPECT_FALSE (nowhere.exists());
+
+    // Overwriting, after the question, what turns out to be a folder.
+    const auto folderNamedAsMap = folder.getChildFile ("taken.xxccmap");
+    folderNamedAsMap.createDirectory();
+    editor.handleSettingsMenuResult (-11);
+    requests.back().answer (folderNamedAsMap);
+    ASSERT_NE (editor.getMapOverwriteAlert(), nullptr);
+    editor.getMapOverwriteAlert()->buttonClicked (editor.getMapOverwriteAlert()->getDefaultButton());
+    expectAlertNaming (folderNamedAsMap, "MIDI CC map error");
+    EXPECT_TRUE (folderNamedAsMap.isDirectory());
+
+    // A snapshot into a folder that does not exist.
+    auto window = fixture.openWindow();
+    const auto noSnapshot = folder.getChildFile ("gone/snapshot.png");
+    editor.handleSettingsMenuResult (-4);
+    requests.back().answer (noSnapshot);
+    expectAlertNaming (noSnapshot, "Print Screen error");
+    EXPECT_FALSE (noSnapshot.exists());
 }
 
 TEST (SettingsMenu, PrintScreenWritesTheTreeAsAPngOverwritingWholly)

@@ -1,4 +1,5 @@
 #include "framework/threads/ThreadRole.h"
+#include "gui/support/GuiTestSupport.h"
 #include "instrument/Velmora.h"
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
@@ -100,7 +101,7 @@ TEST (VelmoraAudioThread, MappedControllersAndPatternEditNotesReachTheirListener
     EXPECT_TRUE (toggleNow.allInsideAudioCallback);
 
     EXPECT_EQ (cutoffLater.calls + toggleLater.calls, 0) << "nothing is delivered before the message thread's turn";
-    pumpMessagesUntil ([&] { return cutoffLater.calls > 0 && toggleLater.calls > 0; });
+    GuiTestSupport::pumpMessagesUntil ([&] { return cutoffLater.calls > 0 && toggleLater.calls > 0; }, 5000);
     pumpMessages (3 * ParameterManager::deferredNotificationIntervalMs);
     EXPECT_EQ (cutoffLater.calls, 1);
     EXPECT_EQ (toggleLater.calls, 1) << "on and off, one burst";

@@ -1,7 +1,7 @@
 #include "plugin/BundleFixture.h"
 #include "plugin/HostileInputFixtures.h"
 #include "plugin/Vst3Component.h"
-#include "support/XErrorHandler.h"
+#include "support/XServerTest.h"
 #include "support/AllocationCounter.h"
 #include "support/LockCounter.h"
 #include "tools/hostkit/HostPlayHead.h"
@@ -49,7 +49,8 @@ struct AudioThreadFigures
     int noteOnsSent = 0;
 };
 
-/** The host's view of the instrument, shown on the desktop. */
+/** The host's view of the instrument, shown on the desktop in the
+    display's turn. */
 struct OpenEditor
 {
     explicit OpenEditor (juce::AudioPluginInstance& instance)
@@ -74,6 +75,8 @@ struct OpenEditor
         HostedPlugin::pumpMessages (50);
     }
 
+    // Declared first: taken before the window shows, given back after it went.
+    XDisplayLock displayLock;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 

@@ -91,25 +91,15 @@ TEST_F (BundleEditorGestures, DarkPickedFromTheRealMenuAndConfirmedIsWhatTheHost
     const auto darkIndex = themes.indexOf ("Dark");
     ASSERT_GE (darkIndex, 0);
 
-    // Each key changes what the menu shows; the next waits for that.
+    // Each key changes what the menu shows; the next waits for that, and
+    // for the menu to hold still.
     const auto pressAndSee = [this] (const std::function<void()>& press)
     {
-        const auto before = captureEditorScreenArea();
+        const auto capture = [this] { return captureEditorScreenArea(); };
+        const auto before = capture();
         press();
-        const auto changed = waitFor (
-            [&]
-            {
-                const auto now = captureEditorScreenArea();
-
-                for (int y = 0; y < now.getHeight(); ++y)
-                    for (int x = 0; x < now.getWidth(); ++x)
-                        if (now.getPixelAt (x, y) != before.getPixelAt (x, y))
-                            return true;
-
-                return false;
-            });
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
-        return changed;
+        const auto changed = waitFor ([&] { return ! sameImage (capture(), before); });
+        return changed && waitUntilSteady (capture);
     };
 
     ASSERT_TRUE (pressAndSee ([this] { clickAt (ProductEditorPoints::settingsButton); }));
@@ -161,7 +151,7 @@ TEST_F (BundleEditorGestures, AHostsControllerWriteOfOneToAboutOpensTheAboutBox)
                      .wasOk());
 
     const auto aboutArea = ProductEditorPoints::aboutBoxArea;
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    ASSERT_TRUE (waitUntilSteady ([this] { return input->capture (pluginWindow); }));
     const auto before = input->capture (pluginWindow);
     sendMidi ({ juce::MidiMessage::controllerEvent (1, 20, 127) });
     ASSERT_TRUE (changesIn (before, aboutArea));

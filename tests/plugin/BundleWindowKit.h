@@ -211,6 +211,44 @@ struct EditorWindowTest : XServerTest
         return waitFor ([&] { return differs (*input, pluginWindow, earlier, area); });
     }
 
+    /** Runs the message loop until the captured image has held still for
+        steadyMilliseconds, at most 5 s: a window or a menu that answered
+        an input may still be drawing the rest of its answer. */
+    static bool waitUntilSteady (const std::function<juce::Image()>& capture, int steadyMilliseconds = 100)
+    {
+        auto last = capture();
+        auto stillSince = juce::Time::getMillisecondCounter();
+
+        return GuiTestSupport::pumpMessagesUntil (
+            [&]
+            {
+                auto now = capture();
+                const auto counter = juce::Time::getMillisecondCounter();
+
+                if (! sameImage (now, last))
+                {
+                    last = now;
+                    stillSince = counter;
+                }
+
+                return counter - stillSince >= (juce::uint32) steadyMilliseconds;
+            },
+            5000);
+    }
+
+    static bool sameImage (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    }
+
     std::unique_ptr<XTestInput> input = std::make_unique<XTestInput>();
     ScratchHome home;
     std::unique_ptr<HostedPlugin> plugin;

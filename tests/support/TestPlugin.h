@@ -84,19 +84,3 @@ inline void pumpMessages (int milliseconds = 50)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
-
-/** Runs the message loop until the condition holds or the time is up; a busy
-    machine may hold a timer back well past its interval. */
-inline bool pumpMessagesUntil (const std::function<bool()>& condition, int maximumMilliseconds = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) maximumMilliseconds;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        pumpMessages (10);
-    }
-
-    return true;
-}

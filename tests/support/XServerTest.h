@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/support/GuiTestSupport.h"
 #include "support/XErrorHandler.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +9,29 @@
 #include <functional>
 #include <memory>
 
+/** The turn of the X display ($DISPLAY) for a test that puts a window on
+    it, held from construction to destruction: ctest runs tests side by side
+    on one X server, where a window of one test could open over another's or
+    catch its pointer and keys. */
+class XDisplayLock
+{
+public:
+    XDisplayLock()
+        : lock ("velmora-x-display-"
+                + juce::String::toHexString (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).hashCode64()))
+    {
+        lock.enter();
+    }
+
+private:
+    juce::InterProcessLock lock;
+};
+
 /** The fixture of tests that open real windows. Without an X server
     ($DISPLAY unset; ctest runs these tests under xvfb-run) a test is
     skipped; with one, X errors are ignored, as a host ignores them.
 
-    ctest runs tests side by side on one X server, where a window of one
-    test could open over another's or catch its pointer and keys: these
-    tests take turns, holding a lock of their display from set-up to
+    These tests take turns, holding the display's lock from set-up to
     tear-down. */
 class XServerTest : public ::testing::Test
 {
@@ -24,12 +41,7 @@ public:
         message thread. */
     static bool waitFor (const std::function<bool()>& condition)
     {
-        const auto end = juce::Time::getMillisecondCounter() + 10000;
-
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-        return condition();
+        return GuiTestSupport::pumpMessagesUntil (condition, 10000);
     }
 
 protected:
@@ -39,14 +51,11 @@ protected:
             GTEST_SKIP() << "needs an X server (xvfb-run)";
 
         installXErrorHandler();
-        displayLock = std::make_unique<juce::InterProcessLock> (
-            "velmora-x-display-"
-            + juce::String::toHexString (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).hashCode64()));
-        displayLock->enter();
+        displayLock = std::make_unique<XDisplayLock>();
     }
 
     void TearDown() override { displayLock.reset(); }
 
 private:
-    std::unique_ptr<juce::InterProcessLock> displayLock;
+    std::unique_ptr<XDisplayLock> displayLock;
 };

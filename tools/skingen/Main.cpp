@@ -13,8 +13,8 @@
 // packs and signs one skin per palette and scale as
 // OUT_DIR/<theme>/<width>.nvkskin, the width being that of the first
 // description at the scale (1180 and 2360 for a layout of 1180 at scales 1
-// and 2: the size menu names them 100% and 200%). The skins are built side
-// by side, since the build runs this at every link of the bundle.
+// and 2: the size menu names them 100% and 200%). The skins are built one
+// after the other (see main).
 
 namespace
 {

@@ -32,22 +32,65 @@ TEST (RegularFileInput, AFileThatIsNoRegularFileIsRefusedAtOnceAndLeavesTheBytes
         ASSERT_TRUE (HostileFiles::make (file, kind));
         juce::MemoryBlock bytes ("kept", 4);
         auto result = juce::Result::ok();
+        auto status = RegularFileInput::Status::ok;
 
-        ASSERT_TRUE (HostileFiles::finishesWithin (patienceSeconds, scratch.getFolder(),
-                                                   [&] { result = RegularFileInput::readAll (file, 1024, bytes); }));
+        ASSERT_TRUE (HostileFiles::finishesWithin (patienceSeconds, scratch.getFolder(), [&]
+                                                   { result = RegularFileInput::readAll (file, 1024, bytes, &status); }));
         EXPECT_TRUE (result.failed());
-        EXPECT_FALSE (RegularFileInput::isMissing (result));
+        EXPECT_NE (status, RegularFileInput::Status::missing);
         EXPECT_EQ (bytes, juce::MemoryBlock ("kept", 4));
         EXPECT_EQ (RegularFileInput::open (file), nullptr);
     }
+}
 
-    auto refusal = juce::Result::ok();
-    EXPECT_EQ (RegularFileInput::open (scratch.getFolder(), &refusal), nullptr) << "a folder";
-    EXPECT_FALSE (RegularFileInput::isMissing (refusal));
-    EXPECT_EQ (RegularFileInput::open (scratch.getFolder().getChildFile ("missing"), &refusal), nullptr);
-    EXPECT_TRUE (RegularFileInput::isMissing (refusal));
-    EXPECT_EQ (RegularFileInput::open (juce::File(), &refusal), nullptr);
-    EXPECT_TRUE (RegularFileInput::isMissing (refusal));
+// The status, not the text, tells a file that is not there from one that
+// is there but unusable; a refusal by the system says why in its words.
+TEST (RegularFileInput, TheStatusTellsAMissingFileFromAnUnusableOne)
+{
+    using Status = RegularFileInput::Status;
+    TemporaryFolder scratch;
+    const auto folder = scratch.getFolder();
+    const auto plain = scratch.write ("plain.vl", juce::MemoryBlock ("0123", 4));
+    const auto dangling = folder.getChildFile ("dangling.vl");
+    ASSERT_EQ (::symlink (folder.getChildFile ("gone").getFullPathName().toRawUTF8(),
+                          dangling.getFullPathName().toRawUTF8()),
+               0);
+    const auto loop = folder.getChildFile ("loop.vl");
+    ASSERT_EQ (::symlink (loop.getFullPathName().toRawUTF8(), loop.getFullPathName().toRawUTF8()), 0);
+    const auto underAFile = plain.getChildFile ("child.vl");
+
+    const struct
+    {
+        juce::File file;
+        Status status;
+        const char* text;
+    } cases[] = {
+        { plain, Status::ok, "" },
+        { folder.getChildFile ("missing"), Status::missing, "no such file" },
+        { dangling, Status::missing, "no such file" },
+        { juce::File(), Status::missing, "no file named" },
+        { folder, Status::notRegularFile, "not a regular file" },
+        { underAFile, Status::cannotOpen, "cannot be opened: Not a directory" },
+        { loop, Status::cannotOpen, "cannot be opened: Too many levels of symbolic links" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFullPathName());
+        auto refusal = juce::Result::fail ("untouched");
+        auto status = Status::cutShort;
+        const auto input = RegularFileInput::open (c.file, &refusal, &status);
+        EXPECT_EQ (input != nullptr, c.status == Status::ok);
+        EXPECT_EQ (status, c.status);
+        EXPECT_EQ (refusal.getErrorMessage(), c.text);
+    }
+
+    juce::MemoryBlock bytes;
+    auto status = Status::ok;
+    EXPECT_TRUE (RegularFileInput::readAll (plain, 3, bytes, &status).failed());
+    EXPECT_EQ (status, Status::tooLarge);
+    EXPECT_TRUE (RegularFileInput::readAll (plain, 4, bytes, &status).wasOk());
+    EXPECT_EQ (status, Status::ok);
 }
 
 TEST (RegularFileInput, ARegularFileOrALinkToOneIsReadWholeWithinTheBound)
@@ -68,7 +111,6 @@ TEST (RegularFileInput, ARegularFileOrALinkToOneIsReadWholeWithinTheBound)
         juce::MemoryBlock kept ("kept", 4);
         const auto refusal = RegularFileInput::readAll (read, 9, kept);
         EXPECT_TRUE (refusal.failed()) << "one byte over the bound";
-        EXPECT_FALSE (RegularFileInput::isMissing (refusal));
         EXPECT_EQ (kept, juce::MemoryBlock ("kept", 4));
     }
 

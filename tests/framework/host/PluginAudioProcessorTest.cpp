@@ -1,4 +1,5 @@
 #include "framework/threads/ThreadRole.h"
+#include "gui/support/GuiTestSupport.h"
 #include "support/RecordingParameterListener.h"
 #include "support/TestPlugin.h"
 
@@ -444,8 +445,7 @@ TEST (PluginAudioProcessor, ALatencyFoundOffTheMessageThreadReachesTheHostOnIt)
     fixture.processor.addListener (&hostSide);
     const auto settled = [&] (int latency)
     {
-        for (int turn = 0; turn < 100 && fixture.processor.getLatencySamples() != latency; ++turn)
-            pumpMessages (10);
+        GuiTestSupport::pumpMessagesUntil ([&] { return fixture.processor.getLatencySamples() == latency; }, 5000);
         return fixture.processor.getLatencySamples();
     };
 

@@ -1,6 +1,7 @@
 #include "gui/dialogs/PopupMenuEx.h"
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/support/GuiTestSupport.h"
+#include "gui/support/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -72,23 +73,9 @@ struct Fixture
 
 juce::MouseEvent eventAt (juce::Component& component, int x, int y)
 {
-    const auto now = juce::Time::getCurrentTime();
     const juce::Point<float> position ((float) x, (float) y);
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-             1.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             &component,
-             &component,
-             now,
-             position,
-             now,
-             1,
-             false };
+    return WidgetTestSupport::makeEvent (component, WidgetTestSupport::Mouse::down, position,
+                                         juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), position, 1);
 }
 
 // The middle of a row, as the window counts rows.

@@ -71,7 +71,7 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int maximumMilli
     {
         if (juce::Time::getMillisecondCounter() >= end)
             return false;
-        pumpMessages (20);
+        pumpMessages (5);
     }
 
     return true;

@@ -92,19 +92,41 @@ void send (juce::Component& component, Mouse kind, juce::Point<float> position, 
     if (kind == Mouse::down)
         downPosition = position;
 
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
-                                  juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
-                                  &component, now, downPosition, now, 1, kind == Mouse::drag);
+    deliver (component, kind, makeEvent (component, kind, position, modifiers, downPosition, 1));
+}
 
+juce::MouseEvent makeEvent (juce::Component& component, Mouse kind, juce::Point<float> position,
+                            juce::ModifierKeys modifiers, juce::Point<float> downPosition, int clicks)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             modifiers,
+             juce::MouseInputSource::defaultPressure,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &component,
+             &component,
+             now,
+             downPosition,
+             now,
+             clicks,
+             kind == Mouse::drag };
+}
+
+void deliver (juce::MouseListener& listener, Mouse kind, const juce::MouseEvent& event)
+{
     switch (kind)
     {
-        case Mouse::down: component.mouseDown (event); break;
-        case Mouse::drag: component.mouseDrag (event); break;
-        case Mouse::up: component.mouseUp (event); break;
-        case Mouse::enter: component.mouseEnter (event); break;
-        case Mouse::exit: component.mouseExit (event); break;
-        case Mouse::move: component.mouseMove (event); break;
+        case Mouse::down: listener.mouseDown (event); break;
+        case Mouse::drag: listener.mouseDrag (event); break;
+        case Mouse::up: listener.mouseUp (event); break;
+        case Mouse::doubleClick: listener.mouseDoubleClick (event); break;
+        case Mouse::enter: listener.mouseEnter (event); break;
+        case Mouse::exit: listener.mouseExit (event); break;
+        case Mouse::move: listener.mouseMove (event); break;
     }
 }
 
@@ -135,6 +157,7 @@ ParameterRecorder::~ParameterRecorder()
 void ParameterRecorder::parameterChanged (Parameter*)
 {
     ++writes;
+    writesOutsideGesture += parameter.isGestureActive() ? 0 : 1;
     sawNonFinite = sawNonFinite || ! std::isfinite (parameter.getValue());
 }
 } // namespace WidgetTestSupport

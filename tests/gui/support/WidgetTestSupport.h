@@ -42,10 +42,18 @@ enum class Mouse
     down,
     drag,
     up,
+    doubleClick,
     enter,
     exit,
     move
 };
+
+/** An event of that kind at a local position of the component, from the
+    main mouse source, now; a drag carries the drag flag. */
+juce::MouseEvent makeEvent (juce::Component& component, Mouse kind, juce::Point<float> position,
+                            juce::ModifierKeys modifiers, juce::Point<float> downPosition, int clicks);
+/** Calls the listener's handler of that kind with the event. */
+void deliver (juce::MouseListener& listener, Mouse kind, const juce::MouseEvent& event);
 
 /** Sends one event straight to the component, at a local position, with
     the modifiers (a left button unless the modifiers name one). A drag and
@@ -70,6 +78,9 @@ struct ParameterRecorder : Parameter::Listener
 
     Parameter& parameter;
     int begins = 0, ends = 0, writes = 0;
+    /** Writes that came with no gesture open: the host takes each for a
+        separate edit. */
+    int writesOutsideGesture = 0;
     bool sawNonFinite = false;
 };
 } // namespace WidgetTestSupport

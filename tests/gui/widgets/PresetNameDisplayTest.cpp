@@ -5,7 +5,7 @@
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/MemorySkin.h"
 #include "gui/support/WidgetTestSupport.h"
-#include "support/XErrorHandler.h"
+#include "support/XServerTest.h"
 
 #include <gtest/gtest.h>
 
@@ -256,9 +256,12 @@ TEST (PresetNameDisplay, TheMenuTargetOutlivesTheHandlerAndALateResultFindsNoDis
 }
 
 // The framework's menu needs a real window.
-TEST (PresetNameDisplayWindow, TheFrameworkMenuOpensOverTheDisplayAndClosesWithoutACommand)
+struct PresetNameDisplayWindow : XServerTest
 {
-    installXErrorHandler();
+};
+
+TEST_F (PresetNameDisplayWindow, TheFrameworkMenuOpensOverTheDisplayAndClosesWithoutACommand)
+{
     Fixture fixture;
     fixture.display->setMenuShower (nullptr);
     fixture.display->addCommandFlags (PresetNameDisplay::commandInit | PresetNameDisplay::commandReload);
