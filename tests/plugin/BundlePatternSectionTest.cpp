@@ -64,22 +64,33 @@ TEST_F (BundlePatternSection, ThePlayingStepMovesWithTheHostsTransport)
             playHead.advance (512);
         }
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (120);
-        const auto image = input->capture (pluginWindow).getClippedImage (Points::patternEditorArea);
-        ASSERT_TRUE (image.isValid());
-        EXPECT_TRUE (GuiTestSupport::saveToGallery (image, "BundlePlayStep" + juce::String (frame + 1)));
-
-        if (previous.isValid())
+        // The window repaints on the editor's next refresh tick and the X
+        // server's next frame: wait for a change, two seconds at most.
+        const auto differsFromPrevious = [&previous] (const juce::Image& image)
         {
-            auto differs = false;
+            if (! previous.isValid())
+                return false;
 
-            for (int y = 0; y < image.getHeight() && ! differs; ++y)
-                for (int x = 0; x < image.getWidth() && ! differs; ++x)
-                    differs = image.getPixelAt (x, y) != previous.getPixelAt (x, y);
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    if (image.getPixelAt (x, y) != previous.getPixelAt (x, y))
+                        return true;
 
-            changes += differs ? 1 : 0;
-        }
+            return false;
+        };
 
+        juce::Image image;
+        const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+
+        do
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+            image = input->capture (pluginWindow).getClippedImage (Points::patternEditorArea);
+            ASSERT_TRUE (image.isValid());
+        } while (previous.isValid() && ! differsFromPrevious (image) && juce::Time::getMillisecondCounter() < deadline);
+
+        EXPECT_TRUE (GuiTestSupport::saveToGallery (image, "BundlePlayStep" + juce::String (frame + 1)));
+        changes += differsFromPrevious (image) ? 1 : 0;
         previous = image.createCopy();
     }
 
