@@ -8,25 +8,28 @@
 #include "instrument/content/PatternSources.h"
 #include "instrument/content/RandomizerPresetSources.h"
 #include "instrument/content/SceneSources.h"
+#include "instrument/parameters/ParamIndexSets.h"
 
 #include <VelmoraResources.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace
 {
 constexpr int externalPlayMode = 0;
 
-static_assert (ParamId::patternToggleNoteB == ParamId::patternToggleNoteC + 11,
-               "the twelve note toggles follow one another");
+// The twelve note toggles, from C to B.
+constexpr ParamRange noteToggles { ParamId::patternToggleNoteC, ParamId::patternToggleNoteB };
+static_assert (noteToggles.size() == 12, "a toggle for each note of the octave");
 
 /** The pattern-edit parameter an incoming note presses in the sequencer play
-    modes (notes 0..22; -1 where a note presses nothing). */
-int patternToggleForNote (int note) noexcept
+    modes (notes 0..22); none where a note presses nothing. */
+std::optional<ParamId> patternToggleForNote (int note) noexcept
 {
-    if (note >= 0 && note <= 11)
-        return ParamId::patternToggleNoteC + note;
+    if (note >= 0 && note < noteToggles.size())
+        return noteToggles.at (note);
 
     switch (note)
     {
@@ -38,7 +41,7 @@ int patternToggleForNote (int note) noexcept
         case 18: return ParamId::patternToggleOctavePlus1;
         case 20: return ParamId::patternToggleOctavePlus2;
         case 22: return ParamId::patternToggleOctavePlus3;
-        default: return -1;
+        default: return std::nullopt;
     }
 }
 } // namespace
@@ -47,7 +50,7 @@ Velmora::Velmora()
     : BasePlugin (std::make_unique<VelmoraParameterManager> (this, VelmoraResources::PluginParameters_xml,
                                                              VelmoraResources::PluginParameters_xmlSize))
 {
-    static_assert (ParamTable::rows[ParamTable::count - 1].index == numProductParameters - 1,
+    static_assert (ParamTable::all.size() == numProductParameters && ParamTable::all.beginIndex() == 0,
                    "the product's parameters fill the indices from 0 without a gap");
 
     for (const int type : { 0, 1, 3, 4, 5, 6, 7, 8, 2 })
@@ -64,8 +67,8 @@ Velmora::Velmora()
         productParameters[(size_t) index] = manager.getParameter (index);
     enableMidiOut = dynamic_cast<BoolParameter*> (manager.getParameter (ParamId::enableMidiOut));
     for (int note = 0; note < (int) patternToggles.size(); ++note)
-        patternToggles[(size_t) note] =
-            dynamic_cast<BoolParameter*> (manager.getParameter (patternToggleForNote (note)));
+        if (const auto toggle = patternToggleForNote (note))
+            patternToggles[(size_t) note] = dynamic_cast<BoolParameter*> (manager.getParameter (*toggle));
 
     sequencer.setPatternBank (&sequencerBank);
 
@@ -83,9 +86,9 @@ Velmora::Velmora()
     generatedMidi.ensureSize (4096);
     midiInput.reset();
 
-    for (const int index : { ParamId::accentedNoteVelocity, ParamId::nonAccentedNoteVelocity,
-                             ParamId::accentVelocityThreshold, ParamId::selectedPattern })
-        if (auto* parameter = manager.getParameter (index))
+    for (const auto id : { ParamId::accentedNoteVelocity, ParamId::nonAccentedNoteVelocity,
+                           ParamId::accentVelocityThreshold, ParamId::selectedPattern })
+        if (auto* parameter = manager.getParameter (id))
             parameterChanged (parameter);
 }
 
@@ -112,10 +115,8 @@ juce::String Velmora::getDeveloperPassphraseDigest() const
 
 juce::SparseSet<int> Velmora::getHostParameterRanges() const
 {
-    juce::SparseSet<int> ranges;
     // The synthesis, calibration and effect parameters, up to the output volume.
-    ranges.addRange ({ ParamId::waveform, ParamId::outputVolume + 1 });
-    return ranges;
+    return indexSetOf ({ ParamRange { ParamGroup::synthesis.first, ParamId::outputVolume } });
 }
 
 bool Velmora::isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout& layout) const
@@ -565,17 +566,19 @@ void Velmora::dispatchContentFlags()
 }
 
 //==============================================================================
-bool Velmora::takePatternKeyPress (int index) noexcept
+bool Velmora::takePatternKeyPress (ParamId key) noexcept
 {
-    return isPatternKey (index) && patternKeyPresses[(size_t) (index - firstPatternKey)].exchange (false);
+    return patternKeys.contains (key) && patternKeyPresses[(size_t) patternKeys.offsetOf (key)].exchange (false);
 }
 
 void Velmora::parameterChanged (Parameter* parameter)
 {
-    if (const auto index = parameter->getIndex(); isPatternKey (index) && parameter->getBoolValue())
-        patternKeyPresses[(size_t) (index - firstPatternKey)].store (true);
+    const auto id = paramIdAt (parameter->getIndex());
 
-    switch (parameter->getIndex())
+    if (patternKeys.contains (id) && parameter->getBoolValue())
+        patternKeyPresses[(size_t) patternKeys.offsetOf (id)].store (true);
+
+    switch (id)
     {
         case ParamId::accentedNoteVelocity:
             sequencer.setAccentedVelocity (parameter->getIntValue());
@@ -640,10 +643,10 @@ void Velmora::defaultStateApplied()
     dispatchContentFlags();
 }
 
-int Velmora::parameterInt (int index) const
+int Velmora::parameterInt (ParamId id) const
 {
-    const auto* parameter = productParameters[(size_t) index];
-    return parameter != nullptr ? parameter->getIntValue() : (int) ParamTable::of (index).defaultValue;
+    const auto* parameter = productParameters[(size_t) parameterIndexOf (id)];
+    return parameter != nullptr ? parameter->getIntValue() : (int) ParamTable::of (id).defaultValue;
 }
 
 int Velmora::playModeValue() const

@@ -172,7 +172,7 @@ public:
         press and its release between two deliveries arrive as one change to
         off: the press is kept here until it is taken. Any thread,
         lock-free. */
-    bool takePatternKeyPress (int index) noexcept;
+    bool takePatternKeyPress (ParamId key) noexcept;
 
     /** Message thread; adding one already there changes nothing. */
     void addListener (Listener* listener);
@@ -189,7 +189,7 @@ private:
     void applyRequests (juce::MidiBuffer& generated) noexcept;
     void silenceCore (juce::MidiBuffer& generated) noexcept;
     void playSequencerTick (int sample) noexcept;
-    int parameterInt (int index) const;
+    int parameterInt (ParamId id) const;
     void reseedRandomizer();
     void defaultStateApplied();
     int playModeValue() const;
@@ -243,14 +243,9 @@ private:
     juce::Array<Listener*> listeners;
     std::array<std::atomic<int>, 12> contentFlags {};
 
-    static constexpr int firstPatternKey = ParamId::selectPattern1;
-    static constexpr int lastPatternKey = ParamId::randomizerDraw;
-    static constexpr bool isPatternKey (int index) noexcept
-    {
-        return index >= firstPatternKey && index <= lastPatternKey;
-    }
+    static constexpr ParamRange patternKeys { ParamId::selectPattern1, ParamId::randomizerDraw };
     // Raised on the writer's thread when a key turns on, taken by the editor.
-    std::array<std::atomic<bool>, lastPatternKey - firstPatternKey + 1> patternKeyPresses {};
+    std::array<std::atomic<bool>, patternKeys.size()> patternKeyPresses {};
     juce::MidiBuffer generatedMidi;
 
     // Written by the parameter router on any thread, applied at block starts.

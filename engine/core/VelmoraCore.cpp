@@ -14,12 +14,22 @@ namespace
 constexpr double engineRateHz = 44100.0;
 constexpr double limiterGainPerPosition = 14.848931924611133; // +24 dB at the top, linear in position
 
-// The equalizer's bands follow one another in the table, each with its gain,
-// frequency and width in that order.
-constexpr int eqBandStride = ParamId::eqMidLowGain - ParamId::eqLowGain;
-static_assert (ParamId::eqHighGain == ParamId::eqLowGain + 3 * eqBandStride
-               && ParamId::eqHighFreq == ParamId::eqLowFreq + 3 * eqBandStride
-               && ParamId::eqHighWidth == ParamId::eqLowWidth + 3 * eqBandStride);
+// The equalizer's settings of each band, from the lowest band to the highest.
+constexpr ParamId eqGains[] { ParamId::eqLowGain, ParamId::eqMidLowGain, ParamId::eqMidHighGain, ParamId::eqHighGain };
+constexpr ParamId eqFrequencies[] { ParamId::eqLowFreq, ParamId::eqMidLowFreq, ParamId::eqMidHighFreq,
+                                    ParamId::eqHighFreq };
+constexpr ParamId eqWidths[] { ParamId::eqLowWidth, ParamId::eqMidLowWidth, ParamId::eqMidHighWidth,
+                               ParamId::eqHighWidth };
+
+// The band of an equalizer setting among the settings of its kind.
+int eqBandOf (ParamId id, const ParamId (&settings)[Equalizer::numBands]) noexcept
+{
+    for (int band = 0; band < Equalizer::numBands; ++band)
+        if (settings[band] == id)
+            return band;
+
+    return 0;
+}
 
 enum ContentType
 {
@@ -135,19 +145,19 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
 }
 
 //==============================================================================
-void VelmoraCore::setParameter (int index, const EngineParameterValue& value) noexcept
+void VelmoraCore::setParameter (ParamId id, const EngineParameterValue& value) noexcept
 {
     settingsChangedSinceRender = true;
-    if (voice.setParameter (index, value.normalised, value.plain))
+    if (voice.setParameter (id, value.normalised, value.plain))
         return;
 
     // The quality chooses the oversampling of the distortion and of the soft
     // clipper, so it goes to both.
-    if (voice.getDistortionInsert().getUnit().setParameter (index, value.normalised, value.plain)
-        && index != ParamId::processingQuality)
+    if (voice.getDistortionInsert().getUnit().setParameter (id, value.normalised, value.plain)
+        && id != ParamId::processingQuality)
         return;
 
-    switch (index)
+    switch (id)
     {
         case ParamId::distortionActive:
             distortionActive = value.boolean;
@@ -161,21 +171,17 @@ void VelmoraCore::setParameter (int index, const EngineParameterValue& value) no
         case ParamId::eqLowGain:
         case ParamId::eqMidLowGain:
         case ParamId::eqMidHighGain:
-        case ParamId::eqHighGain:
-            equalizer.setBandGainDb ((index - ParamId::eqLowGain) / eqBandStride, (float) value.plain);
-            break;
+        case ParamId::eqHighGain: equalizer.setBandGainDb (eqBandOf (id, eqGains), (float) value.plain); break;
         case ParamId::eqLowFreq:
         case ParamId::eqMidLowFreq:
         case ParamId::eqMidHighFreq:
         case ParamId::eqHighFreq:
-            equalizer.setBandFrequencyHz ((index - ParamId::eqLowFreq) / eqBandStride, (float) value.plain);
+            equalizer.setBandFrequencyHz (eqBandOf (id, eqFrequencies), (float) value.plain);
             break;
         case ParamId::eqLowWidth:
         case ParamId::eqMidLowWidth:
         case ParamId::eqMidHighWidth:
-        case ParamId::eqHighWidth:
-            equalizer.setBandWidthOctaves ((index - ParamId::eqLowWidth) / eqBandStride, (float) value.plain);
-            break;
+        case ParamId::eqHighWidth: equalizer.setBandWidthOctaves (eqBandOf (id, eqWidths), (float) value.plain); break;
         case ParamId::delayActive:
             if (value.boolean)
                 delay.clearBuffers();

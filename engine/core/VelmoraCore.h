@@ -93,10 +93,9 @@ public:
         block needs it, so blockSizeChanged decides nothing. */
     void prepare (double hostRateHz, int hostBlockSize, bool sampleRateChanged, bool blockSizeChanged);
 
-    /** One parameter change, by its index in the definition table (ParamId).
-        The tuning parameters are combined by the owner and arrive through
-        setTuningSemitones. */
-    void setParameter (int index, const EngineParameterValue& value) noexcept;
+    /** One parameter change. The tuning parameters are combined by the owner
+        and arrive through setTuningSemitones. */
+    void setParameter (ParamId id, const EngineParameterValue& value) noexcept;
     void setTuningSemitones (double semitones) noexcept;
 
     /** Around a content load: the engine passes its input through unchanged

@@ -826,11 +826,11 @@ void Voice::putDistortionRampAtRest() noexcept
 }
 
 //==============================================================================
-bool Voice::setParameter (int index, double normalised, double plainValue) noexcept
+bool Voice::setParameter (ParamId id, double normalised, double plainValue) noexcept
 {
     const bool on = plainValue != 0.0;
 
-    switch (index)
+    switch (id)
     {
         case ParamId::waveform: setWaveform (plainValue >= 0.5 ? Waveform::sawtooth : Waveform::square); return true;
         case ParamId::cutoff: setCutoff (normalised); return true;

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+enum class ParamId : int;
+
 class VoiceDistortionInsert;
 
 /*  The monophonic bass-line voice: one oscillator, a resonant four-stage diode-ladder
@@ -102,7 +104,7 @@ public:
         0 Square, 1 Sawtooth; switches and "BA662 Clicks" 0 off, 1 on). The tuning
         parameters need the product manager's combined value: the core calls
         setTuningSemitones instead. Returns false for any index it does not handle. */
-    bool setParameter (int index, double normalised, double plainValue) noexcept;
+    bool setParameter (ParamId id, double normalised, double plainValue) noexcept;
 
     void setWaveform (Waveform waveform) noexcept;
     void setTuningSemitones (double semitones) noexcept; // coarse and fine combined

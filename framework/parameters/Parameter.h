@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/parameters/ParameterIdentity.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
@@ -96,6 +98,12 @@ public:
     const juce::String& getUnit() const noexcept { return unit; }
     ParameterTextFormatter* getFormatter() const noexcept { return formatter; }
     int getIndex() const noexcept { return index; }
+    /** Whether this is the product's named parameter (ParameterIdentity.h). */
+    template<typename Id, typename = ParameterIdentity<Id>>
+    bool is (Id id) const noexcept
+    {
+        return index == parameterIndexOf (id);
+    }
     bool isAuto() const noexcept { return automatable; }
     bool isMeta() const noexcept { return meta; }
     bool affectsLatency() const noexcept { return affectLatency; }

@@ -48,7 +48,7 @@ TEST (VelmoraAudioThread, MappedControllersAndPatternEditNotesReachTheirListener
     auto* toggle = manager.getParameterByName ("Pattern Toggle Note F");
     ASSERT_NE (cutoff, nullptr);
     ASSERT_NE (toggle, nullptr);
-    ASSERT_EQ (manager.getValueText (107), "Sequencer") << "notes press the pattern-edit switches";
+    ASSERT_EQ (manager.getValueText (ParamId::playMode), "Sequencer") << "notes press the pattern-edit switches";
     plugin.getMidiControlMap().assign (cutoff, 20);
 
     CallCounter cutoffNow, toggleNow, cutoffLater, toggleLater;

@@ -492,7 +492,7 @@ TEST (VelmoraContentWiring, KeptOutSettingsAreNeitherSavedNorLoadedWithAnyPreset
     auto& velmora = instrument.velmora();
     auto& parameters = velmora.getParameterManager();
     const auto keptOut = velmora.getContentTypeRanges (BasePlugin::notPresetableContentType);
-    ASSERT_TRUE (keptOut.contains (ParamId::pitchBendRange));
+    ASSERT_TRUE (keptOut.contains (parameterIndexOf (ParamId::pitchBendRange)));
 
     for (int type = 0; type <= 8; ++type)
     {

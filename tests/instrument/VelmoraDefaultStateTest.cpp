@@ -144,14 +144,15 @@ TEST (VelmoraDefaultState, EveryParameterValueIsTheDefinitionTablesDefault)
 
             // The table draws the seed's default at random; any seed will do
             // (every default state draws a new one).
-            if (value->index == ParamId::randomizerSeed)
+            if (value->index == parameterIndexOf (ParamId::randomizerSeed))
             {
                 EXPECT_TRUE (value->text.containsOnly ("-0123456789")) << value->text;
                 continue;
             }
 
-            const auto tableIndex =
-                value->index >= BasePlugin::realtimeQualityIndex ? ParamId::processingQuality : value->index;
+            const auto tableIndex = value->index >= BasePlugin::realtimeQualityIndex
+                                        ? parameterIndexOf (ParamId::processingQuality)
+                                        : value->index;
             EXPECT_EQ (value->text, table.getValueText (tableIndex))
                 << section << ": " << manager.getParameterName (value->index);
         }

@@ -68,7 +68,7 @@ struct Instrument
         velmora.getArpeggiatorBank().copyPatternsFrom (empty);
     }
 
-    void set (int index, int value) { velmora.getParameterManager().getParameter (index)->setIntValue (value, true); }
+    void set (ParamId id, int value) { velmora.getParameterManager().getParameter (id)->setIntValue (value, true); }
 
     /** One block of n samples with the given input; returns whether it sounded. */
     bool block (int n, juce::MidiBuffer input = {})
@@ -378,10 +378,14 @@ TEST (VelmoraPlayModes, NotesBelowTwentyFourPressThePatternEditSwitches)
     Instrument instrument;
     instrument.block (64);
     auto& manager = instrument.velmora.getParameterManager();
-    std::map<int, int> pressed { { 12, 168 }, { 13, 162 }, { 14, 167 }, { 15, 163 },
-                                 { 16, 169 }, { 18, 164 }, { 20, 165 }, { 22, 166 } };
+    std::map<int, ParamId> pressed {
+        { 12, ParamId::patternToggleSlide },       { 13, ParamId::patternToggleOctaveMinus1 },
+        { 14, ParamId::patternToggleAccent },      { 15, ParamId::patternToggleOctaveBase },
+        { 16, ParamId::patternToggleVibrato },     { 18, ParamId::patternToggleOctavePlus1 },
+        { 20, ParamId::patternToggleOctavePlus2 }, { 22, ParamId::patternToggleOctavePlus3 }
+    };
     for (int note = 0; note < 12; ++note)
-        pressed[note] = 150 + note;
+        pressed[note] = ParamRange { ParamId::patternToggleNoteC, ParamId::patternToggleNoteB }.at (note);
 
     for (int note = 0; note <= 24; ++note)
     {
@@ -390,11 +394,12 @@ TEST (VelmoraPlayModes, NotesBelowTwentyFourPressThePatternEditSwitches)
         instrument.block (64, on);
 
         int numPressed = 0;
-        for (int index = ParamId::patternToggleNoteC; index <= ParamId::patternToggleVibrato; ++index)
+        for (const auto index : ParamRange { ParamId::patternToggleNoteC, ParamId::patternToggleVibrato })
             if (manager.getParameter (index)->getBoolValue())
             {
                 ++numPressed;
-                EXPECT_TRUE (pressed.count (note) == 1 && pressed.at (note) == index) << note << " pressed " << index;
+                EXPECT_TRUE (pressed.count (note) == 1 && pressed.at (note) == index)
+                    << note << " pressed " << parameterIndexOf (index);
             }
         EXPECT_EQ (numPressed, pressed.count (note)) << note;
 

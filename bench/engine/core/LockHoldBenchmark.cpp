@@ -30,7 +30,7 @@ void evictCaches (benchmark::State& state)
     state.ResumeTiming();
 }
 
-void setPlain (VelmoraCore& core, int index, double plain, double normalised)
+void setPlain (VelmoraCore& core, ParamId index, double plain, double normalised)
 {
     core.setParameter (index, EngineParameterValue::fromPlain (plain, normalised));
 }

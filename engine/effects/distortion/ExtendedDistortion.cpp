@@ -23,7 +23,7 @@ int limitedChoice (int i, int last) noexcept
 }
 
 // A plain value held within its parameter's range in the definition table.
-template<int parameter>
+template<ParamId parameter>
 double limitedToRange (double v) noexcept
 {
     constexpr auto& definition = ParamTable::of (parameter);
@@ -31,7 +31,7 @@ double limitedToRange (double v) noexcept
 }
 
 // A choice held among its parameter's choices.
-template<int parameter>
+template<ParamId parameter>
 int limitedToChoices (int i) noexcept
 {
     constexpr auto& definition = ParamTable::of (parameter);
@@ -343,12 +343,12 @@ void ExtendedDistortion::setPreEq() noexcept
 }
 
 //==============================================================================
-bool ExtendedDistortion::setParameter (int index, double normalised, double plainValue) noexcept
+bool ExtendedDistortion::setParameter (ParamId id, double normalised, double plainValue) noexcept
 {
     const int choice = (int) limited (plainValue, 0.0, 3.0);
     const bool on = normalised >= 0.5;
 
-    switch (index)
+    switch (id)
     {
         case ParamId::distortionDynamics: setDynamics (normalised); break;
         case ParamId::distortionDynamicsOrd: setDynamicsOrder (choice); break;

@@ -124,7 +124,7 @@ public:
         the parameter's normalised value and its plain value (for switches and
         choices the choice index). Returns false for an index the unit does
         not handle. */
-    bool setParameter (int index, double normalised, double plainValue) noexcept;
+    bool setParameter (ParamId id, double normalised, double plainValue) noexcept;
 
     void setDynamics (double normalised) noexcept; // threshold -40 n dB
     void setDynamicsOrder (int order) noexcept; // 0 before the model, 1 after it

@@ -19,7 +19,7 @@ namespace CoreClearingTest
 
 namespace
 {
-void setPlain (VelmoraCore& core, int index, double plain, double normalised)
+void setPlain (VelmoraCore& core, ParamId index, double plain, double normalised)
 {
     core.setParameter (index, EngineParameterValue::fromPlain (plain, normalised));
 }
@@ -33,8 +33,8 @@ void renderBlock (VelmoraCore& core, int numSamples)
 /** A core with every insert on that has played for a second. */
 void preparePlayedCore (VelmoraCore& core)
 {
-    for (const int active : { ParamId::distortionActive, ParamId::eqActive, ParamId::delayActive, ParamId::reverbActive,
-                              ParamId::chorusActive, ParamId::limiterActive })
+    for (const auto active : { ParamId::distortionActive, ParamId::eqActive, ParamId::delayActive,
+                               ParamId::reverbActive, ParamId::chorusActive, ParamId::limiterActive })
         setPlain (core, active, 1, 1.0);
     prepareCore (core, 44100.0);
     core.queueNoteOn (36, 120);
@@ -50,12 +50,12 @@ struct Call
 std::vector<Call> lockedCalls()
 {
     std::vector<Call> calls;
-    for (const int index : { ParamId::delayActive, ParamId::reverbActive, ParamId::chorusActive, ParamId::eqActive,
-                             ParamId::distortionActive })
+    for (const auto index : { ParamId::delayActive, ParamId::reverbActive, ParamId::chorusActive, ParamId::eqActive,
+                              ParamId::distortionActive })
     {
-        calls.push_back ({ "switch " + std::to_string (index) + " off",
+        calls.push_back ({ "switch " + std::to_string (parameterIndexOf (index)) + " off",
                            [index] (VelmoraCore& core) { setPlain (core, index, 0, 0.0); } });
-        calls.push_back ({ "switch " + std::to_string (index) + " on",
+        calls.push_back ({ "switch " + std::to_string (parameterIndexOf (index)) + " on",
                            [index] (VelmoraCore& core) { setPlain (core, index, 1, 1.0); } });
     }
 

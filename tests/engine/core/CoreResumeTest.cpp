@@ -21,7 +21,7 @@ namespace CoreResumeTest
 
 namespace
 {
-void setPlain (VelmoraCore& core, int index, double plain, double normalised)
+void setPlain (VelmoraCore& core, ParamId index, double plain, double normalised)
 {
     core.setParameter (index, EngineParameterValue::fromPlain (plain, normalised));
 }
@@ -37,8 +37,8 @@ enum Effect
 };
 
 const char* const effectNames[] = { "distortion", "equalizer", "delay", "reverb", "chorus" };
-constexpr int activeIndex[] = { ParamId::distortionActive, ParamId::eqActive, ParamId::delayActive,
-                                ParamId::reverbActive, ParamId::chorusActive };
+constexpr ParamId activeIndex[] = { ParamId::distortionActive, ParamId::eqActive, ParamId::delayActive,
+                                    ParamId::reverbActive, ParamId::chorusActive };
 
 struct ResumeCase
 {
@@ -143,7 +143,7 @@ TEST (VelmoraCoreResume, ASceneOrSynthesisLoadSwitchesWithoutCrossfades)
     };
     const auto setSwitches = [] (VelmoraCore& core)
     {
-        for (const int index : { ParamId::distortionActive, ParamId::eqActive, ParamId::limiterActive })
+        for (const auto index : { ParamId::distortionActive, ParamId::eqActive, ParamId::limiterActive })
             setPlain (core, index, 1.0, 1.0);
         setPlain (core, ParamId::fxChainOrder, 4321.0, 0.1);
     };

@@ -72,16 +72,19 @@ std::string playExtremes (Rig& rig)
     return failure;
 }
 
+// The parameters the core combines into one tuning for the voice.
+constexpr ParamRange tuningParameters { ParamId::tuningExtended, ParamId::tuningFine };
+
 struct ParameterEnd
 {
-    int index;
+    ParamId index;
     double normalised;
     double plain; // the definition table's plain value at that end
 };
 
 std::string describe (const ParameterEnd& p)
 {
-    return "index " + std::to_string (p.index) + " n " + std::to_string (p.normalised) + " v "
+    return "index " + std::to_string (parameterIndexOf (p.index)) + " n " + std::to_string (p.normalised) + " v "
            + std::to_string (p.plain);
 }
 } // namespace
@@ -94,7 +97,7 @@ TEST_P (VoiceParameterEnds, FiniteBoundedAndNoSubnormalOutput)
 {
     const auto p = GetParam();
     Rig rig;
-    if (p.index >= ParamId::tuningExtended && p.index <= ParamId::tuningFine)
+    if (tuningParameters.contains (p.index))
         rig.voice->setTuningSemitones (p.plain); // the core passes the combined tuning
     else
         ASSERT_TRUE (rig.voice->setParameter (p.index, p.normalised, p.plain)) << describe (p);
@@ -144,9 +147,10 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (VoiceParameters, IndicesOutsideTheVoiceAreNotHandled)
 {
     Voice voice;
-    for (const int index : { -1, ParamId::tuningExtended, ParamId::tuningFine, ParamId::calibrationPreset,
-                             ParamId::distortionActive, ParamId::limiterSoftClip, ParamId::fxChainOrder, 1000 })
-        EXPECT_FALSE (voice.setParameter (index, 0.5, 0.5)) << index;
+    for (const auto index :
+         { paramIdAt (-1), ParamId::tuningExtended, ParamId::tuningFine, ParamId::calibrationPreset,
+           ParamId::distortionActive, ParamId::limiterSoftClip, ParamId::fxChainOrder, paramIdAt (1000) })
+        EXPECT_FALSE (voice.setParameter (index, 0.5, 0.5)) << parameterIndexOf (index);
 }
 
 TEST (VoiceParameters, ExtremeNotesAndControllersStayFinite)
@@ -172,7 +176,7 @@ namespace
 void applyRandomSettings (Voice& voice, std::mt19937& random)
 {
     std::uniform_real_distribution<double> unit (0.0, 1.0);
-    for (int index = ParamId::waveform; index <= ParamId::ba662Noise; ++index)
+    for (const auto index : ParamRange { ParamId::waveform, ParamId::ba662Noise })
     {
         const double n = unit (random);
         double plain = n;
@@ -187,7 +191,7 @@ void applyRandomSettings (Voice& voice, std::mt19937& random)
             case ParamId::tm5OctaveWidth: plain = 1.0 + 0.1 * (2.0 * n - 1.0) * std::abs (2.0 * n - 1.0); break;
             default: break;
         }
-        if (index >= ParamId::tuningExtended && index <= ParamId::tuningFine)
+        if (tuningParameters.contains (index))
             voice.setTuningSemitones (24.0 * n - 12.0);
         else
             voice.setParameter (index, n, plain);

@@ -1,5 +1,7 @@
 #include "ContentSourcesTestKit.h"
 
+#include "instrument/parameters/ParamIndexSets.h"
+
 namespace ContentSourcesTestKit
 {
 ContentPlugin::ContentPlugin()
@@ -10,9 +12,7 @@ ContentPlugin::ContentPlugin()
     root.createDirectory();
     // The scene section holds "Play Mode" alone here: enough to show that
     // values travel with the banks.
-    juce::SparseSet<int> sceneRange;
-    sceneRange.addRange ({ ParamId::playMode, ParamId::playMode + 1 });
-    defineContentType (sceneRange, -1, InstrumentContentTarget::sceneType, "2.0");
+    defineContentType (indexSetOf ({ ParamId::playMode }), -1, InstrumentContentTarget::sceneType, "2.0");
 }
 
 ContentPlugin::~ContentPlugin()

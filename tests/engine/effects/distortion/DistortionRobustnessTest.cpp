@@ -33,7 +33,7 @@ constexpr double outputBound = 1.0e5;
 
 struct Setting
 {
-    int index;
+    ParamId index;
     double normalised;
     double plain;
 };
@@ -57,7 +57,7 @@ const std::array<Setting, 23> defaults { {
 // Plain ranges of the definition table (choices by index).
 struct Range
 {
-    int index;
+    ParamId index;
     double low, high;
 };
 
@@ -103,7 +103,7 @@ ExtendedDistortion& unitAtRate (double hz)
 void applyDefaults (ExtendedDistortion& unit)
 {
     for (const auto& s : defaults)
-        ASSERT_TRUE (unit.setParameter (s.index, s.normalised, s.plain)) << s.index;
+        ASSERT_TRUE (unit.setParameter (s.index, s.normalised, s.plain)) << parameterIndexOf (s.index);
 }
 
 std::vector<double> loudNoise (std::size_t length, unsigned seed)
@@ -161,7 +161,7 @@ std::string checkInputs (ExtendedDistortion& unit, const std::string& stage)
 
 std::string describe (const Setting& s)
 {
-    return "index " + std::to_string (s.index) + " n " + std::to_string (s.normalised) + " v "
+    return "index " + std::to_string (parameterIndexOf (s.index)) + " n " + std::to_string (s.normalised) + " v "
            + std::to_string (s.plain);
 }
 
@@ -174,7 +174,7 @@ std::vector<Setting> endSettings()
         settings.push_back ({ r.index, 1.0, r.high });
     }
     // Beyond the ends: NaN and far out-of-range values take the nearest end.
-    for (const int index :
+    for (const auto index :
          { ParamId::distortionDynamics, ParamId::distortionDrive, ParamId::distortionColor, ParamId::distortionTiltFreq,
            ParamId::distortionColorFreq, ParamId::distortionBias, ParamId::distortionPreHpFreq,
            ParamId::distortionPreEqGain, ParamId::distortionPreEqWidth, ParamId::distortionVolume })
@@ -244,10 +244,10 @@ INSTANTIATE_TEST_SUITE_P (DistortionEnds, DistortionAllAtOneEnd, ::testing::Bool
 TEST (DistortionParameters, IndicesOutsideTheUnitAreNotHandled)
 {
     auto& unit = unitAtRate (44100.0);
-    for (const int index : { -1, ParamId::waveform, ParamId::distortionActive, ParamId::distortionModel,
-                             ParamId::eqActive, ParamId::synthesisPreset, ParamId::accentedNoteVelocity,
-                             ParamId::liveVibratoClear, ParamTable::count, 1000 })
-        EXPECT_FALSE (unit.setParameter (index, 0.5, 0.5)) << index;
+    for (const auto index : { paramIdAt (-1), ParamId::waveform, ParamId::distortionActive, ParamId::distortionModel,
+                              ParamId::eqActive, ParamId::synthesisPreset, ParamId::accentedNoteVelocity,
+                              ParamId::liveVibratoClear, paramIdAt (ParamTable::count), paramIdAt (1000) })
+        EXPECT_FALSE (unit.setParameter (index, 0.5, 0.5)) << parameterIndexOf (index);
 }
 
 //==============================================================================
