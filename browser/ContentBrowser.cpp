@@ -761,7 +761,7 @@ void ContentBrowser::Resizer::mouseDrag (const juce::MouseEvent& event)
 
 void ContentBrowser::Resizer::lookAndFeelChanged()
 {
-    const auto colour = theme->getColour (1);
+    const auto colour = theme->getColour (ThemeColour::secondaryText);
     const auto normal = BrowserIcons::createCopy (BrowserIcons::Icon::verticalEllipsis, colour);
     const auto over = BrowserIcons::createCopy (BrowserIcons::Icon::verticalEllipsis, colour.contrasting (0.95f));
     button.setImages (normal.get(), over.get(), over.get());

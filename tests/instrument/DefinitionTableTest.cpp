@@ -385,7 +385,7 @@ TEST_F (DefinitionTable, FormatsAreKnownDisplayFormats)
         if (entry.element->hasAttribute ("format"))
         {
             const auto name = entry.element->getStringAttribute ("format");
-            EXPECT_NE (ParameterDisplayFormat::fromName (name), 0)
+            EXPECT_NE (ParameterDisplayFormat::fromName (name), DisplayFormat::none)
                 << "index " << indexOf (*entry.element) << ": " << name;
         }
     }
