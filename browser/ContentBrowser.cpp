@@ -55,7 +55,7 @@ ContentBrowser::ContentBrowser (BasePluginEditor& owner, int type, const Resourc
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     setWantsKeyboardFocus (false);
 
-    if (! plugin.isDeveloperMode())
+    if (! plugin.getFolders().isDeveloperMode())
         if (auto* package = dynamic_cast<PackageContent*> (plugin.getFactoryContent (type)))
             builtInDesign = readBuiltInDesign (*package);
 
@@ -108,7 +108,8 @@ void ContentBrowser::buildPanes()
     panes = std::make_unique<Panes> (*this, settingsFolder.getChildFile (userFilterFileName));
     auto& built = *panes;
 
-    if (! plugin.isDeveloperMode() && dynamic_cast<PackageContent*> (plugin.getFactoryContent (contentType)) != nullptr)
+    if (! plugin.getFolders().isDeveloperMode()
+        && dynamic_cast<PackageContent*> (plugin.getFactoryContent (contentType)) != nullptr)
     {
         built.filtersEditor.setBuiltInDesign (builtInDesign);
         built.itemInfo.setBuiltInDesign (builtInDesign);
@@ -514,12 +515,12 @@ void ContentBrowser::importForeignFile (const juce::String&)
 
 juce::File ContentBrowser::getTemporaryFolder() const
 {
-    return plugin.getTemporaryFolder();
+    return plugin.getFolders().getTemporaryFolder();
 }
 
 bool ContentBrowser::isDeveloperMode() const
 {
-    return plugin.isDeveloperMode();
+    return plugin.getFolders().isDeveloperMode();
 }
 
 //==============================================================================

@@ -100,7 +100,7 @@ void BasePluginEditor::restoreStateSnapshot (int type)
     // The whole state of the type comes back, not only the item's name:
     // edits made after the item loaded are undone too.
     if (stateSnapshot != nullptr && stateSnapshotType == type)
-        plugin.loadPreset (stateSnapshot.get(), type, true);
+        plugin.getContentTypes().loadPreset (stateSnapshot.get(), type, true);
 }
 
 std::unique_ptr<Preset> BasePluginEditor::createStateSnapshot (int)

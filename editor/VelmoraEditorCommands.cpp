@@ -71,7 +71,7 @@ void VelmoraEditor::internalBrowserShow (int type)
 
     // Outside developer mode the distortion models are picked from a menu
     // of their names.
-    if (type == VelmoraContentTypes::distortionPresets && ! plugin.isDeveloperMode())
+    if (type == VelmoraContentTypes::distortionPresets && ! plugin.getFolders().isDeveloperMode())
     {
         showDistortionModelMenu();
         return;

@@ -54,10 +54,10 @@ Velmora::Velmora()
                    "the product's parameters fill the indices from 0 without a gap");
 
     for (const int type : { 0, 1, 3, 4, 5, 6, 7, 8, 2 })
-        defineContentType (VelmoraContentTypes::rangesOf (type), VelmoraContentTypes::nameParameterOf (type), type,
-                           VelmoraContentTypes::versionOf (type));
-    defineEditorParameters (VelmoraContentTypes::editorRanges());
-    defineNotPresetableParameters (VelmoraContentTypes::notPresetableRanges());
+        getContentTypes().define (VelmoraContentTypes::rangesOf (type), VelmoraContentTypes::nameParameterOf (type),
+                                  type, VelmoraContentTypes::versionOf (type));
+    getContentTypes().defineEditor (VelmoraContentTypes::editorRanges());
+    getContentTypes().defineNotPresetable (VelmoraContentTypes::notPresetableRanges());
 
     coreAdapter =
         std::make_unique<VelmoraCoreAdapter> (*this, static_cast<VelmoraParameterManager&> (getParameterManager()));
@@ -151,7 +151,7 @@ juce::String Velmora::getDefaultItemName (int type) const
 
 int Velmora::getContentTypeOfParameter (int index) const
 {
-    return getContentTypeRanges (0).contains (index) ? 0 : -1;
+    return getContentTypes().getRanges (0).contains (index) ? 0 : -1;
 }
 
 std::unique_ptr<juce::XmlElement> Velmora::createStateTree()
@@ -172,14 +172,14 @@ void Velmora::restoreStateTree (const juce::XmlElement* element)
     if (! preset.readXml (element, getParameterManager(), false))
         return;
 
-    loadPreset (&preset, VelmoraContentTypes::scene, true);
+    getContentTypes().loadPreset (&preset, VelmoraContentTypes::scene, true);
 
     // A state of the earlier layout kept every parameter in this section:
     // its kept-out and editor settings still apply, but none of its buttons
     // are pressed again (they belong to no kind).
     if (preset.getVersion() == VelmoraContentTypes::earlierSceneVersion)
-        for (const int type : { notPresetableContentType, editorContentType })
-            loadPreset (&preset, type, true);
+        for (const int type : { ContentTypes::notPresetableType, ContentTypes::editorType })
+            getContentTypes().loadPreset (&preset, type, true);
 }
 
 const void* Velmora::getDefaultStateData() const
@@ -196,7 +196,7 @@ int Velmora::getDefaultStateSize() const
 juce::File Velmora::getUserContentFolder (int type) const
 {
     const auto name = getContentTypeName (type);
-    const auto store = getFolder ("UserStore");
+    const auto store = getFolders().getFolder ("UserStore");
     return name.isEmpty() || store == juce::File() ? juce::File() : store.getChildFile (name);
 }
 
@@ -212,7 +212,7 @@ void Velmora::createContentSources()
     for (int type = 0; type < numTypes; ++type)
     {
         if (type != distortionPresets)
-            registerFolder (getContentTypeName (type), getUserContentFolder (type), true);
+            getFolders().registerFolder (getContentTypeName (type), getUserContentFolder (type), true);
         getContentSettingsFolder (type).createDirectory();
     }
 
@@ -226,7 +226,7 @@ void Velmora::createContentSources()
 
     // A package that is not there is simply no source; one that does not
     // verify opens as a source without items.
-    const auto packages = getFolder ("AppData").getChildFile ("Presets");
+    const auto packages = getFolders().getFolder ("AppData").getChildFile ("Presets");
     for (int type = 0; type < numTypes; ++type)
     {
         const auto package = packages.getChildFile (getContentTypeName (type) + ".nvkpkg");
@@ -247,7 +247,7 @@ void Velmora::createContentSources()
 
     for (int type = 0; type < numParameterKinds; ++type)
     {
-        auto watched = getContentTypeInfo (type);
+        auto watched = getContentTypes().getInfo (type);
         watched.ranges = VelmoraContentTypes::editedRangesOf (type);
         changeDetectors[(size_t) type] = std::make_unique<PresetChangeDetector> (watched, getParameterManager());
     }

@@ -27,7 +27,7 @@ public:
     {
         juce::SparseSet<int> all;
         all.addRange ({ 0, numParameters });
-        defineContentType (all, -1, contentType, "1.0");
+        getContentTypes().define (all, -1, contentType, "1.0");
     }
 
     juce::String getProductName() const override { return "Bench"; }

@@ -42,7 +42,7 @@ protected:
         if (! preset.loadFromZipEntry (entry, plugin.getParameterManager(), false, itemName))
             return false;
 
-        plugin.loadPreset (&preset, getContentType(), true);
+        plugin.getContentTypes().loadPreset (&preset, getContentType(), true);
         return true;
     }
 };

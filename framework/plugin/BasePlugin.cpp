@@ -63,8 +63,8 @@ void BasePlugin::initialise()
 
     folders.setUp (*this);
 
-    if (isDeveloperMode())
-        folders.openDeveloperLog (*this);
+    if (folders.isDeveloperMode())
+        folders.openDeveloperLog();
 
     parameters->addListenerToAll (this);
 
@@ -75,11 +75,12 @@ void BasePlugin::initialise()
         if (count > 0)
             ranges.addRange ({ 0, count });
 
-        defineContentType (ranges, ParameterManager::presetNameIndex, 0, getPresetVersion());
-        genericChangeDetector = std::make_unique<PresetChangeDetector> (getContentTypeInfo (0), *parameters);
+        contentTypes.define (ranges, ParameterManager::presetNameIndex, 0, getPresetVersion());
+        genericChangeDetector = std::make_unique<PresetChangeDetector> (contentTypes.getInfo (0), *parameters);
         storeStateToPreset (&contentTypes.getGenericReferencePreset(), 0);
         parameters->storeDefaultValues();
-        registerFolder ("UserPresets", getFolder ("UserStore").getChildFile (getPresetsFolderName()), true);
+        folders.registerFolder ("UserPresets", folders.getFolder ("UserStore").getChildFile (getPresetsFolderName()),
+                                true);
         createGenericContentSources();
     }
 
@@ -108,7 +109,7 @@ void BasePlugin::startUp()
         commitContent (type);
 
     if (stateCodec.shouldUseStateDump())
-        restoreStateDump();
+        stateCodec.restoreStateDump();
 }
 
 void BasePlugin::removeStaleTemporaryFiles()
@@ -116,7 +117,7 @@ void BasePlugin::removeStaleTemporaryFiles()
     // An hour is far beyond any write, so that a file this young may still
     // be another instance's write in progress.
     const auto minimumAge = juce::RelativeTime::hours (1.0);
-    juce::Array<juce::File> written { getFolder ("UserData"), getFolder ("UserStore") };
+    juce::Array<juce::File> written { folders.getFolder ("UserData"), folders.getFolder ("UserStore") };
 
     for (int type = 0; type < getNumContentTypes(); ++type)
         for (const auto& folder : { getUserContentFolder (type), getContentSettingsFolder (type) })
@@ -131,13 +132,13 @@ void BasePlugin::shutDown()
     ThreadRole::assertMessageThread();
 
     if (stateCodec.shouldUseStateDump())
-        saveStateDump();
+        stateCodec.saveStateDump();
 }
 
 //==============================================================================
 juce::SparseSet<int> BasePlugin::getHostParameterRanges() const
 {
-    return hasGenericPresets() ? getContentTypeInfo (0).ranges : juce::SparseSet<int>();
+    return hasGenericPresets() ? contentTypes.getInfo (0).ranges : juce::SparseSet<int>();
 }
 
 void BasePlugin::updateTrackProperties (const juce::AudioProcessor::TrackProperties& properties)
@@ -153,7 +154,7 @@ int BasePlugin::getContentTypeFromName (const juce::String& name) const
 
 juce::File BasePlugin::getUserContentFolder (int type) const
 {
-    return (type == 0 && hasGenericPresets()) ? getFolder ("UserPresets") : juce::File();
+    return (type == 0 && hasGenericPresets()) ? folders.getFolder ("UserPresets") : juce::File();
 }
 
 juce::File BasePlugin::getContentSettingsFolder (int type) const
@@ -173,7 +174,7 @@ void BasePlugin::createGenericContentSources()
     genericUserContent =
         std::make_unique<PresetsDirectoryContent<Preset>> (*this, "User", 0, getUserContentFolder (0), extension);
 
-    const auto packages = getFolder ("AppData").getChildFile ("Presets");
+    const auto packages = folders.getFolder ("AppData").getChildFile ("Presets");
     auto package = packages.getChildFile (getPresetsFolderName() + ".nvkpkg");
 
     if (! package.existsAsFile())
@@ -244,7 +245,7 @@ void BasePlugin::suspendChangeDetection (int type)
 
 void BasePlugin::dispatchPendingContentChanges()
 {
-    for (int type = 0; type < numContentTypes; ++type)
+    for (int type = 0; type < ContentTypes::numTypes; ++type)
         if (auto* detector = getPresetChangeDetector (type))
             detector->dispatchPendingRename();
 }
@@ -261,7 +262,7 @@ void BasePlugin::commitContent (int type)
 
 void BasePlugin::revertContent (int type)
 {
-    loadPreset (getPresetObject (type), type, true);
+    contentTypes.loadPreset (getPresetObject (type), type, true);
 }
 
 PluginEditorInterface* BasePlugin::createEditor()

@@ -58,10 +58,6 @@ class PresetsPackageContent;
 class BasePlugin : public Parameter::Listener, public SoftwareDesignation
 {
 public:
-    static constexpr int maxHostSlots = HostSlotTable::maxSlots;
-    static constexpr int numContentTypes = ContentTypes::numTypes;
-    static constexpr int notPresetableContentType = ContentTypes::notPresetableType;
-    static constexpr int editorContentType = ContentTypes::editorType;
     static constexpr int realtimeQualityIndex = 100009;
     static constexpr int offlineQualityIndex = 100010;
 
@@ -72,8 +68,6 @@ public:
     //==============================================================================
     // Construction steps, run by the adapter.
 
-    /** Redirects the three folder roots; must come before initialise(). */
-    void setFolderRoots (PluginFolderRoots roots) { folders.setRoots (std::move (roots)); }
     void setAdapter (juce::AudioProcessor* processor) noexcept { adapter = processor; }
     juce::AudioProcessor* getAdapter() const noexcept { return adapter; }
 
@@ -118,8 +112,8 @@ public:
     virtual PresetChangeDetector* getPresetChangeDetector (int type);
     virtual bool allowsParameterSlotAssignment (int slot, Parameter* parameter, bool notify) { return false; }
     /** The "ParametersState" content; by default the section preset of type 0. */
-    virtual std::unique_ptr<juce::XmlElement> createStateTree() { return getSectionPresetXml (0); }
-    virtual void restoreStateTree (const juce::XmlElement* element) { loadPresetXml (element, 0); }
+    virtual std::unique_ptr<juce::XmlElement> createStateTree() { return contentTypes.getSectionPresetXml (0); }
+    virtual void restoreStateTree (const juce::XmlElement* element) { contentTypes.loadPresetXml (element, 0); }
     virtual void createContentSources() {}
     virtual void prepareToPlay (bool sampleRateChanged, bool blockSizeChanged) {}
     virtual void releaseResources() {}
@@ -158,7 +152,6 @@ public:
 
     //==============================================================================
     // Identity texts.
-    juce::String getParameterName (int index) const { return parameters->getParameterName (index); }
     juce::String getZipExtension() const { return "." + getProductShortCode().toLowerCase() + "zip"; }
     juce::String getWrapperTypeName() const;
     static juce::String getPlatformName() { return "Linux"; }
@@ -166,29 +159,9 @@ public:
     juce::String getBuildInfoString() const;
 
     //==============================================================================
-    // Folders (see PluginFolders).
-    bool registerFolder (const juce::String& name, const juce::File& folder, bool create)
-    {
-        return folders.registerFolder (name, folder, create);
-    }
-    juce::File getFolder (const juce::String& name) const { return folders.getFolder (name); }
-    juce::File getUserDataFolderFor (const juce::String& name) const
-    {
-        return folders.getUserDataFolderFor (getMakerName(), name);
-    }
-    juce::File getAppDataFolderFor (const juce::String& name) const
-    {
-        return folders.getAppDataFolderFor (getMakerName(), name);
-    }
-    juce::File getTemporaryFolder() const { return folders.getTemporaryFolder(); }
-    bool isDeveloperMode() const { return folders.isDeveloperMode (getBranch(), getDeveloperPassphraseDigest()); }
-    juce::FileLogger* getDeveloperLog() const noexcept { return folders.getDeveloperLog(); }
+    // Folders: the roots may be redirected before initialise().
     PluginFolders& getFolders() noexcept { return folders; }
-
-    /** The MD5 digest (32 hexadecimal digits) that the developer-mode marker
-        file must hold; empty (developer mode off) unless the product answers,
-        from its build's pass phrase. */
-    virtual juce::String getDeveloperPassphraseDigest() const { return {}; }
+    const PluginFolders& getFolders() const noexcept { return folders; }
 
     //==============================================================================
     // Editor.
@@ -203,25 +176,12 @@ public:
     // any thread, the lookups and host writes lock-free, the texts never on
     // the audio thread.
 
-    /** Opens a slot for each parameter flagged auto in the ranges, in
-        ascending index order, and binds it; stops at maxHostSlots. */
-    void assignHostSlots (const juce::SparseSet<int>& ranges);
     /** Binds, after asking allowsParameterSlotAssignment; with notify, a
         changed binding is told to the host and the slot listeners. A null
         parameter empties the slot. */
     void bindHostSlot (int slot, Parameter* parameter, bool notify);
-    void unbindHostSlot (int slot) { hostSlots.unbind (slot); }
-    int getHostSlotCount() const noexcept { return hostSlots.getCount(); }
-    int getHostSlotOfParameter (int parameterIndex) const { return hostSlots.findSlot (parameterIndex); }
-    Parameter* getHostSlotParameter (int slot) const { return hostSlots.getParameter (slot); }
-    float getHostSlotValue (int slot) const { return hostSlots.getValue (slot); }
-    void setHostSlotValue (int slot, float value) { hostSlots.setValue (slot, value); }
-    float getHostSlotDefaultValue (int slot) const { return hostSlots.getDefaultValue (slot); }
-    juce::String getHostSlotName (int slot) const { return hostSlots.getName (slot); }
-    juce::String getHostSlotText (int slot) const { return hostSlots.getText (slot); }
-    bool isHostSlotMeta (int slot) const { return hostSlots.isMeta (slot); }
-    juce::ChangeBroadcaster& getHostSlotsChangeBroadcaster() noexcept { return hostSlots.getChangeBroadcaster(); }
     HostSlotTable& getHostSlots() noexcept { return hostSlots; }
+    const HostSlotTable& getHostSlots() const noexcept { return hostSlots; }
 
     //==============================================================================
     // Audio entry points, called by the adapter.
@@ -235,57 +195,11 @@ public:
 
     //==============================================================================
     // State (see PluginStateCodec); message thread.
-    std::unique_ptr<juce::XmlElement> getStateXml (bool asUserDefault)
-    {
-        return stateCodec.getStateXml (asUserDefault);
-    }
-    void setStateXml (const juce::XmlElement* element) { stateCodec.setStateXml (element); }
-    bool isValidPluginState (const juce::XmlElement* element) const
-    {
-        return isValidStateElement (element, "PluginState");
-    }
-    bool isValidStateElement (const juce::XmlElement* element, const juce::String& tag) const
-    {
-        return stateCodec.isValidStateElement (element, tag);
-    }
-    std::unique_ptr<juce::XmlElement> createStateElement (const juce::String& tag) const
-    {
-        return stateCodec.createStateElement (tag);
-    }
-    void getStateInformation (juce::MemoryBlock& block) { stateCodec.getStateInformation (block); }
-    void setStateInformation (const void* data, int size) { stateCodec.setStateInformation (data, size); }
-    int getSetStateCount() const noexcept { return stateCodec.getSetStateCount(); }
-
-    juce::File getUserDefaultStateFile() const { return stateCodec.getUserDefaultStateFile(); }
-    juce::File getStateDumpFile() const { return stateCodec.getStateDumpFile(); }
-    void saveUserDefaultState() { stateCodec.saveUserDefaultState(); }
-    void resetUserDefaultState() { stateCodec.resetUserDefaultState(); }
-    void saveStateDump() { stateCodec.saveStateDump(); }
-    void restoreStateDump() { stateCodec.restoreStateDump(); }
     PluginStateCodec& getStateCodec() noexcept { return stateCodec; }
+    const PluginStateCodec& getStateCodec() const noexcept { return stateCodec; }
 
     //==============================================================================
     // Content types and section presets (see ContentTypes).
-    void defineContentType (const juce::SparseSet<int>& ranges, int nameParameterIndex, int type,
-                            const juce::String& version)
-    {
-        contentTypes.define (ranges, nameParameterIndex, type, version);
-    }
-    void defineNotPresetableParameters (const juce::SparseSet<int>& ranges)
-    {
-        defineContentType (ranges, -1, notPresetableContentType, "1.0");
-    }
-    void defineEditorParameters (const juce::SparseSet<int>& ranges)
-    {
-        defineContentType (ranges, -1, editorContentType, "1.0");
-    }
-    const ContentTypeInfo& getContentTypeInfo (int type) const { return contentTypes.getInfo (type); }
-    juce::SparseSet<int> getContentTypeRanges (int type) const { return getContentTypeInfo (type).ranges; }
-    void loadPreset (const Preset* preset, int type, bool notify) { contentTypes.loadPreset (preset, type, notify); }
-    void loadPresetXml (const juce::XmlElement* element, int type) { contentTypes.loadPresetXml (element, type); }
-    std::unique_ptr<juce::XmlElement> getSectionPresetXml (int type) { return contentTypes.getSectionPresetXml (type); }
-    void beginContentLoad (int type) { contentTypes.beginContentLoad (type); }
-    void endContentLoad (int type) { contentTypes.endContentLoad (type); }
     /** The name of the type's current item: by default the text of its name
         parameter (empty without one). A product whose items carry their own
         names (patterns, say) answers with those. */
@@ -294,20 +208,6 @@ public:
         contentTypes.setCurrentItemName (name, type);
     }
     virtual juce::String getCurrentItemName (int type) const { return contentTypes.getCurrentItemName (type); }
-    const ContentItemDetails& getCurrentItemDetails (int type) const
-    {
-        return contentTypes.getCurrentItemDetails (type);
-    }
-    void setCurrentItemDetails (const ContentItemDetails& details, int type)
-    {
-        contentTypes.setCurrentItemDetails (details, type);
-    }
-    /** For content sources that rewrote an item's details in its file: the
-        current details follow only when that item is the current one. */
-    bool itemDetailsChanged (const juce::String& itemName, const ContentItemDetails& details, int type)
-    {
-        return contentTypes.itemDetailsChanged (itemName, details, type);
-    }
 
     /** On the type's change detector, when it has one: mark the current item
         edited, make it clean again, or ignore changes until the next reset. */
@@ -325,18 +225,12 @@ public:
         parameter manager's timer calls it after dispatchPendingContentChanges;
         a product that sets the manager's sweep of its own calls both. */
     void dispatchPendingLatencyReport();
-    void revertParameter (int index) { contentTypes.revertParameter (index); }
     ContentTypes& getContentTypes() noexcept { return contentTypes; }
+    const ContentTypes& getContentTypes() const noexcept { return contentTypes; }
 
     //==============================================================================
     ParameterManager& getParameterManager() const noexcept { return *parameters; }
     MidiControlMap& getMidiControlMap() noexcept { return midiControlMap; }
-
-    /** The first child whose tag matches, letter case ignored. */
-    static const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag)
-    {
-        return PluginStateCodec::findChildIgnoringCase (parent, tag);
-    }
 
     /** "Processing Quality" and its real-time and offline copies; all null
         when the definition table has no such enumeration. */
@@ -345,6 +239,9 @@ public:
     EnumParameter* getOfflineQualityParameter() const noexcept { return offlineQualityParameter; }
 
 private:
+    /** Opens a slot for each parameter flagged auto in the ranges, in
+        ascending index order, and binds it; stops at HostSlotTable::maxSlots. */
+    void assignHostSlots (const juce::SparseSet<int>& ranges);
     void selectProcessingQuality();
     // Hands getLatencySamples to the adapter: at once on the message thread;
     // from any other thread (a host preparing on a thread of its own, the

@@ -41,8 +41,13 @@ public:
 
     /** Replaces the type's record; nothing for a type outside 0..15. */
     void define (const juce::SparseSet<int>& ranges, int nameParameterIndex, int type, const juce::String& version);
+    /** The records of the framework's two types: the parameters kept out of
+        every preset, and the editor's. */
+    void defineNotPresetable (const juce::SparseSet<int>& ranges) { define (ranges, -1, notPresetableType, "1.0"); }
+    void defineEditor (const juce::SparseSet<int>& ranges) { define (ranges, -1, editorType, "1.0"); }
     /** The type's record; an empty record for a type outside 0..15. */
     const ContentTypeInfo& getInfo (int type) const;
+    juce::SparseSet<int> getRanges (int type) const { return getInfo (type).ranges; }
 
     /** The preset takes the current values of the type's parameters, the
         current item name, the current item's details and, when the type has

@@ -229,7 +229,7 @@ TEST (ContentBrowserSave, ANewNameIsSavedSelectedAndLoaded)
     window.click ("Goa Growl");
     const auto state = window.stateOf (synthesis);
     window.click ("Round Sub");
-    window.velmora().loadPreset (nullptr, synthesis, false);
+    window.velmora().getContentTypes().loadPreset (nullptr, synthesis, false);
 
     // Saved from the state the plug-in holds now: Goa Growl's values.
     window.click ("Goa Growl");

@@ -206,7 +206,7 @@ TEST (ProductEditorBrowserCommands, BrowseShowsOneBrowserInPlaceAndASecondBrowse
 
     // The distortion models have no browser outside developer mode: their
     // browse shows the menu of models instead.
-    ASSERT_FALSE (instrument.velmora().isDeveloperMode());
+    ASSERT_FALSE (instrument.velmora().getFolders().isDeveloperMode());
     int menusShown = 0;
     editor.setMenuShower ([&menusShown] (auto&&...) { ++menusShown; });
     editor.internalBrowserShow (VelmoraContentTypes::distortionPresets);

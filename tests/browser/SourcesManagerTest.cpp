@@ -50,7 +50,7 @@ struct Sources
                                              ContentTestKit::extension);
         odd = std::make_unique<Directory> (*started.plugin, "Old;Set", 0, root.getChildFile ("Odd"),
                                            ContentTestKit::extension);
-        host.temporaryFolder = started.plugin->getTemporaryFolder();
+        host.temporaryFolder = started.plugin->getFolders().getTemporaryFolder();
         manager_ = std::make_unique<SourcesManager> (host);
     }
 

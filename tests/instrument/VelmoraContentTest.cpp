@@ -58,8 +58,8 @@ TEST (VelmoraContent, TheKindsNameTheirItemsAndSplitTheParameters)
 
     // Every parameter belongs to the scene, the kept-out kind, the editor's
     // kind or the momentary buttons: exactly one of them.
-    const auto notPresetable = velmora.getContentTypeRanges (BasePlugin::notPresetableContentType);
-    const auto editor = velmora.getContentTypeRanges (BasePlugin::editorContentType);
+    const auto notPresetable = velmora.getContentTypes().getRanges (ContentTypes::notPresetableType);
+    const auto editor = velmora.getContentTypes().getRanges (ContentTypes::editorType);
     for (const int index : { 97, 100, 103, 104, 105, 106, 176 })
         EXPECT_TRUE (notPresetable.contains (index)) << index;
     for (int index = 108; index < 118; ++index)
@@ -67,11 +67,11 @@ TEST (VelmoraContent, TheKindsNameTheirItemsAndSplitTheParameters)
     for (int index = 0; index < Velmora::numProductParameters; ++index)
     {
         const bool momentary = (index >= 124 && index <= 169) || index == 171;
-        const int kinds = (int) velmora.getContentTypeRanges (0).contains (index) + (int) notPresetable.contains (index)
-                          + (int) editor.contains (index) + (int) momentary;
+        const int kinds = (int) velmora.getContentTypes().getRanges (0).contains (index)
+                          + (int) notPresetable.contains (index) + (int) editor.contains (index) + (int) momentary;
         EXPECT_EQ (kinds, 1) << index;
         EXPECT_EQ (velmora.getContentTypeOfParameter (index),
-                   velmora.getContentTypeRanges (0).contains (index) ? 0 : -1);
+                   velmora.getContentTypes().getRanges (0).contains (index) ? 0 : -1);
     }
 }
 

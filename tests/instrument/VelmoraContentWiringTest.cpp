@@ -317,7 +317,7 @@ TEST (VelmoraContentWiring, RevertingBringsBackTheLoadedItemWithItsOwnDetails)
         auto* source = velmora.getUserContent (type);
         for (const auto* name : { "First", "Second" })
         {
-            velmora.setCurrentItemDetails (detailsOf (name), type);
+            velmora.getContentTypes().setCurrentItemDetails (detailsOf (name), type);
             ASSERT_TRUE (source->saveItem (name)) << type;
         }
         ASSERT_TRUE (velmora.loadContentItemByName ("First", type)) << type;
@@ -332,8 +332,9 @@ TEST (VelmoraContentWiring, RevertingBringsBackTheLoadedItemWithItsOwnDetails)
         velmora.revertContent (type);
 
         EXPECT_EQ (instrument.text (parameter), saved) << type;
-        EXPECT_EQ (velmora.getCurrentItemDetails (type).author, "Second") << type;
-        EXPECT_EQ (velmora.getCurrentItemDetails (type).tags, juce::StringArray { "Second tag" }) << type;
+        EXPECT_EQ (velmora.getContentTypes().getCurrentItemDetails (type).author, "Second") << type;
+        EXPECT_EQ (velmora.getContentTypes().getCurrentItemDetails (type).tags, juce::StringArray { "Second tag" })
+            << type;
     }
 }
 
@@ -458,7 +459,7 @@ TEST (VelmoraContentWiring, AStateHoldsTheMarksOfEditsMadeBeforeItAndKeptOutSett
     std::thread host (
         [&] { velmora.getParameterManager().getParameterByName ("Cutoff")->setNormalisedValue (0.25f, true); });
     host.join();
-    auto state = velmora.getStateXml (false);
+    auto state = velmora.getStateCodec().getStateXml (false);
     ASSERT_NE (state, nullptr);
     const auto* scene = state->getChildByName ("ParametersState")->getChildByName ("Preset");
     Preset stored;
@@ -476,7 +477,7 @@ TEST (VelmoraContentWiring, AStateHoldsTheMarksOfEditsMadeBeforeItAndKeptOutSett
 
         Preset keptOut;
         keptOut.addValue (ParamId::pitchBendRange, markedBefore ? "5" : "9");
-        velmora.loadPreset (&keptOut, BasePlugin::notPresetableContentType, true);
+        velmora.getContentTypes().loadPreset (&keptOut, ContentTypes::notPresetableType, true);
         pumpMessages (100);
         EXPECT_EQ (instrument.text ("Pitch Bend Range"), markedBefore ? "5" : "9");
         EXPECT_EQ (velmora.getCurrentItemName (1), markedBefore ? "*Clean" : "Clean");
@@ -491,7 +492,7 @@ TEST (VelmoraContentWiring, KeptOutSettingsAreNeitherSavedNorLoadedWithAnyPreset
     Instrument instrument (folders);
     auto& velmora = instrument.velmora();
     auto& parameters = velmora.getParameterManager();
-    const auto keptOut = velmora.getContentTypeRanges (BasePlugin::notPresetableContentType);
+    const auto keptOut = velmora.getContentTypes().getRanges (ContentTypes::notPresetableType);
     ASSERT_TRUE (keptOut.contains (parameterIndexOf (ParamId::pitchBendRange)));
 
     for (int type = 0; type <= 8; ++type)
@@ -522,7 +523,7 @@ TEST (VelmoraContentWiring, KeptOutSettingsAreNeitherSavedNorLoadedWithAnyPreset
             if (keptOut.contains (index))
                 before.add (parameters.getValueText (index));
 
-        velmora.loadPreset (&listsThem, type, true);
+        velmora.getContentTypes().loadPreset (&listsThem, type, true);
 
         for (int index = 0; index < Velmora::numProductParameters; ++index)
             if (keptOut.contains (index))

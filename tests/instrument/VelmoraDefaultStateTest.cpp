@@ -80,7 +80,7 @@ TEST (VelmoraDefaultState, IsACompletePluginStateOfEveryPart)
 
     const auto scene = sectionPreset<ScenePreset> (*state, "ParametersState", manager);
     ASSERT_NE (scene, nullptr);
-    auto sceneKind = velmora.getContentTypeRanges (0);
+    auto sceneKind = velmora.getContentTypes().getRanges (0);
     sceneKind.addRange ({ ParameterManager::presetNameIndex, ParameterManager::presetNameIndex + 1 });
     auto sceneIndices = indicesOf (*scene);
     sceneIndices.addRange ({ ParameterManager::presetNameIndex, ParameterManager::presetNameIndex + 1 });
@@ -104,7 +104,7 @@ TEST (VelmoraDefaultState, IsACompletePluginStateOfEveryPart)
 
     const auto keptOut = sectionPreset (*state, "NotPresetableParams", manager);
     ASSERT_NE (keptOut, nullptr);
-    EXPECT_EQ (indicesOf (*keptOut), velmora.getContentTypeRanges (BasePlugin::notPresetableContentType));
+    EXPECT_EQ (indicesOf (*keptOut), velmora.getContentTypes().getRanges (ContentTypes::notPresetableType));
 
     const auto* map = state->getChildByName ("MidiControlMap");
     EXPECT_EQ (map->getNumChildElements(), 0) << "no controller is mapped by default";
@@ -115,7 +115,7 @@ TEST (VelmoraDefaultState, IsACompletePluginStateOfEveryPart)
     EXPECT_EQ (editor->getChildByName ("Skin")->getStringAttribute ("name"), "1180");
     const auto editorSettings = sectionPreset (*state, "Editor", manager);
     ASSERT_NE (editorSettings, nullptr);
-    EXPECT_EQ (indicesOf (*editorSettings), velmora.getContentTypeRanges (BasePlugin::editorContentType));
+    EXPECT_EQ (indicesOf (*editorSettings), velmora.getContentTypes().getRanges (ContentTypes::editorType));
 }
 
 TEST (VelmoraDefaultState, EveryParameterValueIsTheDefinitionTablesDefault)

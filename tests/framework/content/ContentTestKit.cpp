@@ -21,7 +21,7 @@ Started::Started (std::function<void (const ScratchFolders&)> beforeStart) : plu
     if (beforeStart)
         beforeStart (folders);
 
-    plugin->setFolderRoots (folders.roots);
+    plugin->getFolders().setRoots (folders.roots);
     plugin->initialise();
     plugin->startUp();
     settingsFolder().createDirectory();

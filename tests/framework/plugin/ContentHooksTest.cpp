@@ -49,7 +49,8 @@ TEST (BasePluginContent, GenericPresetsGetAUserSourceAndAFactorySourceWhenThePac
         EXPECT_EQ (user->getName(), "User");
         EXPECT_FALSE (user->isReadOnly());
         EXPECT_EQ (user->getFileExtension(), extension);
-        EXPECT_EQ (started.user().getFolder(), started.plugin->getFolder ("UserStore").getChildFile ("Presets"));
+        EXPECT_EQ (started.user().getFolder(),
+                   started.plugin->getFolders().getFolder ("UserStore").getChildFile ("Presets"));
         EXPECT_EQ (started.plugin->getUserContent (1), nullptr);
 
         auto* factory = started.plugin->getFactoryContent (0);
@@ -99,7 +100,7 @@ TEST (BasePluginContent, AUserPresetSavedInOneInstanceIsListedInTheNext)
 
     // A second instance over the same user folders.
     PresetPlugin second;
-    second.setFolderRoots (first.folders.roots);
+    second.getFolders().setRoots (first.folders.roots);
     second.initialise();
     second.startUp();
     auto* user = second.getUserContent (0);

@@ -39,8 +39,8 @@ struct SectionPlugin : TestPlugin
     {
         juce::SparseSet<int> synthesis;
         synthesis.addRange ({ 0, 2 });
-        defineContentType (synthesis, 2, 0, "3.1");
-        detector = std::make_unique<PresetChangeDetector> (getContentTypeInfo (0), getParameterManager());
+        getContentTypes().define (synthesis, 2, 0, "3.1");
+        detector = std::make_unique<PresetChangeDetector> (getContentTypes().getInfo (0), getParameterManager());
         getParameterManager().getParameter (0)->addListener (&core);
     }
 
@@ -85,7 +85,7 @@ TEST (ContentTypes, ASectionPresetCarriesTheTypesValuesNameAndVersionAndLoadsWit
     source.manager().setValueFromText (1, "30");
     source.manager().setValueFromText (3, "80");
     source.setCurrentItemName ("Deep", 0);
-    const auto section = source.getSectionPresetXml (0);
+    const auto section = source.getContentTypes().getSectionPresetXml (0);
     ASSERT_NE (section, nullptr);
 
     Preset read;
@@ -95,7 +95,7 @@ TEST (ContentTypes, ASectionPresetCarriesTheTypesValuesNameAndVersionAndLoadsWit
     EXPECT_EQ (read.getValues().size(), 2) << "only the type's own parameters";
 
     SectionPlugin target;
-    target.loadPresetXml (section.get(), 0);
+    target.getContentTypes().loadPresetXml (section.get(), 0);
     EXPECT_EQ (target.manager().getValueText (0), "62.5");
     EXPECT_EQ (target.manager().getValueText (1), "30");
     EXPECT_EQ (target.manager().getValueText (3), "50");
@@ -111,8 +111,8 @@ TEST (ContentTypes, RevertParameterReturnsToTheCommittedValueOnlyForParametersOf
     plugin.manager().setValueFromText (0, "90");
     plugin.manager().setValueFromText (3, "70");
 
-    plugin.revertParameter (0);
-    plugin.revertParameter (3);
+    plugin.getContentTypes().revertParameter (0);
+    plugin.getContentTypes().revertParameter (3);
     EXPECT_EQ (plugin.manager().getValueText (0), "40");
     EXPECT_EQ (plugin.manager().getValueText (3), "70");
 }
@@ -124,28 +124,28 @@ TEST (ContentTypes, OnlySixteenTypesExist)
     ranges.addRange ({ 0, 4 });
     for (const int type : { -1, 16 })
     {
-        plugin.defineContentType (ranges, 2, type, "9.9");
-        EXPECT_EQ (plugin.getContentTypeInfo (type).nameParameterIndex, -1) << type;
-        EXPECT_TRUE (plugin.getContentTypeRanges (type).isEmpty()) << type;
+        plugin.getContentTypes().define (ranges, 2, type, "9.9");
+        EXPECT_EQ (plugin.getContentTypes().getInfo (type).nameParameterIndex, -1) << type;
+        EXPECT_TRUE (plugin.getContentTypes().getRanges (type).isEmpty()) << type;
         EXPECT_EQ (plugin.getCurrentItemName (type), "") << type;
     }
-    EXPECT_EQ (plugin.getContentTypeInfo (0).version, "3.1");
+    EXPECT_EQ (plugin.getContentTypes().getInfo (0).version, "3.1");
 }
 
 TEST (ContentTypes, TheCurrentItemsDetailsGoIntoItsSectionPreset)
 {
     SectionPlugin plugin;
     const auto details = makeDetails ({ "Bass", "Dark" }, "Someone", "Deep and dark");
-    plugin.setCurrentItemDetails (details, 0);
+    plugin.getContentTypes().setCurrentItemDetails (details, 0);
 
-    const auto section = plugin.getSectionPresetXml (0);
+    const auto section = plugin.getContentTypes().getSectionPresetXml (0);
     EXPECT_EQ (section->getStringAttribute ("tags"), "Bass|Dark");
     EXPECT_EQ (section->getStringAttribute ("author"), "Someone");
     EXPECT_EQ (section->getStringAttribute ("desc"), "Deep and dark");
 
-    EXPECT_EQ (plugin.getCurrentItemDetails (16), ContentItemDetails()) << "no seventeenth type";
-    plugin.setCurrentItemDetails (details, -1);
-    EXPECT_EQ (plugin.getCurrentItemDetails (-1), ContentItemDetails());
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (16), ContentItemDetails()) << "no seventeenth type";
+    plugin.getContentTypes().setCurrentItemDetails (details, -1);
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (-1), ContentItemDetails());
 }
 
 // Applying a preset with notify commits the type, storing its reference.
@@ -157,16 +157,16 @@ TEST (ContentTypes, AnAppliedPresetsReferenceCarriesItsOwnDetails)
     SectionPlugin plugin;
     const auto before = makeDetails ({ "Old" }, "Earlier", "The item before");
     const auto acid = makeDetails ({ "Acid", "Lead" }, "Someone", "Squelchy");
-    plugin.loadPresetXml (presetXml ("Deep", before, "30", plugin.manager()).get(), 0);
-    plugin.loadPresetXml (presetXml ("Acid", acid, "60", plugin.manager()).get(), 0);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Deep", before, "30", plugin.manager()).get(), 0);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Acid", acid, "60", plugin.manager()).get(), 0);
 
-    EXPECT_EQ (plugin.getCurrentItemDetails (0), acid);
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (0), acid);
     EXPECT_EQ (plugin.reference.getDetails(), acid);
 
-    plugin.setCurrentItemDetails (makeDetails ({ "Edited" }, "", ""), 0);
+    plugin.getContentTypes().setCurrentItemDetails (makeDetails ({ "Edited" }, "", ""), 0);
     plugin.manager().setValueFromText (0, "99");
     plugin.revertContent (0);
-    EXPECT_EQ (plugin.getCurrentItemDetails (0), acid);
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (0), acid);
     EXPECT_EQ (plugin.manager().getValueText (0), "60");
 }
 
@@ -195,20 +195,20 @@ TEST (ContentTypes, NewDetailsOfAnotherItemLeaveTheCurrentItemsDetails)
         const auto current = makeDetails ({ "Mine" }, "Me", "Current item");
         const auto edited = makeDetails ({ "Other" }, "Them", "Edited item");
         plugin.setCurrentItemName (c.currentName, 0);
-        plugin.setCurrentItemDetails (current, 0);
-        plugin.setCurrentItemDetails (current, 1);
+        plugin.getContentTypes().setCurrentItemDetails (current, 0);
+        plugin.getContentTypes().setCurrentItemDetails (current, 1);
 
         const auto where = juce::String (c.currentName) + " / " + c.itemName + " / type " + juce::String (c.type);
-        EXPECT_EQ (plugin.itemDetailsChanged (c.itemName, edited, c.type), c.follows) << where;
-        EXPECT_EQ (plugin.getCurrentItemDetails (c.type), c.follows ? edited : current) << where;
-        EXPECT_EQ (plugin.getCurrentItemDetails (c.type == 0 ? 1 : 0), current) << where;
+        EXPECT_EQ (plugin.getContentTypes().itemDetailsChanged (c.itemName, edited, c.type), c.follows) << where;
+        EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (c.type), c.follows ? edited : current) << where;
+        EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (c.type == 0 ? 1 : 0), current) << where;
     }
 }
 
 TEST (ContentTypes, AppliedValuesLeaveTheItemCleanAndTheNextEditMarksIt)
 {
     SectionPlugin plugin;
-    plugin.loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
     pumpMessages();
     EXPECT_EQ (plugin.getCurrentItemName (0), "Deep");
 
@@ -216,7 +216,7 @@ TEST (ContentTypes, AppliedValuesLeaveTheItemCleanAndTheNextEditMarksIt)
     pumpMessages();
     EXPECT_EQ (plugin.getCurrentItemName (0), "*Deep");
 
-    plugin.loadPresetXml (presetXml ("Acid", {}, "60", plugin.manager()).get(), 0);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Acid", {}, "60", plugin.manager()).get(), 0);
     pumpMessages();
     EXPECT_EQ (plugin.getCurrentItemName (0), "Acid");
     EXPECT_FALSE (plugin.detector->isChanged());
@@ -237,7 +237,7 @@ TEST (ContentTypes, AppliedValuesLeaveTheItemCleanAndTheNextEditMarksIt)
 TEST (ContentTypes, AutomationMarksTheItemThroughTheTimerSweep)
 {
     SectionPlugin plugin;
-    plugin.loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
 
     std::thread automation ([&plugin] { plugin.manager().getParameter (0)->setNormalisedValue (0.9f, true); });
     automation.join();
@@ -270,7 +270,7 @@ TEST (ContentTypes, AutomationOffTheMessageThreadRenamesTheItemOnTheManagersTime
 {
     constexpr int nameIndex = 2;
     SectionPlugin plugin;
-    plugin.loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
     pumpMessages (3 * ParameterManager::deferredNotificationIntervalMs);
 
     ThreadCheckingListener synchronous, asynchronous;
@@ -313,7 +313,7 @@ TEST (ContentTypes, TheGenericTypeHasItsOwnChangeDetector)
 {
     ScratchFolders scratch;
     GenericPlugin plugin;
-    plugin.setFolderRoots (scratch.roots);
+    plugin.getFolders().setRoots (scratch.roots);
     plugin.initialise();
 
     auto* detector = plugin.getPresetChangeDetector (0);

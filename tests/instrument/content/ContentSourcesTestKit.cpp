@@ -12,7 +12,7 @@ ContentPlugin::ContentPlugin()
     root.createDirectory();
     // The scene section holds "Play Mode" alone here: enough to show that
     // values travel with the banks.
-    defineContentType (indexSetOf ({ ParamId::playMode }), -1, InstrumentContentTarget::sceneType, "2.0");
+    getContentTypes().define (indexSetOf ({ ParamId::playMode }), -1, InstrumentContentTarget::sceneType, "2.0");
 }
 
 ContentPlugin::~ContentPlugin()
