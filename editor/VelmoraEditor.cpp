@@ -36,8 +36,8 @@ VelmoraEditor::VelmoraEditor (Velmora& instrument)
     randomizer.onPresetModified = [this]
     { parameterManager->setValueFromText (ParamId::randomizerPreset, randomizer.getPreset().name); };
 
-    for (auto* window : { static_cast<WindowComponent*> (&noteVelocitySettings),
-                          static_cast<WindowComponent*> (&synthesisSettings) })
+    for (auto* window :
+         { static_cast<WindowComponent*> (&noteVelocitySettings), static_cast<WindowComponent*> (&synthesisSettings) })
     {
         window->fitToContent();
         addChildComponent (window);
@@ -71,34 +71,41 @@ void VelmoraEditor::fillDistortionModelNames()
 }
 
 //==============================================================================
+namespace
+{
+// The synced delay times of each side: the scale and the fraction of a beat.
+constexpr ParamRange leftDelayRate { ParamId::delayLScale, ParamId::delayLRateDenominator };
+constexpr ParamRange rightDelayRate { ParamId::delayRScale, ParamId::delayRRateDenominator };
+constexpr ParamRange delayRates = leftDelayRate.through (rightDelayRate);
+constexpr ParamRange randomizerAmounts { ParamId::randomizerNoteAmount, ParamId::randomizerVibratoAmount };
+
+bool isCalibrationParameter (int index)
+{
+    return ParamGroup::calibration.from (ParamId::tm3CutoffTuning).containsIndex (index);
+}
+} // namespace
+
 juce::String VelmoraEditor::getParameterInfoText (Parameter& parameter)
 {
-    const auto index = parameter.getIndex();
+    const auto id = paramIdAt (parameter.getIndex());
 
-    if (index >= ParamId::delayLScale && index <= ParamId::delayLRateDenominator)
+    if (leftDelayRate.contains (id))
         return velmoraParameters.isLeftDelayBufferExceeded() ? "Delay Buffer Size Exceeded" : "";
 
-    if (index >= ParamId::delayRScale && index <= ParamId::delayRRateDenominator)
+    if (rightDelayRate.contains (id))
         return velmoraParameters.isRightDelayBufferExceeded() ? "Delay Buffer Size Exceeded" : "";
 
     return parameter.getDisplayText();
 }
 
-namespace
-{
-bool isCalibrationParameter (int index)
-{
-    return index >= ParamId::tm3CutoffTuning && index <= ParamId::ba662Noise;
-}
-} // namespace
-
 bool VelmoraEditor::showsTooltipFor (int parameterIndex)
 {
-    if (parameterIndex >= ParamId::delayLScale && parameterIndex <= ParamId::delayRRateDenominator)
+    const auto id = paramIdAt (parameterIndex);
+
+    if (delayRates.contains (id))
         return true;
 
-    return (parameterIndex == ParamId::patternShuffle || parameterIndex == ParamId::patternStepLength)
-           && isKeyboardView();
+    return (id == ParamId::patternShuffle || id == ParamId::patternStepLength) && isKeyboardView();
 }
 
 int VelmoraEditor::getTooltipPlacement (int parameterIndex)
@@ -116,7 +123,7 @@ juce::Point<int> VelmoraEditor::getTooltipOffset (int parameterIndex)
     if (isCalibrationParameter (parameterIndex))
         return { 0, 10 };
 
-    if (parameterIndex >= ParamId::randomizerNoteAmount && parameterIndex <= ParamId::randomizerVibratoAmount)
+    if (randomizerAmounts.containsIndex (parameterIndex))
         return {};
 
     return { 0, -10 };

@@ -31,8 +31,8 @@ void VelmoraEditor::updateEditorHeight()
     {
         if (browser->isVisible())
         {
-            browserBottom = juce::roundToInt ((float) (browser->getY() + browser->getHeight())
-                                              * ScaledGUI::getInstance().scale);
+            browserBottom =
+                juce::roundToInt ((float) (browser->getY() + browser->getHeight()) * ScaledGUI::getInstance().scale);
             break;
         }
     }
@@ -264,9 +264,12 @@ void VelmoraEditor::updateDelayWarnings()
 
     // Each display draws its text in the colour of this id.
     const std::pair<int, juce::Colour> displays[] = {
-        { element ("Delay L Scale"), left },          { element ("Delay Left Denominator"), left },
-        { element ("Delay Left Nominator"), left },   { element ("Delay R Scale"), right },
-        { element ("Delay Right Denominator"), right }, { element ("Delay Right Nominator"), right },
+        { element ("Delay L Scale"), left },
+        { element ("Delay Left Denominator"), left },
+        { element ("Delay Left Nominator"), left },
+        { element ("Delay R Scale"), right },
+        { element ("Delay Right Denominator"), right },
+        { element ("Delay Right Nominator"), right },
     };
 
     for (const auto& [index, colour] : displays)
@@ -281,9 +284,9 @@ void VelmoraEditor::updateStepLengthColour()
     if (playMode == externalPlayMode || currentPattern == nullptr || display == nullptr)
         return;
 
-    display->setColour (displayTextColourId,
-                        currentPattern->getStepLength() == Pattern::defaultStepLengthPercent ? alertTextColour
-                                                                                             : normalTextColour);
+    display->setColour (displayTextColourId, currentPattern->getStepLength() == Pattern::defaultStepLengthPercent
+                                                 ? alertTextColour
+                                                 : normalTextColour);
 }
 
 //==============================================================================
@@ -313,7 +316,8 @@ void VelmoraEditor::updateCalibrationCover (bool animate)
 
 void VelmoraEditor::animationStarted (AnimatedComponent& animation)
 {
-    if (auto* coverAnimation = bound.get<element ("Cover")>(); coverAnimation == nullptr || &animation != coverAnimation)
+    if (auto* coverAnimation = bound.get<element ("Cover")>();
+        coverAnimation == nullptr || &animation != coverAnimation)
         return;
 
     if (parameterManager->getBoolValue (ParamId::calibrationCoverOpenState))

@@ -110,7 +110,7 @@ juce::SparseSet<int> editedRangesOf (int type)
     if (type != scene)
         return rangesOf (type);
 
-    return without (rangesOf (type), { rangeSet ({ { ParamId::patternName, ParamId::patternStepLength + 1 } }) });
+    return without (rangesOf (type), { indexSetOf ({ ParamGroup::patternMain }) });
 }
 
 juce::String versionOf (int type)
