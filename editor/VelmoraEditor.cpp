@@ -28,8 +28,8 @@ VelmoraEditor::VelmoraEditor (Velmora& instrument)
     installBankCallbacks();
 
     // Keys pressed while no editor was open are no news to this one.
-    for (int index = ParamId::selectPattern1; index <= ParamId::randomizerDraw; ++index)
-        velmora.takePatternKeyPress (index);
+    for (const auto key : Velmora::patternKeys)
+        velmora.takePatternKeyPress (key);
     fillDistortionModelNames();
 
     // The randomizer's preset name shows its edits ("*").

@@ -121,7 +121,7 @@ public:
             next step once its key is released, and a key pressed while
             another is held enters legato on the next step. The pattern is
             marked modified only when a step changed. */
-        void handlePatternToggle (int parameterIndex, bool pressed);
+        void handlePatternToggle (ParamId key, bool pressed);
 
         /** A step button shows its step, a part button its 16 steps. */
         void buttonClicked (juce::Button* button) override;
@@ -481,40 +481,40 @@ private:
     void replayParameters();
     /** The product's reaction to a parameter's value, from the table of
         reactions. */
-    void reactToParameter (int index);
+    void reactToParameter (ParamId id);
     // The reactions of the table (VelmoraEditorReactions.cpp); each is given
-    // the parameter's index.
-    void showTuningExtended (int index);
-    void reactToInsertActive (int index);
-    void reactToInsertName (int index);
-    void showDelayTimeOrScale (int index);
-    void reactToDelayRate (int index);
-    void reactToPlayMode (int index);
-    void reactToSelectedInsert (int index);
-    void reactToChainOrder (int index);
-    void reactToSequencerMode (int index);
-    void reactToPatternFollow (int index);
-    void reactToSelectedPattern (int index);
-    void reactToSeqView (int index);
-    void reactToPatternNumber (int index);
-    void reactToSelectPattern (int index);
-    void reactToSelectBank (int index);
-    void reactToKeypad (int index);
-    void reactToTranspose (int index);
-    void reactToShift (int index);
-    void reactToClear (int index);
-    void reactToCopy (int index);
-    void reactToPaste (int index);
-    void reactToRandomizerDraw (int index);
-    void reactToRandomizerAmount (int index);
-    void reactToRandomizerSeed (int index);
+    // the parameter that changed.
+    void showTuningExtended (ParamId id);
+    void reactToInsertActive (ParamId id);
+    void reactToInsertName (ParamId id);
+    void showDelayTimeOrScale (ParamId id);
+    void reactToDelayRate (ParamId id);
+    void reactToPlayMode (ParamId id);
+    void reactToSelectedInsert (ParamId id);
+    void reactToChainOrder (ParamId id);
+    void reactToSequencerMode (ParamId id);
+    void reactToPatternFollow (ParamId id);
+    void reactToSelectedPattern (ParamId id);
+    void reactToSeqView (ParamId id);
+    void reactToPatternNumber (ParamId id);
+    void reactToSelectPattern (ParamId id);
+    void reactToSelectBank (ParamId id);
+    void reactToKeypad (ParamId id);
+    void reactToTranspose (ParamId id);
+    void reactToShift (ParamId id);
+    void reactToClear (ParamId id);
+    void reactToCopy (ParamId id);
+    void reactToPaste (ParamId id);
+    void reactToRandomizerDraw (ParamId id);
+    void reactToRandomizerAmount (ParamId id);
+    void reactToRandomizerSeed (ParamId id);
     struct ButtonAction;
     /** What the clicks on the skin's buttons do (VelmoraEditorControls.cpp). */
     static const ButtonAction buttonActions[];
     struct Reaction;
     /** What each parameter's change does (VelmoraEditorReactions.cpp). */
     static const Reaction reactions[];
-    static const Reaction* findReaction (int index);
+    static const Reaction* findReaction (ParamId id);
     void installBankCallbacks();
     void patternBankChanged (int playModeOfBank, int index);
     Pattern& clipboardOfPlayMode() noexcept;

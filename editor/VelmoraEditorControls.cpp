@@ -11,6 +11,10 @@ using SkinElements::Kind;
 
 namespace
 {
+// The numbers of the current pattern: note rate, scale, length, shuffle and
+// step length.
+constexpr ParamRange patternNumbers { ParamId::patternNoteRate, ParamId::patternStepLength };
+
 int patternTypeOf (int playMode)
 {
     return playMode == Sequencer::sequencerPlayMode ? VelmoraContentTypes::sequencerPatterns
@@ -173,9 +177,9 @@ void VelmoraEditor::showExportPanel()
 
 void VelmoraEditor::revertParameter (Parameter& parameter)
 {
-    const auto index = parameter.getIndex();
+    const auto id = paramIdAt (parameter.getIndex());
 
-    if (index < ParamId::patternNoteRate || index > ParamId::patternStepLength)
+    if (! patternNumbers.contains (id))
     {
         BasePluginEditor::revertParameter (parameter);
         return;
@@ -195,5 +199,5 @@ void VelmoraEditor::revertParameter (Parameter& parameter)
 
     const int numbers[] = { reference->getRate(), reference->getModifier(), reference->getLength(),
                             reference->getShuffle(), reference->getStepLength() };
-    parameterManager->setIntValue (index, numbers[index - ParamId::patternNoteRate]);
+    parameterManager->setIntValue (id, numbers[patternNumbers.offsetOf (id)]);
 }

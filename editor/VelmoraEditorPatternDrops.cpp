@@ -256,7 +256,7 @@ void VelmoraEditor::PatternEditorDrag::mouseDown (const juce::MouseEvent& event)
     const auto type = owner.playMode == Sequencer::arpeggioPlayMode ? arpeggiatorPatterns : sequencerPatterns;
     auto& parameters = *owner.parameterManager;
     constexpr int vibratoControllerValue = 127;
-    const auto file = pattern->exportToFile (owner.velmora.getTemporaryFolder(), format,
+    const auto file = pattern->exportToFile (owner.velmora.getFolders().getTemporaryFolder(), format,
                                              owner.velmora.getContentTypeExtension (type),
                                              parameters.getIntValue (ParamId::accentedNoteVelocity),
                                              parameters.getIntValue (ParamId::nonAccentedNoteVelocity),
@@ -301,7 +301,7 @@ bool VelmoraEditor::PatternEditorDrag::isInterestedInFileDrag (const juce::Strin
         return false;
 
     // The editor's own exports go out, not back in.
-    return ! juce::File (files[0]).isAChildOf (owner.velmora.getTemporaryFolder());
+    return ! juce::File (files[0]).isAChildOf (owner.velmora.getFolders().getTemporaryFolder());
 }
 
 void VelmoraEditor::PatternEditorDrag::fileDragEnter (const juce::StringArray&, int x, int y)

@@ -173,6 +173,9 @@ public:
         off: the press is kept here until it is taken. Any thread,
         lock-free. */
     bool takePatternKeyPress (ParamId key) noexcept;
+    /** The keys whose presses are kept: the pattern and bank selectors,
+        the keypad and the pattern's commands. */
+    static constexpr ParamRange patternKeys { ParamId::selectPattern1, ParamId::randomizerDraw };
 
     /** Message thread; adding one already there changes nothing. */
     void addListener (Listener* listener);
@@ -243,7 +246,6 @@ private:
     juce::Array<Listener*> listeners;
     std::array<std::atomic<int>, 12> contentFlags {};
 
-    static constexpr ParamRange patternKeys { ParamId::selectPattern1, ParamId::randomizerDraw };
     // Raised on the writer's thread when a key turns on, taken by the editor.
     std::array<std::atomic<bool>, patternKeys.size()> patternKeyPresses {};
     juce::MidiBuffer generatedMidi;

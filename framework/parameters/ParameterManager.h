@@ -133,6 +133,11 @@ public:
         setValueFromText (parameterIndexOf (id), text);
     }
     template<typename Id, typename = ParameterIdentity<Id>>
+    void incrementIntValue (Id id, int delta)
+    {
+        incrementIntValue (parameterIndexOf (id), delta);
+    }
+    template<typename Id, typename = ParameterIdentity<Id>>
     float getDefaultValue (Id id) const
     {
         return getDefaultValue (parameterIndexOf (id));

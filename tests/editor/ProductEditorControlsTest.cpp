@@ -359,7 +359,7 @@ TEST (ProductEditorControls, OutsideDeveloperModeTheDistortionBrowseIsAMenuOfMod
     Fixture fixture;
     MenuCatcher menus (fixture.editor());
     auto& editor = fixture.editor();
-    ASSERT_FALSE (editor.getPlugin().isDeveloperMode());
+    ASSERT_FALSE (editor.getPlugin().getFolders().isDeveloperMode());
     ASSERT_FALSE (editor.getDistortionModelNames().isEmpty());
 
     fixture.click ("DistortionModelName");

@@ -270,7 +270,7 @@ TEST_F (DropsWindow, TheExportHandlesWriteTheirFilesBeforeTheDragStartsAndTheEdi
         const auto file = juce::File (drags.back().files[0]);
         EXPECT_TRUE (drags.back().existed) << "written before the drag";
         EXPECT_EQ (file.getFileName(), c.fileName);
-        EXPECT_EQ (file.getParentDirectory(), editor.getPlugin().getTemporaryFolder());
+        EXPECT_EQ (file.getParentDirectory(), editor.getPlugin().getFolders().getTemporaryFolder());
         EXPECT_EQ (handle.getCurrentFrame(), 0) << "the drag's end puts the handle back";
 
         // The editor's own export goes out, never back into the pattern.

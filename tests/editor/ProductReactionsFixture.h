@@ -66,7 +66,7 @@ struct Fixture : ProductBinding::Fixture
         release (name, modifiers);
     }
 
-    int value (int index) { return parameters().getIntValue (index); }
+    int value (ParamId id) { return parameters().getIntValue (id); }
 
     /** The pattern the editor edits, in the bank of the play mode. */
     Pattern& selectedPattern()
