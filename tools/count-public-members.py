@@ -44,10 +44,14 @@ def compile_flags(build, header):
 
     words = shlex.split(candidates[0]["command"])
     flags, skip = [], False
-    for word in words[1:]:
+    for position, word in enumerate(words[1:], 1):
+        following = words[position + 1] if position + 1 < len(words) else ""
         if skip:
             skip = False
         elif word in ("-o", "-c"):
+            skip = True
+        elif word == "-include" and "cmake_pch" in following:
+            # GCC's precompiled header, which clang cannot read.
             skip = True
         elif word not in GCC_ONLY and not word.startswith("-O"):
             flags.append(word)

@@ -25,6 +25,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.MULTILINE)
 # Headers the build writes, and the library that provides each.
 GENERATED = {
     "VelmoraParameterIds.h": "velmora_parameter_ids",
+    "VelmoraContentKinds.h": "velmora_parameter_ids",
     "VelmoraResources.h": "velmora_resources",
     "VelmoraGuiResources.h": "velmora_gui_resources",
     "VelmoraBrowserResources.h": "velmora_browser_resources",
