@@ -37,12 +37,12 @@ ContentBrowser::Panes::Panes (ContentBrowser& owner, const juce::File& userFilte
 }
 
 //==============================================================================
-ContentBrowser::ContentBrowser (BasePluginEditor& owner, int type, const Resources& newResources)
+ContentBrowser::ContentBrowser (BasePluginEditor& owner, ContentTypeId type, const Resources& newResources)
     : editor (owner),
       plugin (owner.getPlugin()),
       contentType (type),
-      userFolder (plugin.getUserContentFolder (type)),
-      settingsFolder (plugin.getContentSettingsFolder (type)),
+      userFolder (plugin.getContentTypes().getUserFolder (type)),
+      settingsFolder (plugin.getContentTypes().getSettingsFolder (type)),
       resources (newResources)
 {
     // Failures are not reported: the window works with what there is.
@@ -51,12 +51,12 @@ ContentBrowser::ContentBrowser (BasePluginEditor& owner, int type, const Resourc
     if (settingsFolder != juce::File())
         settingsFolder.createDirectory();
 
-    getTitleLabel().setText (plugin.getContentTypeName (type), juce::dontSendNotification);
+    getTitleLabel().setText (plugin.getContentTypes().getTypeName (type), juce::dontSendNotification);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     setWantsKeyboardFocus (false);
 
     if (! plugin.getFolders().isDeveloperMode())
-        if (auto* package = dynamic_cast<PackageContent*> (plugin.getFactoryContent (type)))
+        if (auto* package = dynamic_cast<PackageContent*> (plugin.getContentTypes().getFactorySource (type)))
             builtInDesign = readBuiltInDesign (*package);
 
     lookAndFeelChanged();
@@ -109,7 +109,7 @@ void ContentBrowser::buildPanes()
     auto& built = *panes;
 
     if (! plugin.getFolders().isDeveloperMode()
-        && dynamic_cast<PackageContent*> (plugin.getFactoryContent (contentType)) != nullptr)
+        && dynamic_cast<PackageContent*> (plugin.getContentTypes().getFactorySource (contentType)) != nullptr)
     {
         built.filtersEditor.setBuiltInDesign (builtInDesign);
         built.itemInfo.setBuiltInDesign (builtInDesign);
@@ -149,7 +149,7 @@ juce::Array<ContentSource*> ContentBrowser::getInitialSources() const
 {
     juce::Array<ContentSource*> sources;
 
-    for (auto* source : { plugin.getFactoryContent (contentType), plugin.getUserContent (contentType) })
+    for (auto* source : { plugin.getContentTypes().getFactorySource (contentType), plugin.getContentTypes().getUserSource (contentType) })
         if (source != nullptr)
             sources.addIfNotAlreadyThere (source);
 
@@ -272,11 +272,11 @@ void ContentBrowser::installCallbacks()
         if (item == nullptr)
             return;
 
-        const auto currentName = plugin.getCurrentItemName (contentType);
+        const auto currentName = plugin.getContentTypes().getCurrentItemName (contentType);
         if (currentName == oldName)
-            plugin.setCurrentItemName (item->name, contentType);
+            plugin.getContentTypes().setCurrentItemName (item->name, contentType);
         else if (currentName == "*" + oldName)
-            plugin.setCurrentItemName ("*" + item->name, contentType);
+            plugin.getContentTypes().setCurrentItemName ("*" + item->name, contentType);
     };
     built.resultsList.onItemsDeleted = [this] { resized(); };
 
@@ -378,7 +378,7 @@ bool ContentBrowser::selectItem (ContentItem* item)
 
 ContentItem* ContentBrowser::findLoadedItem()
 {
-    const auto name = ItemNames::withoutEditedMark (plugin.getCurrentItemName (contentType));
+    const auto name = ItemNames::withoutEditedMark (plugin.getContentTypes().getCurrentItemName (contentType));
 
     if (name.isEmpty())
         return nullptr;
@@ -400,7 +400,7 @@ void ContentBrowser::followLoadedItem()
     auto& results = getPanes().resultsList;
 
     if (auto* current = results.getCurrentItem();
-        current != nullptr && ItemNames::isCurrentItem (plugin.getCurrentItemName (contentType), current->name))
+        current != nullptr && ItemNames::isCurrentItem (plugin.getContentTypes().getCurrentItemName (contentType), current->name))
         return;
 
     if (auto* loaded = findLoadedItem())

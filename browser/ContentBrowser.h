@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/ContentBrowserHost.h"
+#include "framework/plugin/ContentTypeId.h"
 #include "browser/FiltersEditor.h"
 #include "browser/IconButton.h"
 #include "browser/ItemInfo.h"
@@ -80,7 +81,7 @@ public:
         FilterDesign design;
     };
 
-    ContentBrowser (BasePluginEditor& editor, int contentType, const Resources& resources);
+    ContentBrowser (BasePluginEditor& editor, ContentTypeId contentType, const Resources& resources);
     ~ContentBrowser() override;
 
     std::function<void (ContentBrowser&)> onShow;
@@ -150,7 +151,7 @@ public:
 
     BasePluginEditor& getEditor() const noexcept { return editor; }
     BasePlugin& getPlugin() const noexcept { return plugin; }
-    int getContentType() const noexcept { return contentType; }
+    ContentTypeId getContentType() const noexcept { return contentType; }
     const Resources& getResources() const noexcept { return resources; }
     const FilterDesign& getBuiltInDesign() const noexcept { return builtInDesign; }
     // The panes, built on the first call of any of these.
@@ -208,7 +209,7 @@ private:
 
     BasePluginEditor& editor;
     BasePlugin& plugin;
-    const int contentType;
+    const ContentTypeId contentType;
     juce::File userFolder, settingsFolder;
     FilterDesign builtInDesign;
     std::unique_ptr<Panes> panes;

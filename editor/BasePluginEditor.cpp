@@ -7,6 +7,7 @@
 
 #include "framework/parameters/ParameterManager.h"
 #include "framework/plugin/BasePlugin.h"
+#include "framework/plugin/GenericPresetContent.h"
 #include "gui/dialogs/ScaledGUI.h"
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/lookandfeel/ScopedDefaultLookAndFeel.h"
@@ -338,7 +339,9 @@ void BasePluginEditor::initialise()
 {
     scanSkins();
 
-    if (plugin.hasGenericPresets())
+    // The generic browser serves the generic presets; a product with content
+    // kinds of its own brings its own browsers.
+    if (dynamic_cast<const GenericPresetContent*> (&plugin.getContentTypes()) != nullptr)
         createGenericPresetBrowser();
 
     if (findSkin (defaultSkin) < 0)

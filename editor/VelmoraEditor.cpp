@@ -11,8 +11,8 @@
 VelmoraEditor::VelmoraEditor (Velmora& instrument)
     : BasePluginEditor (instrument),
       velmora (instrument),
-      sequencer (instrument.getSequencer()),
-      randomizer (instrument.getRandomizer()),
+      sequencer (instrument.getProcessor().getSequencer()),
+      randomizer (instrument.getContent().getRandomizer()),
       velmoraParameters (static_cast<VelmoraParameterManager&> (instrument.getParameterManager())),
       noteVelocitySettings (instrument),
       synthesisSettings (instrument),
@@ -21,15 +21,15 @@ VelmoraEditor::VelmoraEditor (Velmora& instrument)
     createBrowsers();
 
     // Registered once; the plug-in outlives the editor.
-    velmora.addListener (this);
+    velmora.getContent().addListener (this);
     sequencer.addListener (this);
 
     installMenuBuilders();
     installBankCallbacks();
 
     // Keys pressed while no editor was open are no news to this one.
-    for (const auto key : Velmora::patternKeys)
-        velmora.takePatternKeyPress (key);
+    for (const auto key : VelmoraProcessor::patternKeys)
+        velmora.getProcessor().takePatternKeyPress (key);
     fillDistortionModelNames();
 
     // The randomizer's preset name shows its edits ("*").
@@ -50,10 +50,10 @@ VelmoraEditor::~VelmoraEditor()
     // The editor leaves every list and callback of the plug-in, which
     // outlives it.
     randomizer.onPresetModified = nullptr;
-    velmora.getSequencerBank().onPatternChanged = nullptr;
-    velmora.getArpeggiatorBank().onPatternChanged = nullptr;
+    velmora.getContent().getSequencerBank().onPatternChanged = nullptr;
+    velmora.getContent().getArpeggiatorBank().onPatternChanged = nullptr;
     sequencer.removeListener (this);
-    velmora.removeListener (this);
+    velmora.getContent().removeListener (this);
     releaseSkin();
     removeChildComponent (&noteVelocitySettings);
     removeChildComponent (&synthesisSettings);
@@ -63,7 +63,7 @@ VelmoraEditor::~VelmoraEditor()
 void VelmoraEditor::fillDistortionModelNames()
 {
     // The model menu lists the factory models only; without them it is empty.
-    if (auto* factory = plugin.getFactoryContent (VelmoraContentTypes::distortionPresets))
+    if (auto* factory = plugin.getContentTypes().getFactorySource (ContentKind::distortion))
     {
         distortionModelNames = factory->getItemNames();
         distortionModelNames.sortNatural();
@@ -167,7 +167,7 @@ void VelmoraEditor::refreshDisplays (bool visible)
         }
 
         // The core's meter is read without its lock: its levels are atomics.
-        auto& engine = velmora.getEngine();
+        auto& engine = velmora.getProcessor().getEngine();
         constexpr auto firstLeft = element ("DiodeL_6");
         constexpr auto firstRight = element ("DiodeR_6");
 
@@ -181,7 +181,7 @@ void VelmoraEditor::refreshDisplays (bool visible)
         }
 
         // A synchronised delay time depends on the tempo.
-        if (velmora.takeTempoChanged())
+        if (velmora.getProcessor().takeTempoChanged())
             updateDelayWarnings();
     }
 

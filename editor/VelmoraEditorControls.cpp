@@ -15,10 +15,10 @@ namespace
 // step length.
 constexpr ParamRange patternNumbers { ParamId::patternNoteRate, ParamId::patternStepLength };
 
-int patternTypeOf (int playMode)
+ContentKind patternTypeOf (int playMode)
 {
-    return playMode == Sequencer::sequencerPlayMode ? VelmoraContentTypes::sequencerPatterns
-                                                    : VelmoraContentTypes::arpeggiatorPatterns;
+    return playMode == Sequencer::sequencerPlayMode ? ContentKind::sequencerPatterns
+                                                    : ContentKind::arpeggiatorPatterns;
 }
 
 // As the pattern name display's arrows: from the loaded pattern on.
@@ -54,10 +54,10 @@ const VelmoraEditor::ButtonAction VelmoraEditor::buttonActions[] = {
     { element ("Pattern Export"), [] (VelmoraEditor& e) { e.showExportPanel(); } },
     { element ("Pattern Export Alt"), [] (VelmoraEditor& e) { e.showExportPanel(); } },
     { element ("Insert Save"),
-      [] (VelmoraEditor& e) { e.saveCurrentContent (VelmoraContentTypes::equalizerPresets + e.selectedInsert); } },
+      [] (VelmoraEditor& e) { e.saveCurrentContent (ContentKinds::inserts[(size_t) e.selectedInsert]); } },
     { element ("Insert Save Alt"),
-      [] (VelmoraEditor& e) { e.saveCurrentContent (VelmoraContentTypes::equalizerPresets + e.selectedInsert); } },
-    { element ("Synthesis Save"), [] (VelmoraEditor& e) { e.saveCurrentContent (VelmoraContentTypes::synthesisPresets); } },
+      [] (VelmoraEditor& e) { e.saveCurrentContent (ContentKinds::inserts[(size_t) e.selectedInsert]); } },
+    { element ("Synthesis Save"), [] (VelmoraEditor& e) { e.saveCurrentContent (ContentKind::synthesis); } },
     { element ("Insert Expand"),
       [] (VelmoraEditor& e)
       {
@@ -190,9 +190,9 @@ void VelmoraEditor::revertParameter (Parameter& parameter)
     // it was loaded (the reference "Reload" goes back to) holds them.
     const Pattern* reference = nullptr;
 
-    for (const auto type : { VelmoraContentTypes::sequencerPatterns, VelmoraContentTypes::arpeggiatorPatterns })
-        if (const auto slot = velmora.liveBankOf (type)->indexOf (currentPattern); slot >= 0)
-            reference = velmora.backupBankOf (type)->getPattern (slot);
+    for (const auto type : { ContentKind::sequencerPatterns, ContentKind::arpeggiatorPatterns })
+        if (const auto slot = velmora.getContent().liveBankOf (type)->indexOf (currentPattern); slot >= 0)
+            reference = velmora.getContent().backupBankOf (type)->getPattern (slot);
 
     if (reference == nullptr)
         return;

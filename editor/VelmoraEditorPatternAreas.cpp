@@ -210,7 +210,7 @@ void VelmoraEditor::KeySelectors::handlePatternToggle (ParamId key, bool pressed
     const auto isNoteKey = noteKeyParameters.contains (key);
     const auto noteKey = isNoteKey ? noteKeyParameters.offsetOf (key) : -1;
     const auto autoIncrementOn = owner.parameterManager->getBoolValue (ParamId::stepAutoIncrement);
-    auto& preview = owner.velmora.getNotePreview();
+    auto& preview = owner.velmora.getProcessor().getNotePreview();
 
     if (! pressed)
     {

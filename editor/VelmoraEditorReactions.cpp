@@ -103,7 +103,7 @@ void VelmoraEditor::reactToParameter (ParamId id)
 
     // A quick click's press and release may reach the editor as one change
     // to off: the instrument kept the press.
-    if (reaction->pressOnly && ! velmora.takePatternKeyPress (id) && ! parameterManager->getBoolValue (id))
+    if (reaction->pressOnly && ! velmora.getProcessor().takePatternKeyPress (id) && ! parameterManager->getBoolValue (id))
         return;
 
     (this->*reaction->react) (id);
@@ -265,7 +265,7 @@ void VelmoraEditor::reactToSelectBank (ParamId id)
 void VelmoraEditor::reactToKeypad (ParamId id)
 {
     // A press taken here and a release of its key may arrive together.
-    const auto pressed = velmora.takePatternKeyPress (id);
+    const auto pressed = velmora.getProcessor().takePatternKeyPress (id);
 
     if (! isKeyboardView())
         return;

@@ -43,7 +43,7 @@ void VelmoraEditor::updateEditorHeight()
 
 PatternBank& VelmoraEditor::bankOfPlayMode() noexcept
 {
-    return playMode == Sequencer::sequencerPlayMode ? velmora.getSequencerBank() : velmora.getArpeggiatorBank();
+    return playMode == Sequencer::sequencerPlayMode ? velmora.getContent().getSequencerBank() : velmora.getContent().getArpeggiatorBank();
 }
 
 void VelmoraEditor::updateCurrentPattern()
@@ -248,8 +248,8 @@ void VelmoraEditor::updateInsertSwitch (int insertEffect)
 
 void VelmoraEditor::updateInsertModelName()
 {
-    const auto type = VelmoraContentTypes::equalizerPresets + selectedInsert;
-    const auto name = parameterManager->getValueText (velmora.getNameParameterIndex (type));
+    const auto kind = ContentKinds::inserts[(size_t) selectedInsert];
+    const auto name = parameterManager->getValueText (VelmoraContentTypes::nameParameterOf (kind));
 
     for (const auto index : { element ("InsertModelName"), element ("InsertModelName Alt") })
         if (auto* display = bound.at<Kind::presetNameDisplay> (index, 0))

@@ -18,7 +18,7 @@ struct TypeRow
     int nameParameter;
 };
 
-const std::array<TypeRow, numTypes> rows { {
+const std::array<TypeRow, ContentKinds::count> rows { {
     { "Scene Presets", ".vl2scn", ParameterManager::presetNameIndex },
     { "Synthesis Presets", ".vl2snt", parameterIndexOf (ParamId::synthesisPreset) },
     { "Calibration Presets", ".vl2clb", parameterIndexOf (ParamId::calibrationPreset) },
@@ -33,9 +33,9 @@ const std::array<TypeRow, numTypes> rows { {
     { "Randomizer Presets", ".vl2rnd", parameterIndexOf (ParamId::randomizerPreset) },
 } };
 
-bool isProductType (int type) noexcept
+const TypeRow& rowOf (ContentKind kind)
 {
-    return type >= 0 && type < numTypes;
+    return rows[ContentKinds::indexOf (kind)];
 }
 
 juce::SparseSet<int> without (juce::SparseSet<int> ranges, std::initializer_list<juce::SparseSet<int>> excluded)
@@ -47,75 +47,79 @@ juce::SparseSet<int> without (juce::SparseSet<int> ranges, std::initializer_list
 }
 } // namespace
 
-juce::String nameOf (int type)
+juce::String nameOf (ContentKind kind)
 {
-    return isProductType (type) ? juce::String (rows[(size_t) type].name) : juce::String();
+    return rowOf (kind).name;
 }
 
-int fromName (const juce::String& name)
+std::optional<ContentKind> fromName (const juce::String& name)
 {
-    for (int type = 0; type < numTypes; ++type)
-        if (name == rows[(size_t) type].name)
-            return type;
+    for (const auto kind : ContentKinds::all)
+        if (name == rowOf (kind).name)
+            return kind;
 
-    return 0;
+    return std::nullopt;
 }
 
-juce::String extensionOf (int type)
+juce::String extensionOf (ContentKind kind)
 {
-    return isProductType (type) ? juce::String (rows[(size_t) type].extension) : juce::String();
+    return rowOf (kind).extension;
 }
 
-int nameParameterOf (int type)
+int nameParameterOf (ContentKind kind)
 {
-    return isProductType (type) ? rows[(size_t) type].nameParameter : 0;
+    return rowOf (kind).nameParameter;
 }
 
-juce::String defaultItemNameOf (int type)
+juce::String defaultItemNameOf (ContentKind kind)
 {
-    if (type == calibrationPresets)
+    if (kind == ContentKind::calibration)
         return "Ideal Mirel";
-    if (type == sequencerPatterns || type == arpeggiatorPatterns)
+    if (ContentKinds::isPatterns (kind))
         return "- Empty -";
-    return isProductType (type) ? "- Init -" : "";
+    return "- Init -";
 }
 
-juce::SparseSet<int> rangesOf (int type)
+juce::SparseSet<int> rangesOf (ContentKind kind)
 {
     // The settings kept out of presets belong to the user, never to an item,
     // even where they lie among a kind's parameters (the pitch-bend range
     // among the synthesis parameters). A section's preset holds its group
     // after the section's switch and the name of its current item.
-    switch (type)
+    switch (kind)
     {
-        case scene:
+        case ContentKind::scene:
             return without (indexSetOf ({ ParamTable::all }),
                             { notPresetableRanges(), editorRanges(), momentaryRanges() });
-        case 1:
+        case ContentKind::synthesis:
             return without (indexSetOf ({ ParamGroup::synthesis.through (ParamGroup::master) }),
                             { notPresetableRanges() });
-        case 2: return indexSetOf ({ ParamGroup::calibration.from (ParamId::tm3CutoffTuning) });
-        case 3: return indexSetOf ({ ParamGroup::distortionInternal });
-        case 4: return indexSetOf ({ ParamGroup::eq.from (ParamId::eqLowGain) });
-        case 5: return indexSetOf ({ ParamGroup::delay.from (ParamId::delayFeedback) });
-        case 6: return indexSetOf ({ ParamGroup::reverb.from (ParamId::reverbPreDelay) });
-        case 7: return indexSetOf ({ ParamGroup::chorus.from (ParamId::chorusOffset) });
-        case 8: return indexSetOf ({ ParamGroup::limiter.from (ParamId::limiterKnee) });
-        default: return {};
+        case ContentKind::calibration: return indexSetOf ({ ParamGroup::calibration.from (ParamId::tm3CutoffTuning) });
+        case ContentKind::distortion: return indexSetOf ({ ParamGroup::distortionInternal });
+        case ContentKind::equalizer: return indexSetOf ({ ParamGroup::eq.from (ParamId::eqLowGain) });
+        case ContentKind::delay: return indexSetOf ({ ParamGroup::delay.from (ParamId::delayFeedback) });
+        case ContentKind::reverb: return indexSetOf ({ ParamGroup::reverb.from (ParamId::reverbPreDelay) });
+        case ContentKind::chorus: return indexSetOf ({ ParamGroup::chorus.from (ParamId::chorusOffset) });
+        case ContentKind::limiter: return indexSetOf ({ ParamGroup::limiter.from (ParamId::limiterKnee) });
+        case ContentKind::sequencerPatterns:
+        case ContentKind::arpeggiatorPatterns:
+        case ContentKind::randomizer: break;
     }
+
+    return {};
 }
 
-juce::SparseSet<int> editedRangesOf (int type)
+juce::SparseSet<int> editedRangesOf (ContentKind kind)
 {
-    if (type != scene)
-        return rangesOf (type);
+    if (kind != ContentKind::scene)
+        return rangesOf (kind);
 
-    return without (rangesOf (type), { indexSetOf ({ ParamGroup::patternMain }) });
+    return without (rangesOf (kind), { indexSetOf ({ ParamGroup::patternMain }) });
 }
 
-juce::String versionOf (int type)
+juce::String versionOf (ContentKind)
 {
-    return isProductType (type) ? "2.1.0" : "1.0";
+    return "2.1.0";
 }
 
 juce::SparseSet<int> notPresetableRanges()

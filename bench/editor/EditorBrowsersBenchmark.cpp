@@ -61,10 +61,10 @@ struct WindowOver5000Items
         processor = std::make_unique<PluginAudioProcessor> (Velmora::getBusesProperties(),
                                                             std::make_unique<VelmoraWithEditor>(), &scratch.roots);
         auto& plugin = processor->getPlugin();
-        auto* user = plugin.getUserContent (1);
+        auto* user = plugin.getContentTypes().getUserSource (1);
         user->saveItem ("Preset 0");
         const auto first =
-            plugin.getUserContentFolder (1).getChildFile ("Preset 0" + plugin.getContentTypeExtension (1));
+            plugin.getContentTypes().getUserFolder (1).getChildFile ("Preset 0" + plugin.getContentTypes().getExtension (1));
 
         for (int i = 1; i < 5000; ++i)
             first.copyFileTo (first.getSiblingFile ("Preset " + juce::String (i) + first.getFileExtension()));

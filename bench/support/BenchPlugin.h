@@ -38,7 +38,6 @@ public:
     juce::String getReleaseYear() const override { return "2022"; }
     juce::String getBuildDate() const override { return {}; }
     juce::String getProductId() const override { return "Bench"; }
-    bool hasGenericPresets() const override { return false; }
     BasePluginCore* getCore() override { return nullptr; }
 
 private:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -31,17 +32,6 @@ int eqBandOf (ParamId id, const ParamId (&settings)[Equalizer::numBands]) noexce
     return 0;
 }
 
-enum ContentType
-{
-    sceneContent = 0,
-    synthesisContent = 1,
-    calibrationContent = 2,
-    distortionContent = 3,
-    equalizerContent = 4,
-    delayContent = 5,
-    reverbContent = 6,
-    chorusContent = 7
-};
 } // namespace
 
 VelmoraCore::VelmoraCore()
@@ -280,45 +270,54 @@ void VelmoraCore::suspend() noexcept
     suspended.store (true);
 }
 
-void VelmoraCore::resume (int contentType) noexcept
+void VelmoraCore::resume (std::optional<ContentKind> loaded) noexcept
 {
     settingsChangedSinceRender = true;
     bool rearmMaster = false;
 
-    switch (contentType)
+    // Content that is no kind (settings kept out of presets, the editor's)
+    // resets nothing.
+    if (loaded.has_value())
     {
-        case sceneContent:
-        case synthesisContent:
-            voice.getDistortionInsert().reset();
-            resetInserts();
-            // Every insert starts afresh, so there is nothing to crossfade
-            // from: the loaded switches and order hold from the first sample.
-            settleSwitches();
-            rearmMaster = true;
-            break;
-        case calibrationContent: rearmMaster = true; break;
-        case distortionContent:
-            voice.getDistortionInsert().reset();
-            rearmMaster = distortionActive;
-            break;
-        case equalizerContent:
-            equalizer.reset();
-            rearmMaster = inserts.isActive (InsertChain::equalizer);
-            break;
-        case delayContent:
-            delay.reset();
-            rearmMaster = inserts.isActive (InsertChain::delay);
-            break;
-        case reverbContent:
-            reverb.updateLengths();
-            reverb.reset();
-            rearmMaster = inserts.isActive (InsertChain::reverb);
-            break;
-        case chorusContent:
-            chorus.reset();
-            rearmMaster = inserts.isActive (InsertChain::chorus);
-            break;
-        default: break;
+        switch (*loaded)
+        {
+            case ContentKind::scene:
+            case ContentKind::synthesis:
+                voice.getDistortionInsert().reset();
+                resetInserts();
+                // Every insert starts afresh, so there is nothing to crossfade
+                // from: the loaded switches and order hold from the first sample.
+                settleSwitches();
+                rearmMaster = true;
+                break;
+            case ContentKind::calibration: rearmMaster = true; break;
+            case ContentKind::distortion:
+                voice.getDistortionInsert().reset();
+                rearmMaster = distortionActive;
+                break;
+            case ContentKind::equalizer:
+                equalizer.reset();
+                rearmMaster = inserts.isActive (InsertChain::equalizer);
+                break;
+            case ContentKind::delay:
+                delay.reset();
+                rearmMaster = inserts.isActive (InsertChain::delay);
+                break;
+            case ContentKind::reverb:
+                reverb.updateLengths();
+                reverb.reset();
+                rearmMaster = inserts.isActive (InsertChain::reverb);
+                break;
+            case ContentKind::chorus:
+                chorus.reset();
+                rearmMaster = inserts.isActive (InsertChain::chorus);
+                break;
+            // The patterns and the randomizer reach no block of the engine.
+            case ContentKind::limiter:
+            case ContentKind::sequencerPatterns:
+            case ContentKind::arpeggiatorPatterns:
+            case ContentKind::randomizer: break;
+        }
     }
 
     suspended.store (false);

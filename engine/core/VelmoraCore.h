@@ -17,11 +17,13 @@
 #include "engine/voice/Voice.h"
 #include "rates/SampleRateCoefficients.h"
 
+#include <VelmoraContentKinds.h>
 #include <VelmoraParameterIds.h>
 
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 /** The instrument's sound engine: one monophonic voice, the insert chain in
     the user's order, the output volume and the stereo output meter.
@@ -99,9 +101,11 @@ public:
     void setTuningSemitones (double semitones) noexcept;
 
     /** Around a content load: the engine passes its input through unchanged
-        (silence) until resume, which resets what the content type covers. */
+        (silence) until resume, which resets what the loaded kind covers
+        (nothing for content that is no kind: settings kept out of presets,
+        the editor's). */
     void suspend() noexcept;
-    void resume (int contentType) noexcept;
+    void resume (std::optional<ContentKind> loaded) noexcept;
 
     /** Renders numSamples host samples in place; the buffers arrive cleared.
         bypassed is the host's bypass of the block: the voice runs silently

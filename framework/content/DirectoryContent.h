@@ -30,7 +30,7 @@ class DirectoryContent : public ContentSource
 {
 public:
     // Writable, with tagging (the items' own tags) and user attributes.
-    DirectoryContent (BasePlugin& owner, const juce::String& sourceName, int type, const juce::File& itemFolder,
+    DirectoryContent (BasePlugin& owner, const juce::String& sourceName, ContentTypeId type, const juce::File& itemFolder,
                       const juce::String& itemExtension);
 
     const juce::File& getFolder() const noexcept { return folder; }

@@ -33,14 +33,14 @@ protected:
     juce::String getStateText() override
     {
         T preset;
-        plugin.storeStateToPreset (&preset, getContentType());
+        plugin.getContentTypes().storeStateToPreset (&preset, getContentType());
         return Preset::toText (preset, manager());
     }
 
     bool saveStateToFile (const juce::File& file) override
     {
         T preset;
-        plugin.storeStateToPreset (&preset, getContentType());
+        plugin.getContentTypes().storeStateToPreset (&preset, getContentType());
         return preset.saveToFile (file, manager());
     }
 

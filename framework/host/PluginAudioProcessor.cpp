@@ -32,7 +32,7 @@ PluginAudioProcessor::PluginAudioProcessor (const BusesProperties& buses, const 
 
     plugin->initialise();
     buildHostParameters();
-    plugin->createContentSources();
+    plugin->getContentTypes().createSources();
     plugin->startUp();
     setLatencySamples (plugin->getLatencySamples());
 }

@@ -59,7 +59,7 @@ std::unique_ptr<juce::XmlElement> PluginStateCodec::getStateXml (bool asUserDefa
 
     // Item names marked as edited by automation reach the state they were
     // made before, not whichever state the timer happens to precede.
-    plugin.dispatchPendingContentChanges();
+    plugin.getContentTypes().dispatchPendingChanges();
 
     auto& parameters = plugin.getParameterManager();
     auto state = createStateElement ("PluginState");

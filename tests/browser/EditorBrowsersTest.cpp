@@ -27,7 +27,7 @@ TEST (ProductEditorBrowsers, EachContentTypeHasAHiddenBrowserInTheEditorWithTheB
         EXPECT_FALSE (seen.contains (browser));
         seen.add (browser);
         EXPECT_EQ (browser->getContentType(), type);
-        EXPECT_EQ (browser->getTitleLabel().getText(), instrument.velmora().getContentTypeName (type));
+        EXPECT_EQ (browser->getTitleLabel().getText(), instrument.velmora().getContent().getTypeName (type));
         EXPECT_EQ (browser->getParentComponent(), &editor);
         EXPECT_FALSE (browser->isVisible());
         EXPECT_EQ (&browser->getLookAndFeel(), (juce::LookAndFeel*) &editor.getBrowserLookAndFeel());

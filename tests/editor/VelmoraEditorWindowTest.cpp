@@ -103,7 +103,7 @@ TEST_F (VelmoraEditorWindow, ARealDragFromABrowsersTileReachesADropTargetInTheEd
     auto window = fixture.openWindow();
     ASSERT_TRUE (fixture.waitForLoad());
 
-    constexpr int synthesis = 1;
+    constexpr auto synthesis = ContentKind::synthesis;
     editor.internalBrowserShow (synthesis);
     auto& results = editor.getContentBrowser (synthesis)->getResultsList();
     ASSERT_TRUE (waitFor ([&] { return results.isShowing() && results.getTile (0) != nullptr; }));
@@ -168,7 +168,7 @@ TEST_F (VelmoraEditorWindow, ThePointsAHostClicksReachTheSceneDisplayASceneTileA
     EXPECT_TRUE (hits (ProductEditorPoints::cancelButton, &browser.getCancelButton()));
 
     // Where the item pane shows, Cancel stays in place.
-    results.selectItem (editor.getPlugin().getFactoryContent (0)->findItem (ProductEditorPoints::secondSceneName), true,
+    results.selectItem (editor.getPlugin().getContentTypes().getFactorySource (0)->findItem (ProductEditorPoints::secondSceneName), true,
                         true);
     editor.getContentBrowser (0)->resized();
     EXPECT_TRUE (hits (ProductEditorPoints::cancelButton, &browser.getCancelButton()));

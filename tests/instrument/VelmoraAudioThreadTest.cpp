@@ -143,8 +143,8 @@ TEST (VelmoraAudioThread, AControllerOnTheAccentedVelocityReachesSequencerAndCor
 
     // The router reads the play mode without the parameter manager's lock.
     EXPECT_EQ (locks.distinctMutexes, 1);
-    EXPECT_EQ (velmora.getSequencer().getAccentedVelocity(), 127);
-    EXPECT_EQ (velmora.getEngine().getAccentThreshold(), 127);
+    EXPECT_EQ (velmora.getProcessor().getSequencer().getAccentedVelocity(), 127);
+    EXPECT_EQ (velmora.getProcessor().getEngine().getAccentThreshold(), 127);
 }
 
 } // namespace VelmoraAudioThreadTest

@@ -1,3 +1,4 @@
+#include "framework/content/PresetChangeDetector.h"
 #include "framework/xml/SafeXml.h"
 #include "instrument/Velmora.h"
 #include "instrument/VelmoraParameterManager.h"
@@ -171,10 +172,10 @@ TEST (VelmoraDefaultState, ANewInstanceStartsFromIt)
     Instrument instrument;
     auto& velmora = instrument.velmora();
 
-    EXPECT_EQ (velmora.getCurrentItemName (0), "Best Served with Beat");
-    EXPECT_EQ (velmora.getRandomizerPreset().name, "Classic GOA");
-    EXPECT_EQ (velmora.getPresetObject (0)->getName(), "Best Served with Beat") << "committed at start-up";
-    EXPECT_FALSE (velmora.getPresetChangeDetector (0)->isChanged());
+    EXPECT_EQ (velmora.getContent().getCurrentItemName (0), "Best Served with Beat");
+    EXPECT_EQ (velmora.getContent().getRandomizerPreset().name, "Classic GOA");
+    EXPECT_EQ (velmora.getContent().getReference (0)->getName(), "Best Served with Beat") << "committed at start-up";
+    EXPECT_FALSE (velmora.getContent().getChangeDetector (0)->isChanged());
 }
 
 } // namespace VelmoraDefaultStateTest

@@ -64,8 +64,8 @@ struct Instrument
 
         // Each test writes the patterns it plays over the default scene's.
         const PatternBank empty ("Empty");
-        velmora.getSequencerBank().copyPatternsFrom (empty);
-        velmora.getArpeggiatorBank().copyPatternsFrom (empty);
+        velmora.getContent().getSequencerBank().copyPatternsFrom (empty);
+        velmora.getContent().getArpeggiatorBank().copyPatternsFrom (empty);
     }
 
     void set (ParamId id, int value) { velmora.getParameterManager().getParameter (id)->setIntValue (value, true); }
@@ -145,7 +145,7 @@ TEST (VelmoraPlayModes, SequencerStepsSoundAndLeaveAtTheirSampleWhateverTheBlock
     for (const auto& sizes : blockings)
     {
         Instrument instrument;
-        Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
+        Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank());
         instrument.playHead.playing = true;
         instrument.play (23000, sizes);
 
@@ -168,8 +168,8 @@ TEST (VelmoraPlayModes, EachModeRoutesHostNotesAndSendsItsOwnMidiOut)
          { Case { external, true, false }, Case { sequencer, false, true }, Case { arpeggio, false, true } })
     {
         Instrument instrument;
-        Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
-        Instrument::fillWithNotes (instrument.velmora.getArpeggiatorBank());
+        Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank());
+        Instrument::fillWithNotes (instrument.velmora.getContent().getArpeggiatorBank());
         instrument.set (ParamId::playMode, c.mode);
         instrument.playHead.playing = true;
         instrument.block (64);
@@ -196,7 +196,7 @@ TEST (VelmoraPlayModes, EachModeRoutesHostNotesAndSendsItsOwnMidiOut)
 TEST (VelmoraPlayModes, MidiOutOffSendsNothing)
 {
     Instrument instrument;
-    Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
+    Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank());
     instrument.set (ParamId::enableMidiOut, 0);
     instrument.playHead.playing = true;
     instrument.play (20000, { 512 });
@@ -206,7 +206,7 @@ TEST (VelmoraPlayModes, MidiOutOffSendsNothing)
 TEST (VelmoraPlayModes, AccentedStepsUseTheTableVelocityAndTheThresholdFollowsThePlayMode)
 {
     Instrument instrument;
-    auto& bank = instrument.velmora.getSequencerBank();
+    auto& bank = instrument.velmora.getContent().getSequencerBank();
     Instrument::fillWithNotes (bank);
     setStepFlags (bank.getPattern (0)->getStep (0), StepBits::accent, true);
     instrument.playHead.playing = true;
@@ -220,7 +220,7 @@ TEST (VelmoraPlayModes, AccentedStepsUseTheTableVelocityAndTheThresholdFollowsTh
 
     // The core's threshold is the accented velocity while the sequencer
     // plays, parameter 105 in External; 105 does nothing in Sequencer.
-    auto& core = instrument.velmora.getEngine();
+    auto& core = instrument.velmora.getProcessor().getEngine();
     auto& manager = instrument.velmora.getParameterManager();
     EXPECT_EQ (core.getAccentThreshold(), 96);
     manager.getParameter (ParamId::accentVelocityThreshold)->setIntValue (50, true);
@@ -240,15 +240,15 @@ TEST (VelmoraPlayModes, ASelectedPatternPastTheBankKeepsThePatternThatPlays)
     for (const int selected : { 47, 48, 60, 64 })
     {
         Instrument instrument;
-        Instrument::fillWithNotes (instrument.velmora.getSequencerBank(), 0);
-        Instrument::fillWithNotes (instrument.velmora.getSequencerBank(), 47);
+        Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank(), 0);
+        Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank(), 47);
         instrument.velmora.getParameterManager().getParameter (ParamId::selectedPattern)->setIntValue (selected, true);
         instrument.playHead.playing = true;
         instrument.play (12000, { 512 });
 
         // A selection waits for the playing pattern's end; one past the bank
         // is no selection.
-        EXPECT_EQ (instrument.velmora.getSequencer().getRequestedPattern(), selected == 47 ? 47 : 0) << selected;
+        EXPECT_EQ (instrument.velmora.getProcessor().getSequencer().getRequestedPattern(), selected == 47 ? 47 : 0) << selected;
         EXPECT_EQ (instrument.samplesWhere (isNoteOn).size(), 3u) << selected;
     }
 }
@@ -259,7 +259,7 @@ TEST (VelmoraPlayModes, ATempoThatIsNoTempoKeepsTheLastOne)
          { 0.0, -120.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
     {
         Instrument instrument;
-        Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
+        Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank());
         instrument.playHead.playing = true;
         instrument.block (512);
         instrument.playHead.bpm = bad;
@@ -272,7 +272,7 @@ TEST (VelmoraPlayModes, ATempoThatIsNoTempoKeepsTheLastOne)
 
         const auto onsets = instrument.samplesWhere (isNoteOn);
         EXPECT_EQ (onsets, (std::vector<int64_t> { 0, 5513, 11025, 16538 })) << bad;
-        EXPECT_TRUE (std::isfinite (instrument.velmora.getSequencer().getClock().getTempo())) << bad;
+        EXPECT_TRUE (std::isfinite (instrument.velmora.getProcessor().getSequencer().getClock().getTempo())) << bad;
     }
 }
 
@@ -305,7 +305,7 @@ TEST (VelmoraPlayModes, TheTempoFlagRisesOnceForEachChangeOfTheHostsTempoAndForN
         instrument.playHead.answers = block.answers;
         instrument.playHead.bpm = block.bpm;
         instrument.block (256);
-        EXPECT_EQ (instrument.velmora.takeTempoChanged(), block.raised) << block.bpm;
+        EXPECT_EQ (instrument.velmora.getProcessor().takeTempoChanged(), block.raised) << block.bpm;
     }
 
     // Two changes before the editor looks are one rise.
@@ -313,14 +313,14 @@ TEST (VelmoraPlayModes, TheTempoFlagRisesOnceForEachChangeOfTheHostsTempoAndForN
     instrument.block (256);
     instrument.playHead.bpm = 101.0;
     instrument.block (256);
-    EXPECT_TRUE (instrument.velmora.takeTempoChanged());
-    EXPECT_FALSE (instrument.velmora.takeTempoChanged());
+    EXPECT_TRUE (instrument.velmora.getProcessor().takeTempoChanged());
+    EXPECT_FALSE (instrument.velmora.getProcessor().takeTempoChanged());
 }
 
 TEST (VelmoraPlayModes, APlayHeadWithoutAnAnswerLeavesTheTransportRunning)
 {
     Instrument instrument;
-    Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
+    Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank());
     instrument.playHead.playing = true;
     instrument.block (512);
     instrument.playHead.answers = false;
@@ -333,8 +333,8 @@ TEST (VelmoraPlayModes, LeavingTheSequencerForExternalEndsItsNotesAtMidiOut)
     for (const int from : { sequencer, arpeggio })
     {
         Instrument instrument;
-        Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
-        Instrument::fillWithNotes (instrument.velmora.getArpeggiatorBank());
+        Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank());
+        Instrument::fillWithNotes (instrument.velmora.getContent().getArpeggiatorBank());
         instrument.set (ParamId::playMode, from);
         instrument.playHead.playing = true;
         juce::MidiBuffer held;
@@ -353,7 +353,7 @@ TEST (VelmoraPlayModes, ArpeggiatorPitchesStayWithinMidi)
 {
     // The step's octave moves the held note up to seven octaves.
     Instrument instrument;
-    auto& pattern = *instrument.velmora.getArpeggiatorBank().getPattern (0);
+    auto& pattern = *instrument.velmora.getContent().getArpeggiatorBank().getPattern (0);
     for (int step = 0; step < Pattern::maxLength; ++step)
     {
         setStepNote (pattern.getStep (step), 0);
@@ -420,17 +420,17 @@ TEST (VelmoraPlayModes, NotePreviewSoundsTheEnteredStepOnlyInTheVoice)
 
     StepWord step { 0 };
     setStepPitch (step, 45);
-    instrument.velmora.getNotePreview().post (&step);
+    instrument.velmora.getProcessor().getNotePreview().post (&step);
     bool sounded = false;
     for (int i = 0; i < 20; ++i)
         sounded = instrument.block (512) || sounded;
     EXPECT_TRUE (sounded);
-    EXPECT_TRUE (instrument.velmora.getNotePreview().isSounding());
+    EXPECT_TRUE (instrument.velmora.getProcessor().getNotePreview().isSounding());
 
     // Start/Stop ends the preview; nothing of it ever left at MIDI out.
     instrument.set (ParamId::sequencerStartStop, 1);
     instrument.block (64);
-    EXPECT_FALSE (instrument.velmora.getNotePreview().isSounding());
+    EXPECT_FALSE (instrument.velmora.getProcessor().getNotePreview().isSounding());
     EXPECT_TRUE (instrument.samplesWhere (isNoteOn).empty());
     EXPECT_TRUE (instrument.samplesWhere (isNoteOff).empty());
 }
@@ -443,7 +443,7 @@ TEST (VelmoraPlayModes, WithHostLinkAJumpOrLoopPlaysTheStepItLandsInAtTheBlockSt
     for (const int blockSize : { 64, 512, 4096 })
     {
         Instrument instrument;
-        Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
+        Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank());
         instrument.set (ParamId::hostLink, 1);
         instrument.playHead.playing = true;
         instrument.play (8192, { blockSize });
@@ -468,7 +468,7 @@ TEST (VelmoraPlayModes, WithHostLinkAJumpOrLoopPlaysTheStepItLandsInAtTheBlockSt
 TEST (VelmoraPlayModes, TheHostStoppingEndsTheNoteAtMidiOut)
 {
     Instrument instrument;
-    Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
+    Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank());
     instrument.playHead.playing = true;
     instrument.play (1024, { 512 });
     instrument.sent.clear();
@@ -482,7 +482,7 @@ TEST (VelmoraPlayModes, TheHostStoppingEndsTheNoteAtMidiOut)
 TEST (VelmoraPlayModes, InHostSequencerModeATriggerNoteStartsItsPatternOnItsSample)
 {
     Instrument instrument;
-    Instrument::fillWithNotes (instrument.velmora.getSequencerBank(), 2);
+    Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank(), 2);
     instrument.set (ParamId::sequencerMode, 1);
     instrument.block (512);
     instrument.sent.clear();
@@ -493,7 +493,7 @@ TEST (VelmoraPlayModes, InHostSequencerModeATriggerNoteStartsItsPatternOnItsSamp
     instrument.play (6000, { 512 });
 
     EXPECT_EQ (instrument.samplesWhere (isNoteOn), (std::vector<int64_t> { 512 + 100, 512 + 100 + 5513 }));
-    EXPECT_EQ (instrument.velmora.getSequencer().getCurrentPattern(), 2);
+    EXPECT_EQ (instrument.velmora.getProcessor().getSequencer().getCurrentPattern(), 2);
 }
 
 TEST (VelmoraPlayModes, TheSequencersNewsReachesTheMessageThreadFromTheParametersTimer)
@@ -506,7 +506,7 @@ TEST (VelmoraPlayModes, TheSequencersNewsReachesTheMessageThreadFromTheParameter
     } recorder;
 
     Instrument instrument;
-    instrument.velmora.getSequencer().addListener (&recorder);
+    instrument.velmora.getProcessor().getSequencer().addListener (&recorder);
     instrument.playHead.playing = true;
     instrument.block (512);
     EXPECT_EQ (recorder.started, 0) << "never from the audio callback";
@@ -517,7 +517,7 @@ TEST (VelmoraPlayModes, TheSequencersNewsReachesTheMessageThreadFromTheParameter
     instrument.block (512);
     pumpMessages (200);
     EXPECT_EQ (recorder.stopped, 1);
-    instrument.velmora.getSequencer().removeListener (&recorder);
+    instrument.velmora.getProcessor().getSequencer().removeListener (&recorder);
 }
 
 } // namespace VelmoraPlayModesTest

@@ -87,7 +87,7 @@ void resumeAfterSceneLoad (benchmark::State& state)
     {
         evictCaches (state);
         core.suspend();
-        core.resume (0);
+        core.resume (ContentKind::scene);
     }
 }
 

@@ -63,11 +63,14 @@ std::vector<Call> lockedCalls()
         calls.push_back ({ "render " + std::to_string (blockSize),
                            [blockSize] (VelmoraCore& core) { renderBlock (core, blockSize); } });
 
-    for (int contentType = 0; contentType <= 8; ++contentType)
+    for (const auto kind : ContentKinds::all)
     {
+        if (! ContentKinds::holdsParameters (kind))
+            continue;
+
         calls.push_back ({ "suspend", [] (VelmoraCore& core) { core.suspend(); } });
-        calls.push_back ({ "resume " + std::to_string (contentType),
-                           [contentType] (VelmoraCore& core) { core.resume (contentType); } });
+        calls.push_back ({ "resume " + std::to_string (ContentKinds::indexOf (kind)),
+                           [kind] (VelmoraCore& core) { core.resume (kind); } });
         calls.push_back ({ "render 512 after resume", [] (VelmoraCore& core) { renderBlock (core, 512); } });
     }
 
