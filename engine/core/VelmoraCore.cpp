@@ -1,4 +1,5 @@
 #include "engine/core/VelmoraCore.h"
+#include "engine/core/BlockParameterRouting.h"
 
 #include "engine/blocks/SampleGuards.h"
 #include "engine/voice/VoiceDistortionInsert.h"
@@ -138,12 +139,12 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
 void VelmoraCore::setParameter (ParamId id, const EngineParameterValue& value) noexcept
 {
     settingsChangedSinceRender = true;
-    if (voice.setParameter (id, value.normalised, value.plain))
+    if (BlockParameterRouting::toVoice (voice, id, value.normalised, value.plain))
         return;
 
     // The quality chooses the oversampling of the distortion and of the soft
     // clipper, so it goes to both.
-    if (voice.getDistortionInsert().getUnit().setParameter (id, value.normalised, value.plain)
+    if (BlockParameterRouting::toDistortion (voice.getDistortionInsert().getUnit(), id, value.normalised, value.plain)
         && id != ParamId::processingQuality)
         return;
 

@@ -2,6 +2,8 @@
 
 #include <VelmoraParameterIds.h>
 
+#include "engine/core/BlockParameterRouting.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -100,7 +102,7 @@ TEST_P (VoiceParameterEnds, FiniteBoundedAndNoSubnormalOutput)
     if (tuningParameters.contains (p.index))
         rig.voice->setTuningSemitones (p.plain); // the core passes the combined tuning
     else
-        ASSERT_TRUE (rig.voice->setParameter (p.index, p.normalised, p.plain)) << describe (p);
+        ASSERT_TRUE (BlockParameterRouting::toVoice (*rig.voice, p.index, p.normalised, p.plain)) << describe (p);
     rig.voice->snapSmoothedValues();
     EXPECT_EQ (playExtremes (rig), "") << describe (p);
 }
@@ -150,7 +152,7 @@ TEST (VoiceParameters, IndicesOutsideTheVoiceAreNotHandled)
     for (const auto index :
          { paramIdAt (-1), ParamId::tuningExtended, ParamId::tuningFine, ParamId::calibrationPreset,
            ParamId::distortionActive, ParamId::limiterSoftClip, ParamId::fxChainOrder, paramIdAt (1000) })
-        EXPECT_FALSE (voice.setParameter (index, 0.5, 0.5)) << parameterIndexOf (index);
+        EXPECT_FALSE (BlockParameterRouting::toVoice (voice, index, 0.5, 0.5)) << parameterIndexOf (index);
 }
 
 TEST (VoiceParameters, ExtremeNotesAndControllersStayFinite)
@@ -194,7 +196,7 @@ void applyRandomSettings (Voice& voice, std::mt19937& random)
         if (tuningParameters.contains (index))
             voice.setTuningSemitones (24.0 * n - 12.0);
         else
-            voice.setParameter (index, n, plain);
+            BlockParameterRouting::toVoice (voice, index, n, plain);
     }
     voice.setPitchBendRange (std::floor (13.0 * unit (random)));
     voice.setPitchBend (2.0 * unit (random) - 1.0);
