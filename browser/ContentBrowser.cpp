@@ -2,7 +2,6 @@
 
 #include "browser/BrowserIcons.h"
 #include "browser/BrowserStyle.h"
-#include "editor/BasePluginEditor.h"
 #include "framework/content/ItemNames.h"
 #include "framework/content/PackageContent.h"
 #include "framework/plugin/BasePlugin.h"
@@ -37,9 +36,8 @@ ContentBrowser::Panes::Panes (ContentBrowser& owner, const juce::File& userFilte
 }
 
 //==============================================================================
-ContentBrowser::ContentBrowser (BasePluginEditor& owner, ContentTypeId type, const Resources& newResources)
-    : editor (owner),
-      plugin (owner.getPlugin()),
+ContentBrowser::ContentBrowser (BasePlugin& owner, ContentTypeId type, const Resources& newResources)
+    : plugin (owner),
       contentType (type),
       userFolder (plugin.getContentTypes().getUserFolder (type)),
       settingsFolder (plugin.getContentTypes().getSettingsFolder (type)),

@@ -25,7 +25,6 @@
 #include <memory>
 
 class BasePlugin;
-class BasePluginEditor;
 class PackageContent;
 
 /** The window in which the user picks, searches, filters, tags, renames,
@@ -81,7 +80,7 @@ public:
         FilterDesign design;
     };
 
-    ContentBrowser (BasePluginEditor& editor, ContentTypeId contentType, const Resources& resources);
+    ContentBrowser (BasePlugin& plugin, ContentTypeId contentType, const Resources& resources);
     ~ContentBrowser() override;
 
     std::function<void (ContentBrowser&)> onShow;
@@ -149,7 +148,6 @@ public:
     // Norvik::AlertWindow::Caller
     void alertWindowResult (Norvik::AlertWindow* window, int result) override;
 
-    BasePluginEditor& getEditor() const noexcept { return editor; }
     BasePlugin& getPlugin() const noexcept { return plugin; }
     ContentTypeId getContentType() const noexcept { return contentType; }
     const Resources& getResources() const noexcept { return resources; }
@@ -207,7 +205,6 @@ private:
     juce::StringArray getTargetExtensions (ContentSource& target) const;
     bool isInTemporaryFolder (const juce::File& file) const;
 
-    BasePluginEditor& editor;
     BasePlugin& plugin;
     const ContentTypeId contentType;
     juce::File userFolder, settingsFolder;

@@ -89,7 +89,7 @@ void PatternAllocationComp::resized()
 }
 
 //==============================================================================
-SceneBrowser::SceneBrowser (BasePluginEditor& owner, ContentTypeId type, const Resources& newResources)
+SceneBrowser::SceneBrowser (BasePlugin& owner, ContentTypeId type, const Resources& newResources)
     : ContentBrowser (owner, type, newResources)
 {
 }

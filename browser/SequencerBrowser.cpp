@@ -14,7 +14,7 @@ constexpr const char* versionOneExtension = ".vl";
 constexpr const char* versionOneSixExtension = ".vlptrb";
 } // namespace
 
-SequencerBrowser::SequencerBrowser (BasePluginEditor& owner, ContentTypeId type, const Resources& newResources)
+SequencerBrowser::SequencerBrowser (BasePlugin& owner, ContentTypeId type, const Resources& newResources)
     : ContentBrowser (owner, type, newResources),
       patternTarget (dynamic_cast<InstrumentContentTarget*> (&getPlugin().getContentTypes())),
       legacyFolder (getUserFolder().getChildFile ("Legacy"))

@@ -21,7 +21,7 @@ void BasePluginEditor::createGenericPresetBrowser()
         removeChildComponent (genericBrowser.get());
 
     genericBrowser =
-        std::make_unique<ContentBrowser> (*this, 0, ContentBrowser::Resources { "main", "preset", "presets" });
+        std::make_unique<ContentBrowser> (plugin, 0, ContentBrowser::Resources { "main", "preset", "presets" });
     genericBrowser->setLookAndFeel (browserLookAndFeel.get());
     addChildComponent (*genericBrowser);
     genericBrowser->setSize (juce::roundToInt (getWidth() * 0.9), juce::roundToInt (getHeight() * 0.9));

@@ -29,11 +29,11 @@ void VelmoraEditor::createBrowsers()
         const auto& resources = browserResources[ContentKinds::indexOf (kind)];
 
         if (kind == ContentKind::scene)
-            browser = std::make_unique<SceneBrowser> (*this, kind, resources);
+            browser = std::make_unique<SceneBrowser> (plugin, kind, resources);
         else if (kind == ContentKind::sequencerPatterns)
-            browser = std::make_unique<SequencerBrowser> (*this, kind, resources);
+            browser = std::make_unique<SequencerBrowser> (plugin, kind, resources);
         else
-            browser = std::make_unique<ContentBrowser> (*this, kind, resources);
+            browser = std::make_unique<ContentBrowser> (plugin, kind, resources);
     }
 }
 

@@ -64,6 +64,9 @@ def folder_libraries(sources):
 def library_of(path, sources, folders):
     if path in sources:
         return sources[path]
+    # A header the build hands out from the source tree, as a generated one.
+    if os.path.basename(path) in GENERATED:
+        return GENERATED[os.path.basename(path)]
     # A header goes with the source of its name, wherever that is compiled.
     stem, extension = os.path.splitext(path)
     if extension == ".h" and stem + ".cpp" in sources:

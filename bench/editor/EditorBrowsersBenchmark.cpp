@@ -25,7 +25,7 @@ void buildingOneBrowser (benchmark::State& state)
 
     for (auto _ : state)
     {
-        ContentBrowser browser (editor, 1, { "synthesis", "preset", "presets" });
+        ContentBrowser browser (editor.getPlugin(), ContentKind::synthesis, { "synthesis", "preset", "presets" });
         benchmark::DoNotOptimize (browser.getResultsList().getNumShown());
     }
 }

@@ -49,7 +49,7 @@ juce::String Instrument::stateOf (ContentTypeId type)
 
 Window::Window (ContentTypeId type, ContentBrowser::Resources resources)
 {
-    browser = std::make_unique<ContentBrowser> (editor(), type, resources);
+    browser = std::make_unique<ContentBrowser> (editor().getPlugin(), type, resources);
     browser->setLookAndFeel (&lookAndFeel);
     editor().addChildComponent (*browser);
     browser->setBounds (0, 0, 1100, 500);

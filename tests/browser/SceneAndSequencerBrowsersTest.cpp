@@ -180,7 +180,7 @@ TEST (SequencerBrowser, LegacyBanksAreImportedReportedListedAgainAndRemoved)
     browser->close (false);
 
     // A sequencer browser built anew lists the bank left in the folder.
-    SequencerBrowser again (instrument.editor(), sequencerType, { "sequencer", "pattern", "patterns" });
+    SequencerBrowser again (instrument.editor().getPlugin(), sequencerType, { "sequencer", "pattern", "patterns" });
     EXPECT_EQ (again.getNumLegacyBanks(), 1);
     EXPECT_EQ (again.getSourcesManager().getSources().size(), 3);
 }
@@ -227,7 +227,7 @@ TEST (SequencerBrowser, AFifoOrADeviceAsABankNeitherBlocksNorIsImported)
             10.0, instrument.folders.root,
             [&]
             {
-                again = std::make_unique<SequencerBrowser> (instrument.editor(), sequencerType,
+                again = std::make_unique<SequencerBrowser> (instrument.editor().getPlugin(), sequencerType,
                                                             ContentBrowser::Resources { "sequencer", "pattern", "patterns" });
                 browser->importFiles ({ dropped.getFullPathName() }, 0, 0);
             }));
