@@ -665,7 +665,7 @@ void BasePluginEditor::handleParameterChange (Parameter& parameter)
 
     // The host cannot follow what it does not automate: it is told, so that
     // it saves the project with the change.
-    if (! parameter.isAuto() && isOfType (0))
+    if (! parameter.isAuto() && isOfType (ContentTypes::mainType))
         notifyHost();
 
     if (isOfType (ContentTypes::notPresetableType) || isOfType (ContentTypes::editorType))

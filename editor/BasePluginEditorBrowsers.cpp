@@ -21,7 +21,7 @@ void BasePluginEditor::createGenericPresetBrowser()
         removeChildComponent (genericBrowser.get());
 
     genericBrowser =
-        std::make_unique<ContentBrowser> (plugin, 0, ContentBrowser::Resources { "main", "preset", "presets" });
+        std::make_unique<ContentBrowser> (plugin, ContentTypes::mainType, ContentBrowser::Resources { "main", "preset", "presets" });
     genericBrowser->setLookAndFeel (browserLookAndFeel.get());
     addChildComponent (*genericBrowser);
     genericBrowser->setSize (juce::roundToInt (getWidth() * 0.9), juce::roundToInt (getHeight() * 0.9));
@@ -64,12 +64,12 @@ void BasePluginEditor::presetNameDisplayCommand (PresetNameDisplay* display, int
 
         case PresetNameDisplay::commandSave:
             if (browser != nullptr)
-                browser->saveCurrentAs (plugin.getContentTypes().getCurrentItemName (0));
+                browser->saveCurrentAs (plugin.getContentTypes().getCurrentItemName (ContentTypes::mainType));
             break;
 
-        case PresetNameDisplay::commandInit: loadDefaultItem (0); break;
+        case PresetNameDisplay::commandInit: loadDefaultItem (ContentTypes::mainType); break;
 
-        case PresetNameDisplay::commandReload: plugin.getContentTypes().revert (0); break;
+        case PresetNameDisplay::commandReload: plugin.getContentTypes().revert (ContentTypes::mainType); break;
         default: break;
     }
 }

@@ -96,9 +96,16 @@ public:
     virtual bool isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout&) const { return true; }
     virtual void updateTrackProperties (const juce::AudioProcessor::TrackProperties& properties);
     virtual bool allowsParameterSlotAssignment (int slot, Parameter* parameter, bool notify) { return false; }
-    /** The "ParametersState" content; by default the section preset of type 0. */
-    virtual std::unique_ptr<juce::XmlElement> createStateTree() { return contentTypes->getSectionPresetXml (0); }
-    virtual void restoreStateTree (const juce::XmlElement* element) { contentTypes->loadPresetXml (element, 0); }
+    /** The "ParametersState" content; by default the section preset of the
+        main type. */
+    virtual std::unique_ptr<juce::XmlElement> createStateTree()
+    {
+        return contentTypes->getSectionPresetXml (ContentTypes::mainType);
+    }
+    virtual void restoreStateTree (const juce::XmlElement* element)
+    {
+        contentTypes->loadPresetXml (element, ContentTypes::mainType);
+    }
     virtual void prepareToPlay (bool sampleRateChanged, bool blockSizeChanged) {}
     virtual void releaseResources() {}
     virtual void processBlock (ProcessContext& context) {}

@@ -42,6 +42,9 @@ class ContentTypes
 {
 public:
     static constexpr int numTypes = 16;
+    /** The product's first type: the presets of its whole sound (a scene),
+        or the generic presets of a product without kinds of its own. */
+    static constexpr int mainType = 0;
     static constexpr int notPresetableType = 13;
     static constexpr int editorType = 14;
 

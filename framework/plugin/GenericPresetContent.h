@@ -53,7 +53,7 @@ public:
     PresetChangeDetector* getChangeDetector (ContentTypeId type) override;
 
 private:
-    static bool isGeneric (ContentTypeId type) noexcept { return type == 0; }
+    static bool isGeneric (ContentTypeId type) noexcept { return type == mainType; }
     void openSources();
 
     const Settings settings;
