@@ -51,13 +51,29 @@ def source_libraries(build):
         library = library_of_object(output)
         if library:
             libraries.setdefault(path, library)
+
+    # The libraries whose layers the build checks list every file of theirs,
+    # headers included (build/<folder>/<library>_layering.txt): a header
+    # without a source of its name belongs to the library that lists it.
+    for folder, _, names in os.walk(build):
+        for name in names:
+            if name.endswith("_layering.txt"):
+                library = name[: -len("_layering.txt")]
+                with open(os.path.join(folder, name)) as f:
+                    for line in f.read().split():
+                        path = os.path.relpath(line, root)
+                        # A header with a source of its name goes with that.
+                        paired = os.path.exists(os.path.join(root, os.path.splitext(path)[0] + ".cpp"))
+                        if not path.startswith("..") and not (path.endswith(".h") and paired):
+                            libraries.setdefault(path, library)
     return libraries
 
 
 def folder_libraries(sources):
     by_folder = collections.defaultdict(collections.Counter)
     for path, library in sources.items():
-        by_folder[os.path.dirname(path)][library] += 1
+        if path.endswith(".cpp"):
+            by_folder[os.path.dirname(path)][library] += 1
     return {folder: counts.most_common(1)[0][0] for folder, counts in by_folder.items()}
 
 
