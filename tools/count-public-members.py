@@ -9,8 +9,9 @@ e.g. tools/count-public-members.py BasePlugin=framework/plugin/BasePlugin.h
 A member is every declaration a caller can name: constructors, the
 destructor, methods (each overload once), data members, static constants,
 nested types and aliases; what the compiler declares implicitly is left out.
-The header is compiled with the flags of a source file of its library from
-the build folder's compile_commands.json (clang must be installed)."""
+The header is compiled with the flags of its source file (else of a source
+beside it) from the build folder's compile_commands.json (clang must be
+installed)."""
 
 import argparse
 import json
@@ -37,7 +38,9 @@ def compile_flags(build, header):
         commands = json.load(f)
 
     folder = os.path.dirname(os.path.join(root, header))
-    candidates = [c for c in commands if os.path.dirname(c["file"]) == folder] or \
+    source = os.path.splitext(os.path.join(root, header))[0] + ".cpp"
+    candidates = [c for c in commands if c["file"] == source] or \
+                 [c for c in commands if os.path.dirname(c["file"]) == folder] or \
                  [c for c in commands if c["file"].startswith(folder + os.sep)]
     if not candidates:
         sys.exit(f"no source beside {header} in {build}/compile_commands.json")
