@@ -300,7 +300,7 @@ TEST (ProductEditorBrowserCommands, PreviousNextInitReloadAndSaveActOnTheDisplay
 
     // None of these touched the scene's browser; an unknown command does
     // nothing; save proposes the current name.
-    EXPECT_EQ (editor.getContentBrowser (0)->getResultsList().getCurrentItem(), nullptr);
+    EXPECT_EQ (editor.getContentBrowser (ContentKind::scene)->getResultsList().getCurrentItem(), nullptr);
     command (64);
     EXPECT_EQ (browser.getNameWindow(), nullptr);
     EXPECT_FALSE (browser.isVisible());

@@ -536,7 +536,7 @@ TEST (ProductEditorBinding, TheDistortionModelsAndTheMenuBuildersAreThereFromThe
 {
     Fixture fixture;
     auto& editor = fixture.editor();
-    auto* factory = fixture.velmora().getContent().getFactorySource (3);
+    auto* factory = fixture.velmora().getContent().getFactorySource (ContentKind::distortion);
     ASSERT_NE (factory, nullptr);
     auto names = factory->getItemNames();
     names.sortNatural();
@@ -609,7 +609,7 @@ TEST (ProductEditorBinding, AfterASceneLoadThePatternsParametersShowItsPatternAn
     for (const auto* name : { "Acid Sunrise", "Arp Cascade", "Sub Groove" })
     {
         SCOPED_TRACE (name);
-        ASSERT_TRUE (velmora.getContent().loadItem (name, 0));
+        ASSERT_TRUE (velmora.getContent().loadItem (name, ContentKind::scene));
         fixture.settle();
 
         auto* pattern = fixture.editor().getCurrentPattern();
@@ -617,7 +617,7 @@ TEST (ProductEditorBinding, AfterASceneLoadThePatternsParametersShowItsPatternAn
         EXPECT_EQ (parameters.getValueText (ParamId::patternName), pattern->getName());
         EXPECT_EQ (parameters.getIntValue (ParamId::patternLength), pattern->getLength());
         EXPECT_EQ (parameters.getIntValue (ParamId::patternStepLength), pattern->getStepLength());
-        EXPECT_EQ (velmora.getContent().getCurrentItemName (0), name) << "showing its pattern edits nothing";
+        EXPECT_EQ (velmora.getContent().getCurrentItemName (ContentKind::scene), name) << "showing its pattern edits nothing";
     }
 }
 } // namespace ProductEditorBindingTest

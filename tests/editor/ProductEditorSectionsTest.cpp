@@ -171,11 +171,11 @@ TEST (ProductEditorSections, ABrowserOpensOverItsOwnSectionAndTheEditorGrowsOnly
     // Dark, its pattern browser over the synthesis section.
     ASSERT_TRUE (fixture.switchSkin ("Dark", "1180"));
     fixture.set (ParamId::playMode, sequencer);
-    editor.internalBrowserShow (9);
+    editor.internalBrowserShow (ContentKind::sequencerPatterns);
     fixture.settle();
     EXPECT_TRUE (GuiTestSupport::saveToGallery (editor.createComponentSnapshot (editor.getLocalBounds()),
                                                 "ProductEditorDarkPatternBrowser"));
-    editor.internalBrowserShow (9);
+    editor.internalBrowserShow (ContentKind::sequencerPatterns);
 }
 
 TEST (ProductEditorSections, TheInsertTabsShowTheChainOrderAndTheSelectedInsert)

@@ -158,8 +158,8 @@ TEST_F (VelmoraEditorWindow, ThePointsAHostClicksReachTheSceneDisplayASceneTileA
 
     EXPECT_TRUE (hits (ProductEditorPoints::sceneNameDisplay, editor.getPresetNameDisplay()));
 
-    editor.internalBrowserShow (0);
-    auto& browser = *editor.getContentBrowser (0);
+    editor.internalBrowserShow (ContentKind::scene);
+    auto& browser = *editor.getContentBrowser (ContentKind::scene);
     auto& results = browser.getResultsList();
     ASSERT_TRUE (waitFor ([&] { return results.isShowing() && results.getTile (1) != nullptr; }));
     EXPECT_EQ (browser.getY(), ProductEditorPoints::sceneBrowserTop); // over the bottom section
@@ -168,9 +168,9 @@ TEST_F (VelmoraEditorWindow, ThePointsAHostClicksReachTheSceneDisplayASceneTileA
     EXPECT_TRUE (hits (ProductEditorPoints::cancelButton, &browser.getCancelButton()));
 
     // Where the item pane shows, Cancel stays in place.
-    results.selectItem (editor.getPlugin().getContentTypes().getFactorySource (0)->findItem (ProductEditorPoints::secondSceneName), true,
+    results.selectItem (editor.getPlugin().getContentTypes().getFactorySource (ContentKind::scene)->findItem (ProductEditorPoints::secondSceneName), true,
                         true);
-    editor.getContentBrowser (0)->resized();
+    editor.getContentBrowser (ContentKind::scene)->resized();
     EXPECT_TRUE (hits (ProductEditorPoints::cancelButton, &browser.getCancelButton()));
 }
 

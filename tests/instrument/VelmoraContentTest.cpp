@@ -88,13 +88,13 @@ TEST (VelmoraContent, CommitAndRevertTouchOnlyTheSelectedPatternOfTheirBank)
 
     setStepPitch (velmora.getContent().getSequencerBank().getPattern (7)->getStep (0), 40);
     setStepPitch (velmora.getContent().getSequencerBank().getPattern (8)->getStep (0), 41);
-    velmora.getContent().commit (9);
+    velmora.getContent().commit (ContentKind::sequencerPatterns);
     EXPECT_EQ (getStepPitch (velmora.getContent().getSequencerBackupBank().getPattern (7)->getStep (0)), 40);
     EXPECT_EQ (getStepPitch (velmora.getContent().getSequencerBackupBank().getPattern (8)->getStep (0)), -1);
     EXPECT_EQ (getStepPitch (velmora.getContent().getArpeggiatorBackupBank().getPattern (7)->getStep (0)), -1);
 
     setStepPitch (velmora.getContent().getSequencerBank().getPattern (7)->getStep (0), 50);
-    velmora.getContent().revert (9);
+    velmora.getContent().revert (ContentKind::sequencerPatterns);
     EXPECT_EQ (getStepPitch (velmora.getContent().getSequencerBank().getPattern (7)->getStep (0)), 40);
 
     // The listener hears of it from the parameters' timer, not at once.

@@ -137,9 +137,9 @@ TEST (VelmoraContentWiring, EveryKindHasItsUserSourceAndAFactorySourceOnlyWhereI
         EXPECT_EQ (velmora.getContent().getChangeDetector (type) != nullptr, type <= 8) << type;
     }
 
-    EXPECT_EQ (velmora.getContent().getFactorySource (3)->getItemNames(), juce::StringArray { "Warm Overdrive" });
-    EXPECT_TRUE (velmora.getContent().getFactorySource (0)->getItemNames().isEmpty());
-    EXPECT_FALSE (velmora.getContent().loadItem ("Intruder", 0));
+    EXPECT_EQ (velmora.getContent().getFactorySource (ContentKind::distortion)->getItemNames(), juce::StringArray { "Warm Overdrive" });
+    EXPECT_TRUE (velmora.getContent().getFactorySource (ContentKind::scene)->getItemNames().isEmpty());
+    EXPECT_FALSE (velmora.getContent().loadItem ("Intruder", ContentKind::scene));
     EXPECT_EQ (velmora.getContent().getUserSource (12), nullptr);
     EXPECT_EQ (velmora.getContent().getFactorySource (-1), nullptr);
 }
@@ -263,18 +263,18 @@ TEST (VelmoraContentWiring, ASceneBringsBackTheValuesBothBanksTheRandomizerPrese
     instrument.setText ("Play Mode", "Arpeggio");
     fillBanks (velmora, 10);
     velmora.getContent().applyRandomizerPreset (randomizerPreset ("Sparse", { 0, 7 }));
-    ASSERT_TRUE (velmora.getContent().getUserSource (0)->saveItem ("Whole Scene"));
+    ASSERT_TRUE (velmora.getContent().getUserSource (ContentKind::scene)->saveItem ("Whole Scene"));
 
     instrument.setText ("Cutoff", "90");
     instrument.setText ("Play Mode", "External");
     fillBanks (velmora, 30);
     velmora.getContent().applyRandomizerPreset (randomizerPreset ("Dense", { 1, 2, 3 }));
 
-    auto* scenes = dynamic_cast<SceneDirectoryContent*> (velmora.getContent().getUserSource (0));
+    auto* scenes = dynamic_cast<SceneDirectoryContent*> (velmora.getContent().getUserSource (ContentKind::scene));
     ASSERT_NE (scenes, nullptr);
     EXPECT_EQ (scenes->getScenePreset ("Whole Scene")->getPlayMode(), 2);
 
-    ASSERT_TRUE (velmora.getContent().loadItem ("Whole Scene", 0));
+    ASSERT_TRUE (velmora.getContent().loadItem ("Whole Scene", ContentKind::scene));
     EXPECT_EQ (instrument.text ("Cutoff"), "12");
     EXPECT_EQ (instrument.text ("Play Mode"), "Arpeggio");
     expectBanks (velmora, 10);
@@ -282,9 +282,9 @@ TEST (VelmoraContentWiring, ASceneBringsBackTheValuesBothBanksTheRandomizerPrese
     EXPECT_EQ (velmora.getContent().getBackupRandomizerPreset(), randomizerPreset ("Sparse", { 0, 7 }));
 
     // The scene's reference holds its banks and randomizer preset.
-    EXPECT_EQ (velmora.getContent().getReference (0)->getName(), "Whole Scene");
+    EXPECT_EQ (velmora.getContent().getReference (ContentKind::scene)->getName(), "Whole Scene");
     velmora.getContent().getSequencerBank().getPattern (5)->setName ("Edited");
-    velmora.getContent().revert (0);
+    velmora.getContent().revert (ContentKind::scene);
     expectBanks (velmora, 10);
     EXPECT_EQ (velmora.getContent().getRandomizerPreset(), randomizerPreset ("Sparse", { 0, 7 }));
 
@@ -298,7 +298,7 @@ TEST (VelmoraContentWiring, ASceneBringsBackTheValuesBothBanksTheRandomizerPrese
     {
         velmora.getParameterManager().getParameter (ParamId::selectedPattern)->setIntValue (slot, true);
         *velmora.getContent().getSequencerBank().getPattern (slot) = patternWithPitch (99);
-        velmora.getContent().revert (9);
+        velmora.getContent().revert (ContentKind::sequencerPatterns);
         EXPECT_EQ (getStepPitch (velmora.getContent().getSequencerBank().getPattern (slot)->getStep (0)), slot + 10) << slot;
     }
 }
@@ -405,12 +405,12 @@ TEST (VelmoraContentWiring, ASceneLoadsTheDistortionModelItNamesAndOtherwiseKeep
         instrument.setText ("Distortion Model", model);
         instrument.setText ("Distortion Volume", "-1.0");
         instrument.setText ("Cutoff", "33");
-        ASSERT_TRUE (velmora.getContent().getUserSource (0)->saveItem (model));
+        ASSERT_TRUE (velmora.getContent().getUserSource (ContentKind::scene)->saveItem (model));
         instrument.setText ("Cutoff", "77");
         pumpMessages (100);
         recorder.types.clear();
 
-        ASSERT_TRUE (velmora.getContent().loadItem (model, 0));
+        ASSERT_TRUE (velmora.getContent().loadItem (model, ContentKind::scene));
         pumpMessages (100);
         EXPECT_EQ (instrument.text ("Cutoff"), "33") << model;
         EXPECT_EQ (instrument.text ("Distortion Model"), model);
@@ -418,10 +418,10 @@ TEST (VelmoraContentWiring, ASceneLoadsTheDistortionModelItNamesAndOtherwiseKeep
         EXPECT_EQ (instrument.text ("Distortion Volume"), found ? packageVolume : sceneVolume) << model;
         EXPECT_EQ (std::count (recorder.types.begin(), recorder.types.end(), ContentKind::distortion), found ? 1 : 0) << model;
         EXPECT_EQ (std::count (recorder.types.begin(), recorder.types.end(), ContentKind::scene), 1) << model;
-        EXPECT_EQ (velmora.getContent().getCurrentItemName (0), model) << "the model's values are part of the scene";
+        EXPECT_EQ (velmora.getContent().getCurrentItemName (ContentKind::scene), model) << "the model's values are part of the scene";
 
         // The scene's reference was taken with the model in place.
-        velmora.getContent().revert (0);
+        velmora.getContent().revert (ContentKind::scene);
         EXPECT_EQ (instrument.text ("Distortion Volume"), found ? packageVolume : sceneVolume) << model;
     }
     velmora.getContent().removeListener (&recorder);
@@ -436,11 +436,11 @@ TEST (VelmoraContentWiring, TheRandomizerPresetCommitsAndReverts)
     velmora.getContent().applyRandomizerPreset (randomizerPreset ("Kept", { 2, 9 }));
     velmora.getContent().getRandomizer().toggleNote (4);
     EXPECT_EQ (velmora.getContent().getRandomizerPreset().name, "*Kept");
-    velmora.getContent().revert (11);
+    velmora.getContent().revert (ContentKind::randomizer);
     EXPECT_EQ (velmora.getContent().getRandomizerPreset(), randomizerPreset ("Kept", { 2, 9 }));
 
     velmora.getContent().getRandomizer().toggleNote (4);
-    velmora.getContent().commit (11);
+    velmora.getContent().commit (ContentKind::randomizer);
     EXPECT_EQ (velmora.getContent().getBackupRandomizerPreset().allowedNotes, juce::Array<int> ({ 2, 4, 9 }));
 
     velmora.getContent().setRandomizerPresetInfo (detailsOf ("Editor"));
@@ -453,8 +453,8 @@ TEST (VelmoraContentWiring, AStateHoldsTheMarksOfEditsMadeBeforeItAndKeptOutSett
     ScratchFolders folders;
     Instrument instrument (folders);
     auto& velmora = instrument.velmora();
-    velmora.getContent().setCurrentItemName ("Clean", 1);
-    velmora.getContent().resetChanged (1);
+    velmora.getContent().setCurrentItemName ("Clean", ContentKind::synthesis);
+    velmora.getContent().resetChanged (ContentKind::synthesis);
 
     // Automation from another thread leaves the rename to the timer; a state
     // taken before the timer runs still shows the edit.
@@ -472,17 +472,17 @@ TEST (VelmoraContentWiring, AStateHoldsTheMarksOfEditsMadeBeforeItAndKeptOutSett
     // them marks no item, and a marked item stays marked.
     for (const bool markedBefore : { false, true })
     {
-        velmora.getContent().setCurrentItemName ("Clean", 1);
-        velmora.getContent().resetChanged (1);
+        velmora.getContent().setCurrentItemName ("Clean", ContentKind::synthesis);
+        velmora.getContent().resetChanged (ContentKind::synthesis);
         if (markedBefore)
-            velmora.getContent().markChanged (1);
+            velmora.getContent().markChanged (ContentKind::synthesis);
 
         Preset keptOut;
         keptOut.addValue (ParamId::pitchBendRange, markedBefore ? "5" : "9");
         velmora.getContentTypes().loadPreset (&keptOut, ContentTypes::notPresetableType, true);
         pumpMessages (100);
         EXPECT_EQ (instrument.text ("Pitch Bend Range"), markedBefore ? "5" : "9");
-        EXPECT_EQ (velmora.getContent().getCurrentItemName (1), markedBefore ? "*Clean" : "Clean");
+        EXPECT_EQ (velmora.getContent().getCurrentItemName (ContentKind::synthesis), markedBefore ? "*Clean" : "Clean");
     }
 }
 
@@ -557,8 +557,8 @@ TEST (VelmoraContentWiring, FavouritesOfFactoryAndUserItemsOutliveTheInstance)
     {
         Instrument instrument (folders);
         auto& velmora = instrument.velmora();
-        ASSERT_TRUE (velmora.getContent().getUserSource (1)->saveItem ("Liked"));
-        for (auto* source : { velmora.getContent().getFactorySource (3), velmora.getContent().getUserSource (1) })
+        ASSERT_TRUE (velmora.getContent().getUserSource (ContentKind::synthesis)->saveItem ("Liked"));
+        for (auto* source : { velmora.getContent().getFactorySource (ContentKind::distortion), velmora.getContent().getUserSource (ContentKind::synthesis) })
         {
             auto* item = source->getItems().getFirst();
             ASSERT_NE (item, nullptr);

@@ -172,10 +172,10 @@ TEST (VelmoraDefaultState, ANewInstanceStartsFromIt)
     Instrument instrument;
     auto& velmora = instrument.velmora();
 
-    EXPECT_EQ (velmora.getContent().getCurrentItemName (0), "Best Served with Beat");
+    EXPECT_EQ (velmora.getContent().getCurrentItemName (ContentKind::scene), "Best Served with Beat");
     EXPECT_EQ (velmora.getContent().getRandomizerPreset().name, "Classic GOA");
-    EXPECT_EQ (velmora.getContent().getReference (0)->getName(), "Best Served with Beat") << "committed at start-up";
-    EXPECT_FALSE (velmora.getContent().getChangeDetector (0)->isChanged());
+    EXPECT_EQ (velmora.getContent().getReference (ContentKind::scene)->getName(), "Best Served with Beat") << "committed at start-up";
+    EXPECT_FALSE (velmora.getContent().getChangeDetector (ContentKind::scene)->isChanged());
 }
 
 } // namespace VelmoraDefaultStateTest
