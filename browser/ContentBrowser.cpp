@@ -147,7 +147,8 @@ juce::Array<ContentSource*> ContentBrowser::getInitialSources() const
 {
     juce::Array<ContentSource*> sources;
 
-    for (auto* source : { plugin.getContentTypes().getFactorySource (contentType), plugin.getContentTypes().getUserSource (contentType) })
+    for (auto* source : { plugin.getContentTypes().getFactorySource (contentType),
+                          plugin.getContentTypes().getUserSource (contentType) })
         if (source != nullptr)
             sources.addIfNotAlreadyThere (source);
 
@@ -398,7 +399,8 @@ void ContentBrowser::followLoadedItem()
     auto& results = getPanes().resultsList;
 
     if (auto* current = results.getCurrentItem();
-        current != nullptr && ItemNames::isCurrentItem (plugin.getContentTypes().getCurrentItemName (contentType), current->name))
+        current != nullptr
+        && ItemNames::isCurrentItem (plugin.getContentTypes().getCurrentItemName (contentType), current->name))
         return;
 
     if (auto* loaded = findLoadedItem())

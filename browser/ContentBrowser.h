@@ -1,7 +1,6 @@
 #pragma once
 
 #include "browser/ContentBrowserHost.h"
-#include "framework/plugin/ContentTypeId.h"
 #include "browser/FiltersEditor.h"
 #include "browser/IconButton.h"
 #include "browser/ItemInfo.h"
@@ -12,6 +11,7 @@
 #include "browser/SourcesManager.h"
 #include "framework/content/AsyncNotification.h"
 #include "framework/content/FilterDesign.h"
+#include "framework/plugin/ContentTypeId.h"
 #include "gui/dialogs/AlertWindow.h"
 #include "gui/dialogs/DialogLookAndFeels.h"
 #include "gui/dialogs/InputTextWindow.h"
@@ -39,8 +39,9 @@ class PackageContent;
     reload, deletion, save or import in between cannot leave it dangling.
 
     The editor builds one per content type, keeps it as a hidden child and
-    shows it on request; the browser stores the editor only to reach its
-    plug-in and front stack, so this library needs no code of the editor.
+    shows it on request; the browser knows only the plug-in whose content it
+    browses, so this library needs no code of the editor (its build refuses
+    an editor header).
 
     Every plug-in instance makes the editor and its browsers, most of which
     are never opened, so a browser builds its panes (the sources, filter,

@@ -20,8 +20,8 @@ void BasePluginEditor::createGenericPresetBrowser()
     if (genericBrowser != nullptr)
         removeChildComponent (genericBrowser.get());
 
-    genericBrowser =
-        std::make_unique<ContentBrowser> (plugin, ContentTypes::mainType, ContentBrowser::Resources { "main", "preset", "presets" });
+    genericBrowser = std::make_unique<ContentBrowser> (plugin, ContentTypes::mainType,
+                                                       ContentBrowser::Resources { "main", "preset", "presets" });
     genericBrowser->setLookAndFeel (browserLookAndFeel.get());
     addChildComponent (*genericBrowser);
     genericBrowser->setSize (juce::roundToInt (getWidth() * 0.9), juce::roundToInt (getHeight() * 0.9));

@@ -17,8 +17,7 @@ constexpr ParamRange patternNumbers { ParamId::patternNoteRate, ParamId::pattern
 
 ContentKind patternTypeOf (int playMode)
 {
-    return playMode == Sequencer::sequencerPlayMode ? ContentKind::sequencerPatterns
-                                                    : ContentKind::arpeggiatorPatterns;
+    return playMode == Sequencer::sequencerPlayMode ? ContentKind::sequencerPatterns : ContentKind::arpeggiatorPatterns;
 }
 
 // As the pattern name display's arrows: from the loaded pattern on.

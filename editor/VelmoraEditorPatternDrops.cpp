@@ -80,8 +80,8 @@ void VelmoraEditor::loadBrowserItemsIntoSlots (int cell)
     if (playMode == externalPlayMode)
         return;
 
-    const auto type = playMode == Sequencer::sequencerPlayMode ? ContentKind::sequencerPatterns
-                                                               : ContentKind::arpeggiatorPatterns;
+    const auto type =
+        playMode == Sequencer::sequencerPlayMode ? ContentKind::sequencerPatterns : ContentKind::arpeggiatorPatterns;
     const auto items = getContentBrowser (type)->getResultsList().getSelectedItems();
     const auto first = cell + patternsPerBank * shownBank;
     auto slot = first;
@@ -251,14 +251,13 @@ void VelmoraEditor::PatternEditorDrag::mouseDown (const juce::MouseEvent& event)
 
     const auto format = handle == midiHandle ? Pattern::exportAsMidiFile : Pattern::exportAsPatternFile;
     const auto type = owner.playMode == Sequencer::arpeggioPlayMode ? ContentKind::arpeggiatorPatterns
-                                                                      : ContentKind::sequencerPatterns;
+                                                                    : ContentKind::sequencerPatterns;
     auto& parameters = *owner.parameterManager;
     constexpr int vibratoControllerValue = 127;
-    const auto file = pattern->exportToFile (owner.velmora.getFolders().getTemporaryFolder(), format,
-                                             owner.velmora.getContentTypes().getExtension (type),
-                                             parameters.getIntValue (ParamId::accentedNoteVelocity),
-                                             parameters.getIntValue (ParamId::nonAccentedNoteVelocity),
-                                             vibratoControllerValue);
+    const auto file = pattern->exportToFile (
+        owner.velmora.getFolders().getTemporaryFolder(), format, owner.velmora.getContentTypes().getExtension (type),
+        parameters.getIntValue (ParamId::accentedNoteVelocity),
+        parameters.getIntValue (ParamId::nonAccentedNoteVelocity), vibratoControllerValue);
 
     if (! file.existsAsFile())
         return;

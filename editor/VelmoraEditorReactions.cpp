@@ -74,7 +74,8 @@ const VelmoraEditor::Reaction VelmoraEditor::reactions[] = {
     { ParamId::patternPaste, true, &VelmoraEditor::reactToPaste },
     { { ParamId::patternToggleNoteC, ParamId::patternToggleVibrato }, false, &VelmoraEditor::reactToKeypad },
     { ParamId::randomizerDraw, true, &VelmoraEditor::reactToRandomizerDraw },
-    { { ParamId::randomizerNoteAmount, ParamId::randomizerVibratoAmount }, false,
+    { { ParamId::randomizerNoteAmount, ParamId::randomizerVibratoAmount },
+      false,
       &VelmoraEditor::reactToRandomizerAmount },
     { ParamId::randomizerSeed, false, &VelmoraEditor::reactToRandomizerSeed },
 };
@@ -103,7 +104,8 @@ void VelmoraEditor::reactToParameter (ParamId id)
 
     // A quick click's press and release may reach the editor as one change
     // to off: the instrument kept the press.
-    if (reaction->pressOnly && ! velmora.getProcessor().takePatternKeyPress (id) && ! parameterManager->getBoolValue (id))
+    if (reaction->pressOnly && ! velmora.getProcessor().takePatternKeyPress (id)
+        && ! parameterManager->getBoolValue (id))
         return;
 
     (this->*reaction->react) (id);

@@ -43,7 +43,8 @@ void VelmoraEditor::updateEditorHeight()
 
 PatternBank& VelmoraEditor::bankOfPlayMode() noexcept
 {
-    return playMode == Sequencer::sequencerPlayMode ? velmora.getContent().getSequencerBank() : velmora.getContent().getArpeggiatorBank();
+    return playMode == Sequencer::sequencerPlayMode ? velmora.getContent().getSequencerBank()
+                                                    : velmora.getContent().getArpeggiatorBank();
 }
 
 void VelmoraEditor::updateCurrentPattern()

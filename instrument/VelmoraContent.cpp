@@ -16,9 +16,9 @@ VelmoraContent::VelmoraContent (BasePlugin& owner) : ContentTypes (owner)
     using namespace VelmoraContentTypes;
 
     // Calibration last: its record was defined after the effect sections'.
-    for (const auto kind : { ContentKind::scene, ContentKind::synthesis, ContentKind::distortion, ContentKind::equalizer,
-                             ContentKind::delay, ContentKind::reverb, ContentKind::chorus, ContentKind::limiter,
-                             ContentKind::calibration })
+    for (const auto kind : { ContentKind::scene, ContentKind::synthesis, ContentKind::distortion,
+                             ContentKind::equalizer, ContentKind::delay, ContentKind::reverb, ContentKind::chorus,
+                             ContentKind::limiter, ContentKind::calibration })
         define (rangesOf (kind), nameParameterOf (kind), kind, versionOf (kind));
     defineEditor (editorRanges());
     defineNotPresetable (notPresetableRanges());
@@ -75,7 +75,7 @@ juce::File VelmoraContent::getUserFolder (ContentTypeId type) const
 ContentTypeId VelmoraContent::getTypeOfParameter (int parameterIndex) const
 {
     return getRanges (ContentKind::scene).contains (parameterIndex) ? ContentTypeId (ContentKind::scene)
-                                                                     : ContentTypeId();
+                                                                    : ContentTypeId();
 }
 
 //==============================================================================

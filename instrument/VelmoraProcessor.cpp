@@ -277,7 +277,7 @@ void VelmoraProcessor::applyRequests (juce::MidiBuffer& generated) noexcept
         {
             sequencer.setMode (requested);
             sequencer.setPatternBank (requested == Sequencer::arpeggioPlayMode ? &content.getArpeggiatorBank()
-                                                                              : &content.getSequencerBank());
+                                                                               : &content.getSequencerBank());
         }
     }
 
@@ -369,7 +369,8 @@ void VelmoraProcessor::renderPending (bool bypassed) noexcept
 void VelmoraProcessor::routeMidiInput (const juce::MidiMessage& message) noexcept
 {
     if (message.isController())
-        plugin.getMidiControlMap().handleControllerMessage (message.getControllerNumber(), message.getControllerValue());
+        plugin.getMidiControlMap().handleControllerMessage (message.getControllerNumber(),
+                                                            message.getControllerValue());
 
     // In the sequencer modes notes reach the core only through the sequencer.
     if (message.isPitchWheel() || message.isAllNotesOff() || appliedPlayMode == externalPlayMode)
@@ -411,4 +412,3 @@ void VelmoraProcessor::sendPreviewMessage (void* owner, const juce::MidiMessage&
 {
     static_cast<VelmoraProcessor*> (owner)->sendMidiToCore (message);
 }
-

@@ -64,7 +64,9 @@ struct WindowOver5000Items
         auto* user = plugin.getContentTypes().getUserSource (ContentKind::synthesis);
         user->saveItem ("Preset 0");
         const auto first =
-            plugin.getContentTypes().getUserFolder (ContentKind::synthesis).getChildFile ("Preset 0" + plugin.getContentTypes().getExtension (ContentKind::synthesis));
+            plugin.getContentTypes()
+                .getUserFolder (ContentKind::synthesis)
+                .getChildFile ("Preset 0" + plugin.getContentTypes().getExtension (ContentKind::synthesis));
 
         for (int i = 1; i < 5000; ++i)
             first.copyFileTo (first.getSiblingFile ("Preset " + juce::String (i) + first.getFileExtension()));

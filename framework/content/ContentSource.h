@@ -43,8 +43,8 @@ class BasePlugin;
 class ContentSource
 {
 public:
-    ContentSource (BasePlugin& owner, const juce::String& sourceName, ContentTypeId type, bool isReadOnly, bool useTagging,
-                   bool useUserAttributes);
+    ContentSource (BasePlugin& owner, const juce::String& sourceName, ContentTypeId type, bool isReadOnly,
+                   bool useTagging, bool useUserAttributes);
     virtual ~ContentSource();
 
     // Called at the end of every refresh(); the browser sets it.

@@ -15,9 +15,9 @@ template<class T>
 class PresetsPackageContent : public PackageContent
 {
 public:
-    PresetsPackageContent (BasePlugin& owner, const juce::String& sourceName, const juce::File& packageFile, ContentTypeId type,
-                           const juce::String& itemExtension, bool withTagging, bool withUserAttributes,
-                           const PackageKey& signatureKey = PackageKey::builtIn())
+    PresetsPackageContent (BasePlugin& owner, const juce::String& sourceName, const juce::File& packageFile,
+                           ContentTypeId type, const juce::String& itemExtension, bool withTagging,
+                           bool withUserAttributes, const PackageKey& signatureKey = PackageKey::builtIn())
         : PackageContent (owner, sourceName, packageFile, type, itemExtension, withTagging, withUserAttributes,
                           signatureKey)
     {

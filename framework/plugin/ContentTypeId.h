@@ -31,7 +31,7 @@ public:
 
     friend constexpr bool operator== (ContentTypeId a, ContentTypeId b) noexcept { return a.value == b.value; }
     friend constexpr bool operator!= (ContentTypeId a, ContentTypeId b) noexcept { return a.value != b.value; }
-    friend constexpr bool operator< (ContentTypeId a, ContentTypeId b) noexcept { return a.value < b.value; }
+    friend constexpr bool operator<(ContentTypeId a, ContentTypeId b) noexcept { return a.value < b.value; }
 
 private:
     int value = noneNumber;

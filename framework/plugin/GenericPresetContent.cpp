@@ -62,8 +62,7 @@ juce::File GenericPresetContent::getUserFolder (ContentTypeId type) const
 
 ContentTypeId GenericPresetContent::getTypeOfParameter (int parameterIndex) const
 {
-    return parameterIndex >= 0 && parameterIndex < settings.numPresetParameters ? ContentTypeId (0)
-                                                                                  : ContentTypeId();
+    return parameterIndex >= 0 && parameterIndex < settings.numPresetParameters ? ContentTypeId (0) : ContentTypeId();
 }
 
 ContentSource* GenericPresetContent::getFactorySource (ContentTypeId type)

@@ -26,8 +26,8 @@ juce::File exportPattern (const std::optional<Pattern>& pattern, const juce::Fil
 //==============================================================================
 LegacyPresetBankVer1_0::LegacyPresetBankVer1_0 (BasePlugin& owner, InstrumentContentTarget& patternTarget,
                                                 const juce::File& bankFile_)
-    : ContentSource (owner, bankFile_.getFileNameWithoutExtension() + " v1", ContentKind::sequencerPatterns,
-                     true, false, false),
+    : ContentSource (owner, bankFile_.getFileNameWithoutExtension() + " v1", ContentKind::sequencerPatterns, true,
+                     false, false),
       PatternContent (patternTarget, ContentKind::sequencerPatterns),
       bankFile (bankFile_)
 {
@@ -91,8 +91,8 @@ juce::File LegacyPresetBankVer1_0::exportItem (const juce::String& itemName, con
 //==============================================================================
 LegacyPresetBankVer1_6::LegacyPresetBankVer1_6 (BasePlugin& owner, InstrumentContentTarget& patternTarget,
                                                 const juce::File& bankFile_)
-    : ContentSource (owner, bankFile_.getFileNameWithoutExtension() + " v1.6",
-                     ContentKind::sequencerPatterns, true, false, false),
+    : ContentSource (owner, bankFile_.getFileNameWithoutExtension() + " v1.6", ContentKind::sequencerPatterns, true,
+                     false, false),
       PatternContent (patternTarget, ContentKind::sequencerPatterns),
       bankFile (bankFile_)
 {

@@ -137,9 +137,10 @@ bool UserPatterns::setFileDescription (const juce::File& file, const juce::Strin
 
 //==============================================================================
 FactoryPatterns::FactoryPatterns (BasePlugin& owner, InstrumentContentTarget& patternTarget,
-                                  const juce::File& packageFile, ContentKind patternKind, const PackageKey& signatureKey)
-    : PackageContent (owner, "Factory", packageFile, patternKind, owner.getContentTypes().getExtension (patternKind), true,
-                      true, signatureKey),
+                                  const juce::File& packageFile, ContentKind patternKind,
+                                  const PackageKey& signatureKey)
+    : PackageContent (owner, "Factory", packageFile, patternKind, owner.getContentTypes().getExtension (patternKind),
+                      true, true, signatureKey),
       PatternContent (patternTarget, patternKind)
 {
     scan (false);

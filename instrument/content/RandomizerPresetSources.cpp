@@ -132,8 +132,8 @@ bool Randomizer::UserPresets::setFileDescription (const juce::File& file, const 
 //==============================================================================
 Randomizer::FactoryPresets::FactoryPresets (BasePlugin& owner, InstrumentContentTarget& presetTarget,
                                             const juce::File& packageFile, const PackageKey& signatureKey)
-    : PackageContent (owner, "Factory", packageFile, presetType, owner.getContentTypes().getExtension (presetType), true, true,
-                      signatureKey),
+    : PackageContent (owner, "Factory", packageFile, presetType, owner.getContentTypes().getExtension (presetType),
+                      true, true, signatureKey),
       target (presetTarget)
 {
     scan (false);

@@ -8,7 +8,8 @@ constexpr ContentKind sceneType = ContentKind::scene;
 } // namespace
 
 SceneDirectoryContent::SceneDirectoryContent (BasePlugin& owner, const juce::String& sourceName)
-    : PresetsDirectoryContent<ScenePreset> (owner, sourceName, sceneType, owner.getContentTypes().getUserFolder (sceneType),
+    : PresetsDirectoryContent<ScenePreset> (owner, sourceName, sceneType,
+                                            owner.getContentTypes().getUserFolder (sceneType),
                                             owner.getContentTypes().getExtension (sceneType))
 {
 }

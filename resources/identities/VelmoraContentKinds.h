@@ -31,9 +31,18 @@ inline constexpr int count = 12;
 
 /** Every kind, in order. */
 inline constexpr std::array<ContentKind, count> all {
-    ContentKind::scene,   ContentKind::synthesis, ContentKind::calibration,       ContentKind::distortion,
-    ContentKind::equalizer, ContentKind::delay,   ContentKind::reverb,            ContentKind::chorus,
-    ContentKind::limiter, ContentKind::sequencerPatterns, ContentKind::arpeggiatorPatterns, ContentKind::randomizer,
+    ContentKind::scene,
+    ContentKind::synthesis,
+    ContentKind::calibration,
+    ContentKind::distortion,
+    ContentKind::equalizer,
+    ContentKind::delay,
+    ContentKind::reverb,
+    ContentKind::chorus,
+    ContentKind::limiter,
+    ContentKind::sequencerPatterns,
+    ContentKind::arpeggiatorPatterns,
+    ContentKind::randomizer,
 };
 
 /** The insert effects' kinds in effect order: the order of "Selected

@@ -35,7 +35,8 @@ struct Instrument
 
 struct Window : Instrument
 {
-    explicit Window (ContentTypeId type = synthesis, ContentBrowser::Resources resources = { "synthesis", "preset", "presets" });
+    explicit Window (ContentTypeId type = synthesis,
+                     ContentBrowser::Resources resources = { "synthesis", "preset", "presets" });
     ~Window();
 
     ContentItem* factoryItem (const juce::String& name);

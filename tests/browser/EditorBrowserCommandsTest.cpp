@@ -237,15 +237,14 @@ TEST (ProductEditorBrowserCommands, EachDisplayNamesItsTypeByTheSelectedInsertAn
         ContentKind type;
     };
 
-    for (const auto& c : { Case { "PresetName", ContentKind::scene },
-                           Case { "Synthesis Preset Name", ContentKind::synthesis },
-                           Case { "Calibration Preset Name", ContentKind::calibration },
-                           Case { "DistortionModelName", ContentKind::distortion },
-                           Case { "InsertModelName", ContentKind::reverb },
-                           Case { "InsertModelName Alt", ContentKind::reverb },
-                           Case { "Pattern Name", ContentKind::arpeggiatorPatterns },
-                           Case { "Pattern Name Alt", ContentKind::sequencerPatterns },
-                           Case { "Randomizer Preset", ContentKind::randomizer }, Case { "Other", ContentKind::scene } })
+    for (const auto& c :
+         { Case { "PresetName", ContentKind::scene }, Case { "Synthesis Preset Name", ContentKind::synthesis },
+           Case { "Calibration Preset Name", ContentKind::calibration },
+           Case { "DistortionModelName", ContentKind::distortion }, Case { "InsertModelName", ContentKind::reverb },
+           Case { "InsertModelName Alt", ContentKind::reverb },
+           Case { "Pattern Name", ContentKind::arpeggiatorPatterns },
+           Case { "Pattern Name Alt", ContentKind::sequencerPatterns },
+           Case { "Randomizer Preset", ContentKind::randomizer }, Case { "Other", ContentKind::scene } })
     {
         juce::Component display;
         display.setComponentID (c.name);

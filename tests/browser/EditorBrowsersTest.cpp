@@ -35,7 +35,8 @@ TEST (ProductEditorBrowsers, EachContentTypeHasAHiddenBrowserInTheEditorWithTheB
         EXPECT_EQ (browser->isFileExportAllowed(), type != 3) << type;
     }
 
-    EXPECT_EQ (editor.getContentBrowser (ContentTypeId (ContentKinds::count)), editor.getContentBrowser (ContentKind::scene));
+    EXPECT_EQ (editor.getContentBrowser (ContentTypeId (ContentKinds::count)),
+               editor.getContentBrowser (ContentKind::scene));
     EXPECT_EQ (editor.getContentBrowser (ContentTypeId()), editor.getContentBrowser (ContentKind::scene));
     EXPECT_EQ (editor.getContentBrowser (ContentKind::delay)->getResources().itemNoun, "model");
     EXPECT_EQ (editor.getContentBrowser (ContentKind::sequencerPatterns)->getResources().kindName, "sequencer");

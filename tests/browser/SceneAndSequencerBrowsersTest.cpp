@@ -223,14 +223,15 @@ TEST (SequencerBrowser, AFifoOrADeviceAsABankNeitherBlocksNorIsImported)
         ASSERT_TRUE (HostileFiles::make (dropped, kind));
         std::unique_ptr<SequencerBrowser> again;
 
-        ASSERT_TRUE (HostileFiles::finishesWithin (
-            10.0, instrument.folders.root,
-            [&]
-            {
-                again = std::make_unique<SequencerBrowser> (instrument.editor().getPlugin(), sequencerType,
-                                                            ContentBrowser::Resources { "sequencer", "pattern", "patterns" });
-                browser->importFiles ({ dropped.getFullPathName() }, 0, 0);
-            }));
+        ASSERT_TRUE (
+            HostileFiles::finishesWithin (10.0, instrument.folders.root,
+                                          [&]
+                                          {
+                                              again = std::make_unique<SequencerBrowser> (
+                                                  instrument.editor().getPlugin(), sequencerType,
+                                                  ContentBrowser::Resources { "sequencer", "pattern", "patterns" });
+                                              browser->importFiles ({ dropped.getFullPathName() }, 0, 0);
+                                          }));
         EXPECT_EQ (again->getNumLegacyBanks(), 2);
 
         pumpMessages (30);

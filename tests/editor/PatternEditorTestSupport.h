@@ -55,7 +55,10 @@ struct PatternEditorOnInstrument
     }
 
     Pattern& sequencerPattern (int index = 0) { return *velmora.getContent().getSequencerBank().getPattern (index); }
-    Pattern& arpeggiatorPattern (int index = 0) { return *velmora.getContent().getArpeggiatorBank().getPattern (index); }
+    Pattern& arpeggiatorPattern (int index = 0)
+    {
+        return *velmora.getContent().getArpeggiatorBank().getPattern (index);
+    }
 
     /** What the product's editor does when it shows a pattern. */
     void show (Pattern& pattern)

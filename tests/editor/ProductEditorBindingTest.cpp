@@ -617,7 +617,8 @@ TEST (ProductEditorBinding, AfterASceneLoadThePatternsParametersShowItsPatternAn
         EXPECT_EQ (parameters.getValueText (ParamId::patternName), pattern->getName());
         EXPECT_EQ (parameters.getIntValue (ParamId::patternLength), pattern->getLength());
         EXPECT_EQ (parameters.getIntValue (ParamId::patternStepLength), pattern->getStepLength());
-        EXPECT_EQ (velmora.getContent().getCurrentItemName (ContentKind::scene), name) << "showing its pattern edits nothing";
+        EXPECT_EQ (velmora.getContent().getCurrentItemName (ContentKind::scene), name)
+            << "showing its pattern edits nothing";
     }
 }
 } // namespace ProductEditorBindingTest

@@ -69,7 +69,8 @@ TEST (ProductEditorSelection, ThePatternButtonsSelectQueueOrFollowByTheLayoutAnd
         runAudio (fixture, 2);
         EXPECT_EQ (fixture.velmora().getProcessor().getSequencer().getCurrentPattern(), 2);
         EXPECT_EQ (fixture.value (ParamId::selectedPattern), c.selectedAfterSwitch);
-        EXPECT_EQ (fixture.editor().getCurrentPattern(), fixture.velmora().getContent().getSequencerBank().getPattern (2));
+        EXPECT_EQ (fixture.editor().getCurrentPattern(),
+                   fixture.velmora().getContent().getSequencerBank().getPattern (2));
         EXPECT_EQ (fixture.frameStateOf (c.button), 2) << "playing";
     }
 }
@@ -125,7 +126,8 @@ TEST (ProductEditorSelection, ASelectionPastTheBanksSelectsNoPatternAndTheButton
     const auto selected = fixture.value (ParamId::selectedPattern);
     EXPECT_EQ (selected % 12, 2);
     EXPECT_LT (selected, 48);
-    EXPECT_EQ (fixture.editor().getCurrentPattern(), fixture.velmora().getContent().getSequencerBank().getPattern (selected));
+    EXPECT_EQ (fixture.editor().getCurrentPattern(),
+               fixture.velmora().getContent().getSequencerBank().getPattern (selected));
 }
 
 TEST (ProductEditorSelection, EachPlayModeShowsAndResetsItsPatternControls)

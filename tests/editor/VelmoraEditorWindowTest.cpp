@@ -168,8 +168,11 @@ TEST_F (VelmoraEditorWindow, ThePointsAHostClicksReachTheSceneDisplayASceneTileA
     EXPECT_TRUE (hits (ProductEditorPoints::cancelButton, &browser.getCancelButton()));
 
     // Where the item pane shows, Cancel stays in place.
-    results.selectItem (editor.getPlugin().getContentTypes().getFactorySource (ContentKind::scene)->findItem (ProductEditorPoints::secondSceneName), true,
-                        true);
+    results.selectItem (editor.getPlugin()
+                            .getContentTypes()
+                            .getFactorySource (ContentKind::scene)
+                            ->findItem (ProductEditorPoints::secondSceneName),
+                        true, true);
     editor.getContentBrowser (ContentKind::scene)->resized();
     EXPECT_TRUE (hits (ProductEditorPoints::cancelButton, &browser.getCancelButton()));
 }

@@ -118,7 +118,8 @@ TEST (VelmoraContent, ASelectionPastTheBankReadsAndWritesNoPattern)
     velmora.getContent().setPatternInfo ({}, ContentKind::sequencerPatterns);
 
     EXPECT_EQ (velmora.getContent().getSelectedPattern (ContentKind::sequencerPatterns).getName(), Pattern().getName());
-    EXPECT_EQ (velmora.getContent().getSequencerBank().toTree (true).toXmlString(), banksBefore) << "a slot was written";
+    EXPECT_EQ (velmora.getContent().getSequencerBank().toTree (true).toXmlString(), banksBefore)
+        << "a slot was written";
 }
 
 TEST (VelmoraContent, ADefaultStateGivesTheRandomizerTheTimeAsItsSeed)

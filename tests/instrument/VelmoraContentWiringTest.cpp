@@ -77,9 +77,12 @@ void expectBanks (Velmora& velmora, int offset)
 {
     for (int slot = 0; slot < PatternBank::numPatterns; ++slot)
     {
-        EXPECT_EQ (getStepPitch (velmora.getContent().getSequencerBank().getPattern (slot)->getStep (0)), slot + offset) << slot;
-        EXPECT_EQ (velmora.getContent().getSequencerBank().getPattern (slot)->getName(), "Pitch " + juce::String (slot + offset));
-        EXPECT_EQ (getStepPitch (velmora.getContent().getArpeggiatorBank().getPattern (slot)->getStep (0)), slot + offset + 1)
+        EXPECT_EQ (getStepPitch (velmora.getContent().getSequencerBank().getPattern (slot)->getStep (0)), slot + offset)
+            << slot;
+        EXPECT_EQ (velmora.getContent().getSequencerBank().getPattern (slot)->getName(),
+                   "Pitch " + juce::String (slot + offset));
+        EXPECT_EQ (getStepPitch (velmora.getContent().getArpeggiatorBank().getPattern (slot)->getStep (0)),
+                   slot + offset + 1)
             << slot;
     }
 }
@@ -137,7 +140,8 @@ TEST (VelmoraContentWiring, EveryKindHasItsUserSourceAndAFactorySourceOnlyWhereI
         EXPECT_EQ (velmora.getContent().getChangeDetector (type) != nullptr, type <= 8) << type;
     }
 
-    EXPECT_EQ (velmora.getContent().getFactorySource (ContentKind::distortion)->getItemNames(), juce::StringArray { "Warm Overdrive" });
+    EXPECT_EQ (velmora.getContent().getFactorySource (ContentKind::distortion)->getItemNames(),
+               juce::StringArray { "Warm Overdrive" });
     EXPECT_TRUE (velmora.getContent().getFactorySource (ContentKind::scene)->getItemNames().isEmpty());
     EXPECT_FALSE (velmora.getContent().loadItem ("Intruder", ContentKind::scene));
     EXPECT_EQ (velmora.getContent().getUserSource (12), nullptr);
@@ -213,7 +217,8 @@ TEST (VelmoraContentWiring, TheLoadedPatternOrRandomizerPresetNamesTheCurrentIte
     Instrument instrument (folders);
     auto& velmora = instrument.velmora();
 
-    for (const auto type : { ContentKind::sequencerPatterns, ContentKind::arpeggiatorPatterns, ContentKind::randomizer })
+    for (const auto type :
+         { ContentKind::sequencerPatterns, ContentKind::arpeggiatorPatterns, ContentKind::randomizer })
     {
         auto makeCurrent = [&] (const juce::String& name, int pitch)
         {
@@ -231,7 +236,8 @@ TEST (VelmoraContentWiring, TheLoadedPatternOrRandomizerPresetNamesTheCurrentIte
             if (type == ContentKind::randomizer)
                 velmora.getContent().getRandomizer().toggleNote (4);
             else
-                velmora.getContent().liveBankOf (type)
+                velmora.getContent()
+                    .liveBankOf (type)
                     ->getPattern (velmora.getParameterManager().getParameter (ParamId::selectedPattern)->getIntValue())
                     ->markModified();
         };
@@ -299,7 +305,8 @@ TEST (VelmoraContentWiring, ASceneBringsBackTheValuesBothBanksTheRandomizerPrese
         velmora.getParameterManager().getParameter (ParamId::selectedPattern)->setIntValue (slot, true);
         *velmora.getContent().getSequencerBank().getPattern (slot) = patternWithPitch (99);
         velmora.getContent().revert (ContentKind::sequencerPatterns);
-        EXPECT_EQ (getStepPitch (velmora.getContent().getSequencerBank().getPattern (slot)->getStep (0)), slot + 10) << slot;
+        EXPECT_EQ (getStepPitch (velmora.getContent().getSequencerBank().getPattern (slot)->getStep (0)), slot + 10)
+            << slot;
     }
 }
 
@@ -416,9 +423,11 @@ TEST (VelmoraContentWiring, ASceneLoadsTheDistortionModelItNamesAndOtherwiseKeep
         EXPECT_EQ (instrument.text ("Distortion Model"), model);
         const bool found = juce::String (model) == "Warm Overdrive";
         EXPECT_EQ (instrument.text ("Distortion Volume"), found ? packageVolume : sceneVolume) << model;
-        EXPECT_EQ (std::count (recorder.types.begin(), recorder.types.end(), ContentKind::distortion), found ? 1 : 0) << model;
+        EXPECT_EQ (std::count (recorder.types.begin(), recorder.types.end(), ContentKind::distortion), found ? 1 : 0)
+            << model;
         EXPECT_EQ (std::count (recorder.types.begin(), recorder.types.end(), ContentKind::scene), 1) << model;
-        EXPECT_EQ (velmora.getContent().getCurrentItemName (ContentKind::scene), model) << "the model's values are part of the scene";
+        EXPECT_EQ (velmora.getContent().getCurrentItemName (ContentKind::scene), model)
+            << "the model's values are part of the scene";
 
         // The scene's reference was taken with the model in place.
         velmora.getContent().revert (ContentKind::scene);
@@ -558,7 +567,8 @@ TEST (VelmoraContentWiring, FavouritesOfFactoryAndUserItemsOutliveTheInstance)
         Instrument instrument (folders);
         auto& velmora = instrument.velmora();
         ASSERT_TRUE (velmora.getContent().getUserSource (ContentKind::synthesis)->saveItem ("Liked"));
-        for (auto* source : { velmora.getContent().getFactorySource (ContentKind::distortion), velmora.getContent().getUserSource (ContentKind::synthesis) })
+        for (auto* source : { velmora.getContent().getFactorySource (ContentKind::distortion),
+                              velmora.getContent().getUserSource (ContentKind::synthesis) })
         {
             auto* item = source->getItems().getFirst();
             ASSERT_NE (item, nullptr);

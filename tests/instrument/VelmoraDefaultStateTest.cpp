@@ -174,7 +174,8 @@ TEST (VelmoraDefaultState, ANewInstanceStartsFromIt)
 
     EXPECT_EQ (velmora.getContent().getCurrentItemName (ContentKind::scene), "Best Served with Beat");
     EXPECT_EQ (velmora.getContent().getRandomizerPreset().name, "Classic GOA");
-    EXPECT_EQ (velmora.getContent().getReference (ContentKind::scene)->getName(), "Best Served with Beat") << "committed at start-up";
+    EXPECT_EQ (velmora.getContent().getReference (ContentKind::scene)->getName(), "Best Served with Beat")
+        << "committed at start-up";
     EXPECT_FALSE (velmora.getContent().getChangeDetector (ContentKind::scene)->isChanged());
 }
 

@@ -248,7 +248,8 @@ TEST (VelmoraPlayModes, ASelectedPatternPastTheBankKeepsThePatternThatPlays)
 
         // A selection waits for the playing pattern's end; one past the bank
         // is no selection.
-        EXPECT_EQ (instrument.velmora.getProcessor().getSequencer().getRequestedPattern(), selected == 47 ? 47 : 0) << selected;
+        EXPECT_EQ (instrument.velmora.getProcessor().getSequencer().getRequestedPattern(), selected == 47 ? 47 : 0)
+            << selected;
         EXPECT_EQ (instrument.samplesWhere (isNoteOn).size(), 3u) << selected;
     }
 }

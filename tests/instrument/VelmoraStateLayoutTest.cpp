@@ -147,7 +147,8 @@ TEST (VelmoraStateLayout, AProjectKeepsBothBanksAndTheRandomizerPreset)
         const auto* sequence = restored.getContent().getSequencerBank().getPattern (slot);
         EXPECT_EQ (sequence->getName(), "Line " + juce::String (slot));
         EXPECT_EQ (getStepPitch (sequence->getStep (slot % 16)), slot) << slot;
-        EXPECT_EQ (getStepPitch (restored.getContent().getArpeggiatorBank().getPattern (slot)->getStep (0)), 47 - slot) << slot;
+        EXPECT_EQ (getStepPitch (restored.getContent().getArpeggiatorBank().getPattern (slot)->getStep (0)), 47 - slot)
+            << slot;
     }
     EXPECT_EQ (restored.getContent().getRandomizerPreset(), randomizer);
     EXPECT_EQ (target.text ("Cutoff"), "21");

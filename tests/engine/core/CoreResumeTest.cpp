@@ -88,7 +88,8 @@ TEST (VelmoraCoreResume, EachContentTypeResetsWhatItCoversAndArmsTheMasterRamp)
         for (const auto& activeFlags : { all, none })
         {
             const std::string where =
-                "content kind " + (c.loaded ? std::to_string (ContentKinds::indexOf (*c.loaded)) : std::string ("none")) + ", effects " + (activeFlags[0] ? "on" : "off");
+                "content kind " + (c.loaded ? std::to_string (ContentKinds::indexOf (*c.loaded)) : std::string ("none"))
+                + ", effects " + (activeFlags[0] ? "on" : "off");
             VelmoraCore core;
             for (int effect = 0; effect < numEffects; ++effect)
                 setPlain (core, activeIndex[effect], activeFlags[effect] ? 1 : 0, activeFlags[effect] ? 1.0 : 0.0);

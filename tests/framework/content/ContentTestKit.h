@@ -19,7 +19,6 @@ class PresetPlugin : public TestPlugin
 {
 public:
     PresetPlugin();
-
 };
 
 /** A started plug-in whose user folder and settings folder exist. */

@@ -71,10 +71,13 @@ TEST (BasePluginContent, AnItemLoadsFromTheUserSourceFirstAndTellsTheProductOnce
     writePreset (started.userFolder(), { "bass", 42.0f }, started.manager());
     started.user().refresh (true);
     juce::Array<int> told;
-    started.plugin->getContentTypes().getChangeNotificator().callback = [&told] (ContentTypeId type) { told.add (type.number()); };
+    started.plugin->getContentTypes().getChangeNotificator().callback = [&told] (ContentTypeId type)
+    { told.add (type.number()); };
 
-    EXPECT_EQ (started.plugin->getContentTypes().getSourceForItem ("BASS", 0), started.plugin->getContentTypes().getUserSource (0));
-    EXPECT_EQ (started.plugin->getContentTypes().getSourceForItem ("Warm Bass", 0), started.plugin->getContentTypes().getFactorySource (0));
+    EXPECT_EQ (started.plugin->getContentTypes().getSourceForItem ("BASS", 0),
+               started.plugin->getContentTypes().getUserSource (0));
+    EXPECT_EQ (started.plugin->getContentTypes().getSourceForItem ("Warm Bass", 0),
+               started.plugin->getContentTypes().getFactorySource (0));
     EXPECT_EQ (started.plugin->getContentTypes().findItem ("Nothing", 0), nullptr);
     ASSERT_NE (started.plugin->getContentTypes().findItem ("warm bass", 0), nullptr);
     EXPECT_EQ (started.plugin->getContentTypes().findItem ("warm bass", 0)->details.tags, juce::StringArray ("Warm"));

@@ -1,6 +1,6 @@
-#include "support/TestPlugin.h"
 #include "framework/content/PresetChangeDetector.h"
 #include "framework/plugin/GenericPresetContent.h"
+#include "support/TestPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -323,7 +323,8 @@ struct GenericPlugin : TestPlugin
 {
     GenericPlugin() : TestPlugin (definitions)
     {
-        installContent (std::make_unique<GenericPresetContent> (*this, GenericPresetContent::Settings { "Presets", 2 }));
+        installContent (
+            std::make_unique<GenericPresetContent> (*this, GenericPresetContent::Settings { "Presets", 2 }));
     }
 };
 } // namespace

@@ -161,7 +161,9 @@ TEST (FactoryContent, TheItemsTheInstrumentNamesAreThere)
 
     // The calibration the instrument starts with and the randomizer preset
     // named by the definition table's default.
-    EXPECT_TRUE (openFactorySource (plugin, ContentKind::calibration)->findItem (VelmoraContentTypes::defaultItemNameOf (ContentKind::calibration)) != nullptr);
+    EXPECT_TRUE (openFactorySource (plugin, ContentKind::calibration)
+                     ->findItem (VelmoraContentTypes::defaultItemNameOf (ContentKind::calibration))
+                 != nullptr);
     const auto randomizerDefault = manager.getValueText (ParamId::randomizerPreset);
     EXPECT_EQ (randomizerDefault, juce::String ("Classic GOA"));
     EXPECT_TRUE (openFactorySource (plugin, ContentKind::randomizer)->findItem (randomizerDefault) != nullptr);
@@ -239,8 +241,7 @@ TEST (FactoryContent, EveryKindsPackageHoldsItsDefaultItemAndItLoadsFresh)
             ->getRandomizerPreset();
     const auto randomizerDefault = manager.getValueText (ParamId::randomizerPreset);
     EXPECT_EQ (sceneRandomizer.name, randomizerDefault);
-    ASSERT_TRUE (
-        openFactorySource (plugin, ContentKind::randomizer)->loadItemByName (randomizerDefault));
+    ASSERT_TRUE (openFactorySource (plugin, ContentKind::randomizer)->loadItemByName (randomizerDefault));
     EXPECT_EQ (sceneRandomizer.allowedNotes, plugin.instrument.preset.allowedNotes);
     EXPECT_EQ (sceneRandomizer.allowedOctaves, plugin.instrument.preset.allowedOctaves);
 }
@@ -324,8 +325,7 @@ TEST (FactoryContent, TheDefaultPresetOfEachKindBringsEveryValueOfTheKindBackToT
 
             // A scene brings its banks too.
             if (type == ContentKind::scene)
-                for (const auto patternType :
-                     { ContentKind::sequencerPatterns, ContentKind::arpeggiatorPatterns })
+                for (const auto patternType : { ContentKind::sequencerPatterns, ContentKind::arpeggiatorPatterns })
                     EXPECT_TRUE (instrument.getContent().getSelectedPattern (patternType).isEmpty());
         }
 
@@ -434,7 +434,8 @@ TEST (FactoryContent, PatternsStayInTheBassRangeAndUseEveryStepKind)
 
     // Sequencer steps are MIDI notes; an arpeggiator step's note picks one of
     // the held notes and its octave transposes around octave 3.
-    for (const auto& [type, lowest, highest] : { Case { ContentKind::sequencerPatterns, 24, 60 }, Case { ContentKind::arpeggiatorPatterns, 36, 59 } })
+    for (const auto& [type, lowest, highest] :
+         { Case { ContentKind::sequencerPatterns, 24, 60 }, Case { ContentKind::arpeggiatorPatterns, 36, 59 } })
     {
         const auto source = openFactorySource (plugin, type);
         int flagsSeen = 0;
@@ -480,9 +481,9 @@ TEST (FactoryContent, DistortionPresetsCoverEveryModelAndLoadIntoTheDistortionUn
 
     // The model choice loads a distortion preset by name through the factory
     // source of its kind, which sets the unit's parameters and the model name.
-    PresetsPackageContent<Preset> models (plugin, "Factory", packageOf (ContentKind::distortion), ContentKind::distortion,
-                                         VelmoraContentTypes::extensionOf (ContentKind::distortion),
-                                          true, true);
+    PresetsPackageContent<Preset> models (plugin, "Factory", packageOf (ContentKind::distortion),
+                                          ContentKind::distortion,
+                                          VelmoraContentTypes::extensionOf (ContentKind::distortion), true, true);
     models.refresh (true);
     std::set<juce::String> clippers;
 

@@ -105,7 +105,8 @@ ExtendedDistortion& unitAtRate (double hz)
 void applyDefaults (ExtendedDistortion& unit)
 {
     for (const auto& s : defaults)
-        ASSERT_TRUE (BlockParameterRouting::toDistortion (unit, s.index, s.normalised, s.plain)) << parameterIndexOf (s.index);
+        ASSERT_TRUE (BlockParameterRouting::toDistortion (unit, s.index, s.normalised, s.plain))
+            << parameterIndexOf (s.index);
 }
 
 std::vector<double> loudNoise (std::size_t length, unsigned seed)
@@ -208,7 +209,8 @@ TEST_P (DistortionParameterEnds, FiniteBoundedAndNoSubnormalOutput)
                 applyDefaults (unit);
                 unit.setClipperMode (mode);
                 unit.setQuality (quality);
-                ASSERT_TRUE (BlockParameterRouting::toDistortion (unit, setting.index, setting.normalised, setting.plain));
+                ASSERT_TRUE (
+                    BlockParameterRouting::toDistortion (unit, setting.index, setting.normalised, setting.plain));
                 const auto stage = describe (setting) + ", " + std::to_string ((int) rate) + " Hz, mode "
                                    + std::to_string (mode) + ", quality " + std::to_string (quality);
                 EXPECT_EQ (checkInputs (unit, stage), "");
