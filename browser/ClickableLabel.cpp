@@ -10,19 +10,19 @@ ClickableLabel::ClickableLabel (const juce::String& text) : juce::Label ({}, tex
 void ClickableLabel::lookAndFeelChanged()
 {
     juce::Label::lookAndFeelChanged();
-    setColour (juce::Label::textColourId, theme->getColour (0));
+    setColour (juce::Label::textColourId, theme->getColour (ThemeColour::text));
 }
 
 void ClickableLabel::mouseEnter (const juce::MouseEvent&)
 {
     if (reacts())
-        setColour (juce::Label::textColourId, theme->getColour (5));
+        setColour (juce::Label::textColourId, theme->getColour (ThemeColour::accentText));
 }
 
 void ClickableLabel::mouseExit (const juce::MouseEvent&)
 {
     if (reacts())
-        setColour (juce::Label::textColourId, theme->getColour (0));
+        setColour (juce::Label::textColourId, theme->getColour (ThemeColour::text));
 }
 
 void ClickableLabel::mouseDown (const juce::MouseEvent&)

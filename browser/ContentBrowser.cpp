@@ -2,7 +2,6 @@
 
 #include "browser/BrowserIcons.h"
 #include "browser/BrowserStyle.h"
-#include "editor/BasePluginEditor.h"
 #include "framework/content/ItemNames.h"
 #include "framework/content/PackageContent.h"
 #include "framework/plugin/BasePlugin.h"
@@ -37,12 +36,11 @@ ContentBrowser::Panes::Panes (ContentBrowser& owner, const juce::File& userFilte
 }
 
 //==============================================================================
-ContentBrowser::ContentBrowser (BasePluginEditor& owner, int type, const Resources& newResources)
-    : editor (owner),
-      plugin (owner.getPlugin()),
+ContentBrowser::ContentBrowser (BasePlugin& owner, ContentTypeId type, const Resources& newResources)
+    : plugin (owner),
       contentType (type),
-      userFolder (plugin.getUserContentFolder (type)),
-      settingsFolder (plugin.getContentSettingsFolder (type)),
+      userFolder (plugin.getContentTypes().getUserFolder (type)),
+      settingsFolder (plugin.getContentTypes().getSettingsFolder (type)),
       resources (newResources)
 {
     // Failures are not reported: the window works with what there is.
@@ -51,12 +49,12 @@ ContentBrowser::ContentBrowser (BasePluginEditor& owner, int type, const Resourc
     if (settingsFolder != juce::File())
         settingsFolder.createDirectory();
 
-    getTitleLabel().setText (plugin.getContentTypeName (type), juce::dontSendNotification);
+    getTitleLabel().setText (plugin.getContentTypes().getTypeName (type), juce::dontSendNotification);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     setWantsKeyboardFocus (false);
 
-    if (! plugin.isDeveloperMode())
-        if (auto* package = dynamic_cast<PackageContent*> (plugin.getFactoryContent (type)))
+    if (! plugin.getFolders().isDeveloperMode())
+        if (auto* package = dynamic_cast<PackageContent*> (plugin.getContentTypes().getFactorySource (type)))
             builtInDesign = readBuiltInDesign (*package);
 
     lookAndFeelChanged();
@@ -108,7 +106,8 @@ void ContentBrowser::buildPanes()
     panes = std::make_unique<Panes> (*this, settingsFolder.getChildFile (userFilterFileName));
     auto& built = *panes;
 
-    if (! plugin.isDeveloperMode() && dynamic_cast<PackageContent*> (plugin.getFactoryContent (contentType)) != nullptr)
+    if (! plugin.getFolders().isDeveloperMode()
+        && dynamic_cast<PackageContent*> (plugin.getContentTypes().getFactorySource (contentType)) != nullptr)
     {
         built.filtersEditor.setBuiltInDesign (builtInDesign);
         built.itemInfo.setBuiltInDesign (builtInDesign);
@@ -148,7 +147,8 @@ juce::Array<ContentSource*> ContentBrowser::getInitialSources() const
 {
     juce::Array<ContentSource*> sources;
 
-    for (auto* source : { plugin.getFactoryContent (contentType), plugin.getUserContent (contentType) })
+    for (auto* source : { plugin.getContentTypes().getFactorySource (contentType),
+                          plugin.getContentTypes().getUserSource (contentType) })
         if (source != nullptr)
             sources.addIfNotAlreadyThere (source);
 
@@ -271,11 +271,11 @@ void ContentBrowser::installCallbacks()
         if (item == nullptr)
             return;
 
-        const auto currentName = plugin.getCurrentItemName (contentType);
+        const auto currentName = plugin.getContentTypes().getCurrentItemName (contentType);
         if (currentName == oldName)
-            plugin.setCurrentItemName (item->name, contentType);
+            plugin.getContentTypes().setCurrentItemName (item->name, contentType);
         else if (currentName == "*" + oldName)
-            plugin.setCurrentItemName ("*" + item->name, contentType);
+            plugin.getContentTypes().setCurrentItemName ("*" + item->name, contentType);
     };
     built.resultsList.onItemsDeleted = [this] { resized(); };
 
@@ -377,7 +377,7 @@ bool ContentBrowser::selectItem (ContentItem* item)
 
 ContentItem* ContentBrowser::findLoadedItem()
 {
-    const auto name = ItemNames::withoutEditedMark (plugin.getCurrentItemName (contentType));
+    const auto name = ItemNames::withoutEditedMark (plugin.getContentTypes().getCurrentItemName (contentType));
 
     if (name.isEmpty())
         return nullptr;
@@ -399,7 +399,8 @@ void ContentBrowser::followLoadedItem()
     auto& results = getPanes().resultsList;
 
     if (auto* current = results.getCurrentItem();
-        current != nullptr && ItemNames::isCurrentItem (plugin.getCurrentItemName (contentType), current->name))
+        current != nullptr
+        && ItemNames::isCurrentItem (plugin.getContentTypes().getCurrentItemName (contentType), current->name))
         return;
 
     if (auto* loaded = findLoadedItem())
@@ -514,12 +515,12 @@ void ContentBrowser::importForeignFile (const juce::String&)
 
 juce::File ContentBrowser::getTemporaryFolder() const
 {
-    return plugin.getTemporaryFolder();
+    return plugin.getFolders().getTemporaryFolder();
 }
 
 bool ContentBrowser::isDeveloperMode() const
 {
-    return plugin.isDeveloperMode();
+    return plugin.getFolders().isDeveloperMode();
 }
 
 //==============================================================================
@@ -761,7 +762,7 @@ void ContentBrowser::Resizer::mouseDrag (const juce::MouseEvent& event)
 
 void ContentBrowser::Resizer::lookAndFeelChanged()
 {
-    const auto colour = theme->getColour (1);
+    const auto colour = theme->getColour (ThemeColour::secondaryText);
     const auto normal = BrowserIcons::createCopy (BrowserIcons::Icon::verticalEllipsis, colour);
     const auto over = BrowserIcons::createCopy (BrowserIcons::Icon::verticalEllipsis, colour.contrasting (0.95f));
     button.setImages (normal.get(), over.get(), over.get());

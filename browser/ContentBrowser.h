@@ -11,6 +11,7 @@
 #include "browser/SourcesManager.h"
 #include "framework/content/AsyncNotification.h"
 #include "framework/content/FilterDesign.h"
+#include "framework/plugin/ContentTypeId.h"
 #include "gui/dialogs/AlertWindow.h"
 #include "gui/dialogs/DialogLookAndFeels.h"
 #include "gui/dialogs/InputTextWindow.h"
@@ -24,7 +25,6 @@
 #include <memory>
 
 class BasePlugin;
-class BasePluginEditor;
 class PackageContent;
 
 /** The window in which the user picks, searches, filters, tags, renames,
@@ -39,8 +39,9 @@ class PackageContent;
     reload, deletion, save or import in between cannot leave it dangling.
 
     The editor builds one per content type, keeps it as a hidden child and
-    shows it on request; the browser stores the editor only to reach its
-    plug-in and front stack, so this library needs no code of the editor.
+    shows it on request; the browser knows only the plug-in whose content it
+    browses, so this library needs no code of the editor (its build refuses
+    an editor header).
 
     Every plug-in instance makes the editor and its browsers, most of which
     are never opened, so a browser builds its panes (the sources, filter,
@@ -80,7 +81,7 @@ public:
         FilterDesign design;
     };
 
-    ContentBrowser (BasePluginEditor& editor, int contentType, const Resources& resources);
+    ContentBrowser (BasePlugin& plugin, ContentTypeId contentType, const Resources& resources);
     ~ContentBrowser() override;
 
     std::function<void (ContentBrowser&)> onShow;
@@ -148,9 +149,8 @@ public:
     // Norvik::AlertWindow::Caller
     void alertWindowResult (Norvik::AlertWindow* window, int result) override;
 
-    BasePluginEditor& getEditor() const noexcept { return editor; }
     BasePlugin& getPlugin() const noexcept { return plugin; }
-    int getContentType() const noexcept { return contentType; }
+    ContentTypeId getContentType() const noexcept { return contentType; }
     const Resources& getResources() const noexcept { return resources; }
     const FilterDesign& getBuiltInDesign() const noexcept { return builtInDesign; }
     // The panes, built on the first call of any of these.
@@ -206,9 +206,8 @@ private:
     juce::StringArray getTargetExtensions (ContentSource& target) const;
     bool isInTemporaryFolder (const juce::File& file) const;
 
-    BasePluginEditor& editor;
     BasePlugin& plugin;
-    const int contentType;
+    const ContentTypeId contentType;
     juce::File userFolder, settingsFolder;
     FilterDesign builtInDesign;
     std::unique_ptr<Panes> panes;

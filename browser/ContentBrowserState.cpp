@@ -31,7 +31,7 @@ juce::ValueTree ContentBrowser::saveState() const
     auto& info = panes->itemInfo;
 
     juce::ValueTree tree ("ContentBrowser");
-    tree.setProperty ("name", plugin.getContentTypeName (contentType), nullptr);
+    tree.setProperty ("name", plugin.getContentTypes().getTypeName (contentType), nullptr);
     tree.setProperty ("leftPane", leftPaneWidth, nullptr);
     tree.setProperty ("rightPane", rightPaneWidth, nullptr);
     tree.setProperty ("sourcesExpanded", panel.getSourcesHeader().getCollapseButton().getToggleState(), nullptr);
@@ -57,7 +57,7 @@ juce::ValueTree ContentBrowser::createInitialState() const
     // What the panes save right after they are built: their blocks expanded,
     // no search or toggles, and the filter's state as it first reads.
     juce::ValueTree tree ("ContentBrowser");
-    tree.setProperty ("name", plugin.getContentTypeName (contentType), nullptr);
+    tree.setProperty ("name", plugin.getContentTypes().getTypeName (contentType), nullptr);
     tree.setProperty ("leftPane", leftPaneWidth, nullptr);
     tree.setProperty ("rightPane", rightPaneWidth, nullptr);
 
@@ -74,7 +74,7 @@ void ContentBrowser::loadState (const juce::ValueTree& tree)
     // A project's state is outside input: another kind's state, or none,
     // changes nothing at all.
     if (! tree.hasType ("ContentBrowser")
-        || tree.getProperty ("name").toString() != plugin.getContentTypeName (contentType))
+        || tree.getProperty ("name").toString() != plugin.getContentTypes().getTypeName (contentType))
         return;
 
     for (auto [key, width] : { std::pair<const char*, int*> { "leftPane", &leftPaneWidth },

@@ -120,17 +120,18 @@ void FilterTagComp::lookAndFeelChanged()
 {
     juce::TextButton::lookAndFeelChanged();
     // The tag text does not read on the accent of a tag that is on.
-    setColour (buttonColourId, theme->getColour (17));
-    setColour (buttonOnColourId, theme->getColour (18));
-    setColour (textColourOffId, theme->getColour (19));
-    setColour (textColourOnId, ColourContrast::readableOn (theme->getColour (18), theme->getColour (19)));
+    setColour (buttonColourId, theme->getColour (ThemeColour::tagOff));
+    setColour (buttonOnColourId, theme->getColour (ThemeColour::tagOn));
+    setColour (textColourOffId, theme->getColour (ThemeColour::tagText));
+    setColour (textColourOnId, ColourContrast::readableOn (theme->getColour (ThemeColour::tagOn),
+                                                           theme->getColour (ThemeColour::tagText)));
 }
 
 void FilterTagComp::paintButton (juce::Graphics& g, bool, bool down)
 {
     const auto enabled = isEnabled();
-    const auto offFill = enabled ? findColour (buttonColourId) : theme->getColour (20);
-    const auto onFill = enabled ? findColour (buttonOnColourId) : theme->getColour (21);
+    const auto offFill = enabled ? findColour (buttonColourId) : theme->getColour (ThemeColour::tagOffDisabled);
+    const auto onFill = enabled ? findColour (buttonOnColourId) : theme->getColour (ThemeColour::tagOnDisabled);
     const auto off = DrawingHelpers::brighterIf (offFill, down);
     const auto on = DrawingHelpers::brighterIf (onFill, down);
     const auto bounds = getLocalBounds().toFloat();
@@ -154,7 +155,8 @@ void FilterTagComp::paintButton (juce::Graphics& g, bool, bool down)
     const auto height = getHeight();
     const auto quarter = (int) (0.25f * (float) height);
     const auto left = showChangeMarks ? 12 : quarter;
-    g.setColour (enabled ? findColour (state == 1 ? textColourOnId : textColourOffId) : theme->getColour (22));
+    g.setColour (enabled ? findColour (state == 1 ? textColourOnId : textColourOffId)
+                         : theme->getColour (ThemeColour::tagTextDisabled));
     g.setFont (getLookAndFeel().getTextButtonFont (*this, height));
     g.drawText (getButtonText(), getLocalBounds().withTrimmedLeft (left).withTrimmedRight (quarter),
                 juce::Justification::centred, true);
@@ -180,10 +182,10 @@ void FilterTagsOperatorComp::updateText()
 void FilterTagsOperatorComp::lookAndFeelChanged()
 {
     juce::TextButton::lookAndFeelChanged();
-    setColour (juce::TextButton::textColourOffId, theme->getColour (5));
-    setColour (juce::TextButton::textColourOnId, theme->getColour (5));
-    setColour (juce::TextButton::buttonColourId, theme->getColour (7));
-    setColour (juce::TextButton::buttonOnColourId, theme->getColour (7));
+    setColour (juce::TextButton::textColourOffId, theme->getColour (ThemeColour::accentText));
+    setColour (juce::TextButton::textColourOnId, theme->getColour (ThemeColour::accentText));
+    setColour (juce::TextButton::buttonColourId, theme->getColour (ThemeColour::buttonBackground));
+    setColour (juce::TextButton::buttonOnColourId, theme->getColour (ThemeColour::buttonBackground));
 }
 
 void FilterTagsOperatorComp::clicked()
@@ -332,7 +334,7 @@ void FilterGroupComp::lookAndFeelChanged()
 {
     if (auto* image = iconButton.getNormalImage())
     {
-        const auto colour = theme->getColour (0);
+        const auto colour = theme->getColour (ThemeColour::text);
         image->replaceColour (iconColour, colour);
         iconColour = colour;
     }
@@ -340,7 +342,7 @@ void FilterGroupComp::lookAndFeelChanged()
 
 void FilterGroupComp::paint (juce::Graphics& g)
 {
-    g.setColour (theme->getColour (3));
+    g.setColour (theme->getColour (ThemeColour::line));
     g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (BrowserStyle::frameLineThickness * 0.5f),
                             BrowserStyle::frameCornerSize, BrowserStyle::frameLineThickness);
 }

@@ -13,15 +13,15 @@ IconButton::IconButton (const juce::Drawable& icon) : juce::DrawableButton ({}, 
 void IconButton::lookAndFeelChanged()
 {
     juce::DrawableButton::lookAndFeelChanged();
-    const auto accent = theme->getColour (5);
+    const auto accent = theme->getColour (ThemeColour::accentText);
 
     if (auto* image = getNormalImage())
         image->replaceColour (iconColour, accent);
 
     iconColour = accent;
     setColour (juce::TextButton::textColourOffId, accent);
-    setColour (juce::DrawableButton::backgroundColourId, theme->getColour (7));
-    setColour (juce::DrawableButton::backgroundOnColourId, theme->getColour (4));
+    setColour (juce::DrawableButton::backgroundColourId, theme->getColour (ThemeColour::buttonBackground));
+    setColour (juce::DrawableButton::backgroundOnColourId, theme->getColour (ThemeColour::accent));
 }
 
 void IconButton::resized()

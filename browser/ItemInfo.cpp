@@ -52,15 +52,15 @@ void ItemInfo::Header::ButtonOK::lookAndFeelChanged()
 {
     // Skips IconButton's accent: the check mark keeps the OK colours.
     juce::DrawableButton::lookAndFeelChanged();
-    const auto colour = okTheme->getColour (7);
+    const auto colour = okTheme->getColour (ThemeColour::buttonBackground);
 
     if (auto* image = getNormalImage())
         image->replaceColour (okColour, colour);
 
     okColour = colour;
     setColour (juce::TextButton::textColourOffId, colour);
-    setColour (juce::DrawableButton::backgroundColourId, okTheme->getColour (6));
-    setColour (juce::DrawableButton::backgroundOnColourId, okTheme->getColour (4));
+    setColour (juce::DrawableButton::backgroundColourId, okTheme->getColour (ThemeColour::confirmButton));
+    setColour (juce::DrawableButton::backgroundOnColourId, okTheme->getColour (ThemeColour::accent));
 }
 
 ItemInfo::Header::Header (const juce::String& title, bool showEditButton)
@@ -692,9 +692,9 @@ void ItemInfo::showTagsMenu()
 //==============================================================================
 void ItemInfo::lookAndFeelChanged()
 {
-    nameLabel.setColour (juce::Label::textColourId, theme->getColour (0));
-    authorEditor.setColour (juce::TextEditor::outlineColourId, theme->getColour (3));
-    descriptionEditor.setColour (juce::TextEditor::outlineColourId, theme->getColour (3));
+    nameLabel.setColour (juce::Label::textColourId, theme->getColour (ThemeColour::text));
+    authorEditor.setColour (juce::TextEditor::outlineColourId, theme->getColour (ThemeColour::line));
+    descriptionEditor.setColour (juce::TextEditor::outlineColourId, theme->getColour (ThemeColour::line));
 }
 
 void ItemInfo::resized()

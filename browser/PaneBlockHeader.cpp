@@ -35,7 +35,7 @@ PaneBlockHeader::PaneBlockHeader (const juce::String& title) : titleLabel ({})
 void PaneBlockHeader::lookAndFeelChanged()
 {
     using BrowserIcons::Icon;
-    const auto accent = theme->getColour (5);
+    const auto accent = theme->getColour (ThemeColour::accentText);
     const auto contrasting = accent.contrasting (0.95f);
 
     const auto right = BrowserIcons::createCopy (Icon::caretRight, accent);

@@ -34,7 +34,7 @@ bool anyReadOnly (const juce::Array<ContentItem*>& items)
 //==============================================================================
 void ResultsList::Containter::paint (juce::Graphics& g)
 {
-    g.setColour (list.theme->getColour (28));
+    g.setColour (list.theme->getColour (ThemeColour::readOnlyBackground));
 
     for (int x = list.columnWidth; x < getWidth(); x += list.columnWidth)
         g.drawVerticalLine (x, 0.0f, (float) getHeight());
@@ -345,15 +345,17 @@ juce::Colour ResultsList::getRowsColour() const
     const auto alpha = isEnabled() ? 1.0f : 0.5f;
     auto& look = getLookAndFeel();
     const auto windowId = DefaultLookAndFeel::windowBackgroundColourId;
-    const auto window = look.isColourSpecified (windowId) ? look.findColour (windowId) : theme->getColour (9);
-    auto rows = ColourContrast::over (theme->getColour (23).withMultipliedAlpha (alpha), window);
+    const auto window = look.isColourSpecified (windowId) ? look.findColour (windowId)
+                                                          : theme->getColour (ThemeColour::windowBackground);
+    auto rows =
+        ColourContrast::over (theme->getColour (ThemeColour::listBackground).withMultipliedAlpha (alpha), window);
     return editView ? ColourContrast::over (orange.withMultipliedAlpha (alpha), rows) : rows;
 }
 
 void ResultsList::paint (juce::Graphics& g)
 {
     const auto alpha = isEnabled() ? 1.0f : 0.5f;
-    g.setColour (theme->getColour (23).withMultipliedAlpha (alpha));
+    g.setColour (theme->getColour (ThemeColour::listBackground).withMultipliedAlpha (alpha));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 4.0f);
 
     if (editView)

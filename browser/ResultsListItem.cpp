@@ -128,9 +128,9 @@ ResultsList::Item::Colours ResultsList::Item::getColours (bool hovered) const
     if (! list.editView)
     {
         if (selected)
-            colours.fill = theme.getColour (27);
+            colours.fill = theme.getColour (ThemeColour::resultSelected);
         else if (hovered)
-            colours.fill = theme.getColour (26);
+            colours.fill = theme.getColour (ThemeColour::resultHovered);
     }
 
     // The theme's text colours do not read on the selection's orange in
@@ -138,7 +138,8 @@ ResultsList::Item::Colours ResultsList::Item::getColours (bool hovered) const
     // where they would not. The tiles of the edit view are disabled, but they
     // name the items being edited: their text keeps its full strength.
     const auto under = ColourContrast::over (colours.fill, list.getRowsColour());
-    const auto text = ColourContrast::readableOn (under, theme.getColour (hovered && selected ? 25 : 24));
+    const auto text = ColourContrast::readableOn (
+        under, theme.getColour (hovered && selected ? ThemeColour::resultTextSelected : ThemeColour::resultText));
     colours.text = isEnabled() || list.editView ? text : text.withMultipliedAlpha (0.5f);
     return colours;
 }

@@ -32,18 +32,19 @@ PatternAllocationComp::Item::Item (const Pair& texts)
 
 void PatternAllocationComp::Item::lookAndFeelChanged()
 {
-    nameLabel.setColour (juce::Label::textColourId, theme->getColour (0));
-    slotLabel.setColour (juce::Label::textColourId, ColourContrast::readableOn (getSlotColour(), theme->getColour (0)));
+    nameLabel.setColour (juce::Label::textColourId, theme->getColour (ThemeColour::text));
+    slotLabel.setColour (juce::Label::textColourId,
+                         ColourContrast::readableOn (getSlotColour(), theme->getColour (ThemeColour::text)));
 }
 
 juce::Colour PatternAllocationComp::Item::getSlotColour() const
 {
-    return theme->getColour (21);
+    return theme->getColour (ThemeColour::tagOnDisabled);
 }
 
 void PatternAllocationComp::Item::paint (juce::Graphics& g)
 {
-    const auto outline = theme->getColour (3);
+    const auto outline = theme->getColour (ThemeColour::line);
     DrawingHelpers::fillSideRoundedRectangle (g, { 0, 0, slotWidth, rowHeight }, DrawingHelpers::RoundedSide::left,
                                               getSlotColour(), cornerSize);
     DrawingHelpers::strokeRoundedRectangle (g, getLocalBounds(), outline, cornerSize, 1.0f);
@@ -88,7 +89,7 @@ void PatternAllocationComp::resized()
 }
 
 //==============================================================================
-SceneBrowser::SceneBrowser (BasePluginEditor& owner, int type, const Resources& newResources)
+SceneBrowser::SceneBrowser (BasePlugin& owner, ContentTypeId type, const Resources& newResources)
     : ContentBrowser (owner, type, newResources)
 {
 }

@@ -54,7 +54,7 @@ private:
 class SceneBrowser : public ContentBrowser
 {
 public:
-    SceneBrowser (BasePluginEditor& editor, int contentType, const Resources& resources);
+    SceneBrowser (BasePlugin& plugin, ContentTypeId contentType, const Resources& resources);
 
     /** None for a scene of play mode External, one whose bank is empty, or
         an item of a source that holds no scenes. */

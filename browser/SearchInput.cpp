@@ -5,7 +5,7 @@
 
 SearchInput::SearchInput (const juce::String& placeholder) : juce::TextEditor ({}, 0)
 {
-    setTextToShowWhenEmpty (placeholder, theme->getColour (14));
+    setTextToShowWhenEmpty (placeholder, theme->getColour (ThemeColour::placeholderText));
     setSelectAllWhenFocused (true);
 
     onTextChange = [this] { searchTextChanged(); };
@@ -63,11 +63,11 @@ void SearchInput::escapeSearch()
 void SearchInput::lookAndFeelChanged()
 {
     juce::TextEditor::lookAndFeelChanged();
-    setTextToShowWhenEmpty (getTextToShowWhenEmpty(), theme->getColour (14));
-    applyColourToAllText (theme->getColour (0), true);
-    setColour (juce::TextEditor::textColourId, theme->getColour (0));
+    setTextToShowWhenEmpty (getTextToShowWhenEmpty(), theme->getColour (ThemeColour::placeholderText));
+    applyColourToAllText (theme->getColour (ThemeColour::text), true);
+    setColour (juce::TextEditor::textColourId, theme->getColour (ThemeColour::text));
 
-    const auto accent = theme->getColour (5);
+    const auto accent = theme->getColour (ThemeColour::accentText);
 
     if (auto* image = clearButton.getNormalImage())
         image->replaceColour (iconColour, accent);

@@ -14,9 +14,9 @@ constexpr const char* versionOneExtension = ".vl";
 constexpr const char* versionOneSixExtension = ".vlptrb";
 } // namespace
 
-SequencerBrowser::SequencerBrowser (BasePluginEditor& owner, int type, const Resources& newResources)
+SequencerBrowser::SequencerBrowser (BasePlugin& owner, ContentTypeId type, const Resources& newResources)
     : ContentBrowser (owner, type, newResources),
-      patternTarget (dynamic_cast<InstrumentContentTarget*> (&getPlugin())),
+      patternTarget (dynamic_cast<InstrumentContentTarget*> (&getPlugin().getContentTypes())),
       legacyFolder (getUserFolder().getChildFile ("Legacy"))
 {
     // Extensions compare ignoring case, as on the file systems the banks

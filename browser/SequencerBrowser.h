@@ -21,7 +21,7 @@ public:
     static constexpr const char* reportTitle = "Import - Legacy Bank of Patterns";
     static constexpr int maximumCopyNumber = 100;
 
-    SequencerBrowser (BasePluginEditor& editor, int contentType, const Resources& resources);
+    SequencerBrowser (BasePlugin& plugin, ContentTypeId contentType, const Resources& resources);
     ~SequencerBrowser() override;
 
     bool removeContentSource (ContentSource* source) override;

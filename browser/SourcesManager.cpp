@@ -51,13 +51,13 @@ void SourcesManager::Item::updateColours()
 {
     if (hovered)
     {
-        setColour (juce::TextButton::textColourOffId, theme->getColour (5));
-        setColour (juce::TextButton::textColourOnId, theme->getColour (5));
+        setColour (juce::TextButton::textColourOffId, theme->getColour (ThemeColour::accentText));
+        setColour (juce::TextButton::textColourOnId, theme->getColour (ThemeColour::accentText));
     }
     else
     {
-        setColour (juce::TextButton::textColourOffId, theme->getColour (1));
-        setColour (juce::TextButton::textColourOnId, theme->getColour (0));
+        setColour (juce::TextButton::textColourOffId, theme->getColour (ThemeColour::secondaryText));
+        setColour (juce::TextButton::textColourOnId, theme->getColour (ThemeColour::text));
     }
 
     updateIconColours();

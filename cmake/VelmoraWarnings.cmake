@@ -16,3 +16,23 @@ function(velmora_glob_sources out_var folder)
         "${folder}/*.cpp" "${folder}/*.h")
     set(${out_var} ${found} PARENT_SCOPE)
 endfunction()
+
+# The layers' direction, kept by the build: the library fails to build when
+# one of its files includes a header of a folder given here (a layer above
+# it). The check runs again whenever one of its files changes.
+function(velmora_forbid_includes target)
+    get_target_property(files ${target} SOURCES)
+    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}_layering.stamp")
+    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_layering.txt")
+    string(REPLACE ";" "\n" lines "${files}")
+    string(REPLACE ";" "," forbidden "${ARGN}")
+    file(WRITE "${list_file}" "${lines}\n")
+    add_custom_command(OUTPUT "${stamp}"
+        COMMAND "${CMAKE_COMMAND}" "-DLIST_FILE=${list_file}" "-DFORBIDDEN=${forbidden}" "-DLIBRARY=${target}"
+            "-DSTAMP=${stamp}" -P "${PROJECT_SOURCE_DIR}/cmake/VelmoraCheckLayering.cmake"
+        DEPENDS ${files} "${PROJECT_SOURCE_DIR}/cmake/VelmoraCheckLayering.cmake"
+        COMMENT "Checking that ${target} includes no higher layer"
+        VERBATIM)
+    add_custom_target(${target}_layering DEPENDS "${stamp}")
+    add_dependencies(${target} ${target}_layering)
+endfunction()

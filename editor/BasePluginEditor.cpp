@@ -7,6 +7,7 @@
 
 #include "framework/parameters/ParameterManager.h"
 #include "framework/plugin/BasePlugin.h"
+#include "framework/plugin/GenericPresetContent.h"
 #include "gui/dialogs/ScaledGUI.h"
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/lookandfeel/ScopedDefaultLookAndFeel.h"
@@ -338,7 +339,9 @@ void BasePluginEditor::initialise()
 {
     scanSkins();
 
-    if (plugin.hasGenericPresets())
+    // The generic browser serves the generic presets; a product with content
+    // kinds of its own brings its own browsers.
+    if (dynamic_cast<const GenericPresetContent*> (&plugin.getContentTypes()) != nullptr)
         createGenericPresetBrowser();
 
     if (findSkin (defaultSkin) < 0)
@@ -402,7 +405,7 @@ int BasePluginEditor::findSkin (const SkinId& id) const
 
 juce::File BasePluginEditor::getSkinsFolder() const
 {
-    return plugin.getFolder ("AppData").getChildFile ("Skins");
+    return plugin.getFolders().getFolder ("AppData").getChildFile ("Skins");
 }
 
 juce::File BasePluginEditor::getSkinFile (const SkinId& id) const
@@ -619,14 +622,14 @@ void BasePluginEditor::alertWindowResult (Norvik::AlertWindow* window, int code)
         restoreDefaultAlert.reset();
 
         if (code == Norvik::AlertWindow::okResult)
-            plugin.resetUserDefaultState();
+            plugin.getStateCodec().resetUserDefaultState();
     }
     else if (window == saveDefaultAlert.get())
     {
         saveDefaultAlert.reset();
 
         if (code == Norvik::AlertWindow::okResult)
-            plugin.saveUserDefaultState();
+            plugin.getStateCodec().saveUserDefaultState();
     }
     else if (window == mapOverwriteAlert.get())
     {
@@ -657,14 +660,15 @@ void BasePluginEditor::parameterChanged (Parameter* parameter)
 void BasePluginEditor::handleParameterChange (Parameter& parameter)
 {
     const auto index = parameter.getIndex();
-    const auto isOfType = [this, index] (int type) { return plugin.getContentTypeInfo (type).ranges.contains (index); };
+    const auto isOfType = [this, index] (int type)
+    { return plugin.getContentTypes().getInfo (type).ranges.contains (index); };
 
     // The host cannot follow what it does not automate: it is told, so that
     // it saves the project with the change.
-    if (! parameter.isAuto() && isOfType (0))
+    if (! parameter.isAuto() && isOfType (ContentTypes::mainType))
         notifyHost();
 
-    if (isOfType (BasePlugin::notPresetableContentType) || isOfType (BasePlugin::editorContentType))
+    if (isOfType (ContentTypes::notPresetableType) || isOfType (ContentTypes::editorType))
         notifyHost();
 
     if (index == BasePlugin::realtimeQualityIndex || index == BasePlugin::offlineQualityIndex)
@@ -741,7 +745,7 @@ std::unique_ptr<juce::XmlElement> BasePluginEditor::createStateXml (bool) const
     skin->setAttribute ("theme", wantedSkin.theme);
     skin->setAttribute ("name", wantedSkin.name);
 
-    if (auto preset = plugin.getSectionPresetXml (BasePlugin::editorContentType))
+    if (auto preset = plugin.getContentTypes().getSectionPresetXml (ContentTypes::editorType))
         state->addChildElement (preset.release());
 
     writeBrowserStates (*state->createNewChildElement ("Browsers"));
@@ -759,7 +763,8 @@ bool BasePluginEditor::restoreStateXml (const juce::XmlElement* element)
         selectSkinFromState (
             { skin->getStringAttribute ("theme", getDefaultTheme()), skin->getStringAttribute ("name") });
 
-    plugin.loadPresetXml (BasePlugin::findChildIgnoringCase (*element, "Preset"), BasePlugin::editorContentType);
+    plugin.getContentTypes().loadPresetXml (PluginStateCodec::findChildIgnoringCase (*element, "Preset"),
+                                            ContentTypes::editorType);
 
     if (auto* browsers = element->getChildByName ("Browsers"))
         restoreBrowserStates (*browsers);

@@ -3,6 +3,7 @@
 #include "editor/SkinId.h"
 #include "framework/parameters/Parameter.h"
 #include "framework/parameters/ParameterController.h"
+#include "framework/plugin/ContentTypeId.h"
 #include "framework/plugin/PluginEditorInterface.h"
 #include "gui/dialogs/AlertWindow.h"
 #include "gui/dialogs/FrontWindow.h"
@@ -283,7 +284,7 @@ public:
     /** The browser of a content type: the generic browser for every type
         here (null without generic presets). The state of every type's
         browser is part of the editor's state. */
-    virtual ContentBrowser* getContentBrowser (int contentType) const;
+    virtual ContentBrowser* getContentBrowser (ContentTypeId contentType) const;
     ContentBrowser* getGenericBrowser() const noexcept { return genericBrowser.get(); }
     /** Lent to every browser of the editor. */
     ContentBrowserLAF& getBrowserLookAndFeel() const noexcept { return *browserLookAndFeel; }
@@ -336,17 +337,17 @@ protected:
 
     /** Loads the type's default item from its factory source; the type's
         browser then shows no selection. Nothing without either. */
-    void loadDefaultItem (int type);
+    void loadDefaultItem (ContentTypeId type);
 
     /** Keeps the state of the content type, as a preset, for a Cancel of its
         browser to bring back whole, edits made after the last load included.
         Only one browser is open at a time, so one snapshot serves them all:
         made when a browser is shown, it replaces the one before. */
-    void takeStateSnapshot (int type);
+    void takeStateSnapshot (ContentTypeId type);
     /** Applies the snapshot when it was taken of the type; nothing else. */
-    void restoreStateSnapshot (int type);
+    void restoreStateSnapshot (ContentTypeId type);
     /** A preset that holds all the type's state: a plain preset here. */
-    virtual std::unique_ptr<Preset> createStateSnapshot (int type);
+    virtual std::unique_ptr<Preset> createStateSnapshot (ContentTypeId type);
 
     BasePlugin& plugin;
     ParameterManager* parameterManager;
@@ -406,7 +407,7 @@ private:
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<Preset> stateSnapshot;
-    int stateSnapshotType = -1;
+    ContentTypeId stateSnapshotType;
     std::vector<ShownPopup> shownPopups;
     float systemScale = 1.0f;
     float previousSystemScale = 1.0f;

@@ -10,7 +10,7 @@
 // generic presets with the commands of the "PresetName" display, and the
 // browsers' states inside the editor's state.
 
-ContentBrowser* BasePluginEditor::getContentBrowser (int) const
+ContentBrowser* BasePluginEditor::getContentBrowser (ContentTypeId) const
 {
     return genericBrowser.get();
 }
@@ -20,8 +20,8 @@ void BasePluginEditor::createGenericPresetBrowser()
     if (genericBrowser != nullptr)
         removeChildComponent (genericBrowser.get());
 
-    genericBrowser =
-        std::make_unique<ContentBrowser> (*this, 0, ContentBrowser::Resources { "main", "preset", "presets" });
+    genericBrowser = std::make_unique<ContentBrowser> (plugin, ContentTypes::mainType,
+                                                       ContentBrowser::Resources { "main", "preset", "presets" });
     genericBrowser->setLookAndFeel (browserLookAndFeel.get());
     addChildComponent (*genericBrowser);
     genericBrowser->setSize (juce::roundToInt (getWidth() * 0.9), juce::roundToInt (getHeight() * 0.9));
@@ -64,21 +64,21 @@ void BasePluginEditor::presetNameDisplayCommand (PresetNameDisplay* display, int
 
         case PresetNameDisplay::commandSave:
             if (browser != nullptr)
-                browser->saveCurrentAs (plugin.getCurrentItemName (0));
+                browser->saveCurrentAs (plugin.getContentTypes().getCurrentItemName (ContentTypes::mainType));
             break;
 
-        case PresetNameDisplay::commandInit: loadDefaultItem (0); break;
+        case PresetNameDisplay::commandInit: loadDefaultItem (ContentTypes::mainType); break;
 
-        case PresetNameDisplay::commandReload: plugin.revertContent (0); break;
+        case PresetNameDisplay::commandReload: plugin.getContentTypes().revert (ContentTypes::mainType); break;
         default: break;
     }
 }
 
-void BasePluginEditor::loadDefaultItem (int type)
+void BasePluginEditor::loadDefaultItem (ContentTypeId type)
 {
-    auto* factory = plugin.getFactoryContent (type);
+    auto* factory = plugin.getContentTypes().getFactorySource (type);
 
-    if (factory == nullptr || ! factory->loadItemByName (plugin.getDefaultItemName (type)))
+    if (factory == nullptr || ! factory->loadItemByName (plugin.getContentTypes().getDefaultItemName (type)))
         return;
 
     // The results keep no selection: the default item is a starting point,
@@ -88,29 +88,29 @@ void BasePluginEditor::loadDefaultItem (int type)
         browser->getResultsList().deselectAll();
 }
 
-void BasePluginEditor::takeStateSnapshot (int type)
+void BasePluginEditor::takeStateSnapshot (ContentTypeId type)
 {
     stateSnapshot = createStateSnapshot (type);
     stateSnapshotType = type;
-    plugin.storeStateToPreset (stateSnapshot.get(), type);
+    plugin.getContentTypes().storeStateToPreset (stateSnapshot.get(), type);
 }
 
-void BasePluginEditor::restoreStateSnapshot (int type)
+void BasePluginEditor::restoreStateSnapshot (ContentTypeId type)
 {
     // The whole state of the type comes back, not only the item's name:
     // edits made after the item loaded are undone too.
     if (stateSnapshot != nullptr && stateSnapshotType == type)
-        plugin.loadPreset (stateSnapshot.get(), type, true);
+        plugin.getContentTypes().loadPreset (stateSnapshot.get(), type, true);
 }
 
-std::unique_ptr<Preset> BasePluginEditor::createStateSnapshot (int)
+std::unique_ptr<Preset> BasePluginEditor::createStateSnapshot (ContentTypeId)
 {
     return std::make_unique<Preset>();
 }
 
 void BasePluginEditor::writeBrowserStates (juce::XmlElement& browsers) const
 {
-    for (int type = 0; type < plugin.getNumContentTypes(); ++type)
+    for (int type = 0; type < plugin.getContentTypes().getNumTypes(); ++type)
         if (auto* browser = getContentBrowser (type))
             if (auto xml = browser->saveState().createXml())
                 browsers.addChildElement (xml.release());
@@ -122,9 +122,9 @@ void BasePluginEditor::restoreBrowserStates (const juce::XmlElement& browsers)
     // does not have is skipped, and each browser checks its own element.
     for (auto* element : browsers.getChildWithTagNameIterator ("ContentBrowser"))
     {
-        const auto type = plugin.getContentTypeFromName (element->getStringAttribute ("name"));
+        const auto type = plugin.getContentTypes().getTypeFromName (element->getStringAttribute ("name"));
 
-        if (type >= 0)
+        if (! type.isNone())
             if (auto* browser = getContentBrowser (type))
                 browser->loadState (juce::ValueTree::fromXml (*element));
     }

@@ -46,7 +46,7 @@ juce::PopupMenu BasePluginEditor::createSettingsMenu()
     menu.addSeparator();
     menu.addItem (aboutId, "About");
 
-    if (plugin.isDeveloperMode())
+    if (plugin.getFolders().isDeveloperMode())
     {
         menu.addSeparator();
         menu.addItem (printScreenId, "Print Screen");

@@ -127,7 +127,7 @@ void BasePluginEditor::resetWidgetParameter (const juce::MouseEvent& event, bool
 
 void BasePluginEditor::revertParameter (Parameter& parameter)
 {
-    plugin.revertParameter (parameter.getIndex());
+    plugin.getContentTypes().revertParameter (parameter.getIndex());
 }
 
 void BasePluginEditor::showParameterTooltip (Parameter& parameter, juce::Component& target)

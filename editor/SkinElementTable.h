@@ -43,13 +43,24 @@ enum class Press
 
 inline constexpr int noParameter = -1;
 
+/** The index of what an element is bound to: a product parameter, one of the
+    framework's own (ParameterManager::presetNameIndex) or noParameter. */
+struct BoundParameter
+{
+    int index;
+
+    constexpr BoundParameter (ParamId id) noexcept : index (parameterIndexOf (id)) {}
+    constexpr BoundParameter (int frameworkIndex) noexcept : index (frameworkIndex) {}
+    constexpr operator int() const noexcept { return index; }
+};
+
 struct Element
 {
     const char* name;
     Kind kind;
     bool optional;
     int frames;
-    int parameter;
+    BoundParameter parameter;
     Press press;
 };
 

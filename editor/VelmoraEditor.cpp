@@ -11,8 +11,8 @@
 VelmoraEditor::VelmoraEditor (Velmora& instrument)
     : BasePluginEditor (instrument),
       velmora (instrument),
-      sequencer (instrument.getSequencer()),
-      randomizer (instrument.getRandomizer()),
+      sequencer (instrument.getProcessor().getSequencer()),
+      randomizer (instrument.getContent().getRandomizer()),
       velmoraParameters (static_cast<VelmoraParameterManager&> (instrument.getParameterManager())),
       noteVelocitySettings (instrument),
       synthesisSettings (instrument),
@@ -21,23 +21,23 @@ VelmoraEditor::VelmoraEditor (Velmora& instrument)
     createBrowsers();
 
     // Registered once; the plug-in outlives the editor.
-    velmora.addListener (this);
+    velmora.getContent().addListener (this);
     sequencer.addListener (this);
 
     installMenuBuilders();
     installBankCallbacks();
 
     // Keys pressed while no editor was open are no news to this one.
-    for (int index = ParamId::selectPattern1; index <= ParamId::randomizerDraw; ++index)
-        velmora.takePatternKeyPress (index);
+    for (const auto key : VelmoraProcessor::patternKeys)
+        velmora.getProcessor().takePatternKeyPress (key);
     fillDistortionModelNames();
 
     // The randomizer's preset name shows its edits ("*").
     randomizer.onPresetModified = [this]
     { parameterManager->setValueFromText (ParamId::randomizerPreset, randomizer.getPreset().name); };
 
-    for (auto* window : { static_cast<WindowComponent*> (&noteVelocitySettings),
-                          static_cast<WindowComponent*> (&synthesisSettings) })
+    for (auto* window :
+         { static_cast<WindowComponent*> (&noteVelocitySettings), static_cast<WindowComponent*> (&synthesisSettings) })
     {
         window->fitToContent();
         addChildComponent (window);
@@ -50,10 +50,10 @@ VelmoraEditor::~VelmoraEditor()
     // The editor leaves every list and callback of the plug-in, which
     // outlives it.
     randomizer.onPresetModified = nullptr;
-    velmora.getSequencerBank().onPatternChanged = nullptr;
-    velmora.getArpeggiatorBank().onPatternChanged = nullptr;
+    velmora.getContent().getSequencerBank().onPatternChanged = nullptr;
+    velmora.getContent().getArpeggiatorBank().onPatternChanged = nullptr;
     sequencer.removeListener (this);
-    velmora.removeListener (this);
+    velmora.getContent().removeListener (this);
     releaseSkin();
     removeChildComponent (&noteVelocitySettings);
     removeChildComponent (&synthesisSettings);
@@ -63,7 +63,7 @@ VelmoraEditor::~VelmoraEditor()
 void VelmoraEditor::fillDistortionModelNames()
 {
     // The model menu lists the factory models only; without them it is empty.
-    if (auto* factory = plugin.getFactoryContent (VelmoraContentTypes::distortionPresets))
+    if (auto* factory = plugin.getContentTypes().getFactorySource (ContentKind::distortion))
     {
         distortionModelNames = factory->getItemNames();
         distortionModelNames.sortNatural();
@@ -71,34 +71,41 @@ void VelmoraEditor::fillDistortionModelNames()
 }
 
 //==============================================================================
+namespace
+{
+// The synced delay times of each side: the scale and the fraction of a beat.
+constexpr ParamRange leftDelayRate { ParamId::delayLScale, ParamId::delayLRateDenominator };
+constexpr ParamRange rightDelayRate { ParamId::delayRScale, ParamId::delayRRateDenominator };
+constexpr ParamRange delayRates = leftDelayRate.through (rightDelayRate);
+constexpr ParamRange randomizerAmounts { ParamId::randomizerNoteAmount, ParamId::randomizerVibratoAmount };
+
+bool isCalibrationParameter (int index)
+{
+    return ParamGroup::calibration.from (ParamId::tm3CutoffTuning).containsIndex (index);
+}
+} // namespace
+
 juce::String VelmoraEditor::getParameterInfoText (Parameter& parameter)
 {
-    const auto index = parameter.getIndex();
+    const auto id = paramIdAt (parameter.getIndex());
 
-    if (index >= ParamId::delayLScale && index <= ParamId::delayLRateDenominator)
+    if (leftDelayRate.contains (id))
         return velmoraParameters.isLeftDelayBufferExceeded() ? "Delay Buffer Size Exceeded" : "";
 
-    if (index >= ParamId::delayRScale && index <= ParamId::delayRRateDenominator)
+    if (rightDelayRate.contains (id))
         return velmoraParameters.isRightDelayBufferExceeded() ? "Delay Buffer Size Exceeded" : "";
 
     return parameter.getDisplayText();
 }
 
-namespace
-{
-bool isCalibrationParameter (int index)
-{
-    return index >= ParamId::tm3CutoffTuning && index <= ParamId::ba662Noise;
-}
-} // namespace
-
 bool VelmoraEditor::showsTooltipFor (int parameterIndex)
 {
-    if (parameterIndex >= ParamId::delayLScale && parameterIndex <= ParamId::delayRRateDenominator)
+    const auto id = paramIdAt (parameterIndex);
+
+    if (delayRates.contains (id))
         return true;
 
-    return (parameterIndex == ParamId::patternShuffle || parameterIndex == ParamId::patternStepLength)
-           && isKeyboardView();
+    return (id == ParamId::patternShuffle || id == ParamId::patternStepLength) && isKeyboardView();
 }
 
 int VelmoraEditor::getTooltipPlacement (int parameterIndex)
@@ -116,7 +123,7 @@ juce::Point<int> VelmoraEditor::getTooltipOffset (int parameterIndex)
     if (isCalibrationParameter (parameterIndex))
         return { 0, 10 };
 
-    if (parameterIndex >= ParamId::randomizerNoteAmount && parameterIndex <= ParamId::randomizerVibratoAmount)
+    if (randomizerAmounts.containsIndex (parameterIndex))
         return {};
 
     return { 0, -10 };
@@ -160,7 +167,7 @@ void VelmoraEditor::refreshDisplays (bool visible)
         }
 
         // The core's meter is read without its lock: its levels are atomics.
-        auto& engine = velmora.getEngine();
+        auto& engine = velmora.getProcessor().getEngine();
         constexpr auto firstLeft = element ("DiodeL_6");
         constexpr auto firstRight = element ("DiodeR_6");
 
@@ -174,7 +181,7 @@ void VelmoraEditor::refreshDisplays (bool visible)
         }
 
         // A synchronised delay time depends on the tempo.
-        if (velmora.takeTempoChanged())
+        if (velmora.getProcessor().takeTempoChanged())
             updateDelayWarnings();
     }
 

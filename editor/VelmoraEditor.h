@@ -43,13 +43,13 @@ class Skin;
     the sequencer for their news. Message thread. */
 class VelmoraEditor : public BasePluginEditor,
                       public juce::Slider::Listener,
-                      public Velmora::Listener,
+                      public VelmoraContent::Listener,
                       public Sequencer::Listener,
                       public AnimatedComponent::Listener
 {
 public:
     static constexpr int productBaseWidth = 1180;
-    static constexpr int numBrowsers = 12;
+    static constexpr int numBrowsers = ContentKinds::count;
     static constexpr int numEffects = 5;
     static constexpr int numMeterLeds = 11;
     static constexpr int patternsPerBank = 12;
@@ -121,7 +121,7 @@ public:
             next step once its key is released, and a key pressed while
             another is held enters legato on the next step. The pattern is
             marked modified only when a step changed. */
-        void handlePatternToggle (int parameterIndex, bool pressed);
+        void handlePatternToggle (ParamId key, bool pressed);
 
         /** A step button shows its step, a part button its 16 steps. */
         void buttonClicked (juce::Button* button) override;
@@ -287,7 +287,7 @@ public:
     juce::String getDefaultTheme() const override { return "Light"; }
 
     /** The browser of the type; any other value gives the scene browser. */
-    ContentBrowser* getContentBrowser (int contentType) const override;
+    ContentBrowser* getContentBrowser (ContentTypeId contentType) const override;
     /** Closes all twelve as accepted, so a skin change keeps the current
         items. */
     void closeProductBrowsers() override;
@@ -298,20 +298,20 @@ public:
     /** By the display's skin name; a display of the selected insert or of
         the pattern follows the selected insert and the play mode; any other
         display gives the scene. */
-    int getContentTypeOfDisplay (const juce::Component* display) const;
+    ContentKind getContentTypeOfDisplay (const juce::Component* display) const;
     /** Closes all browsers as accepted; unless the type's browser was the
         open one, shows it in place at its area. The distortion browser
         opens only in developer mode. */
-    void internalBrowserShow (int type);
+    void internalBrowserShow (ContentTypeId type);
     /** The save prompt of the type's browser, proposing the current name. */
-    void saveCurrentContent (int type);
+    void saveCurrentContent (ContentTypeId type);
     /** In editor coordinates: types 0..8 cover the bottom section ("Internal
         Bottom Panel"), 9..11 the synthesis section (down to the "External
         Bottom Panel"); the whole editor before a skin is bound; empty for
         other types. */
-    juce::Rectangle<int> getBrowserArea (int type) const;
+    juce::Rectangle<int> getBrowserArea (ContentTypeId type) const;
     /** The type of the browser open through the editor, -1 for none. */
-    int getOpenBrowserType() const noexcept { return openBrowserType; }
+    ContentTypeId getOpenBrowserType() const noexcept { return openBrowserType; }
 
     void browserShown (ContentBrowser& browser);
     void browserClosed (ContentBrowser& browser, bool accepted);
@@ -343,7 +343,7 @@ public:
     /** Loaded content brings other patterns and randomizer settings: the
         pattern's views and the parameters that show its name and numbers
         follow. */
-    void contentChanged (int type) override;
+    void contentChanged (ContentKind kind) override;
     void animationStarted (AnimatedComponent& animation) override;
     void animationFinished (AnimatedComponent& animation) override;
     /** A tab dragged along the insert selector moves its effect in the
@@ -443,7 +443,7 @@ protected:
         loaded; other parameters to their content's reference. */
     void revertParameter (Parameter& parameter) override;
     /** A scene preset for the scene, a plain one for the other preset types. */
-    std::unique_ptr<Preset> createStateSnapshot (int type) override;
+    std::unique_ptr<Preset> createStateSnapshot (ContentTypeId type) override;
 
 private:
     /** What a pattern or randomizer browser's Cancel brings back. Their loads
@@ -474,47 +474,47 @@ private:
 
     void createBrowsers();
     void deleteBrowsers();
-    void initializeBrowser (int type);
+    void initializeBrowser (ContentKind kind);
     void placeBrowsers();
     void placePatternAreas (Skin& skin);
     void listenToElements();
     void replayParameters();
     /** The product's reaction to a parameter's value, from the table of
         reactions. */
-    void reactToParameter (int index);
+    void reactToParameter (ParamId id);
     // The reactions of the table (VelmoraEditorReactions.cpp); each is given
-    // the parameter's index.
-    void showTuningExtended (int index);
-    void reactToInsertActive (int index);
-    void reactToInsertName (int index);
-    void showDelayTimeOrScale (int index);
-    void reactToDelayRate (int index);
-    void reactToPlayMode (int index);
-    void reactToSelectedInsert (int index);
-    void reactToChainOrder (int index);
-    void reactToSequencerMode (int index);
-    void reactToPatternFollow (int index);
-    void reactToSelectedPattern (int index);
-    void reactToSeqView (int index);
-    void reactToPatternNumber (int index);
-    void reactToSelectPattern (int index);
-    void reactToSelectBank (int index);
-    void reactToKeypad (int index);
-    void reactToTranspose (int index);
-    void reactToShift (int index);
-    void reactToClear (int index);
-    void reactToCopy (int index);
-    void reactToPaste (int index);
-    void reactToRandomizerDraw (int index);
-    void reactToRandomizerAmount (int index);
-    void reactToRandomizerSeed (int index);
+    // the parameter that changed.
+    void showTuningExtended (ParamId id);
+    void reactToInsertActive (ParamId id);
+    void reactToInsertName (ParamId id);
+    void showDelayTimeOrScale (ParamId id);
+    void reactToDelayRate (ParamId id);
+    void reactToPlayMode (ParamId id);
+    void reactToSelectedInsert (ParamId id);
+    void reactToChainOrder (ParamId id);
+    void reactToSequencerMode (ParamId id);
+    void reactToPatternFollow (ParamId id);
+    void reactToSelectedPattern (ParamId id);
+    void reactToSeqView (ParamId id);
+    void reactToPatternNumber (ParamId id);
+    void reactToSelectPattern (ParamId id);
+    void reactToSelectBank (ParamId id);
+    void reactToKeypad (ParamId id);
+    void reactToTranspose (ParamId id);
+    void reactToShift (ParamId id);
+    void reactToClear (ParamId id);
+    void reactToCopy (ParamId id);
+    void reactToPaste (ParamId id);
+    void reactToRandomizerDraw (ParamId id);
+    void reactToRandomizerAmount (ParamId id);
+    void reactToRandomizerSeed (ParamId id);
     struct ButtonAction;
     /** What the clicks on the skin's buttons do (VelmoraEditorControls.cpp). */
     static const ButtonAction buttonActions[];
     struct Reaction;
     /** What each parameter's change does (VelmoraEditorReactions.cpp). */
     static const Reaction reactions[];
-    static const Reaction* findReaction (int index);
+    static const Reaction* findReaction (ParamId id);
     void installBankCallbacks();
     void patternBankChanged (int playModeOfBank, int index);
     Pattern& clipboardOfPlayMode() noexcept;
@@ -570,7 +570,7 @@ private:
     // 13. Layout and state words.
     int externalBottom = 0, internalBottom = 0;
     int shownBank = 0;
-    int openBrowserType = -1;
+    ContentTypeId openBrowserType;
     juce::StringArray distortionModelNames;
     juce::Colour normalTextColour, alertTextColour;
     std::atomic<int> stateRestoredFlag { 0 };

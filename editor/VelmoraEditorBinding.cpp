@@ -23,20 +23,33 @@ constexpr bool allFound (const std::array<int, size>& indices)
 
 /** The buttons whose clicks the editor acts on. */
 constexpr std::array listenedButtons {
-    VelmoraEditor::element ("Synthesis Save"),           VelmoraEditor::element ("Insert Expand"),          VelmoraEditor::element ("Insert Save"),
-    VelmoraEditor::element ("Insert Save Alt"),          VelmoraEditor::element ("Insert Collapse"),        VelmoraEditor::element ("Pattern Export Alt"),
-    VelmoraEditor::element ("Pattern Export"),           VelmoraEditor::element ("Pattern Save"),           VelmoraEditor::element ("Pattern Prev"),
-    VelmoraEditor::element ("Pattern Next"),             VelmoraEditor::element ("Pattern Length Down"),    VelmoraEditor::element ("Pattern Length Up"),
-    VelmoraEditor::element ("Pattern Shuffle Down"),     VelmoraEditor::element ("Pattern Shuffle Up"),     VelmoraEditor::element ("Pattern Step Length Down"),
-    VelmoraEditor::element ("Pattern Step Length Up"),   VelmoraEditor::element ("Randomizer Transpose Down"), VelmoraEditor::element ("Randomizer Transpose Up"),
+    VelmoraEditor::element ("Synthesis Save"),
+    VelmoraEditor::element ("Insert Expand"),
+    VelmoraEditor::element ("Insert Save"),
+    VelmoraEditor::element ("Insert Save Alt"),
+    VelmoraEditor::element ("Insert Collapse"),
+    VelmoraEditor::element ("Pattern Export Alt"),
+    VelmoraEditor::element ("Pattern Export"),
+    VelmoraEditor::element ("Pattern Save"),
+    VelmoraEditor::element ("Pattern Prev"),
+    VelmoraEditor::element ("Pattern Next"),
+    VelmoraEditor::element ("Pattern Length Down"),
+    VelmoraEditor::element ("Pattern Length Up"),
+    VelmoraEditor::element ("Pattern Shuffle Down"),
+    VelmoraEditor::element ("Pattern Shuffle Up"),
+    VelmoraEditor::element ("Pattern Step Length Down"),
+    VelmoraEditor::element ("Pattern Step Length Up"),
+    VelmoraEditor::element ("Randomizer Transpose Down"),
+    VelmoraEditor::element ("Randomizer Transpose Up"),
 };
 static_assert (allFound (listenedButtons));
 
 /** The plus and minus buttons of the pattern's numbers, which repeat while
     held. */
 constexpr std::array repeatingButtons {
-    VelmoraEditor::element ("Pattern Length Down"),      VelmoraEditor::element ("Pattern Length Up"),     VelmoraEditor::element ("Pattern Shuffle Down"),
-    VelmoraEditor::element ("Pattern Shuffle Up"),       VelmoraEditor::element ("Pattern Step Length Down"), VelmoraEditor::element ("Pattern Step Length Up"),
+    VelmoraEditor::element ("Pattern Length Down"),      VelmoraEditor::element ("Pattern Length Up"),
+    VelmoraEditor::element ("Pattern Shuffle Down"),     VelmoraEditor::element ("Pattern Shuffle Up"),
+    VelmoraEditor::element ("Pattern Step Length Down"), VelmoraEditor::element ("Pattern Step Length Up"),
 };
 static_assert (allFound (repeatingButtons));
 
@@ -243,7 +256,8 @@ void VelmoraEditor::placePatternAreas (Skin& skin)
                                                           : pianoRollArea.getUnion (keyboardArea));
     internalPanel->addAndMakeVisible (patternEditorDrag);
     patternEditorDrag.setExportPanel (exportPanel);
-    patternEditorDrag.setDragHandles (bound.get<element ("Seq Drag Midi")>(), bound.get<element ("Seq Drag Pattern")>());
+    patternEditorDrag.setDragHandles (bound.get<element ("Seq Drag Midi")>(),
+                                      bound.get<element ("Seq Drag Pattern")>());
     moveKeepingPlace (*pianoRoll, patternEditorDrag);
     moveKeepingPlace (*keyboard, patternEditorDrag);
     patternEditorDrag.toFront (false);
@@ -256,9 +270,9 @@ void VelmoraEditor::replayParameters()
     // A background load drops the parameters' news for as long as it runs:
     // the mirrors are read again first, then the sections are set from the
     // values as they are now.
-    for (const auto index : { ParamId::sequencerMode, ParamId::patternFollow, ParamId::seqView, ParamId::tuningExtended,
-                              ParamId::playMode, ParamId::fxChainOrder, ParamId::selectedInsert, ParamId::delaySync })
-        reactToParameter (index);
+    for (const auto id : { ParamId::sequencerMode, ParamId::patternFollow, ParamId::seqView, ParamId::tuningExtended,
+                           ParamId::playMode, ParamId::fxChainOrder, ParamId::selectedInsert, ParamId::delaySync })
+        reactToParameter (id);
 
     buttonClicked (bound.get<element ("Insert Collapse")>());
 }
@@ -298,8 +312,9 @@ void VelmoraEditor::releaseSkin()
     patternEditorDrag.release();
     patternSelectorDrag.release();
 
-    for (auto* own : { static_cast<juce::Component*> (&patternEditor), static_cast<juce::Component*> (&patternEditorDrag),
-                       static_cast<juce::Component*> (&patternSelectorDrag) })
+    for (auto* own :
+         { static_cast<juce::Component*> (&patternEditor), static_cast<juce::Component*> (&patternEditorDrag),
+           static_cast<juce::Component*> (&patternSelectorDrag) })
         if (auto* parent = own->getParentComponent())
             parent->removeChildComponent (own);
 

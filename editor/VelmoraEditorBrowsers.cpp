@@ -23,19 +23,17 @@ const ContentBrowser::Resources browserResources[VelmoraEditor::numBrowsers] = {
 
 void VelmoraEditor::createBrowsers()
 {
-    using namespace VelmoraContentTypes;
-
-    for (int type = 0; type < numBrowsers; ++type)
+    for (const auto kind : ContentKinds::all)
     {
-        auto& browser = browsers[(size_t) type];
-        const auto& resources = browserResources[type];
+        auto& browser = browsers[ContentKinds::indexOf (kind)];
+        const auto& resources = browserResources[ContentKinds::indexOf (kind)];
 
-        if (type == scene)
-            browser = std::make_unique<SceneBrowser> (*this, type, resources);
-        else if (type == sequencerPatterns)
-            browser = std::make_unique<SequencerBrowser> (*this, type, resources);
+        if (kind == ContentKind::scene)
+            browser = std::make_unique<SceneBrowser> (plugin, kind, resources);
+        else if (kind == ContentKind::sequencerPatterns)
+            browser = std::make_unique<SequencerBrowser> (plugin, kind, resources);
         else
-            browser = std::make_unique<ContentBrowser> (*this, type, resources);
+            browser = std::make_unique<ContentBrowser> (plugin, kind, resources);
     }
 }
 
@@ -49,12 +47,10 @@ void VelmoraEditor::deleteBrowsers()
     }
 }
 
-ContentBrowser* VelmoraEditor::getContentBrowser (int contentType) const
+ContentBrowser* VelmoraEditor::getContentBrowser (ContentTypeId contentType) const
 {
-    if (contentType < 0 || contentType >= numBrowsers)
-        contentType = VelmoraContentTypes::scene;
-
-    return browsers[(size_t) contentType].get();
+    // The framework's own types have no browser here: the scene's stands in.
+    return browsers[ContentKinds::indexOf (VelmoraContent::kindOf (contentType).value_or (ContentKind::scene))].get();
 }
 
 void VelmoraEditor::initializeBrowsers()
@@ -62,13 +58,13 @@ void VelmoraEditor::initializeBrowsers()
     // The randomizer draws from the seed the state holds.
     reactToParameter (ParamId::randomizerSeed);
 
-    for (int type = 0; type < numBrowsers; ++type)
-        initializeBrowser (type);
+    for (const auto kind : ContentKinds::all)
+        initializeBrowser (kind);
 }
 
-void VelmoraEditor::initializeBrowser (int type)
+void VelmoraEditor::initializeBrowser (ContentKind kind)
 {
-    auto& browser = *browsers[(size_t) type];
+    auto& browser = *browsers[ContentKinds::indexOf (kind)];
     browser.setLookAndFeel (&getBrowserLookAndFeel());
     addChildComponent (browser);
 
@@ -79,7 +75,7 @@ void VelmoraEditor::initializeBrowser (int type)
     browser.onClose = [this] (ContentBrowser& closed, bool accepted) { browserClosed (closed, accepted); };
 
     // Distortion models are chosen by name and stay with the instrument.
-    if (type == VelmoraContentTypes::distortionPresets)
+    if (kind == ContentKind::distortion)
         browser.setDragOptions (false, false);
 
     browser.setTitleVisible (true);
@@ -102,10 +98,10 @@ VelmoraEditor::ReferencedSnapshot& VelmoraEditor::getReferencedSnapshot()
     return *referencedSnapshot;
 }
 
-std::unique_ptr<Preset> VelmoraEditor::createStateSnapshot (int type)
+std::unique_ptr<Preset> VelmoraEditor::createStateSnapshot (ContentTypeId type)
 {
     // A scene carries the banks and the randomizer preset as well.
-    if (type == VelmoraContentTypes::scene)
+    if (type == ContentKind::scene)
         return std::make_unique<ScenePreset>();
 
     return BasePluginEditor::createStateSnapshot (type);
@@ -114,19 +110,20 @@ std::unique_ptr<Preset> VelmoraEditor::createStateSnapshot (int type)
 void VelmoraEditor::browserShown (ContentBrowser& browser)
 {
     const auto type = browser.getContentType();
+    const auto kind = VelmoraContent::kindOf (type);
     openBrowserType = type;
 
-    if (auto* live = velmora.liveBankOf (type))
+    if (auto* live = kind ? velmora.getContent().liveBankOf (*kind) : nullptr)
     {
         auto& snapshot = getReferencedSnapshot();
         snapshot.patterns.copyPatternsFrom (*live);
-        snapshot.referencePatterns.copyPatternsFrom (*velmora.backupBankOf (type));
+        snapshot.referencePatterns.copyPatternsFrom (*velmora.getContent().backupBankOf (*kind));
     }
-    else if (type == VelmoraContentTypes::randomizerPresets)
+    else if (kind == ContentKind::randomizer)
     {
         auto& snapshot = getReferencedSnapshot();
-        snapshot.randomizer = velmora.getRandomizerPreset();
-        snapshot.referenceRandomizer = velmora.getBackupRandomizerPreset();
+        snapshot.randomizer = velmora.getContent().getRandomizerPreset();
+        snapshot.referenceRandomizer = velmora.getContent().getBackupRandomizerPreset();
     }
     else
     {
@@ -136,7 +133,7 @@ void VelmoraEditor::browserShown (ContentBrowser& browser)
 
 void VelmoraEditor::browserClosed (ContentBrowser& browser, bool accepted)
 {
-    openBrowserType = -1;
+    openBrowserType = {};
     updateEditorHeight();
 
     if (accepted)
@@ -146,17 +143,18 @@ void VelmoraEditor::browserClosed (ContentBrowser& browser, bool accepted)
     // held beyond that item (edits after its load, a scene's banks) comes
     // back from the snapshot.
     const auto type = browser.getContentType();
+    const auto kind = VelmoraContent::kindOf (type);
     const auto* snapshot = referencedSnapshot.get();
 
-    if (auto* live = velmora.liveBankOf (type); live != nullptr && snapshot != nullptr)
+    if (auto* live = kind ? velmora.getContent().liveBankOf (*kind) : nullptr; live != nullptr && snapshot != nullptr)
     {
         live->copyPatternsFrom (snapshot->patterns);
-        velmora.backupBankOf (type)->copyPatternsFrom (snapshot->referencePatterns);
-        velmora.raiseContentFlag (type);
+        velmora.getContent().backupBankOf (*kind)->copyPatternsFrom (snapshot->referencePatterns);
+        velmora.getContent().raiseContentFlag (*kind);
     }
-    else if (type == VelmoraContentTypes::randomizerPresets && snapshot != nullptr)
+    else if (kind == ContentKind::randomizer && snapshot != nullptr)
     {
-        velmora.restoreRandomizerPresets (snapshot->randomizer, snapshot->referenceRandomizer);
+        velmora.getContent().restoreRandomizerPresets (snapshot->randomizer, snapshot->referenceRandomizer);
     }
     else
     {

@@ -12,33 +12,32 @@
 // What the product editor's preset name displays do with the browsers: the
 // display's commands, showing a browser in place over its section, saving.
 
-int VelmoraEditor::getContentTypeOfDisplay (const juce::Component* display) const
+ContentKind VelmoraEditor::getContentTypeOfDisplay (const juce::Component* display) const
 {
-    using namespace VelmoraContentTypes;
-
     if (display == nullptr)
-        return scene;
+        return ContentKind::scene;
 
     const auto name = display->getComponentID();
-    const auto selectedInsertType = equalizerPresets + parameterManager->getIntValue (ParamId::selectedInsert);
 
     if (name == "Synthesis Preset Name")
-        return synthesisPresets;
+        return ContentKind::synthesis;
     if (name == "Calibration Preset Name")
-        return calibrationPresets;
+        return ContentKind::calibration;
     if (name == "DistortionModelName")
-        return distortionPresets;
+        return ContentKind::distortion;
     if (name == "InsertModelName" || name == "InsertModelName Alt")
-        return selectedInsertType;
+        return ContentKinds::inserts[(size_t) juce::jlimit (0, (int) ContentKinds::inserts.size() - 1,
+                                                            parameterManager->getIntValue (ParamId::selectedInsert))];
     if (name == "Pattern Name")
-        return parameterManager->getIntValue (ParamId::playMode) == Sequencer::sequencerPlayMode ? sequencerPatterns
-                                                                                                 : arpeggiatorPatterns;
+        return parameterManager->getIntValue (ParamId::playMode) == Sequencer::sequencerPlayMode
+                   ? ContentKind::sequencerPatterns
+                   : ContentKind::arpeggiatorPatterns;
     if (name == "Pattern Name Alt")
-        return sequencerPatterns;
+        return ContentKind::sequencerPatterns;
     if (name == "Randomizer Preset")
-        return randomizerPresets;
+        return ContentKind::randomizer;
 
-    return scene;
+    return ContentKind::scene;
 }
 
 void VelmoraEditor::presetNameDisplayCommand (PresetNameDisplay* display, int command)
@@ -53,12 +52,12 @@ void VelmoraEditor::presetNameDisplayCommand (PresetNameDisplay* display, int co
         case PresetNameDisplay::commandBrowse: internalBrowserShow (type); break;
         case PresetNameDisplay::commandSave: saveCurrentContent (type); break;
         case PresetNameDisplay::commandInit: loadDefaultItem (type); break;
-        case PresetNameDisplay::commandReload: plugin.revertContent (type); break;
+        case PresetNameDisplay::commandReload: plugin.getContentTypes().revert (type); break;
         default: break;
     }
 }
 
-void VelmoraEditor::internalBrowserShow (int type)
+void VelmoraEditor::internalBrowserShow (ContentTypeId type)
 {
     if (type == openBrowserType)
     {
@@ -66,12 +65,14 @@ void VelmoraEditor::internalBrowserShow (int type)
         return;
     }
 
-    if (type < 0 || type >= numBrowsers)
+    const auto kind = VelmoraContent::kindOf (type);
+
+    if (! kind)
         return;
 
     // Outside developer mode the distortion models are picked from a menu
     // of their names.
-    if (type == VelmoraContentTypes::distortionPresets && ! plugin.isDeveloperMode())
+    if (kind == ContentKind::distortion && ! plugin.getFolders().isDeveloperMode())
     {
         showDistortionModelMenu();
         return;
@@ -79,29 +80,29 @@ void VelmoraEditor::internalBrowserShow (int type)
 
     closeProductBrowsers();
 
-    auto& browser = *browsers[(size_t) type];
-    ScaledGUI::getInstance().setScaledBounds (browser, getBrowserArea (type));
+    auto& browser = *browsers[ContentKinds::indexOf (*kind)];
+    ScaledGUI::getInstance().setScaledBounds (browser, getBrowserArea (*kind));
     browser.show (false, nullptr);
     updateEditorHeight();
 }
 
-void VelmoraEditor::saveCurrentContent (int type)
+void VelmoraEditor::saveCurrentContent (ContentTypeId type)
 {
-    using namespace VelmoraContentTypes;
+    const auto kind = VelmoraContent::kindOf (type);
     juce::String proposal;
 
     // The pattern the editor shows.
-    if (type == sequencerPatterns || type == arpeggiatorPatterns)
+    if (kind && ContentKinds::isPatterns (*kind))
         proposal = currentPattern != nullptr ? currentPattern->getName() : juce::String();
-    else if (type == randomizerPresets)
-        proposal = velmora.getRandomizerPreset().name;
+    else if (kind == ContentKind::randomizer)
+        proposal = velmora.getContent().getRandomizerPreset().name;
     else
-        proposal = plugin.getCurrentItemName (type);
+        proposal = plugin.getContentTypes().getCurrentItemName (type);
 
     getContentBrowser (type)->saveCurrentAs (proposal);
 }
 
-juce::Rectangle<int> VelmoraEditor::getBrowserArea (int type) const
+juce::Rectangle<int> VelmoraEditor::getBrowserArea (ContentTypeId type) const
 {
     const auto width = getWidth();
     auto* internalBottomPanel = bound.get<element ("Internal Bottom Panel")>();
@@ -109,7 +110,12 @@ juce::Rectangle<int> VelmoraEditor::getBrowserArea (int type) const
 
     // The sections are the skin's: before one is bound a browser covers the
     // whole editor rather than nothing.
-    if (type >= 0 && type < VelmoraContentTypes::sequencerPatterns)
+    const auto kind = VelmoraContent::kindOf (type);
+
+    if (! kind)
+        return {};
+
+    if (! ContentKinds::isPatterns (*kind) && *kind != ContentKind::randomizer)
     {
         if (internalBottomPanel == nullptr)
             return getLocalBounds();
@@ -118,20 +124,15 @@ juce::Rectangle<int> VelmoraEditor::getBrowserArea (int type) const
         return { 0, area.getY(), width, juce::jmax (0, area.getHeight()) };
     }
 
-    if (type >= VelmoraContentTypes::sequencerPatterns && type < numBrowsers)
-    {
-        if (externalBottomPanel == nullptr)
-            return getLocalBounds();
+    if (externalBottomPanel == nullptr)
+        return getLocalBounds();
 
-        const auto area = getLocalArea (externalBottomPanel->getParentComponent(), externalBottomPanel->getBounds());
-        return { 0, 0, width, juce::jmax (0, area.getY()) };
-    }
-
-    return {};
+    const auto area = getLocalArea (externalBottomPanel->getParentComponent(), externalBottomPanel->getBounds());
+    return { 0, 0, width, juce::jmax (0, area.getY()) };
 }
 
 void VelmoraEditor::placeBrowsers()
 {
-    for (int type = 0; type < numBrowsers; ++type)
-        ScaledGUI::getInstance().setScaledBounds (*browsers[(size_t) type], getBrowserArea (type));
+    for (const auto kind : ContentKinds::all)
+        ScaledGUI::getInstance().setScaledBounds (*browsers[ContentKinds::indexOf (kind)], getBrowserArea (kind));
 }

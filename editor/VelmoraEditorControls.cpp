@@ -11,10 +11,13 @@ using SkinElements::Kind;
 
 namespace
 {
-int patternTypeOf (int playMode)
+// The numbers of the current pattern: note rate, scale, length, shuffle and
+// step length.
+constexpr ParamRange patternNumbers { ParamId::patternNoteRate, ParamId::patternStepLength };
+
+ContentKind patternTypeOf (int playMode)
 {
-    return playMode == Sequencer::sequencerPlayMode ? VelmoraContentTypes::sequencerPatterns
-                                                    : VelmoraContentTypes::arpeggiatorPatterns;
+    return playMode == Sequencer::sequencerPlayMode ? ContentKind::sequencerPatterns : ContentKind::arpeggiatorPatterns;
 }
 
 // As the pattern name display's arrows: from the loaded pattern on.
@@ -50,10 +53,10 @@ const VelmoraEditor::ButtonAction VelmoraEditor::buttonActions[] = {
     { element ("Pattern Export"), [] (VelmoraEditor& e) { e.showExportPanel(); } },
     { element ("Pattern Export Alt"), [] (VelmoraEditor& e) { e.showExportPanel(); } },
     { element ("Insert Save"),
-      [] (VelmoraEditor& e) { e.saveCurrentContent (VelmoraContentTypes::equalizerPresets + e.selectedInsert); } },
+      [] (VelmoraEditor& e) { e.saveCurrentContent (ContentKinds::inserts[(size_t) e.selectedInsert]); } },
     { element ("Insert Save Alt"),
-      [] (VelmoraEditor& e) { e.saveCurrentContent (VelmoraContentTypes::equalizerPresets + e.selectedInsert); } },
-    { element ("Synthesis Save"), [] (VelmoraEditor& e) { e.saveCurrentContent (VelmoraContentTypes::synthesisPresets); } },
+      [] (VelmoraEditor& e) { e.saveCurrentContent (ContentKinds::inserts[(size_t) e.selectedInsert]); } },
+    { element ("Synthesis Save"), [] (VelmoraEditor& e) { e.saveCurrentContent (ContentKind::synthesis); } },
     { element ("Insert Expand"),
       [] (VelmoraEditor& e)
       {
@@ -173,9 +176,9 @@ void VelmoraEditor::showExportPanel()
 
 void VelmoraEditor::revertParameter (Parameter& parameter)
 {
-    const auto index = parameter.getIndex();
+    const auto id = paramIdAt (parameter.getIndex());
 
-    if (index < ParamId::patternNoteRate || index > ParamId::patternStepLength)
+    if (! patternNumbers.contains (id))
     {
         BasePluginEditor::revertParameter (parameter);
         return;
@@ -186,14 +189,14 @@ void VelmoraEditor::revertParameter (Parameter& parameter)
     // it was loaded (the reference "Reload" goes back to) holds them.
     const Pattern* reference = nullptr;
 
-    for (const auto type : { VelmoraContentTypes::sequencerPatterns, VelmoraContentTypes::arpeggiatorPatterns })
-        if (const auto slot = velmora.liveBankOf (type)->indexOf (currentPattern); slot >= 0)
-            reference = velmora.backupBankOf (type)->getPattern (slot);
+    for (const auto type : { ContentKind::sequencerPatterns, ContentKind::arpeggiatorPatterns })
+        if (const auto slot = velmora.getContent().liveBankOf (type)->indexOf (currentPattern); slot >= 0)
+            reference = velmora.getContent().backupBankOf (type)->getPattern (slot);
 
     if (reference == nullptr)
         return;
 
     const int numbers[] = { reference->getRate(), reference->getModifier(), reference->getLength(),
                             reference->getShuffle(), reference->getStepLength() };
-    parameterManager->setIntValue (index, numbers[index - ParamId::patternNoteRate]);
+    parameterManager->setIntValue (id, numbers[patternNumbers.offsetOf (id)]);
 }

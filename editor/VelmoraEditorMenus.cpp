@@ -100,7 +100,7 @@ void VelmoraEditor::showDistortionModelMenu()
         return;
     }
 
-    const auto current = plugin.getCurrentItemName (VelmoraContentTypes::distortionPresets);
+    const auto current = plugin.getContentTypes().getCurrentItemName (ContentKind::distortion);
     juce::PopupMenu menu;
 
     for (int i = 0; i < distortionModelNames.size(); ++i)
@@ -114,10 +114,10 @@ void VelmoraEditor::distortionModelChosen (int result)
 {
     modelMenuOpen = false;
     const auto name = distortionModelNames[result - 1];
-    auto* factory = plugin.getFactoryContent (VelmoraContentTypes::distortionPresets);
+    auto* factory = plugin.getContentTypes().getFactorySource (ContentKind::distortion);
 
     if (name.isEmpty() || factory == nullptr || ! factory->loadItemByName (name))
         return;
 
-    getContentBrowser (VelmoraContentTypes::distortionPresets)->selectItem (factory->findItem (name));
+    getContentBrowser (ContentKind::distortion)->selectItem (factory->findItem (name));
 }

@@ -11,9 +11,9 @@
 
 void VelmoraEditor::installBankCallbacks()
 {
-    velmora.getSequencerBank().onPatternChanged = [this] (PatternBank&, int index)
+    velmora.getContent().getSequencerBank().onPatternChanged = [this] (PatternBank&, int index)
     { patternBankChanged (Sequencer::sequencerPlayMode, index); };
-    velmora.getArpeggiatorBank().onPatternChanged = [this] (PatternBank&, int index)
+    velmora.getContent().getArpeggiatorBank().onPatternChanged = [this] (PatternBank&, int index)
     { patternBankChanged (Sequencer::arpeggioPlayMode, index); };
 }
 
@@ -24,16 +24,14 @@ void VelmoraEditor::patternBankChanged (int playModeOfBank, int index)
 
     // A pattern is part of the scene and of the host's project.
     notifyHost();
-    plugin.markContentChanged (VelmoraContentTypes::scene);
+    plugin.getContentTypes().markChanged (ContentKind::scene);
 }
 
-void VelmoraEditor::contentChanged (int type)
+void VelmoraEditor::contentChanged (ContentKind kind)
 {
-    using namespace VelmoraContentTypes;
-
-    switch (type)
+    switch (kind)
     {
-        case scene:
+        case ContentKind::scene:
             // A restored state names its own pattern; a scene loaded by the
             // user starts at the first one.
             if (stateRestoredFlag.exchange (0) != 1)
@@ -43,16 +41,16 @@ void VelmoraEditor::contentChanged (int type)
             refreshPatternSection();
             break;
 
-        case distortionPresets:
+        case ContentKind::distortion:
         {
-            const auto name = parameterManager->getValueText (velmora.getNameParameterIndex (type));
-            getContentBrowser (type)->selectItem (plugin.findContentItem (name, type));
+            const auto name = parameterManager->getValueText (VelmoraContentTypes::nameParameterOf (kind));
+            getContentBrowser (kind)->selectItem (plugin.getContentTypes().findItem (name, kind));
             break;
         }
 
-        case sequencerPatterns:
-        case arpeggiatorPatterns: refreshPatternView(); break;
-        case randomizerPresets: refreshPatternSection(); break;
+        case ContentKind::sequencerPatterns:
+        case ContentKind::arpeggiatorPatterns: refreshPatternView(); break;
+        case ContentKind::randomizer: refreshPatternSection(); break;
         default: break;
     }
 }

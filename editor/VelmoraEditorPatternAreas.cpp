@@ -6,6 +6,15 @@
 
 using SkinElements::Kind;
 
+namespace
+{
+// The keypad's parameters: the twelve notes from C, the octaves from -1 to
+// +3, then accent, slide and vibrato.
+constexpr ParamRange noteKeyParameters { ParamId::patternToggleNoteC, ParamId::patternToggleNoteB };
+constexpr ParamRange octaveKeyParameters { ParamId::patternToggleOctaveMinus1, ParamId::patternToggleOctavePlus3 };
+constexpr ParamRange attributeKeyParameters { ParamId::patternToggleAccent, ParamId::patternToggleVibrato };
+} // namespace
+
 void VelmoraEditor::KeySelectors::bind (const SkinElements::BoundSkinElements& elements)
 {
     const auto take = [&elements] (auto& buttons, int first)
@@ -193,15 +202,15 @@ void VelmoraEditor::KeySelectors::buttonClicked (juce::Button* button)
     }
 }
 
-void VelmoraEditor::KeySelectors::handlePatternToggle (int parameterIndex, bool pressed)
+void VelmoraEditor::KeySelectors::handlePatternToggle (ParamId key, bool pressed)
 {
     if (pattern == nullptr)
         return;
 
-    const auto noteKey = parameterIndex - ParamId::patternToggleNoteC;
-    const auto isNoteKey = noteKey >= 0 && noteKey < numNoteKeys;
+    const auto isNoteKey = noteKeyParameters.contains (key);
+    const auto noteKey = isNoteKey ? noteKeyParameters.offsetOf (key) : -1;
     const auto autoIncrementOn = owner.parameterManager->getBoolValue (ParamId::stepAutoIncrement);
-    auto& preview = owner.velmora.getNotePreview();
+    auto& preview = owner.velmora.getProcessor().getNotePreview();
 
     if (! pressed)
     {
@@ -228,7 +237,7 @@ void VelmoraEditor::KeySelectors::handlePatternToggle (int parameterIndex, bool 
         return;
     }
 
-    switch (parameterIndex)
+    switch (key)
     {
         case ParamId::patternPrevStep:
             setCurrentStep (currentStep == 0 ? pattern->getLength() - 1 : currentStep - 1);
@@ -275,14 +284,14 @@ void VelmoraEditor::KeySelectors::handlePatternToggle (int parameterIndex, bool 
             return;
         }
     }
-    else if (parameterIndex >= ParamId::patternToggleOctaveMinus1 && parameterIndex <= ParamId::patternToggleOctavePlus3)
+    else if (octaveKeyParameters.contains (key))
     {
-        setStepOctave (pattern->getStep (currentStep), parameterIndex - ParamId::patternToggleOctaveMinus1 + 2);
+        setStepOctave (pattern->getStep (currentStep), octaveKeyParameters.offsetOf (key) + 2);
     }
-    else if (parameterIndex >= ParamId::patternToggleAccent && parameterIndex <= ParamId::patternToggleVibrato)
+    else if (attributeKeyParameters.contains (key))
     {
         const int flags[] = { StepBits::accent, StepBits::slide, StepBits::vibrato };
-        const auto flag = flags[parameterIndex - ParamId::patternToggleAccent];
+        const auto flag = flags[attributeKeyParameters.offsetOf (key)];
         setStepFlags (pattern->getStep (currentStep), flag, (before & flag) == 0);
     }
     else

@@ -28,7 +28,7 @@ ResultsList* patternResultsOf (const VelmoraEditor& editor, juce::Component* sou
     if (results == nullptr)
         return nullptr;
 
-    for (const auto type : { VelmoraContentTypes::sequencerPatterns, VelmoraContentTypes::arpeggiatorPatterns })
+    for (const auto type : { ContentKind::sequencerPatterns, ContentKind::arpeggiatorPatterns })
         if (editor.getContentBrowser (type)->isParentOf (results))
             return results;
 
@@ -39,12 +39,10 @@ ResultsList* patternResultsOf (const VelmoraEditor& editor, juce::Component* sou
 //==============================================================================
 juce::String VelmoraEditor::getPatternFileWildcard() const
 {
-    using namespace VelmoraContentTypes;
-
     if (playMode == Sequencer::arpeggioPlayMode)
-        return velmora.getContentTypeExtension (arpeggiatorPatterns);
+        return velmora.getContentTypes().getExtension (ContentKind::arpeggiatorPatterns);
 
-    return velmora.getContentTypeExtension (sequencerPatterns) + ";.vlptr;.pat";
+    return velmora.getContentTypes().getExtension (ContentKind::sequencerPatterns) + ";.vlptr;.pat";
 }
 
 void VelmoraEditor::loadPatternFilesIntoSlots (const juce::StringArray& files, int cell)
@@ -82,8 +80,8 @@ void VelmoraEditor::loadBrowserItemsIntoSlots (int cell)
     if (playMode == externalPlayMode)
         return;
 
-    const auto type = playMode == Sequencer::sequencerPlayMode ? VelmoraContentTypes::sequencerPatterns
-                                                               : VelmoraContentTypes::arpeggiatorPatterns;
+    const auto type =
+        playMode == Sequencer::sequencerPlayMode ? ContentKind::sequencerPatterns : ContentKind::arpeggiatorPatterns;
     const auto items = getContentBrowser (type)->getResultsList().getSelectedItems();
     const auto first = cell + patternsPerBank * shownBank;
     auto slot = first;
@@ -251,16 +249,15 @@ void VelmoraEditor::PatternEditorDrag::mouseDown (const juce::MouseEvent& event)
     if (pattern == nullptr || handle == nullptr || (handle != midiHandle && handle != patternHandle))
         return;
 
-    using namespace VelmoraContentTypes;
     const auto format = handle == midiHandle ? Pattern::exportAsMidiFile : Pattern::exportAsPatternFile;
-    const auto type = owner.playMode == Sequencer::arpeggioPlayMode ? arpeggiatorPatterns : sequencerPatterns;
+    const auto type = owner.playMode == Sequencer::arpeggioPlayMode ? ContentKind::arpeggiatorPatterns
+                                                                    : ContentKind::sequencerPatterns;
     auto& parameters = *owner.parameterManager;
     constexpr int vibratoControllerValue = 127;
-    const auto file = pattern->exportToFile (owner.velmora.getTemporaryFolder(), format,
-                                             owner.velmora.getContentTypeExtension (type),
-                                             parameters.getIntValue (ParamId::accentedNoteVelocity),
-                                             parameters.getIntValue (ParamId::nonAccentedNoteVelocity),
-                                             vibratoControllerValue);
+    const auto file = pattern->exportToFile (
+        owner.velmora.getFolders().getTemporaryFolder(), format, owner.velmora.getContentTypes().getExtension (type),
+        parameters.getIntValue (ParamId::accentedNoteVelocity),
+        parameters.getIntValue (ParamId::nonAccentedNoteVelocity), vibratoControllerValue);
 
     if (! file.existsAsFile())
         return;
@@ -301,7 +298,7 @@ bool VelmoraEditor::PatternEditorDrag::isInterestedInFileDrag (const juce::Strin
         return false;
 
     // The editor's own exports go out, not back in.
-    return ! juce::File (files[0]).isAChildOf (owner.velmora.getTemporaryFolder());
+    return ! juce::File (files[0]).isAChildOf (owner.velmora.getFolders().getTemporaryFolder());
 }
 
 void VelmoraEditor::PatternEditorDrag::fileDragEnter (const juce::StringArray&, int x, int y)

@@ -10,21 +10,22 @@ using SkinElements::Kind;
 
 namespace
 {
-/** The five inserts' parameters of one kind, in insert order. */
-constexpr int insertActiveParameters[] = { ParamId::eqActive, ParamId::delayActive, ParamId::reverbActive,
-                                           ParamId::chorusActive, ParamId::limiterActive };
-constexpr int insertNameParameters[] = { ParamId::eqPreset, ParamId::delayPreset, ParamId::reverbPreset,
-                                         ParamId::chorusPreset, ParamId::limiterPreset };
+/** The five inserts' switches, in insert order. */
+constexpr ParamId insertActiveParameters[] = { ParamId::eqActive, ParamId::delayActive, ParamId::reverbActive,
+                                               ParamId::chorusActive, ParamId::limiterActive };
 
 template<size_t size>
-int positionIn (const int (&list)[size], int index)
+int positionIn (const ParamId (&list)[size], ParamId id)
 {
     for (size_t i = 0; i < size; ++i)
-        if (list[i] == index)
+        if (list[i] == id)
             return (int) i;
 
     return -1;
 }
+
+constexpr ParamRange patternSelectors { ParamId::selectPattern1, ParamId::selectPattern12 };
+constexpr ParamRange bankSelectors { ParamId::selectBankA, ParamId::selectBankD };
 
 // The ranges the pattern's transposition keeps to: MIDI notes 24..83 in
 // sequencer patterns, the octaves 2..6 of an arpeggio's pitch indices.
@@ -36,52 +37,53 @@ constexpr int lowestOctave = 2, highestOctave = 6;
     only when the parameter turned on (the buttons' press). */
 struct VelmoraEditor::Reaction
 {
-    int first, last;
+    ParamRange parameters;
     bool pressOnly;
-    void (VelmoraEditor::*react) (int index);
+    void (VelmoraEditor::*react) (ParamId id);
 };
 
 const VelmoraEditor::Reaction VelmoraEditor::reactions[] = {
-    { ParamId::tuningExtended, ParamId::tuningExtended, false, &VelmoraEditor::showTuningExtended },
-    { ParamId::eqActive, ParamId::eqActive, false, &VelmoraEditor::reactToInsertActive },
-    { ParamId::delayActive, ParamId::delayActive, false, &VelmoraEditor::reactToInsertActive },
-    { ParamId::reverbActive, ParamId::reverbActive, false, &VelmoraEditor::reactToInsertActive },
-    { ParamId::chorusActive, ParamId::chorusActive, false, &VelmoraEditor::reactToInsertActive },
-    { ParamId::limiterActive, ParamId::limiterActive, false, &VelmoraEditor::reactToInsertActive },
-    { ParamId::eqPreset, ParamId::eqPreset, false, &VelmoraEditor::reactToInsertName },
-    { ParamId::delayPreset, ParamId::delayPreset, false, &VelmoraEditor::reactToInsertName },
-    { ParamId::reverbPreset, ParamId::reverbPreset, false, &VelmoraEditor::reactToInsertName },
-    { ParamId::chorusPreset, ParamId::chorusPreset, false, &VelmoraEditor::reactToInsertName },
-    { ParamId::limiterPreset, ParamId::limiterPreset, false, &VelmoraEditor::reactToInsertName },
-    { ParamId::delaySync, ParamId::delaySync, false, &VelmoraEditor::showDelayTimeOrScale },
-    { ParamId::delayLScale, ParamId::delayRRateDenominator, false, &VelmoraEditor::reactToDelayRate },
-    { ParamId::playMode, ParamId::playMode, false, &VelmoraEditor::reactToPlayMode },
-    { ParamId::selectedInsert, ParamId::selectedInsert, false, &VelmoraEditor::reactToSelectedInsert },
-    { ParamId::fxChainOrder, ParamId::fxChainOrder, false, &VelmoraEditor::reactToChainOrder },
-    { ParamId::sequencerMode, ParamId::sequencerMode, false, &VelmoraEditor::reactToSequencerMode },
-    { ParamId::patternFollow, ParamId::patternFollow, false, &VelmoraEditor::reactToPatternFollow },
-    { ParamId::selectedPattern, ParamId::selectedPattern, false, &VelmoraEditor::reactToSelectedPattern },
-    { ParamId::seqView, ParamId::seqView, false, &VelmoraEditor::reactToSeqView },
-    { ParamId::patternNoteRate, ParamId::patternStepLength, false, &VelmoraEditor::reactToPatternNumber },
-    { ParamId::selectPattern1, ParamId::selectPattern12, true, &VelmoraEditor::reactToSelectPattern },
-    { ParamId::selectBankA, ParamId::selectBankD, true, &VelmoraEditor::reactToSelectBank },
-    { ParamId::patternPrevStep, ParamId::patternNextStep, false, &VelmoraEditor::reactToKeypad },
-    { ParamId::patternTransposeUp, ParamId::patternTransposeDown, true, &VelmoraEditor::reactToTranspose },
-    { ParamId::patternShiftLeft, ParamId::patternShiftRight, true, &VelmoraEditor::reactToShift },
-    { ParamId::patternClear, ParamId::patternClear, true, &VelmoraEditor::reactToClear },
-    { ParamId::patternCopy, ParamId::patternCopy, true, &VelmoraEditor::reactToCopy },
-    { ParamId::patternPaste, ParamId::patternPaste, true, &VelmoraEditor::reactToPaste },
-    { ParamId::patternToggleNoteC, ParamId::patternToggleVibrato, false, &VelmoraEditor::reactToKeypad },
-    { ParamId::randomizerDraw, ParamId::randomizerDraw, true, &VelmoraEditor::reactToRandomizerDraw },
-    { ParamId::randomizerNoteAmount, ParamId::randomizerVibratoAmount, false,
+    { ParamId::tuningExtended, false, &VelmoraEditor::showTuningExtended },
+    { ParamId::eqActive, false, &VelmoraEditor::reactToInsertActive },
+    { ParamId::delayActive, false, &VelmoraEditor::reactToInsertActive },
+    { ParamId::reverbActive, false, &VelmoraEditor::reactToInsertActive },
+    { ParamId::chorusActive, false, &VelmoraEditor::reactToInsertActive },
+    { ParamId::limiterActive, false, &VelmoraEditor::reactToInsertActive },
+    { ParamId::eqPreset, false, &VelmoraEditor::reactToInsertName },
+    { ParamId::delayPreset, false, &VelmoraEditor::reactToInsertName },
+    { ParamId::reverbPreset, false, &VelmoraEditor::reactToInsertName },
+    { ParamId::chorusPreset, false, &VelmoraEditor::reactToInsertName },
+    { ParamId::limiterPreset, false, &VelmoraEditor::reactToInsertName },
+    { ParamId::delaySync, false, &VelmoraEditor::showDelayTimeOrScale },
+    { { ParamId::delayLScale, ParamId::delayRRateDenominator }, false, &VelmoraEditor::reactToDelayRate },
+    { ParamId::playMode, false, &VelmoraEditor::reactToPlayMode },
+    { ParamId::selectedInsert, false, &VelmoraEditor::reactToSelectedInsert },
+    { ParamId::fxChainOrder, false, &VelmoraEditor::reactToChainOrder },
+    { ParamId::sequencerMode, false, &VelmoraEditor::reactToSequencerMode },
+    { ParamId::patternFollow, false, &VelmoraEditor::reactToPatternFollow },
+    { ParamId::selectedPattern, false, &VelmoraEditor::reactToSelectedPattern },
+    { ParamId::seqView, false, &VelmoraEditor::reactToSeqView },
+    { { ParamId::patternNoteRate, ParamId::patternStepLength }, false, &VelmoraEditor::reactToPatternNumber },
+    { { ParamId::selectPattern1, ParamId::selectPattern12 }, true, &VelmoraEditor::reactToSelectPattern },
+    { { ParamId::selectBankA, ParamId::selectBankD }, true, &VelmoraEditor::reactToSelectBank },
+    { { ParamId::patternPrevStep, ParamId::patternNextStep }, false, &VelmoraEditor::reactToKeypad },
+    { { ParamId::patternTransposeUp, ParamId::patternTransposeDown }, true, &VelmoraEditor::reactToTranspose },
+    { { ParamId::patternShiftLeft, ParamId::patternShiftRight }, true, &VelmoraEditor::reactToShift },
+    { ParamId::patternClear, true, &VelmoraEditor::reactToClear },
+    { ParamId::patternCopy, true, &VelmoraEditor::reactToCopy },
+    { ParamId::patternPaste, true, &VelmoraEditor::reactToPaste },
+    { { ParamId::patternToggleNoteC, ParamId::patternToggleVibrato }, false, &VelmoraEditor::reactToKeypad },
+    { ParamId::randomizerDraw, true, &VelmoraEditor::reactToRandomizerDraw },
+    { { ParamId::randomizerNoteAmount, ParamId::randomizerVibratoAmount },
+      false,
       &VelmoraEditor::reactToRandomizerAmount },
-    { ParamId::randomizerSeed, ParamId::randomizerSeed, false, &VelmoraEditor::reactToRandomizerSeed },
+    { ParamId::randomizerSeed, false, &VelmoraEditor::reactToRandomizerSeed },
 };
 
-const VelmoraEditor::Reaction* VelmoraEditor::findReaction (int index)
+const VelmoraEditor::Reaction* VelmoraEditor::findReaction (ParamId id)
 {
     for (const auto& reaction : reactions)
-        if (index >= reaction.first && index <= reaction.last)
+        if (reaction.parameters.contains (id))
             return &reaction;
 
     return nullptr;
@@ -90,28 +92,29 @@ const VelmoraEditor::Reaction* VelmoraEditor::findReaction (int index)
 void VelmoraEditor::handleParameterChange (Parameter& parameter)
 {
     BasePluginEditor::handleParameterChange (parameter);
-    reactToParameter (parameter.getIndex());
+    reactToParameter (paramIdAt (parameter.getIndex()));
 }
 
-void VelmoraEditor::reactToParameter (int index)
+void VelmoraEditor::reactToParameter (ParamId id)
 {
-    const auto* reaction = findReaction (index);
+    const auto* reaction = findReaction (id);
 
     if (reaction == nullptr)
         return;
 
     // A quick click's press and release may reach the editor as one change
     // to off: the instrument kept the press.
-    if (reaction->pressOnly && ! velmora.takePatternKeyPress (index) && ! parameterManager->getBoolValue (index))
+    if (reaction->pressOnly && ! velmora.getProcessor().takePatternKeyPress (id)
+        && ! parameterManager->getBoolValue (id))
         return;
 
-    (this->*reaction->react) (index);
+    (this->*reaction->react) (id);
 }
 
 //==============================================================================
-void VelmoraEditor::showTuningExtended (int index)
+void VelmoraEditor::showTuningExtended (ParamId id)
 {
-    const auto shown = parameterManager->getBoolValue (index);
+    const auto shown = parameterManager->getBoolValue (id);
 
     if (auto* panel = bound.get<element ("Tuning Extended Panel")>())
     {
@@ -122,30 +125,30 @@ void VelmoraEditor::showTuningExtended (int index)
     }
 }
 
-void VelmoraEditor::reactToInsertActive (int index)
+void VelmoraEditor::reactToInsertActive (ParamId id)
 {
-    updateInsertSwitch (positionIn (insertActiveParameters, index));
+    updateInsertSwitch (positionIn (insertActiveParameters, id));
 }
 
-void VelmoraEditor::reactToInsertName (int)
+void VelmoraEditor::reactToInsertName (ParamId)
 {
     updateInsertModelName();
 }
 
-void VelmoraEditor::showDelayTimeOrScale (int index)
+void VelmoraEditor::showDelayTimeOrScale (ParamId id)
 {
     showOneOf (bound.get<element ("DelayScalePanel")>(), bound.get<element ("DelayTimePanel")>(),
-               parameterManager->getBoolValue (index));
+               parameterManager->getBoolValue (id));
 }
 
-void VelmoraEditor::reactToDelayRate (int)
+void VelmoraEditor::reactToDelayRate (ParamId)
 {
     updateDelayWarnings();
 }
 
-void VelmoraEditor::reactToPlayMode (int index)
+void VelmoraEditor::reactToPlayMode (ParamId id)
 {
-    playMode = parameterManager->getIntValue (index);
+    playMode = parameterManager->getIntValue (id);
     showOneOf (bound.get<element ("External Bottom Panel")>(), bound.get<element ("Internal Bottom Panel")>(),
                playMode == externalPlayMode);
     updateEditorHeight();
@@ -173,20 +176,20 @@ void VelmoraEditor::reactToPlayMode (int index)
     patternEditorDrag.hideExportPanel();
 }
 
-void VelmoraEditor::reactToSelectedInsert (int index)
+void VelmoraEditor::reactToSelectedInsert (ParamId id)
 {
-    selectedInsert = juce::jlimit (0, numEffects - 1, parameterManager->getIntValue (index));
+    selectedInsert = juce::jlimit (0, numEffects - 1, parameterManager->getIntValue (id));
     updateInsertPanels();
 }
 
-void VelmoraEditor::reactToChainOrder (int)
+void VelmoraEditor::reactToChainOrder (ParamId)
 {
     updateInsertPanels();
 }
 
-void VelmoraEditor::reactToSequencerMode (int index)
+void VelmoraEditor::reactToSequencerMode (ParamId id)
 {
-    sequencerModeMirror = parameterManager->getIntValue (index);
+    sequencerModeMirror = parameterManager->getIntValue (id);
 
     if (! (sequencer.isRunning() && sequencerModeMirror == Sequencer::hostSequencerMode))
         sequencer.selectPattern (parameterManager->getIntValue (ParamId::selectedPattern));
@@ -194,15 +197,15 @@ void VelmoraEditor::reactToSequencerMode (int index)
     updateSequencerMode();
 }
 
-void VelmoraEditor::reactToPatternFollow (int index)
+void VelmoraEditor::reactToPatternFollow (ParamId id)
 {
-    patternFollow = parameterManager->getBoolValue (index);
+    patternFollow = parameterManager->getBoolValue (id);
 
     if (patternFollow)
         followPlayingPattern();
 }
 
-void VelmoraEditor::reactToSelectedPattern (int)
+void VelmoraEditor::reactToSelectedPattern (ParamId)
 {
     updateCurrentPattern();
 
@@ -212,22 +215,22 @@ void VelmoraEditor::reactToSelectedPattern (int)
     updatePatternSelectors();
 }
 
-void VelmoraEditor::reactToSeqView (int index)
+void VelmoraEditor::reactToSeqView (ParamId id)
 {
-    sequencerView = parameterManager->getIntValue (index);
+    sequencerView = parameterManager->getIntValue (id);
     updateSequencerView();
 }
 
-void VelmoraEditor::reactToPatternNumber (int index)
+void VelmoraEditor::reactToPatternNumber (ParamId id)
 {
     if (currentPattern == nullptr)
         return;
 
-    const auto value = parameterManager->getIntValue (index);
+    const auto value = parameterManager->getIntValue (id);
     constexpr auto percent = 0.01f;
     auto changed = false;
 
-    switch (index)
+    switch (id)
     {
         case ParamId::patternNoteRate: changed = currentPattern->setRate (value); break;
         case ParamId::patternNoteScale: changed = currentPattern->setModifier (value); break;
@@ -240,48 +243,48 @@ void VelmoraEditor::reactToPatternNumber (int index)
     if (changed)
         currentPattern->markModified();
 
-    if (index == ParamId::patternLength)
+    if (id == ParamId::patternLength)
     {
         patternEditor.layoutLanes();
         keySelectors.refresh();
     }
-    else if (index == ParamId::patternStepLength)
+    else if (id == ParamId::patternStepLength)
     {
         updateStepLengthColour();
     }
 }
 
-void VelmoraEditor::reactToSelectPattern (int index)
+void VelmoraEditor::reactToSelectPattern (ParamId id)
 {
-    selectPatternSlot (index - ParamId::selectPattern1 + patternsPerBank * shownBank);
+    selectPatternSlot (patternSelectors.offsetOf (id) + patternsPerBank * shownBank);
 }
 
-void VelmoraEditor::reactToSelectBank (int index)
+void VelmoraEditor::reactToSelectBank (ParamId id)
 {
-    showBank (index - ParamId::selectBankA);
+    showBank (bankSelectors.offsetOf (id));
 }
 
-void VelmoraEditor::reactToKeypad (int index)
+void VelmoraEditor::reactToKeypad (ParamId id)
 {
     // A press taken here and a release of its key may arrive together.
-    const auto pressed = velmora.takePatternKeyPress (index);
+    const auto pressed = velmora.getProcessor().takePatternKeyPress (id);
 
     if (! isKeyboardView())
         return;
 
     if (pressed)
-        keySelectors.handlePatternToggle (index, true);
+        keySelectors.handlePatternToggle (id, true);
 
-    if (! parameterManager->getBoolValue (index))
-        keySelectors.handlePatternToggle (index, false);
+    if (! parameterManager->getBoolValue (id))
+        keySelectors.handlePatternToggle (id, false);
 }
 
-void VelmoraEditor::reactToTranspose (int index)
+void VelmoraEditor::reactToTranspose (ParamId id)
 {
     if (currentPattern == nullptr)
         return;
 
-    const auto direction = index == ParamId::patternTransposeUp ? 1 : -1;
+    const auto direction = id == ParamId::patternTransposeUp ? 1 : -1;
 
     // Sequencer patterns hold notes; arpeggio patterns hold pitch indices
     // into the held chord, which move by index.
@@ -295,18 +298,18 @@ void VelmoraEditor::reactToTranspose (int index)
     keySelectors.refresh();
 }
 
-void VelmoraEditor::reactToShift (int index)
+void VelmoraEditor::reactToShift (ParamId id)
 {
     if (currentPattern == nullptr)
         return;
 
-    currentPattern->rotateSteps (index == ParamId::patternShiftLeft ? -1 : 1);
+    currentPattern->rotateSteps (id == ParamId::patternShiftLeft ? -1 : 1);
     currentPattern->markModified();
     patternEditor.layoutLanes();
     keySelectors.refresh();
 }
 
-void VelmoraEditor::reactToClear (int index)
+void VelmoraEditor::reactToClear (ParamId id)
 {
     if (currentPattern == nullptr)
         return;
@@ -314,7 +317,7 @@ void VelmoraEditor::reactToClear (int index)
     currentPattern->clearSteps();
     currentPattern->markModified();
     refreshPatternView();
-    keySelectors.handlePatternToggle (index, true);
+    keySelectors.handlePatternToggle (id, true);
 }
 
 Pattern& VelmoraEditor::clipboardOfPlayMode() noexcept
@@ -322,13 +325,13 @@ Pattern& VelmoraEditor::clipboardOfPlayMode() noexcept
     return playMode == Sequencer::sequencerPlayMode ? sequencerClipboard : arpeggiatorClipboard;
 }
 
-void VelmoraEditor::reactToCopy (int)
+void VelmoraEditor::reactToCopy (ParamId)
 {
     if (currentPattern != nullptr)
         clipboardOfPlayMode() = *currentPattern;
 }
 
-void VelmoraEditor::reactToPaste (int index)
+void VelmoraEditor::reactToPaste (ParamId id)
 {
     const auto& clipboard = clipboardOfPlayMode();
 
@@ -338,20 +341,20 @@ void VelmoraEditor::reactToPaste (int index)
     *currentPattern = clipboard;
     currentPattern->markModified();
     refreshPatternView();
-    keySelectors.handlePatternToggle (index, true);
+    keySelectors.handlePatternToggle (id, true);
 }
 
-void VelmoraEditor::reactToRandomizerDraw (int)
+void VelmoraEditor::reactToRandomizerDraw (ParamId)
 {
     patternEditor.randomize();
     parameterManager->setIntValue (ParamId::randomizerSeed, randomizer.getSeed());
 }
 
-void VelmoraEditor::reactToRandomizerAmount (int index)
+void VelmoraEditor::reactToRandomizerAmount (ParamId id)
 {
-    const auto amount = parameterManager->getParameter (index)->getNormalisedValue();
+    const auto amount = parameterManager->getParameter (id)->getNormalisedValue();
 
-    switch (index)
+    switch (id)
     {
         case ParamId::randomizerNoteAmount: patternEditor.setRandomizerNoteAmount (amount); break;
         case ParamId::randomizerAccentAmount: patternEditor.setRandomizerAccentAmount (amount); break;
@@ -361,7 +364,7 @@ void VelmoraEditor::reactToRandomizerAmount (int index)
     }
 }
 
-void VelmoraEditor::reactToRandomizerSeed (int index)
+void VelmoraEditor::reactToRandomizerSeed (ParamId id)
 {
-    randomizer.setSeed (parameterManager->getIntValue (index));
+    randomizer.setSeed (parameterManager->getIntValue (id));
 }

@@ -31,8 +31,8 @@ void VelmoraEditor::updateEditorHeight()
     {
         if (browser->isVisible())
         {
-            browserBottom = juce::roundToInt ((float) (browser->getY() + browser->getHeight())
-                                              * ScaledGUI::getInstance().scale);
+            browserBottom =
+                juce::roundToInt ((float) (browser->getY() + browser->getHeight()) * ScaledGUI::getInstance().scale);
             break;
         }
     }
@@ -43,7 +43,8 @@ void VelmoraEditor::updateEditorHeight()
 
 PatternBank& VelmoraEditor::bankOfPlayMode() noexcept
 {
-    return playMode == Sequencer::sequencerPlayMode ? velmora.getSequencerBank() : velmora.getArpeggiatorBank();
+    return playMode == Sequencer::sequencerPlayMode ? velmora.getContent().getSequencerBank()
+                                                    : velmora.getContent().getArpeggiatorBank();
 }
 
 void VelmoraEditor::updateCurrentPattern()
@@ -248,8 +249,8 @@ void VelmoraEditor::updateInsertSwitch (int insertEffect)
 
 void VelmoraEditor::updateInsertModelName()
 {
-    const auto type = VelmoraContentTypes::equalizerPresets + selectedInsert;
-    const auto name = parameterManager->getValueText (velmora.getNameParameterIndex (type));
+    const auto kind = ContentKinds::inserts[(size_t) selectedInsert];
+    const auto name = parameterManager->getValueText (VelmoraContentTypes::nameParameterOf (kind));
 
     for (const auto index : { element ("InsertModelName"), element ("InsertModelName Alt") })
         if (auto* display = bound.at<Kind::presetNameDisplay> (index, 0))
@@ -264,9 +265,12 @@ void VelmoraEditor::updateDelayWarnings()
 
     // Each display draws its text in the colour of this id.
     const std::pair<int, juce::Colour> displays[] = {
-        { element ("Delay L Scale"), left },          { element ("Delay Left Denominator"), left },
-        { element ("Delay Left Nominator"), left },   { element ("Delay R Scale"), right },
-        { element ("Delay Right Denominator"), right }, { element ("Delay Right Nominator"), right },
+        { element ("Delay L Scale"), left },
+        { element ("Delay Left Denominator"), left },
+        { element ("Delay Left Nominator"), left },
+        { element ("Delay R Scale"), right },
+        { element ("Delay Right Denominator"), right },
+        { element ("Delay Right Nominator"), right },
     };
 
     for (const auto& [index, colour] : displays)
@@ -281,9 +285,9 @@ void VelmoraEditor::updateStepLengthColour()
     if (playMode == externalPlayMode || currentPattern == nullptr || display == nullptr)
         return;
 
-    display->setColour (displayTextColourId,
-                        currentPattern->getStepLength() == Pattern::defaultStepLengthPercent ? alertTextColour
-                                                                                             : normalTextColour);
+    display->setColour (displayTextColourId, currentPattern->getStepLength() == Pattern::defaultStepLengthPercent
+                                                 ? alertTextColour
+                                                 : normalTextColour);
 }
 
 //==============================================================================
@@ -313,7 +317,8 @@ void VelmoraEditor::updateCalibrationCover (bool animate)
 
 void VelmoraEditor::animationStarted (AnimatedComponent& animation)
 {
-    if (auto* coverAnimation = bound.get<element ("Cover")>(); coverAnimation == nullptr || &animation != coverAnimation)
+    if (auto* coverAnimation = bound.get<element ("Cover")>();
+        coverAnimation == nullptr || &animation != coverAnimation)
         return;
 
     if (parameterManager->getBoolValue (ParamId::calibrationCoverOpenState))

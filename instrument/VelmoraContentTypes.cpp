@@ -1,6 +1,7 @@
 #include "instrument/VelmoraContentTypes.h"
 
 #include "framework/parameters/ParameterManager.h"
+#include "instrument/parameters/ParamIndexSets.h"
 
 #include <VelmoraParameterIds.h>
 
@@ -17,32 +18,24 @@ struct TypeRow
     int nameParameter;
 };
 
-const std::array<TypeRow, numTypes> rows { {
+const std::array<TypeRow, ContentKinds::count> rows { {
     { "Scene Presets", ".vl2scn", ParameterManager::presetNameIndex },
-    { "Synthesis Presets", ".vl2snt", ParamId::synthesisPreset },
-    { "Calibration Presets", ".vl2clb", 19 },
-    { "Distortion Presets", ".vl2dst", 30 },
-    { "Equalizer Presets", ".vl2eql", 36 },
-    { "Delay Presets", ".vl2dly", 50 },
-    { "Reverb Presets", ".vl2rvb", 66 },
-    { "Chorus Presets", ".vl2chr", 79 },
-    { "Limiter Presets", ".vl2lmt", 89 },
-    { "Sequencer Patterns", ".vl2seq", ParamId::patternName },
-    { "Arpeggiator Patterns", ".vl2arp", ParamId::patternName },
-    { "Randomizer Presets", ".vl2rnd", ParamId::randomizerPreset },
+    { "Synthesis Presets", ".vl2snt", parameterIndexOf (ParamId::synthesisPreset) },
+    { "Calibration Presets", ".vl2clb", parameterIndexOf (ParamId::calibrationPreset) },
+    { "Distortion Presets", ".vl2dst", parameterIndexOf (ParamId::distortionModel) },
+    { "Equalizer Presets", ".vl2eql", parameterIndexOf (ParamId::eqPreset) },
+    { "Delay Presets", ".vl2dly", parameterIndexOf (ParamId::delayPreset) },
+    { "Reverb Presets", ".vl2rvb", parameterIndexOf (ParamId::reverbPreset) },
+    { "Chorus Presets", ".vl2chr", parameterIndexOf (ParamId::chorusPreset) },
+    { "Limiter Presets", ".vl2lmt", parameterIndexOf (ParamId::limiterPreset) },
+    { "Sequencer Patterns", ".vl2seq", parameterIndexOf (ParamId::patternName) },
+    { "Arpeggiator Patterns", ".vl2arp", parameterIndexOf (ParamId::patternName) },
+    { "Randomizer Presets", ".vl2rnd", parameterIndexOf (ParamId::randomizerPreset) },
 } };
 
-bool isProductType (int type) noexcept
+const TypeRow& rowOf (ContentKind kind)
 {
-    return type >= 0 && type < numTypes;
-}
-
-juce::SparseSet<int> rangeSet (std::initializer_list<juce::Range<int>> ranges)
-{
-    juce::SparseSet<int> set;
-    for (const auto& range : ranges)
-        set.addRange (range);
-    return set;
+    return rows[ContentKinds::indexOf (kind)];
 }
 
 juce::SparseSet<int> without (juce::SparseSet<int> ranges, std::initializer_list<juce::SparseSet<int>> excluded)
@@ -54,90 +47,95 @@ juce::SparseSet<int> without (juce::SparseSet<int> ranges, std::initializer_list
 }
 } // namespace
 
-juce::String nameOf (int type)
+juce::String nameOf (ContentKind kind)
 {
-    return isProductType (type) ? juce::String (rows[(size_t) type].name) : juce::String();
+    return rowOf (kind).name;
 }
 
-int fromName (const juce::String& name)
+std::optional<ContentKind> fromName (const juce::String& name)
 {
-    for (int type = 0; type < numTypes; ++type)
-        if (name == rows[(size_t) type].name)
-            return type;
+    for (const auto kind : ContentKinds::all)
+        if (name == rowOf (kind).name)
+            return kind;
 
-    return 0;
+    return std::nullopt;
 }
 
-juce::String extensionOf (int type)
+juce::String extensionOf (ContentKind kind)
 {
-    return isProductType (type) ? juce::String (rows[(size_t) type].extension) : juce::String();
+    return rowOf (kind).extension;
 }
 
-int nameParameterOf (int type)
+int nameParameterOf (ContentKind kind)
 {
-    return isProductType (type) ? rows[(size_t) type].nameParameter : 0;
+    return rowOf (kind).nameParameter;
 }
 
-juce::String defaultItemNameOf (int type)
+juce::String defaultItemNameOf (ContentKind kind)
 {
-    if (type == calibrationPresets)
+    if (kind == ContentKind::calibration)
         return "Ideal Mirel";
-    if (type == sequencerPatterns || type == arpeggiatorPatterns)
+    if (ContentKinds::isPatterns (kind))
         return "- Empty -";
-    return isProductType (type) ? "- Init -" : "";
+    return "- Init -";
 }
 
-juce::SparseSet<int> rangesOf (int type)
+juce::SparseSet<int> rangesOf (ContentKind kind)
 {
     // The settings kept out of presets belong to the user, never to an item,
     // even where they lie among a kind's parameters (the pitch-bend range
-    // among the synthesis parameters).
-    switch (type)
+    // among the synthesis parameters). A section's preset holds its group
+    // after the section's switch and the name of its current item.
+    switch (kind)
     {
-        case scene:
-            return without (rangeSet ({ { 0, ParamTable::count } }),
+        case ContentKind::scene:
+            return without (indexSetOf ({ ParamTable::all }),
                             { notPresetableRanges(), editorRanges(), momentaryRanges() });
-        case 1: return without (rangeSet ({ { 0, 100 } }), { notPresetableRanges() });
-        case 2: return rangeSet ({ { 20, 29 } });
-        case 3: return rangeSet ({ { 185, 203 } });
-        case 4: return rangeSet ({ { 37, 49 } });
-        case 5: return rangeSet ({ { 51, 65 } });
-        case 6: return rangeSet ({ { 67, 78 } });
-        case 7: return rangeSet ({ { 80, 88 } });
-        case 8: return rangeSet ({ { 90, 97 } });
-        default: return {};
+        case ContentKind::synthesis:
+            return without (indexSetOf ({ ParamGroup::synthesis.through (ParamGroup::master) }),
+                            { notPresetableRanges() });
+        case ContentKind::calibration: return indexSetOf ({ ParamGroup::calibration.from (ParamId::tm3CutoffTuning) });
+        case ContentKind::distortion: return indexSetOf ({ ParamGroup::distortionInternal });
+        case ContentKind::equalizer: return indexSetOf ({ ParamGroup::eq.from (ParamId::eqLowGain) });
+        case ContentKind::delay: return indexSetOf ({ ParamGroup::delay.from (ParamId::delayFeedback) });
+        case ContentKind::reverb: return indexSetOf ({ ParamGroup::reverb.from (ParamId::reverbPreDelay) });
+        case ContentKind::chorus: return indexSetOf ({ ParamGroup::chorus.from (ParamId::chorusOffset) });
+        case ContentKind::limiter: return indexSetOf ({ ParamGroup::limiter.from (ParamId::limiterKnee) });
+        case ContentKind::sequencerPatterns:
+        case ContentKind::arpeggiatorPatterns:
+        case ContentKind::randomizer: break;
     }
+
+    return {};
 }
 
-juce::SparseSet<int> editedRangesOf (int type)
+juce::SparseSet<int> editedRangesOf (ContentKind kind)
 {
-    if (type != scene)
-        return rangesOf (type);
+    if (kind != ContentKind::scene)
+        return rangesOf (kind);
 
-    return without (rangesOf (type), { rangeSet ({ { ParamId::patternName, ParamId::patternStepLength + 1 } }) });
+    return without (rangesOf (kind), { indexSetOf ({ ParamGroup::patternMain }) });
 }
 
-juce::String versionOf (int type)
+juce::String versionOf (ContentKind)
 {
-    return isProductType (type) ? "2.1.0" : "1.0";
+    return "2.1.0";
 }
 
 juce::SparseSet<int> notPresetableRanges()
 {
-    return rangeSet ({ { ParamId::bypassFx, ParamId::bypassFx + 1 },
-                       { ParamId::pitchBendRange, ParamId::pitchBendRange + 1 },
-                       { ParamId::randomizerSeed, ParamId::randomizerSeed + 1 },
-                       { ParamId::accentedNoteVelocity, ParamId::enableMidiOut + 1 } });
+    return indexSetOf ({ ParamId::bypassFx, ParamId::pitchBendRange, ParamId::randomizerSeed,
+                         ParamGroup::generalSettings.from (ParamId::accentedNoteVelocity) });
 }
 
 juce::SparseSet<int> editorRanges()
 {
-    return rangeSet ({ { ParamId::selectedInsert, ParamId::disableCalibrationCoverAnim + 1 } });
+    // The play mode belongs to the scene.
+    return indexSetOf ({ ParamGroup::editor.from (ParamId::selectedInsert) });
 }
 
 juce::SparseSet<int> momentaryRanges()
 {
-    return rangeSet ({ { ParamId::sequencerStartStop, ParamId::patternToggleVibrato + 1 },
-                       { ParamId::randomizerDraw, ParamId::randomizerDraw + 1 } });
+    return indexSetOf ({ ParamGroup::patternControl, ParamId::randomizerDraw });
 }
 } // namespace VelmoraContentTypes

@@ -1,53 +1,46 @@
 #pragma once
 
+#include <VelmoraContentKinds.h>
 #include <juce_core/juce_core.h>
 
-/** The instrument's content kinds: the twelve that presets and items are made
-    of (0 scenes, 1 synthesis, 2 calibration, 3 distortion, 4..8 the insert
-    effects, 9 and 10 the two pattern banks, 11 randomizer presets), and the
-    framework's kinds 13 (parameters kept out of every preset) and 14 (the
-    editor's settings). */
+#include <optional>
+
+/** What each of the instrument's content kinds is (ContentKind): its name,
+    file extension, name parameter, start item, parameter ranges and the
+    version of its presets; and the framework's two types, 13 (parameters
+    kept out of every preset) and 14 (the editor's settings). */
 namespace VelmoraContentTypes
 {
-constexpr int numTypes = 12;
-constexpr int scene = 0;
-constexpr int synthesisPresets = 1;
-constexpr int calibrationPresets = 2;
-constexpr int distortionPresets = 3;
-constexpr int equalizerPresets = 4; // the first insert effect; the others follow in effect order
-constexpr int sequencerPatterns = 9;
-constexpr int arpeggiatorPatterns = 10;
-constexpr int randomizerPresets = 11;
-
-/** Empty outside 0..11. */
-juce::String nameOf (int type);
-/** 0 for a name that is no type's. */
-int fromName (const juce::String& name);
-/** The file extension with its dot; empty outside 0..11. */
-juce::String extensionOf (int type);
-/** The parameter that holds the current item's name; 0 outside 0..11. */
-int nameParameterOf (int type);
-/** The name of the item a type starts with; empty above 11. */
-juce::String defaultItemNameOf (int type);
-/** The parameters of a type's presets; empty for types without parameters.
-    Type 0 holds, besides a scene's own parameters, every setting that a
+juce::String nameOf (ContentKind kind);
+/** The kind of that name; none for a name that is no kind's. */
+std::optional<ContentKind> fromName (const juce::String& name);
+/** The file extension with its dot. */
+juce::String extensionOf (ContentKind kind);
+/** The index of the parameter that holds the current item's name: the
+    framework's preset name for the scene, a product parameter for the
+    others. */
+int nameParameterOf (ContentKind kind);
+/** The name of the item a kind starts with. */
+juce::String defaultItemNameOf (ContentKind kind);
+/** The parameters of a kind's presets; empty for kinds without parameters.
+    The scene holds, besides a scene's own parameters, every setting that a
     project keeps until scene presets carry the banks, the distortion model
     and the randomizer: everything but kinds 13 and 14 and the momentary
     buttons. */
-juce::SparseSet<int> rangesOf (int type);
-/** The parameters whose changes mark a type's item as edited: its ranges,
+juce::SparseSet<int> rangesOf (ContentKind kind);
+/** The parameters whose changes mark a kind's item as edited: its ranges,
     but for a scene not the selected pattern's name and numbers, which show
     whichever pattern the editor shows (a pattern's edits mark the scene
     themselves). */
-juce::SparseSet<int> editedRangesOf (int type);
-/** The version written with a type's presets. */
-juce::String versionOf (int type);
+juce::SparseSet<int> editedRangesOf (ContentKind kind);
+/** The version written with a kind's presets. */
+juce::String versionOf (ContentKind kind);
 
 juce::SparseSet<int> notPresetableRanges();
 juce::SparseSet<int> editorRanges();
 /** Buttons that act while pressed and must never be pressed by a restore. */
 juce::SparseSet<int> momentaryRanges();
-/** Presets of type 0 with this version hold every parameter, as states were
-    saved before kinds 13 and 14 existed. */
+/** Scenes with this version hold every parameter, as states were saved
+    before kinds 13 and 14 existed. */
 constexpr const char* earlierSceneVersion = "2.0.0";
 } // namespace VelmoraContentTypes

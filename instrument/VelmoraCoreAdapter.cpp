@@ -3,6 +3,12 @@
 #include "framework/plugin/BasePlugin.h"
 #include "instrument/VelmoraParameterManager.h"
 
+namespace
+{
+// The parameters that make up the one tuning the engine takes.
+constexpr ParamRange tuningParameters { ParamId::tuningExtended, ParamId::tuningFine };
+} // namespace
+
 VelmoraCoreAdapter::VelmoraCoreAdapter (BasePlugin& owner, VelmoraParameterManager& manager)
     : BasePluginCore (manager), plugin (owner), productManager (manager)
 {
@@ -15,14 +21,14 @@ void VelmoraCoreAdapter::prepare (bool sampleRateChanged, bool blockSizeChanged)
 
 void VelmoraCoreAdapter::parameterChanged (Parameter* parameter)
 {
-    const auto index = parameter->getIndex();
+    const auto id = paramIdAt (parameter->getIndex());
 
-    if (index >= ParamId::tuningExtended && index <= ParamId::tuningFine)
+    if (tuningParameters.contains (id))
     {
         core.setTuningSemitones (productManager.getTuningSemitones());
         return;
     }
 
-    core.setParameter (index, { parameter->getNormalisedValue(), parameter->getValue(), parameter->getIntValue(),
-                                parameter->getBoolValue() });
+    core.setParameter (id, { parameter->getNormalisedValue(), parameter->getValue(), parameter->getIntValue(),
+                             parameter->getBoolValue() });
 }

@@ -18,8 +18,8 @@ public:
 
     void prepare (bool sampleRateChanged, bool blockSizeChanged) override;
     void parameterChanged (Parameter* parameter) override;
-    void suspend (int contentType) override { core.suspend(); }
-    void resume (int contentType) override { core.resume (contentType); }
+    void suspend (ContentTypeId) override { core.suspend(); }
+    void resume (ContentTypeId type) override { core.resume (contentKindOf (type.number())); }
 
     VelmoraCore& getEngine() noexcept { return core; }
 

@@ -14,10 +14,15 @@
 namespace
 {
 template<typename Kind>
-Kind* findParameterOfKind (const ParameterManager& manager, int index)
+Kind* findParameterOfKind (const ParameterManager& manager, ParamId id)
 {
-    return dynamic_cast<Kind*> (manager.getParameter (index));
+    return dynamic_cast<Kind*> (manager.getParameter (id));
 }
+
+// The buttons that edit the selected step: its notes, octaves and attributes.
+constexpr ParamRange stepEditToggles { ParamId::patternToggleNoteC, ParamId::patternToggleVibrato };
+// The buttons that pick a pattern of the bank and a bank.
+constexpr ParamRange patternAndBankSelectors { ParamId::selectPattern1, ParamId::selectBankD };
 
 constexpr bool isValidOrder (int orderValue) noexcept
 {
@@ -99,17 +104,16 @@ VelmoraParameterManager::~VelmoraParameterManager() = default;
 //==============================================================================
 bool VelmoraParameterManager::isMidiAssignable (const Parameter& parameter) const
 {
-    const auto index = parameter.getIndex();
+    const auto id = paramIdAt (parameter.getIndex());
 
     // Mode switches and step-editing buttons are editor settings, not
     // performance controls.
-    if (index == ParamId::tuningExtended || index == ParamId::sequencerMode || index == ParamId::patternFollow
-        || index == ParamId::stepAutoIncrement
-        || (index >= ParamId::patternToggleNoteC && index <= ParamId::patternToggleVibrato))
+    if (id == ParamId::tuningExtended || id == ParamId::sequencerMode || id == ParamId::patternFollow
+        || id == ParamId::stepAutoIncrement || stepEditToggles.contains (id))
         return false;
 
     // Selecting patterns and banks by controller is a live-mode feature.
-    if (index >= ParamId::selectPattern1 && index <= ParamId::selectBankD)
+    if (patternAndBankSelectors.contains (id))
         return sequencerMode == nullptr || sequencerMode->getIntValue() == 0;
 
     return ParameterManager::isMidiAssignable (parameter);
@@ -117,14 +121,13 @@ bool VelmoraParameterManager::isMidiAssignable (const Parameter& parameter) cons
 
 bool VelmoraParameterManager::isValueShown (const Parameter& parameter) const
 {
-    const auto index = parameter.getIndex();
+    const auto id = paramIdAt (parameter.getIndex());
 
     // Buttons and triggers have no value worth a label; the other settings
     // here are shown by their own widgets.
-    if (index == ParamId::pitchBendRange || index == ParamId::accentedNoteVelocity
-        || index == ParamId::nonAccentedNoteVelocity || index == ParamId::accentVelocityThreshold
-        || (index >= ParamId::sequencerStartStop && index <= ParamId::patternToggleVibrato)
-        || index == ParamId::randomizerDraw || (index >= ParamId::liveNoteSet && index <= ParamId::liveVibratoClear))
+    if (id == ParamId::pitchBendRange || id == ParamId::accentedNoteVelocity || id == ParamId::nonAccentedNoteVelocity
+        || id == ParamId::accentVelocityThreshold || ParamGroup::patternControl.contains (id)
+        || id == ParamId::randomizerDraw || ParamGroup::liveOverride.contains (id))
         return false;
 
     return ParameterManager::isValueShown (parameter);
@@ -134,7 +137,7 @@ FloatParameter* VelmoraParameterManager::createFloatParameter (int index, const 
                                                                const juce::String& subtype, float minimum,
                                                                float maximum, float value)
 {
-    switch (index)
+    switch (paramIdAt (index))
     {
         case ParamId::c21C22DcFilter: return new C21C22Parameter (index, name, minimum, maximum, value);
         case ParamId::c13AccentCapacitor: return new C13Parameter (index, name, minimum, maximum, value);
@@ -207,7 +210,7 @@ void VelmoraParameterManager::parametersLoaded()
 //==============================================================================
 void VelmoraParameterManager::parameterChanged (Parameter* parameter)
 {
-    switch (parameter->getIndex())
+    switch (paramIdAt (parameter->getIndex()))
     {
         case ParamId::nonAccentedNoteVelocity:
         {

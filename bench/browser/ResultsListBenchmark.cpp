@@ -48,7 +48,7 @@ struct Content
         roots.appDataRoot = root.getChildFile ("app");
         roots.temporaryRoot = root.getChildFile ("temp");
         roots.appDataIsBundleResources = false;
-        plugin.setFolderRoots (roots);
+        plugin.getFolders().setRoots (roots);
         folder.createDirectory();
         Preset preset;
         preset.setAuthor ("Bench");

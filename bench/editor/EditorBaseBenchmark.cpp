@@ -70,7 +70,7 @@ void oneParameterReaction (benchmark::State& state)
 
 BENCHMARK (buildingTheSettingsMenu)->Unit (benchmark::kMicrosecond);
 BENCHMARK (oneParameterReaction)
-    ->Arg (ParamId::envmod)
-    ->Arg (ParamId::seqView)
+    ->Arg (parameterIndexOf (ParamId::envmod))
+    ->Arg (parameterIndexOf (ParamId::seqView))
     ->Arg (BasePlugin::realtimeQualityIndex)
     ->Unit (benchmark::kNanosecond);

@@ -25,7 +25,7 @@ void buildingOneBrowser (benchmark::State& state)
 
     for (auto _ : state)
     {
-        ContentBrowser browser (editor, 1, { "synthesis", "preset", "presets" });
+        ContentBrowser browser (editor.getPlugin(), ContentKind::synthesis, { "synthesis", "preset", "presets" });
         benchmark::DoNotOptimize (browser.getResultsList().getNumShown());
     }
 }
@@ -61,17 +61,19 @@ struct WindowOver5000Items
         processor = std::make_unique<PluginAudioProcessor> (Velmora::getBusesProperties(),
                                                             std::make_unique<VelmoraWithEditor>(), &scratch.roots);
         auto& plugin = processor->getPlugin();
-        auto* user = plugin.getUserContent (1);
+        auto* user = plugin.getContentTypes().getUserSource (ContentKind::synthesis);
         user->saveItem ("Preset 0");
         const auto first =
-            plugin.getUserContentFolder (1).getChildFile ("Preset 0" + plugin.getContentTypeExtension (1));
+            plugin.getContentTypes()
+                .getUserFolder (ContentKind::synthesis)
+                .getChildFile ("Preset 0" + plugin.getContentTypes().getExtension (ContentKind::synthesis));
 
         for (int i = 1; i < 5000; ++i)
             first.copyFileTo (first.getSiblingFile ("Preset " + juce::String (i) + first.getFileExtension()));
 
         user->refresh (true);
         auto& editor = *dynamic_cast<BasePluginEditor*> (plugin.getEditorComponent());
-        browser = editor.getContentBrowser (1);
+        browser = editor.getContentBrowser (ContentKind::synthesis);
         browser->setBounds (0, 0, 1100, 500);
         browser->setVisible (true);
         browser->updateResults();

@@ -60,11 +60,11 @@ void aRefreshTickWithTheSequencerRunning (benchmark::State& state)
             processor->processBlock (audio, midi);
 
         state.ResumeTiming();
-        velmora.getSequencer().dispatchPendingNotifications();
+        velmora.getProcessor().getSequencer().dispatchPendingNotifications();
         editor.refreshDisplays (true);
     }
 
-    state.counters["running"] = velmora.getSequencer().isRunning() ? 1.0 : 0.0;
+    state.counters["running"] = velmora.getProcessor().getSequencer().isRunning() ? 1.0 : 0.0;
     window.reset();
     processor.reset();
 }

@@ -46,7 +46,7 @@ struct InstrumentBench
 
         // Every step a note, accents, slides and vibrato in turn.
         static constexpr int pitches[] = { 36, 48, 36, 43, 36, 46, 48, 39 };
-        auto& pattern = *velmora.getSequencerBank().getPattern (0);
+        auto& pattern = *velmora.getContent().getSequencerBank().getPattern (0);
         for (int i = 0; i < Pattern::maxLength; ++i)
         {
             setStepPitch (pattern.getStep (i), pitches[i % 8]);

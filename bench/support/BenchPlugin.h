@@ -27,7 +27,7 @@ public:
     {
         juce::SparseSet<int> all;
         all.addRange ({ 0, numParameters });
-        defineContentType (all, -1, contentType, "1.0");
+        getContentTypes().define (all, -1, contentType, "1.0");
     }
 
     juce::String getProductName() const override { return "Bench"; }
@@ -38,7 +38,6 @@ public:
     juce::String getReleaseYear() const override { return "2022"; }
     juce::String getBuildDate() const override { return {}; }
     juce::String getProductId() const override { return "Bench"; }
-    bool hasGenericPresets() const override { return false; }
     BasePluginCore* getCore() override { return nullptr; }
 
 private:

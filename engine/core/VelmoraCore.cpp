@@ -1,4 +1,5 @@
 #include "engine/core/VelmoraCore.h"
+#include "engine/core/BlockParameterRouting.h"
 
 #include "engine/blocks/SampleGuards.h"
 #include "engine/voice/VoiceDistortionInsert.h"
@@ -8,30 +9,30 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace
 {
 constexpr double engineRateHz = 44100.0;
 constexpr double limiterGainPerPosition = 14.848931924611133; // +24 dB at the top, linear in position
 
-// The equalizer's bands follow one another in the table, each with its gain,
-// frequency and width in that order.
-constexpr int eqBandStride = ParamId::eqMidLowGain - ParamId::eqLowGain;
-static_assert (ParamId::eqHighGain == ParamId::eqLowGain + 3 * eqBandStride
-               && ParamId::eqHighFreq == ParamId::eqLowFreq + 3 * eqBandStride
-               && ParamId::eqHighWidth == ParamId::eqLowWidth + 3 * eqBandStride);
+// The equalizer's settings of each band, from the lowest band to the highest.
+constexpr ParamId eqGains[] { ParamId::eqLowGain, ParamId::eqMidLowGain, ParamId::eqMidHighGain, ParamId::eqHighGain };
+constexpr ParamId eqFrequencies[] { ParamId::eqLowFreq, ParamId::eqMidLowFreq, ParamId::eqMidHighFreq,
+                                    ParamId::eqHighFreq };
+constexpr ParamId eqWidths[] { ParamId::eqLowWidth, ParamId::eqMidLowWidth, ParamId::eqMidHighWidth,
+                               ParamId::eqHighWidth };
 
-enum ContentType
+// The band of an equalizer setting among the settings of its kind.
+int eqBandOf (ParamId id, const ParamId (&settings)[Equalizer::numBands]) noexcept
 {
-    sceneContent = 0,
-    synthesisContent = 1,
-    calibrationContent = 2,
-    distortionContent = 3,
-    equalizerContent = 4,
-    delayContent = 5,
-    reverbContent = 6,
-    chorusContent = 7
-};
+    for (int band = 0; band < Equalizer::numBands; ++band)
+        if (settings[band] == id)
+            return band;
+
+    return 0;
+}
+
 } // namespace
 
 VelmoraCore::VelmoraCore()
@@ -135,19 +136,19 @@ void VelmoraCore::prepare (double hostRateHz, int hostBlockSize, bool sampleRate
 }
 
 //==============================================================================
-void VelmoraCore::setParameter (int index, const EngineParameterValue& value) noexcept
+void VelmoraCore::setParameter (ParamId id, const EngineParameterValue& value) noexcept
 {
     settingsChangedSinceRender = true;
-    if (voice.setParameter (index, value.normalised, value.plain))
+    if (BlockParameterRouting::toVoice (voice, id, value.normalised, value.plain))
         return;
 
     // The quality chooses the oversampling of the distortion and of the soft
     // clipper, so it goes to both.
-    if (voice.getDistortionInsert().getUnit().setParameter (index, value.normalised, value.plain)
-        && index != ParamId::processingQuality)
+    if (BlockParameterRouting::toDistortion (voice.getDistortionInsert().getUnit(), id, value.normalised, value.plain)
+        && id != ParamId::processingQuality)
         return;
 
-    switch (index)
+    switch (id)
     {
         case ParamId::distortionActive:
             distortionActive = value.boolean;
@@ -161,21 +162,17 @@ void VelmoraCore::setParameter (int index, const EngineParameterValue& value) no
         case ParamId::eqLowGain:
         case ParamId::eqMidLowGain:
         case ParamId::eqMidHighGain:
-        case ParamId::eqHighGain:
-            equalizer.setBandGainDb ((index - ParamId::eqLowGain) / eqBandStride, (float) value.plain);
-            break;
+        case ParamId::eqHighGain: equalizer.setBandGainDb (eqBandOf (id, eqGains), (float) value.plain); break;
         case ParamId::eqLowFreq:
         case ParamId::eqMidLowFreq:
         case ParamId::eqMidHighFreq:
         case ParamId::eqHighFreq:
-            equalizer.setBandFrequencyHz ((index - ParamId::eqLowFreq) / eqBandStride, (float) value.plain);
+            equalizer.setBandFrequencyHz (eqBandOf (id, eqFrequencies), (float) value.plain);
             break;
         case ParamId::eqLowWidth:
         case ParamId::eqMidLowWidth:
         case ParamId::eqMidHighWidth:
-        case ParamId::eqHighWidth:
-            equalizer.setBandWidthOctaves ((index - ParamId::eqLowWidth) / eqBandStride, (float) value.plain);
-            break;
+        case ParamId::eqHighWidth: equalizer.setBandWidthOctaves (eqBandOf (id, eqWidths), (float) value.plain); break;
         case ParamId::delayActive:
             if (value.boolean)
                 delay.clearBuffers();
@@ -274,45 +271,54 @@ void VelmoraCore::suspend() noexcept
     suspended.store (true);
 }
 
-void VelmoraCore::resume (int contentType) noexcept
+void VelmoraCore::resume (std::optional<ContentKind> loaded) noexcept
 {
     settingsChangedSinceRender = true;
     bool rearmMaster = false;
 
-    switch (contentType)
+    // Content that is no kind (settings kept out of presets, the editor's)
+    // resets nothing.
+    if (loaded.has_value())
     {
-        case sceneContent:
-        case synthesisContent:
-            voice.getDistortionInsert().reset();
-            resetInserts();
-            // Every insert starts afresh, so there is nothing to crossfade
-            // from: the loaded switches and order hold from the first sample.
-            settleSwitches();
-            rearmMaster = true;
-            break;
-        case calibrationContent: rearmMaster = true; break;
-        case distortionContent:
-            voice.getDistortionInsert().reset();
-            rearmMaster = distortionActive;
-            break;
-        case equalizerContent:
-            equalizer.reset();
-            rearmMaster = inserts.isActive (InsertChain::equalizer);
-            break;
-        case delayContent:
-            delay.reset();
-            rearmMaster = inserts.isActive (InsertChain::delay);
-            break;
-        case reverbContent:
-            reverb.updateLengths();
-            reverb.reset();
-            rearmMaster = inserts.isActive (InsertChain::reverb);
-            break;
-        case chorusContent:
-            chorus.reset();
-            rearmMaster = inserts.isActive (InsertChain::chorus);
-            break;
-        default: break;
+        switch (*loaded)
+        {
+            case ContentKind::scene:
+            case ContentKind::synthesis:
+                voice.getDistortionInsert().reset();
+                resetInserts();
+                // Every insert starts afresh, so there is nothing to crossfade
+                // from: the loaded switches and order hold from the first sample.
+                settleSwitches();
+                rearmMaster = true;
+                break;
+            case ContentKind::calibration: rearmMaster = true; break;
+            case ContentKind::distortion:
+                voice.getDistortionInsert().reset();
+                rearmMaster = distortionActive;
+                break;
+            case ContentKind::equalizer:
+                equalizer.reset();
+                rearmMaster = inserts.isActive (InsertChain::equalizer);
+                break;
+            case ContentKind::delay:
+                delay.reset();
+                rearmMaster = inserts.isActive (InsertChain::delay);
+                break;
+            case ContentKind::reverb:
+                reverb.updateLengths();
+                reverb.reset();
+                rearmMaster = inserts.isActive (InsertChain::reverb);
+                break;
+            case ContentKind::chorus:
+                chorus.reset();
+                rearmMaster = inserts.isActive (InsertChain::chorus);
+                break;
+            // The patterns and the randomizer reach no block of the engine.
+            case ContentKind::limiter:
+            case ContentKind::sequencerPatterns:
+            case ContentKind::arpeggiatorPatterns:
+            case ContentKind::randomizer: break;
+        }
     }
 
     suspended.store (false);

@@ -17,11 +17,13 @@
 #include "engine/voice/Voice.h"
 #include "rates/SampleRateCoefficients.h"
 
+#include <VelmoraContentKinds.h>
 #include <VelmoraParameterIds.h>
 
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 /** The instrument's sound engine: one monophonic voice, the insert chain in
     the user's order, the output volume and the stereo output meter.
@@ -93,16 +95,17 @@ public:
         block needs it, so blockSizeChanged decides nothing. */
     void prepare (double hostRateHz, int hostBlockSize, bool sampleRateChanged, bool blockSizeChanged);
 
-    /** One parameter change, by its index in the definition table (ParamId).
-        The tuning parameters are combined by the owner and arrive through
-        setTuningSemitones. */
-    void setParameter (int index, const EngineParameterValue& value) noexcept;
+    /** One parameter change. The tuning parameters are combined by the owner
+        and arrive through setTuningSemitones. */
+    void setParameter (ParamId id, const EngineParameterValue& value) noexcept;
     void setTuningSemitones (double semitones) noexcept;
 
     /** Around a content load: the engine passes its input through unchanged
-        (silence) until resume, which resets what the content type covers. */
+        (silence) until resume, which resets what the loaded kind covers
+        (nothing for content that is no kind: settings kept out of presets,
+        the editor's). */
     void suspend() noexcept;
-    void resume (int contentType) noexcept;
+    void resume (std::optional<ContentKind> loaded) noexcept;
 
     /** Renders numSamples host samples in place; the buffers arrive cleared.
         bypassed is the host's bypass of the block: the voice runs silently

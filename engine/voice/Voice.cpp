@@ -826,41 +826,6 @@ void Voice::putDistortionRampAtRest() noexcept
 }
 
 //==============================================================================
-bool Voice::setParameter (int index, double normalised, double plainValue) noexcept
-{
-    const bool on = plainValue != 0.0;
-
-    switch (index)
-    {
-        case ParamId::waveform: setWaveform (plainValue >= 0.5 ? Waveform::sawtooth : Waveform::square); return true;
-        case ParamId::cutoff: setCutoff (normalised); return true;
-        case ParamId::resonance: setResonance (normalised); return true;
-        case ParamId::envmod: setEnvmod (normalised); return true;
-        case ParamId::decay: setDecay (normalised); return true;
-        case ParamId::accent: setAccent (normalised); return true;
-        case ParamId::slideTime: setSlideTime (normalised); return true;
-        case ParamId::resonanceSweepCouple: setResonanceSweepCouple (on); return true;
-        case ParamId::sweepAmount: setSweepAmount (normalised); return true;
-        case ParamId::envmodAttack: setEnvmodAttack (normalised); return true;
-        case ParamId::accentDecay: setAccentDecay (normalised); return true;
-        case ParamId::envAccAccVolumeCouple: setEnvAccentVolumeCouple (on); return true;
-        case ParamId::accentVolume: setAccentVolume (normalised); return true;
-        case ParamId::vibratoSpeed: setVibratoSpeed (normalised); return true;
-        case ParamId::vibratoDepth: setVibratoDepth (normalised); return true;
-        case ParamId::tm3CutoffTuning: setCutoffTuning (normalised); return true;
-        case ParamId::c21C22DcFilter: setDcFilterCapacitance (plainValue); return true;
-        case ParamId::accentFilterEnv: setAccentFilterEnvelope (plainValue); return true;
-        case ParamId::accentAmpEnv: setAccentAmpEnvelope (normalised); return true;
-        case ParamId::c13AccentCapacitor: setAccentCapacitor (normalised); return true;
-        case ParamId::tm5OctaveWidth: setOctaveWidth (plainValue); return true;
-        case ParamId::squarePwShift: setSquarePulseWidthShift (normalised); return true;
-        case ParamId::ba662Clicks: setClicks (on); return true;
-        case ParamId::ba662Noise: setNoise (normalised); return true;
-        case ParamId::pitchBendRange: setPitchBendRange (plainValue); return true;
-        default: return false;
-    }
-}
-
 void Voice::setWaveform (Waveform waveform) noexcept
 {
     state->oscillator.setSquare (waveform == Waveform::square);

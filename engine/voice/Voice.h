@@ -95,15 +95,8 @@ public:
     // depth and offset, accent amount); the core keeps 6 and 7 (limiter make-up gain,
     // output gain).
 
-    /** The voice's share of the core's parameter routing, by definition-table index
-        (ParamId): the waveform, the synthesis and calibration parameters and the
-        pitch-bend range. normalised is the parameter's normalised value; plainValue
-        its plain value (for enumerations and switches the choice index: Waveform
-        0 Square, 1 Sawtooth; switches and "BA662 Clicks" 0 off, 1 on). The tuning
-        parameters need the product manager's combined value: the core calls
-        setTuningSemitones instead. Returns false for any index it does not handle. */
-    bool setParameter (int index, double normalised, double plainValue) noexcept;
-
+    // The settings, each in its own terms: the core's parameter routing
+    // (BlockParameterRouting) hands the product's parameters to them.
     void setWaveform (Waveform waveform) noexcept;
     void setTuningSemitones (double semitones) noexcept; // coarse and fine combined
     void setCutoff (double normalised) noexcept;

@@ -14,14 +14,14 @@ const juce::Identifier nameProperty ("name");
 
 // A file of the source's own in the settings folder; none when the type has
 // no settings folder or the source's name cannot name a file there.
-juce::File settingsFile (const BasePlugin& plugin, int type, const juce::String& sourceName,
+juce::File settingsFile (const BasePlugin& plugin, ContentTypeId type, const juce::String& sourceName,
                          const juce::String& extension)
 {
-    return ItemFileNames::fileInFolder (plugin.getContentSettingsFolder (type), sourceName, extension);
+    return ItemFileNames::fileInFolder (plugin.getContentTypes().getSettingsFolder (type), sourceName, extension);
 }
 } // namespace
 
-ContentSource::ContentSource (BasePlugin& owner, const juce::String& sourceName, int type, bool isReadOnly,
+ContentSource::ContentSource (BasePlugin& owner, const juce::String& sourceName, ContentTypeId type, bool isReadOnly,
                               bool tagging_, bool userAttributes)
     : plugin (owner),
       name (sourceName),

@@ -5,6 +5,7 @@
 #include "framework/content/FilterDesign.h"
 #include "framework/content/UserAttributes.h"
 #include "framework/content/UserTagging.h"
+#include "framework/plugin/ContentTypeId.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -42,8 +43,8 @@ class BasePlugin;
 class ContentSource
 {
 public:
-    ContentSource (BasePlugin& owner, const juce::String& sourceName, int type, bool isReadOnly, bool useTagging,
-                   bool useUserAttributes);
+    ContentSource (BasePlugin& owner, const juce::String& sourceName, ContentTypeId type, bool isReadOnly,
+                   bool useTagging, bool useUserAttributes);
     virtual ~ContentSource();
 
     // Called at the end of every refresh(); the browser sets it.
@@ -149,7 +150,7 @@ public:
 
     //==============================================================================
     const juce::String& getName() const noexcept { return name; }
-    int getContentType() const noexcept { return contentType; }
+    ContentTypeId getContentType() const noexcept { return contentType; }
     bool isEnabled() const noexcept { return enabled; }
     void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }
     bool isReadOnly() const noexcept { return readOnly; }
@@ -189,7 +190,7 @@ private:
     juce::StringArray builtInTags;
     juce::StringArray userTags;
     const juce::String name;
-    const int contentType;
+    const ContentTypeId contentType;
     bool enabled = true;
     const bool readOnly;
     const bool useTagging;

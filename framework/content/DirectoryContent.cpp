@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <set>
 
-DirectoryContent::DirectoryContent (BasePlugin& owner, const juce::String& sourceName, int type,
+DirectoryContent::DirectoryContent (BasePlugin& owner, const juce::String& sourceName, ContentTypeId type,
                                     const juce::File& itemFolder, const juce::String& itemExtension)
     : ContentSource (owner, sourceName, type, false, true, true), folder (itemFolder), extension (itemExtension)
 {

@@ -30,8 +30,8 @@ class DirectoryContent : public ContentSource
 {
 public:
     // Writable, with tagging (the items' own tags) and user attributes.
-    DirectoryContent (BasePlugin& owner, const juce::String& sourceName, int type, const juce::File& itemFolder,
-                      const juce::String& itemExtension);
+    DirectoryContent (BasePlugin& owner, const juce::String& sourceName, ContentTypeId type,
+                      const juce::File& itemFolder, const juce::String& itemExtension);
 
     const juce::File& getFolder() const noexcept { return folder; }
     const juce::String& getExtension() const noexcept { return extension; }

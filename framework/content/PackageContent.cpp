@@ -8,8 +8,8 @@
 #include <set>
 
 PackageContent::PackageContent (BasePlugin& owner, const juce::String& sourceName, const juce::File& packageFile,
-                                int type, const juce::String& itemExtension, bool withTagging, bool withUserAttributes,
-                                const PackageKey& signatureKey)
+                                ContentTypeId type, const juce::String& itemExtension, bool withTagging,
+                                bool withUserAttributes, const PackageKey& signatureKey)
     : ContentSource (owner, sourceName, type, true, withTagging, withUserAttributes),
       package (packageFile, signatureKey),
       extension (itemExtension)

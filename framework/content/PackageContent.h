@@ -27,8 +27,8 @@ class PackageContent : public ContentSource
 {
 public:
     // Opens and checks the package with the key (the build's own by default).
-    PackageContent (BasePlugin& owner, const juce::String& sourceName, const juce::File& packageFile, int type,
-                    const juce::String& itemExtension, bool withTagging, bool withUserAttributes,
+    PackageContent (BasePlugin& owner, const juce::String& sourceName, const juce::File& packageFile,
+                    ContentTypeId type, const juce::String& itemExtension, bool withTagging, bool withUserAttributes,
                     const PackageKey& signatureKey = PackageKey::builtIn());
 
     const PackageFile& getPackage() const noexcept { return package; }

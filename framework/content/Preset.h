@@ -100,6 +100,17 @@ public:
     // The first entry with the index; a shared empty entry (index -1) when
     // there is none.
     const ParameterValue& findValue (int index) const;
+    // The same by a product's named parameter (ParameterIdentity.h).
+    template<typename Id, typename = ParameterIdentity<Id>>
+    const ParameterValue& findValue (Id id) const
+    {
+        return findValue (parameterIndexOf (id));
+    }
+    template<typename Id, typename = ParameterIdentity<Id>>
+    void addValue (Id id, const juce::String& text)
+    {
+        addValue (parameterIndexOf (id), text);
+    }
 
     //==============================================================================
     // A new "Preset" element with the metadata, a "Parameters" child holding

@@ -33,14 +33,14 @@ protected:
     juce::String getStateText() override
     {
         T preset;
-        plugin.storeStateToPreset (&preset, getContentType());
+        plugin.getContentTypes().storeStateToPreset (&preset, getContentType());
         return Preset::toText (preset, manager());
     }
 
     bool saveStateToFile (const juce::File& file) override
     {
         T preset;
-        plugin.storeStateToPreset (&preset, getContentType());
+        plugin.getContentTypes().storeStateToPreset (&preset, getContentType());
         return preset.saveToFile (file, manager());
     }
 
@@ -51,7 +51,7 @@ protected:
         if (! preset.loadFromFile (sourceFile, manager(), false))
             return nullptr;
 
-        if (const auto version = plugin.getContentTypeInfo (getContentType()).version; version.isNotEmpty())
+        if (const auto version = plugin.getContentTypes().getInfo (getContentType()).version; version.isNotEmpty())
             preset.setVersion (version);
 
         if (! preset.saveToFile (targetFile, manager()))
@@ -67,7 +67,7 @@ protected:
         if (! preset.loadFromFile (file, manager(), false))
             return false;
 
-        plugin.loadPreset (&preset, getContentType(), true);
+        plugin.getContentTypes().loadPreset (&preset, getContentType(), true);
         return true;
     }
 
@@ -78,7 +78,7 @@ protected:
         if (! preset.loadFromText (text, manager(), false, {}))
             return false;
 
-        plugin.loadPreset (&preset, getContentType(), true);
+        plugin.getContentTypes().loadPreset (&preset, getContentType(), true);
         return true;
     }
 
@@ -119,7 +119,7 @@ private:
         if (! preset.saveToFile (file, manager()))
             return false;
 
-        plugin.itemDetailsChanged (file.getFileNameWithoutExtension(), details, getContentType());
+        plugin.getContentTypes().itemDetailsChanged (file.getFileNameWithoutExtension(), details, getContentType());
         return true;
     }
 };

@@ -15,9 +15,9 @@ template<class T>
 class PresetsPackageContent : public PackageContent
 {
 public:
-    PresetsPackageContent (BasePlugin& owner, const juce::String& sourceName, const juce::File& packageFile, int type,
-                           const juce::String& itemExtension, bool withTagging, bool withUserAttributes,
-                           const PackageKey& signatureKey = PackageKey::builtIn())
+    PresetsPackageContent (BasePlugin& owner, const juce::String& sourceName, const juce::File& packageFile,
+                           ContentTypeId type, const juce::String& itemExtension, bool withTagging,
+                           bool withUserAttributes, const PackageKey& signatureKey = PackageKey::builtIn())
         : PackageContent (owner, sourceName, packageFile, type, itemExtension, withTagging, withUserAttributes,
                           signatureKey)
     {
@@ -42,7 +42,7 @@ protected:
         if (! preset.loadFromZipEntry (entry, plugin.getParameterManager(), false, itemName))
             return false;
 
-        plugin.loadPreset (&preset, getContentType(), true);
+        plugin.getContentTypes().loadPreset (&preset, getContentType(), true);
         return true;
     }
 };

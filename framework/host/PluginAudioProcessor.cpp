@@ -28,11 +28,11 @@ PluginAudioProcessor::PluginAudioProcessor (const BusesProperties& buses, const 
 
     plugin->setAdapter (this);
     if (folderRoots != nullptr)
-        plugin->setFolderRoots (*folderRoots);
+        plugin->getFolders().setRoots (*folderRoots);
 
     plugin->initialise();
     buildHostParameters();
-    plugin->createContentSources();
+    plugin->getContentTypes().createSources();
     plugin->startUp();
     setLatencySamples (plugin->getLatencySamples());
 }
@@ -56,9 +56,9 @@ void PluginAudioProcessor::buildHostParameters()
     // host's list then equals its slot, which fixes the host's parameter ids.
     std::map<int, std::unique_ptr<juce::AudioProcessorParameterGroup>> groups;
 
-    for (int slot = 0; slot < plugin->getHostSlotCount(); ++slot)
+    for (int slot = 0; slot < plugin->getHostSlots().getCount(); ++slot)
     {
-        auto* parameter = plugin->getHostSlotParameter (slot);
+        auto* parameter = plugin->getHostSlots().getParameter (slot);
         if (parameter == nullptr)
             continue;
 
@@ -137,13 +137,13 @@ const juce::String PluginAudioProcessor::getProgramName (int)
 void PluginAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
     const juce::MessageManagerLock messageThreadLock;
-    plugin->getStateInformation (block);
+    plugin->getStateCodec().getStateInformation (block);
 }
 
 void PluginAudioProcessor::setStateInformation (const void* data, int size)
 {
     const juce::MessageManagerLock messageThreadLock;
-    plugin->setStateInformation (data, size);
+    plugin->getStateCodec().setStateInformation (data, size);
 }
 
 void PluginAudioProcessor::updateTrackProperties (const TrackProperties& properties)
@@ -165,22 +165,22 @@ PluginAudioProcessor::PluginAudioProcessorParameter::PluginAudioProcessorParamet
 
 float PluginAudioProcessor::PluginAudioProcessorParameter::getValue() const
 {
-    return plugin.getHostSlotValue (slot);
+    return plugin.getHostSlots().getValue (slot);
 }
 
 void PluginAudioProcessor::PluginAudioProcessorParameter::setValue (float newValue)
 {
-    plugin.setHostSlotValue (slot, newValue);
+    plugin.getHostSlots().setValue (slot, newValue);
 }
 
 float PluginAudioProcessor::PluginAudioProcessorParameter::getDefaultValue() const
 {
-    return plugin.getHostSlotDefaultValue (slot);
+    return plugin.getHostSlots().getDefaultValue (slot);
 }
 
 juce::String PluginAudioProcessor::PluginAudioProcessorParameter::getName (int maximumLength) const
 {
-    return plugin.getHostSlotName (slot).substring (0, juce::jmax (0, maximumLength));
+    return plugin.getHostSlots().getName (slot).substring (0, juce::jmax (0, maximumLength));
 }
 
 juce::String PluginAudioProcessor::PluginAudioProcessorParameter::getText (float value, int maximumLength) const
@@ -190,12 +190,12 @@ juce::String PluginAudioProcessor::PluginAudioProcessorParameter::getText (float
     if (hostIsLogic)
         return juce::String (value, 2);
 
-    if (slot >= plugin.getHostSlotCount())
+    if (slot >= plugin.getHostSlots().getCount())
         return {};
 
     // Hosts label automation points and value menus with this text, so it
     // is the text of the value asked for, not of the current one.
-    auto* parameter = plugin.getHostSlotParameter (slot);
+    auto* parameter = plugin.getHostSlots().getParameter (slot);
     const auto text = parameter != nullptr ? getDisplayTextAtPosition (*parameter, value) : juce::String (value, 8);
     return text.substring (0, maximumLength > 0 ? maximumLength : 256);
 }
@@ -204,7 +204,7 @@ float PluginAudioProcessor::PluginAudioProcessorParameter::getValueForText (cons
 {
     ThreadRole::assertNotAudioThread();
 
-    auto* parameter = plugin.getHostSlotParameter (slot);
+    auto* parameter = plugin.getHostSlots().getParameter (slot);
     if (parameter == nullptr)
         return juce::jlimit (0.0f, 1.0f, text.getFloatValue());
 
@@ -213,12 +213,12 @@ float PluginAudioProcessor::PluginAudioProcessorParameter::getValueForText (cons
 
 bool PluginAudioProcessor::PluginAudioProcessorParameter::isMetaParameter() const
 {
-    return plugin.isHostSlotMeta (slot);
+    return plugin.getHostSlots().isMeta (slot);
 }
 
 int PluginAudioProcessor::PluginAudioProcessorParameter::countValues() const
 {
-    const auto* parameter = plugin.getHostSlotParameter (slot);
+    const auto* parameter = plugin.getHostSlots().getParameter (slot);
 
     if (dynamic_cast<const BoolParameter*> (parameter) != nullptr)
         return 2;
@@ -248,7 +248,7 @@ bool PluginAudioProcessor::PluginAudioProcessorParameter::isDiscrete() const
 
 bool PluginAudioProcessor::PluginAudioProcessorParameter::isBoolean() const
 {
-    return dynamic_cast<const BoolParameter*> (plugin.getHostSlotParameter (slot)) != nullptr;
+    return dynamic_cast<const BoolParameter*> (plugin.getHostSlots().getParameter (slot)) != nullptr;
 }
 
 juce::StringArray PluginAudioProcessor::PluginAudioProcessorParameter::getAllValueStrings() const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "framework/parameters/ParameterDisplayText.h"
+#include "framework/parameters/ParameterIdentity.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
@@ -96,11 +99,17 @@ public:
     const juce::String& getUnit() const noexcept { return unit; }
     ParameterTextFormatter* getFormatter() const noexcept { return formatter; }
     int getIndex() const noexcept { return index; }
+    /** Whether this is the product's named parameter (ParameterIdentity.h). */
+    template<typename Id, typename = ParameterIdentity<Id>>
+    bool is (Id id) const noexcept
+    {
+        return index == parameterIndexOf (id);
+    }
     bool isAuto() const noexcept { return automatable; }
     bool isMeta() const noexcept { return meta; }
     bool affectsLatency() const noexcept { return affectLatency; }
-    // Display format code 0..20 (see ParameterDisplayText.h).
-    int getFormat() const noexcept { return format; }
+    // The display format (see ParameterDisplayText.h).
+    DisplayFormat getFormat() const noexcept { return format; }
 
     // Set once by the manager right after construction, before the parameter
     // is shared with other threads.
@@ -109,7 +118,7 @@ public:
     void setAuto (bool shouldBeAuto) noexcept { automatable = shouldBeAuto; }
     void setMeta (bool shouldBeMeta) noexcept { meta = shouldBeMeta; }
     void setAffectsLatency (bool shouldAffectLatency) noexcept { affectLatency = shouldAffectLatency; }
-    void setFormat (int newFormat) noexcept { format = newFormat; }
+    void setFormat (DisplayFormat newFormat) noexcept { format = newFormat; }
 
     // Synchronous listeners: registered and removed while the plug-in is
     // built and torn down, never while values may change (the list has no
@@ -173,7 +182,7 @@ private:
     bool automatable = false;
     bool meta = false;
     bool affectLatency = false;
-    int format = 0;
+    DisplayFormat format = DisplayFormat::none;
     juce::Array<Listener*> listeners;
     juce::Array<Listener*> asyncListeners;
     std::atomic<int> gestureActive { 0 };

@@ -33,7 +33,7 @@ const char* const formatNames[] = {
     "nanosMillisShort",
 };
 
-static_assert (std::size (formatNames) == ParameterDisplayFormat::lastCode + 1);
+static_assert (std::size (formatNames) == (std::size_t) ParameterDisplayFormat::last + 1);
 
 int truncateToInt (double number)
 {
@@ -180,24 +180,37 @@ juce::String nanosMillisText (float value, const juce::String& unit, bool shortP
 
 namespace ParameterDisplayFormat
 {
-int fromName (const juce::String& name)
+DisplayFormat fromName (const juce::String& name)
 {
     if (name.isEmpty())
-        return none;
+        return DisplayFormat::none;
 
-    for (int code = firstCode + 1; code <= lastCode; ++code)
+    for (int code = (int) first + 1; code <= (int) last; ++code)
         if (name == formatNames[code])
-            return code;
+            return static_cast<DisplayFormat> (code);
 
-    return none;
+    return DisplayFormat::none;
 }
 
-juce::String toName (int code)
+int decimalsOf (DisplayFormat format) noexcept
 {
-    if (code < firstCode || code > lastCode)
+    switch (format)
+    {
+        case DisplayFormat::decimalNoSign1:
+        case DisplayFormat::decimal1: return 1;
+        case DisplayFormat::decimalNoSign2:
+        case DisplayFormat::decimal2: return 2;
+        case DisplayFormat::decimal3: return 3;
+        default: return 0;
+    }
+}
+
+juce::String toName (DisplayFormat format)
+{
+    if (format < first || format > last)
         return {};
 
-    return formatNames[code];
+    return formatNames[(int) format];
 }
 } // namespace ParameterDisplayFormat
 
@@ -222,7 +235,7 @@ juce::String getParameterDisplayText (const Parameter& parameter)
     const auto& unit = parameter.getUnit();
     const auto format = parameter.getFormat();
 
-    if (format == 0)
+    if (format == DisplayFormat::none)
     {
         if (auto* formatter = parameter.getFormatter())
             return formatter->getText (parameter);
@@ -236,23 +249,23 @@ juce::String getParameterDisplayText (const Parameter& parameter)
 
     switch (format)
     {
-        case 1: return juce::String (intValue) + unit;
+        case DisplayFormat::integer: return juce::String (intValue) + unit;
 
-        case 2: return formatFixedNumber (value, 1) + unit;
+        case DisplayFormat::decimalNoSign1: return formatFixedNumber (value, 1) + unit;
 
-        case 3: return formatFixedNumber (value, 2) + unit;
+        case DisplayFormat::decimalNoSign2: return formatFixedNumber (value, 2) + unit;
 
-        case 4:
+        case DisplayFormat::decimal:
             if (value == 0.0f)
                 return "0" + unit;
 
             return (value > 0.0f ? "+" : "") + juce::String (intValue) + unit;
 
-        case 5:
-        case 6:
-        case 7: return signedFixed (value, format - 4) + unit;
+        case DisplayFormat::decimal1:
+        case DisplayFormat::decimal2:
+        case DisplayFormat::decimal3: return signedFixed (value, ParameterDisplayFormat::decimalsOf (format)) + unit;
 
-        case 8:
+        case DisplayFormat::decimal1MinusInfinity:
         {
             // The bottom of the range is silence; the unit would mislead there.
             if (normalised < 1e-8f)
@@ -262,33 +275,38 @@ juce::String getParameterDisplayText (const Parameter& parameter)
             return signedFixed (tenths, 1) + unit;
         }
 
-        case 9:
-        case 10: return kiloText (intValue, format - 8) + unit;
+        case DisplayFormat::decimalKilo1:
+        case DisplayFormat::decimalKilo2:
+            return kiloText (intValue, format == DisplayFormat::decimalKilo1 ? 1 : 2) + unit;
 
-        case 11:
+        case DisplayFormat::decimalOrKilo:
             if (value >= 1000.0f)
                 return formatGeneralNumber (value * 0.001) + "k" + unit;
 
             return juce::String (truncateToInt (value)) + unit;
 
-        case 12:
-        case 13:
+        case DisplayFormat::decimalOrKilo1:
+        case DisplayFormat::decimalOrKilo2:
             if (intValue < 1000)
                 return juce::String (intValue) + unit;
 
-            return kiloText (intValue, format - 11) + "k" + unit;
+            return kiloText (intValue, format == DisplayFormat::decimalOrKilo1 ? 1 : 2) + "k" + unit;
 
-        case 14:
-        case 15:
-        case 16: return significantPlacesText (value, format - 12) + unit;
+        case DisplayFormat::significantPlaces2:
+        case DisplayFormat::significantPlaces3:
+        case DisplayFormat::significantPlaces4:
+            return significantPlacesText (value, format == DisplayFormat::significantPlaces2   ? 2
+                                                 : format == DisplayFormat::significantPlaces3 ? 3
+                                                                                               : 4)
+                   + unit;
 
-        case 17:
+        case DisplayFormat::crossfade:
         {
             const auto wet = truncateToInt (normalised * 100.0f);
             return juce::String (100 - wet) + "/" + juce::String (wet) + unit;
         }
 
-        case 18:
+        case DisplayFormat::panning:
         {
             const auto left = unit.upToFirstOccurrenceOf (";", false, false);
             const auto right = unit.fromFirstOccurrenceOf (";", false, false);
@@ -297,8 +315,9 @@ juce::String getParameterDisplayText (const Parameter& parameter)
             return left + " " + juce::String (leftPercent) + "% / " + juce::String (rightPercent) + "% " + right;
         }
 
-        case 19:
-        case 20: return nanosMillisText (value, unit, format == 20);
+        case DisplayFormat::nanosMillis:
+        case DisplayFormat::nanosMillisShort:
+            return nanosMillisText (value, unit, format == DisplayFormat::nanosMillisShort);
 
         default: return {};
     }

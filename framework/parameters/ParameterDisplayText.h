@@ -4,34 +4,54 @@
 
 class Parameter;
 
-// Display formats of parameters: the code stored in a parameter, its name in
-// the definition table and the text rule. Code 0 (no format) uses the
-// parameter's formatter when it has one, else value text + unit.
-//
-//  1 integer              2 decimal_nosign.1     3 decimal_nosign.2
-//  4 decimal              5 decimal.1            6 decimal.2
-//  7 decimal.3            8 decimal.1-inf        9 decimalKilo.1
-// 10 decimalKilo.2       11 decimalOrKilo       12 decimalOrKilo.1
-// 13 decimalOrKilo.2     14 significantPlaces.2 15 significantPlaces.3
-// 16 significantPlaces.4 17 crossfade           18 panning
-// 19 nanosMillis         20 nanosMillisShort
-//
+// Display formats of parameters: the format a parameter shows its value in,
+// named after its name in the definition table (in brackets) and the text
+// rule. None uses the parameter's formatter when it has one, else value
+// text + unit.
+enum class DisplayFormat : int
+{
+    none = 0,
+    integer = 1, // "integer"
+    decimalNoSign1 = 2, // "decimal_nosign.1"
+    decimalNoSign2 = 3, // "decimal_nosign.2"
+    decimal = 4, // "decimal"
+    decimal1 = 5, // "decimal.1"
+    decimal2 = 6, // "decimal.2"
+    decimal3 = 7, // "decimal.3"
+    decimal1MinusInfinity = 8, // "decimal.1-inf"
+    decimalKilo1 = 9, // "decimalKilo.1"
+    decimalKilo2 = 10, // "decimalKilo.2"
+    decimalOrKilo = 11, // "decimalOrKilo"
+    decimalOrKilo1 = 12, // "decimalOrKilo.1"
+    decimalOrKilo2 = 13, // "decimalOrKilo.2"
+    significantPlaces2 = 14, // "significantPlaces.2"
+    significantPlaces3 = 15, // "significantPlaces.3"
+    significantPlaces4 = 16, // "significantPlaces.4"
+    crossfade = 17, // "crossfade"
+    panning = 18, // "panning"
+    nanosMillis = 19, // "nanosMillis"
+    nanosMillisShort = 20 // "nanosMillisShort"
+};
+
 // All functions are free of state, callable on any thread, and allocate.
 namespace ParameterDisplayFormat
 {
-constexpr int none = 0;
-constexpr int firstCode = 0;
-constexpr int lastCode = 20;
+constexpr DisplayFormat first = DisplayFormat::none;
+constexpr DisplayFormat last = DisplayFormat::nanosMillisShort;
 
-// The code for a definition-table name (exact comparison); 0 when unknown.
-int fromName (const juce::String& name);
+// The format of a definition-table name (exact comparison); none when unknown.
+DisplayFormat fromName (const juce::String& name);
 
-// The definition-table name of a code; empty for 0 and unknown codes.
-juce::String toName (int code);
+// The definition-table name of a format; empty for none and unknown formats.
+juce::String toName (DisplayFormat format);
+
+// The decimals a format always shows: 1 to 3 for the fixed decimal formats,
+// 0 for every other (which show none or as many as the value needs).
+int decimalsOf (DisplayFormat format) noexcept;
 } // namespace ParameterDisplayFormat
 
-// The display text of a parameter by its format code; empty for codes
-// outside 0..20.
+// The display text of a parameter in its format; empty for a format outside
+// the enumeration.
 juce::String getParameterDisplayText (const Parameter& parameter);
 
 // The number as printf's %g gives it (six significant digits, "C" locale):

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/parameters/Parameter.h"
+#include "framework/parameters/ParameterIdentity.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
@@ -89,6 +90,58 @@ public:
     void setValueFromText (int index, const juce::String& text);
     // Saturates at the int range instead of wrapping.
     void incrementIntValue (int index, int delta);
+
+    // The same lookups by a product's named parameter (ParameterIdentity.h).
+    template<typename Id, typename = ParameterIdentity<Id>>
+    Parameter* getParameter (Id id) const
+    {
+        return getParameter (parameterIndexOf (id));
+    }
+    template<typename Id, typename = ParameterIdentity<Id>>
+    juce::String getParameterName (Id id) const
+    {
+        return getParameterName (parameterIndexOf (id));
+    }
+    template<typename Id, typename = ParameterIdentity<Id>>
+    int getIntValue (Id id) const
+    {
+        return getIntValue (parameterIndexOf (id));
+    }
+    template<typename Id, typename = ParameterIdentity<Id>>
+    bool getBoolValue (Id id) const
+    {
+        return getBoolValue (parameterIndexOf (id));
+    }
+    template<typename Id, typename = ParameterIdentity<Id>>
+    juce::String getValueText (Id id) const
+    {
+        return getValueText (parameterIndexOf (id));
+    }
+    template<typename Id, typename = ParameterIdentity<Id>>
+    void setIntValue (Id id, int value)
+    {
+        setIntValue (parameterIndexOf (id), value);
+    }
+    template<typename Id, typename = ParameterIdentity<Id>>
+    void setBoolValue (Id id, bool value)
+    {
+        setBoolValue (parameterIndexOf (id), value);
+    }
+    template<typename Id, typename = ParameterIdentity<Id>>
+    void setValueFromText (Id id, const juce::String& text)
+    {
+        setValueFromText (parameterIndexOf (id), text);
+    }
+    template<typename Id, typename = ParameterIdentity<Id>>
+    void incrementIntValue (Id id, int delta)
+    {
+        incrementIntValue (parameterIndexOf (id), delta);
+    }
+    template<typename Id, typename = ParameterIdentity<Id>>
+    float getDefaultValue (Id id) const
+    {
+        return getDefaultValue (parameterIndexOf (id));
+    }
 
     // Sorted by start. No lock. An invalid position gives an empty group.
     int getNumGroups() const;

@@ -9,18 +9,17 @@
 
 namespace
 {
-namespace Format
+// The formats that show thousands without a "k".
+bool showsThousandsWithoutSuffix (DisplayFormat format) noexcept
 {
-constexpr int decimalMinusInfinity = 8;
-constexpr int firstKilo = 9; // 9 and 10 show thousands without a "k"
-constexpr int lastKilo = 10;
-constexpr int firstWithKiloSuffix = 11; // 11 to 16 may end their number with "k"
-constexpr int lastWithKiloSuffix = 16;
-constexpr int crossfade = 17;
-constexpr int panning = 18;
-constexpr int nanosMillis = 19;
-constexpr int nanosMillisShort = 20;
-} // namespace Format
+    return format == DisplayFormat::decimalKilo1 || format == DisplayFormat::decimalKilo2;
+}
+
+// The formats that may end their number with a "k".
+bool mayShowKiloSuffix (DisplayFormat format) noexcept
+{
+    return format >= DisplayFormat::decimalOrKilo && format <= DisplayFormat::significantPlaces4;
+}
 
 // Rounding in a curve or in a format can leave the exact number a few float
 // steps beside the positions that show its text.
@@ -107,21 +106,22 @@ double prefixFactor (const juce::String& rest, const juce::String& unit)
 
 // A split such as "70/30" or "L 100% / 60% R": the position in 0..1. A
 // single number is read as the position in percent.
-std::optional<double> readSplit (int format, const juce::String& text)
+std::optional<double> readSplit (DisplayFormat format, const juce::String& text)
 {
     const auto first = findNumber (text, 0);
     if (! first.has_value())
         return std::nullopt;
 
     const auto afterFirst = text.substring (first->end).trimStart();
-    const auto second = format == Format::crossfade ? (afterFirst.startsWithChar ('/') ? findNumber (text, first->end)
-                                                                                       : std::optional<NumberInText>())
-                                                    : findNumber (text, first->end);
+    const auto second =
+        format == DisplayFormat::crossfade
+            ? (afterFirst.startsWithChar ('/') ? findNumber (text, first->end) : std::optional<NumberInText>())
+            : findNumber (text, first->end);
 
     if (! second.has_value())
         return first->number / 100.0;
 
-    if (format == Format::crossfade)
+    if (format == DisplayFormat::crossfade)
         return second->number / 100.0;
 
     // Panning: the right share grows to 100 % at the middle, then the left one shrinks.
@@ -130,12 +130,12 @@ std::optional<double> readSplit (int format, const juce::String& text)
 
 // The number a display text shows, in the quantity its format starts from:
 // the value, or the normalised position for the two split formats.
-std::optional<double> readShownNumber (int format, const juce::String& unit, const juce::String& text)
+std::optional<double> readShownNumber (DisplayFormat format, const juce::String& unit, const juce::String& text)
 {
-    if (format == Format::crossfade || format == Format::panning)
+    if (format == DisplayFormat::crossfade || format == DisplayFormat::panning)
         return readSplit (format, text);
 
-    if (format == Format::decimalMinusInfinity && text.trimStart().startsWithIgnoreCase ("-inf"))
+    if (format == DisplayFormat::decimal1MinusInfinity && text.trimStart().startsWithIgnoreCase ("-inf"))
         return -std::numeric_limits<double>::infinity();
 
     const auto found = findNumber (text, 0);
@@ -144,13 +144,13 @@ std::optional<double> readShownNumber (int format, const juce::String& unit, con
 
     const auto rest = text.substring (found->end).trim();
 
-    if (format >= Format::firstKilo && format <= Format::lastKilo)
+    if (showsThousandsWithoutSuffix (format))
         return found->number * 1000.0;
 
-    if (format >= Format::firstWithKiloSuffix && format <= Format::lastWithKiloSuffix)
+    if (mayShowKiloSuffix (format))
         return found->number * kiloFactor (rest, unit);
 
-    if (format == Format::nanosMillis || format == Format::nanosMillisShort)
+    if (format == DisplayFormat::nanosMillis || format == DisplayFormat::nanosMillisShort)
         return found->number * prefixFactor (rest, unit);
 
     return found->number;
@@ -160,7 +160,7 @@ void setShownQuantity (Parameter& parameter, double number)
 {
     const auto format = parameter.getFormat();
 
-    if (format == Format::crossfade || format == Format::panning)
+    if (format == DisplayFormat::crossfade || format == DisplayFormat::panning)
         parameter.setNormalisedValue ((float) number, false);
     else
         parameter.setValue ((float) number, false);
@@ -283,11 +283,11 @@ float getPositionForDisplayText (const Parameter& parameter, const juce::String&
     auto scratch = parameter.clone (parameter.getIndex(), parameter.getName());
     const auto typed = text.trim();
     const auto format = parameter.getFormat();
-    const auto hasFormatter = format == ParameterDisplayFormat::none && parameter.getFormatter() != nullptr;
+    const auto hasFormatter = format == DisplayFormat::none && parameter.getFormatter() != nullptr;
 
     // Without a format, a float shows its number; the other kinds show their
     // value text (a choice, a switch word, a note name), which they read back.
-    const auto showsNumber = format != ParameterDisplayFormat::none
+    const auto showsNumber = format != DisplayFormat::none
                              || (! hasFormatter && dynamic_cast<const FloatParameter*> (&parameter) != nullptr);
     const auto wanted = showsNumber ? readShownNumber (format, parameter.getUnit().trim(), typed) : std::nullopt;
 

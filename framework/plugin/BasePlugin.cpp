@@ -1,7 +1,5 @@
 #include "framework/plugin/BasePlugin.h"
 
-#include "framework/content/PresetsDirectoryContent.h"
-#include "framework/content/PresetsPackageContent.h"
 #include "framework/files/AtomicFileWrite.h"
 #include "framework/threads/ThreadRole.h"
 
@@ -9,7 +7,8 @@ BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
     : pluginFile (juce::File::getSpecialLocation (juce::File::currentApplicationFile)),
       parameters (std::move (manager)),
       midiControlMap (*parameters),
-      hostSlots (*parameters)
+      hostSlots (*parameters),
+      contentTypes (std::make_unique<ContentTypes> (*this))
 {
     ThreadRole::assertMessageThread();
     jassert (parameters != nullptr);
@@ -22,7 +21,7 @@ BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
     parameters->setDeferredSweep (
         [this]
         {
-            dispatchPendingContentChanges();
+            contentTypes->dispatchPendingChanges();
             dispatchPendingLatencyReport();
         });
 
@@ -46,8 +45,7 @@ BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
 
 BasePlugin::~BasePlugin()
 {
-    genericFactoryContent.reset();
-    genericUserContent.reset();
+    contentTypes.reset();
 
     if (parameters != nullptr)
     {
@@ -63,25 +61,12 @@ void BasePlugin::initialise()
 
     folders.setUp (*this);
 
-    if (isDeveloperMode())
-        folders.openDeveloperLog (*this);
+    if (folders.isDeveloperMode())
+        folders.openDeveloperLog();
 
     parameters->addListenerToAll (this);
 
-    if (hasGenericPresets())
-    {
-        const auto count = juce::jmax (0, getNumPresetParameters());
-        juce::SparseSet<int> ranges;
-        if (count > 0)
-            ranges.addRange ({ 0, count });
-
-        defineContentType (ranges, ParameterManager::presetNameIndex, 0, getPresetVersion());
-        genericChangeDetector = std::make_unique<PresetChangeDetector> (getContentTypeInfo (0), *parameters);
-        storeStateToPreset (&contentTypes.getGenericReferencePreset(), 0);
-        parameters->storeDefaultValues();
-        registerFolder ("UserPresets", getFolder ("UserStore").getChildFile (getPresetsFolderName()), true);
-        createGenericContentSources();
-    }
+    contentTypes->initialise();
 
     assignHostSlots (getHostParameterRanges());
     // The host's list is fixed from here on; the audio thread finds slots
@@ -104,11 +89,11 @@ void BasePlugin::startUp()
     stateCodec.applyDefaultStates();
     parameters->storeDefaultValues();
 
-    for (int type = 0; type < getNumContentTypes(); ++type)
-        commitContent (type);
+    for (int type = 0; type < contentTypes->getNumTypes(); ++type)
+        contentTypes->commit (type);
 
     if (stateCodec.shouldUseStateDump())
-        restoreStateDump();
+        stateCodec.restoreStateDump();
 }
 
 void BasePlugin::removeStaleTemporaryFiles()
@@ -116,10 +101,10 @@ void BasePlugin::removeStaleTemporaryFiles()
     // An hour is far beyond any write, so that a file this young may still
     // be another instance's write in progress.
     const auto minimumAge = juce::RelativeTime::hours (1.0);
-    juce::Array<juce::File> written { getFolder ("UserData"), getFolder ("UserStore") };
+    juce::Array<juce::File> written { folders.getFolder ("UserData"), folders.getFolder ("UserStore") };
 
-    for (int type = 0; type < getNumContentTypes(); ++type)
-        for (const auto& folder : { getUserContentFolder (type), getContentSettingsFolder (type) })
+    for (int type = 0; type < contentTypes->getNumTypes(); ++type)
+        for (const auto& folder : { contentTypes->getUserFolder (type), contentTypes->getSettingsFolder (type) })
             written.addIfNotAlreadyThere (folder);
 
     for (const auto& folder : written)
@@ -131,137 +116,20 @@ void BasePlugin::shutDown()
     ThreadRole::assertMessageThread();
 
     if (stateCodec.shouldUseStateDump())
-        saveStateDump();
+        stateCodec.saveStateDump();
 }
 
 //==============================================================================
 juce::SparseSet<int> BasePlugin::getHostParameterRanges() const
 {
-    return hasGenericPresets() ? getContentTypeInfo (0).ranges : juce::SparseSet<int>();
+    // The framework's content defines no type 0; generic presets define theirs.
+    return contentTypes->getRanges (0);
 }
 
 void BasePlugin::updateTrackProperties (const juce::AudioProcessor::TrackProperties& properties)
 {
     if (adapter != nullptr)
         adapter->juce::AudioProcessor::updateTrackProperties (properties);
-}
-
-int BasePlugin::getContentTypeFromName (const juce::String& name) const
-{
-    return name == getPresetsFolderName() ? 0 : -1;
-}
-
-juce::File BasePlugin::getUserContentFolder (int type) const
-{
-    return (type == 0 && hasGenericPresets()) ? getFolder ("UserPresets") : juce::File();
-}
-
-juce::File BasePlugin::getContentSettingsFolder (int type) const
-{
-    const auto folder = getUserContentFolder (type);
-    return folder == juce::File() ? juce::File() : folder.getChildFile ("settings");
-}
-
-Preset* BasePlugin::getPresetObject (int type)
-{
-    return (type == 0 && hasGenericPresets()) ? &contentTypes.getGenericReferencePreset() : nullptr;
-}
-
-void BasePlugin::createGenericContentSources()
-{
-    const auto extension = getContentTypeExtension (0);
-    genericUserContent =
-        std::make_unique<PresetsDirectoryContent<Preset>> (*this, "User", 0, getUserContentFolder (0), extension);
-
-    const auto packages = getFolder ("AppData").getChildFile ("Presets");
-    auto package = packages.getChildFile (getPresetsFolderName() + ".nvkpkg");
-
-    if (! package.existsAsFile())
-        package = packages.findChildFiles (juce::File::findFiles, false, "*Factory*.nvkpkg").getFirst();
-
-    if (package.existsAsFile())
-        genericFactoryContent =
-            std::make_unique<PresetsPackageContent<Preset>> (*this, "Factory", package, 0, extension, true, true);
-}
-
-ContentSource* BasePlugin::getFactoryContent (int type)
-{
-    return type == 0 ? genericFactoryContent.get() : nullptr;
-}
-
-ContentSource* BasePlugin::getUserContent (int type)
-{
-    return type == 0 ? genericUserContent.get() : nullptr;
-}
-
-ContentSource* BasePlugin::getContentSourceForItem (const juce::String& name, int type)
-{
-    if (auto* user = getUserContent (type); user != nullptr && user->findItem (name) != nullptr)
-        return user;
-
-    return getFactoryContent (type);
-}
-
-ContentItem* BasePlugin::findContentItem (const juce::String& name, int type)
-{
-    auto* source = getContentSourceForItem (name, type);
-    return source != nullptr ? source->findItem (name) : nullptr;
-}
-
-bool BasePlugin::loadContentItem (const juce::String& name, int type)
-{
-    auto* source = getContentSourceForItem (name, type);
-
-    if (source == nullptr || ! source->loadItemByName (name))
-        return false;
-
-    contentChangeNotificator.raise (type);
-    return true;
-}
-
-PresetChangeDetector* BasePlugin::getPresetChangeDetector (int type)
-{
-    return type == 0 ? genericChangeDetector.get() : nullptr;
-}
-
-void BasePlugin::markContentChanged (int type)
-{
-    if (auto* detector = getPresetChangeDetector (type))
-        detector->markChanged();
-}
-
-void BasePlugin::resetContentChanged (int type)
-{
-    if (auto* detector = getPresetChangeDetector (type))
-        detector->reset();
-}
-
-void BasePlugin::suspendChangeDetection (int type)
-{
-    if (auto* detector = getPresetChangeDetector (type))
-        detector->suspend();
-}
-
-void BasePlugin::dispatchPendingContentChanges()
-{
-    for (int type = 0; type < numContentTypes; ++type)
-        if (auto* detector = getPresetChangeDetector (type))
-            detector->dispatchPendingRename();
-}
-
-int BasePlugin::getContentTypeOfParameter (int index) const
-{
-    return (hasGenericPresets() && index >= 0 && index < getNumPresetParameters()) ? 0 : -1;
-}
-
-void BasePlugin::commitContent (int type)
-{
-    storeStateToPreset (getPresetObject (type), type);
-}
-
-void BasePlugin::revertContent (int type)
-{
-    loadPreset (getPresetObject (type), type, true);
 }
 
 PluginEditorInterface* BasePlugin::createEditor()

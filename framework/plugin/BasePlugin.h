@@ -1,12 +1,9 @@
 #pragma once
 
-#include "framework/content/Preset.h"
-#include "framework/content/PresetChangeDetector.h"
 #include "framework/parameters/MidiControlMap.h"
 #include "framework/parameters/Parameter.h"
 #include "framework/parameters/ParameterManager.h"
 #include "framework/plugin/BasePluginCore.h"
-#include "framework/plugin/ContentChangeNotificator.h"
 #include "framework/plugin/ContentTypes.h"
 #include "framework/plugin/HostSlotTable.h"
 #include "framework/plugin/PluginEditorInterface.h"
@@ -21,25 +18,21 @@
 #include <atomic>
 #include <memory>
 
-class ContentSource;
-struct ContentItem;
-template<class T>
-class PresetsDirectoryContent;
-template<class T>
-class PresetsPackageContent;
-
 /** The framework's plug-in object. The product derives its plug-in class from
     it and fills in the virtual operations; the host adapter creates it, runs
     initialise() and, once the host parameters exist, startUp(), and deletes it
     after shutDown() and deleteEditor().
 
-    Its separate jobs live in classes it owns, and its methods of the same
-    names delegate to them: the host's parameter slots (HostSlotTable), the
-    folders and developer log (PluginFolders), the content types and their
-    section presets (ContentTypes) and the stored state (PluginStateCodec).
-    The plug-in base itself keeps the lifecycle, the product's extension
-    points, the parameter listener, the audio entry points with the choice of
-    processing quality, the editor component and the core lock.
+    Its separate jobs live in parts it owns, which its clients use directly:
+    the parameters (ParameterManager) and their controller map, the host's
+    parameter slots (HostSlotTable), the folders and developer log
+    (PluginFolders), the content with its types, sources and section presets
+    (ContentTypes, which a product with content kinds of its own replaces by
+    its own with installContent) and the stored state (PluginStateCodec). The
+    plug-in base itself keeps the lifecycle, the product's extension points,
+    the parameter listener, the binding of host slots, the audio entry points
+    with the choice of processing quality and the latency report, the editor
+    component and the core lock.
 
     Threads: construction, the two start-up steps, state calls and shutdown run
     on the message thread (the adapter holds the message-manager lock where the
@@ -58,10 +51,6 @@ class PresetsPackageContent;
 class BasePlugin : public Parameter::Listener, public SoftwareDesignation
 {
 public:
-    static constexpr int maxHostSlots = HostSlotTable::maxSlots;
-    static constexpr int numContentTypes = ContentTypes::numTypes;
-    static constexpr int notPresetableContentType = ContentTypes::notPresetableType;
-    static constexpr int editorContentType = ContentTypes::editorType;
     static constexpr int realtimeQualityIndex = 100009;
     static constexpr int offlineQualityIndex = 100010;
 
@@ -69,11 +58,20 @@ public:
     explicit BasePlugin (std::unique_ptr<ParameterManager> parameterManager);
     ~BasePlugin() override;
 
+    /** The product's content in place of the framework's, which has no types
+        of its own; called once, in the product's constructor, before any
+        type is defined. Returns the content as given. */
+    template<typename Content>
+    Content& installContent (std::unique_ptr<Content> content)
+    {
+        auto& installed = *content;
+        contentTypes = std::move (content);
+        return installed;
+    }
+
     //==============================================================================
     // Construction steps, run by the adapter.
 
-    /** Redirects the three folder roots; must come before initialise(). */
-    void setFolderRoots (PluginFolderRoots roots) { folders.setRoots (std::move (roots)); }
     void setAdapter (juce::AudioProcessor* processor) noexcept { adapter = processor; }
     juce::AudioProcessor* getAdapter() const noexcept { return adapter; }
 
@@ -97,30 +95,17 @@ public:
     virtual juce::SparseSet<int> getHostParameterRanges() const;
     virtual bool isBusesLayoutSupported (const juce::AudioProcessor::BusesLayout&) const { return true; }
     virtual void updateTrackProperties (const juce::AudioProcessor::TrackProperties& properties);
-    virtual juce::String getPresetsFolderName() const { return "Presets"; }
-    virtual bool hasGenericPresets() const = 0;
-    virtual int getNumPresetParameters() const { return 0; }
-    virtual juce::String getPresetVersion() const { return {}; }
-    virtual int getNumContentTypes() const { return hasGenericPresets() ? 1 : 0; }
-    virtual juce::String getContentTypeName (int type) const { return getPresetsFolderName(); }
-    virtual int getContentTypeFromName (const juce::String& name) const;
-    virtual juce::File getUserContentFolder (int type) const;
-    virtual juce::File getContentSettingsFolder (int type) const;
-    virtual void storeStateToPreset (Preset* preset, int type) { contentTypes.storeStateToPreset (preset, type); }
-    virtual void applyPreset (const Preset* preset, int type, bool notify)
-    {
-        contentTypes.applyPreset (preset, type, notify);
-    }
-    virtual juce::String getDefaultItemName (int type) const { return {}; }
-    virtual Preset* getPresetObject (int type);
-    /** The type's change detector; by default the generic one for type 0 of
-        products with generic presets, else null. */
-    virtual PresetChangeDetector* getPresetChangeDetector (int type);
     virtual bool allowsParameterSlotAssignment (int slot, Parameter* parameter, bool notify) { return false; }
-    /** The "ParametersState" content; by default the section preset of type 0. */
-    virtual std::unique_ptr<juce::XmlElement> createStateTree() { return getSectionPresetXml (0); }
-    virtual void restoreStateTree (const juce::XmlElement* element) { loadPresetXml (element, 0); }
-    virtual void createContentSources() {}
+    /** The "ParametersState" content; by default the section preset of the
+        main type. */
+    virtual std::unique_ptr<juce::XmlElement> createStateTree()
+    {
+        return contentTypes->getSectionPresetXml (ContentTypes::mainType);
+    }
+    virtual void restoreStateTree (const juce::XmlElement* element)
+    {
+        contentTypes->loadPresetXml (element, ContentTypes::mainType);
+    }
     virtual void prepareToPlay (bool sampleRateChanged, bool blockSizeChanged) {}
     virtual void releaseResources() {}
     virtual void processBlock (ProcessContext& context) {}
@@ -132,25 +117,7 @@ public:
     virtual int getDefaultStateSize() const { return 0; }
     virtual void defaultStateLoaded() {}
     virtual void userDefaultStateLoaded() {}
-    virtual juce::String getContentTypeExtension (int type) const { return {}; }
     virtual BasePluginCore* getCore() = 0;
-    virtual void commitContent (int type);
-    virtual void revertContent (int type);
-    virtual int getContentTypeOfParameter (int index) const;
-    virtual int getNameParameterIndex (int type) const { return type == 0 ? ParameterManager::presetNameIndex : -1; }
-    /** The type's factory and user sources; by default the generic ones for
-        type 0, else null. */
-    virtual ContentSource* getFactoryContent (int type);
-    virtual ContentSource* getUserContent (int type);
-    /** The user source when it has an item of that name (in any letter
-        case), else the factory source (null when there is none). */
-    virtual ContentSource* getContentSourceForItem (const juce::String& name, int type);
-    virtual ContentItem* findContentItem (const juce::String& name, int type);
-
-    /** Loads the named item through its source; when it loaded, the content
-        change notificator tells the type on the message thread. */
-    bool loadContentItem (const juce::String& name, int type);
-    ContentChangeNotificator& getContentChangeNotificator() noexcept { return contentChangeNotificator; }
 
     // SoftwareDesignation defaults that the framework supplies.
     juce::String getProductName() const override { return "BasePlugin"; }
@@ -158,7 +125,6 @@ public:
 
     //==============================================================================
     // Identity texts.
-    juce::String getParameterName (int index) const { return parameters->getParameterName (index); }
     juce::String getZipExtension() const { return "." + getProductShortCode().toLowerCase() + "zip"; }
     juce::String getWrapperTypeName() const;
     static juce::String getPlatformName() { return "Linux"; }
@@ -166,29 +132,9 @@ public:
     juce::String getBuildInfoString() const;
 
     //==============================================================================
-    // Folders (see PluginFolders).
-    bool registerFolder (const juce::String& name, const juce::File& folder, bool create)
-    {
-        return folders.registerFolder (name, folder, create);
-    }
-    juce::File getFolder (const juce::String& name) const { return folders.getFolder (name); }
-    juce::File getUserDataFolderFor (const juce::String& name) const
-    {
-        return folders.getUserDataFolderFor (getMakerName(), name);
-    }
-    juce::File getAppDataFolderFor (const juce::String& name) const
-    {
-        return folders.getAppDataFolderFor (getMakerName(), name);
-    }
-    juce::File getTemporaryFolder() const { return folders.getTemporaryFolder(); }
-    bool isDeveloperMode() const { return folders.isDeveloperMode (getBranch(), getDeveloperPassphraseDigest()); }
-    juce::FileLogger* getDeveloperLog() const noexcept { return folders.getDeveloperLog(); }
+    // Folders: the roots may be redirected before initialise().
     PluginFolders& getFolders() noexcept { return folders; }
-
-    /** The MD5 digest (32 hexadecimal digits) that the developer-mode marker
-        file must hold; empty (developer mode off) unless the product answers,
-        from its build's pass phrase. */
-    virtual juce::String getDeveloperPassphraseDigest() const { return {}; }
+    const PluginFolders& getFolders() const noexcept { return folders; }
 
     //==============================================================================
     // Editor.
@@ -203,25 +149,12 @@ public:
     // any thread, the lookups and host writes lock-free, the texts never on
     // the audio thread.
 
-    /** Opens a slot for each parameter flagged auto in the ranges, in
-        ascending index order, and binds it; stops at maxHostSlots. */
-    void assignHostSlots (const juce::SparseSet<int>& ranges);
     /** Binds, after asking allowsParameterSlotAssignment; with notify, a
         changed binding is told to the host and the slot listeners. A null
         parameter empties the slot. */
     void bindHostSlot (int slot, Parameter* parameter, bool notify);
-    void unbindHostSlot (int slot) { hostSlots.unbind (slot); }
-    int getHostSlotCount() const noexcept { return hostSlots.getCount(); }
-    int getHostSlotOfParameter (int parameterIndex) const { return hostSlots.findSlot (parameterIndex); }
-    Parameter* getHostSlotParameter (int slot) const { return hostSlots.getParameter (slot); }
-    float getHostSlotValue (int slot) const { return hostSlots.getValue (slot); }
-    void setHostSlotValue (int slot, float value) { hostSlots.setValue (slot, value); }
-    float getHostSlotDefaultValue (int slot) const { return hostSlots.getDefaultValue (slot); }
-    juce::String getHostSlotName (int slot) const { return hostSlots.getName (slot); }
-    juce::String getHostSlotText (int slot) const { return hostSlots.getText (slot); }
-    bool isHostSlotMeta (int slot) const { return hostSlots.isMeta (slot); }
-    juce::ChangeBroadcaster& getHostSlotsChangeBroadcaster() noexcept { return hostSlots.getChangeBroadcaster(); }
     HostSlotTable& getHostSlots() noexcept { return hostSlots; }
+    const HostSlotTable& getHostSlots() const noexcept { return hostSlots; }
 
     //==============================================================================
     // Audio entry points, called by the adapter.
@@ -235,108 +168,24 @@ public:
 
     //==============================================================================
     // State (see PluginStateCodec); message thread.
-    std::unique_ptr<juce::XmlElement> getStateXml (bool asUserDefault)
-    {
-        return stateCodec.getStateXml (asUserDefault);
-    }
-    void setStateXml (const juce::XmlElement* element) { stateCodec.setStateXml (element); }
-    bool isValidPluginState (const juce::XmlElement* element) const
-    {
-        return isValidStateElement (element, "PluginState");
-    }
-    bool isValidStateElement (const juce::XmlElement* element, const juce::String& tag) const
-    {
-        return stateCodec.isValidStateElement (element, tag);
-    }
-    std::unique_ptr<juce::XmlElement> createStateElement (const juce::String& tag) const
-    {
-        return stateCodec.createStateElement (tag);
-    }
-    void getStateInformation (juce::MemoryBlock& block) { stateCodec.getStateInformation (block); }
-    void setStateInformation (const void* data, int size) { stateCodec.setStateInformation (data, size); }
-    int getSetStateCount() const noexcept { return stateCodec.getSetStateCount(); }
-
-    juce::File getUserDefaultStateFile() const { return stateCodec.getUserDefaultStateFile(); }
-    juce::File getStateDumpFile() const { return stateCodec.getStateDumpFile(); }
-    void saveUserDefaultState() { stateCodec.saveUserDefaultState(); }
-    void resetUserDefaultState() { stateCodec.resetUserDefaultState(); }
-    void saveStateDump() { stateCodec.saveStateDump(); }
-    void restoreStateDump() { stateCodec.restoreStateDump(); }
     PluginStateCodec& getStateCodec() noexcept { return stateCodec; }
+    const PluginStateCodec& getStateCodec() const noexcept { return stateCodec; }
 
     //==============================================================================
-    // Content types and section presets (see ContentTypes).
-    void defineContentType (const juce::SparseSet<int>& ranges, int nameParameterIndex, int type,
-                            const juce::String& version)
-    {
-        contentTypes.define (ranges, nameParameterIndex, type, version);
-    }
-    void defineNotPresetableParameters (const juce::SparseSet<int>& ranges)
-    {
-        defineContentType (ranges, -1, notPresetableContentType, "1.0");
-    }
-    void defineEditorParameters (const juce::SparseSet<int>& ranges)
-    {
-        defineContentType (ranges, -1, editorContentType, "1.0");
-    }
-    const ContentTypeInfo& getContentTypeInfo (int type) const { return contentTypes.getInfo (type); }
-    juce::SparseSet<int> getContentTypeRanges (int type) const { return getContentTypeInfo (type).ranges; }
-    void loadPreset (const Preset* preset, int type, bool notify) { contentTypes.loadPreset (preset, type, notify); }
-    void loadPresetXml (const juce::XmlElement* element, int type) { contentTypes.loadPresetXml (element, type); }
-    std::unique_ptr<juce::XmlElement> getSectionPresetXml (int type) { return contentTypes.getSectionPresetXml (type); }
-    void beginContentLoad (int type) { contentTypes.beginContentLoad (type); }
-    void endContentLoad (int type) { contentTypes.endContentLoad (type); }
-    /** The name of the type's current item: by default the text of its name
-        parameter (empty without one). A product whose items carry their own
-        names (patterns, say) answers with those. */
-    virtual void setCurrentItemName (const juce::String& name, int type)
-    {
-        contentTypes.setCurrentItemName (name, type);
-    }
-    virtual juce::String getCurrentItemName (int type) const { return contentTypes.getCurrentItemName (type); }
-    const ContentItemDetails& getCurrentItemDetails (int type) const
-    {
-        return contentTypes.getCurrentItemDetails (type);
-    }
-    void setCurrentItemDetails (const ContentItemDetails& details, int type)
-    {
-        contentTypes.setCurrentItemDetails (details, type);
-    }
-    /** For content sources that rewrote an item's details in its file: the
-        current details follow only when that item is the current one. */
-    bool itemDetailsChanged (const juce::String& itemName, const ContentItemDetails& details, int type)
-    {
-        return contentTypes.itemDetailsChanged (itemName, details, type);
-    }
+    // Content (see ContentTypes).
+    ContentTypes& getContentTypes() noexcept { return *contentTypes; }
+    const ContentTypes& getContentTypes() const noexcept { return *contentTypes; }
 
-    /** On the type's change detector, when it has one: mark the current item
-        edited, make it clean again, or ignore changes until the next reset. */
-    void markContentChanged (int type);
-    void resetContentChanged (int type);
-    void suspendChangeDetection (int type);
-    /** Message thread: renames the current item of every type whose detector
-        saw an edit off the message thread (host automation). The parameter
-        manager's timer, which delivers the parameters' deferred asynchronous
-        notifications, calls it after them every
-        ParameterManager::deferredNotificationIntervalMs. */
-    void dispatchPendingContentChanges();
     /** Message thread: hands the adapter the latency that a prepare or a
         parameter change off the message thread left to report. The
-        parameter manager's timer calls it after dispatchPendingContentChanges;
-        a product that sets the manager's sweep of its own calls both. */
+        parameter manager's timer calls it after the content's
+        dispatchPendingChanges; a product that sets the manager's sweep of
+        its own calls both. */
     void dispatchPendingLatencyReport();
-    void revertParameter (int index) { contentTypes.revertParameter (index); }
-    ContentTypes& getContentTypes() noexcept { return contentTypes; }
 
     //==============================================================================
     ParameterManager& getParameterManager() const noexcept { return *parameters; }
     MidiControlMap& getMidiControlMap() noexcept { return midiControlMap; }
-
-    /** The first child whose tag matches, letter case ignored. */
-    static const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag)
-    {
-        return PluginStateCodec::findChildIgnoringCase (parent, tag);
-    }
 
     /** "Processing Quality" and its real-time and offline copies; all null
         when the definition table has no such enumeration. */
@@ -345,6 +194,9 @@ public:
     EnumParameter* getOfflineQualityParameter() const noexcept { return offlineQualityParameter; }
 
 private:
+    /** Opens a slot for each parameter flagged auto in the ranges, in
+        ascending index order, and binds it; stops at HostSlotTable::maxSlots. */
+    void assignHostSlots (const juce::SparseSet<int>& ranges);
     void selectProcessingQuality();
     // Hands getLatencySamples to the adapter: at once on the message thread;
     // from any other thread (a host preparing on a thread of its own, the
@@ -352,7 +204,6 @@ private:
     // hands it over on the message thread (dispatchPendingLatencyReport)
     // within ParameterManager::deferredNotificationIntervalMs. Posts nothing.
     void reportLatency();
-    void createGenericContentSources();
     void removeStaleTemporaryFiles();
 
     std::atomic<int> offline { 0 };
@@ -361,19 +212,14 @@ private:
     juce::File pluginFile;
     PluginFolders folders;
     std::unique_ptr<ParameterManager> parameters;
-    // Listens to the manager's parameters, so it is declared after it and
-    // goes first.
-    std::unique_ptr<PresetChangeDetector> genericChangeDetector;
     MidiControlMap midiControlMap;
     HostSlotTable hostSlots;
 
-    ContentTypes contentTypes { *this };
+    // Its sources and change detectors reach the parameters and the folders
+    // through the plug-in, so it is declared after them and goes first (the
+    // sources' destructors save the user's tags and favourites).
+    std::unique_ptr<ContentTypes> contentTypes;
     PluginStateCodec stateCodec { *this };
-    ContentChangeNotificator contentChangeNotificator;
-    // Declared after everything they reach through the plug-in, so that they
-    // go first (their destructors save the user's tags and favourites).
-    std::unique_ptr<PresetsDirectoryContent<Preset>> genericUserContent;
-    std::unique_ptr<PresetsPackageContent<Preset>> genericFactoryContent;
     EnumParameter* qualityParameter = nullptr;
     EnumParameter* realtimeQualityParameter = nullptr;
     EnumParameter* offlineQualityParameter = nullptr;

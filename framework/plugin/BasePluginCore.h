@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/plugin/ContentTypeId.h"
+
 #include <juce_core/juce_core.h>
 
 class Parameter;
@@ -18,8 +20,8 @@ public:
 
     virtual void prepare (bool sampleRateChanged, bool blockSizeChanged) {}
     virtual void parameterChanged (Parameter* parameter) {}
-    virtual void suspend (int contentType) {}
-    virtual void resume (int contentType) {}
+    virtual void suspend (ContentTypeId contentType) {}
+    virtual void resume (ContentTypeId contentType) {}
     virtual void beginParameterUpdate() {}
     virtual void endParameterUpdate() {}
 

@@ -35,7 +35,7 @@ void BasePlugin::bindHostSlot (int slot, Parameter* parameter, bool notify)
 
     if (parameter == nullptr)
     {
-        unbindHostSlot (slot);
+        getHostSlots().unbind (slot);
         return;
     }
 

@@ -1,17 +1,17 @@
 #include "framework/plugin/ContentChangeNotificator.h"
 
-void ContentChangeNotificator::raise (int type)
+void ContentChangeNotificator::raise (ContentTypeId type)
 {
-    if (type < 0 || type >= numTypes)
+    if (type.number() < 0 || type.number() >= numTypes)
         return;
 
-    flags[(size_t) type].store (1);
+    flags[(size_t) type.number()].store (1);
     triggerAsyncUpdate();
 }
 
-bool ContentChangeNotificator::isRaised (int type) const
+bool ContentChangeNotificator::isRaised (ContentTypeId type) const
 {
-    return type >= 0 && type < numTypes && flags[(size_t) type].load() != 0;
+    return type.number() >= 0 && type.number() < numTypes && flags[(size_t) type.number()].load() != 0;
 }
 
 void ContentChangeNotificator::handleAsyncUpdate()

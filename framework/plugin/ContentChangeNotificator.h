@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/plugin/ContentTypeId.h"
+
 #include <juce_events/juce_events.h>
 
 #include <array>
@@ -21,11 +23,11 @@ public:
     ~ContentChangeNotificator() override { cancelPendingUpdate(); }
 
     /** Called with each raised type; may be empty. */
-    std::function<void (int type)> callback;
+    std::function<void (ContentTypeId type)> callback;
 
     /** Nothing for a type outside 0..15. */
-    void raise (int type);
-    bool isRaised (int type) const;
+    void raise (ContentTypeId type);
+    bool isRaised (ContentTypeId type) const;
 
 private:
     void handleAsyncUpdate() override;

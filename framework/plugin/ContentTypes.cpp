@@ -1,6 +1,8 @@
 #include "framework/plugin/ContentTypes.h"
 
+#include "framework/content/ContentSource.h"
 #include "framework/content/ItemNames.h"
+#include "framework/content/PresetChangeDetector.h"
 #include "framework/plugin/BasePlugin.h"
 #include "framework/threads/ThreadRole.h"
 
@@ -8,27 +10,87 @@ ContentTypes::ContentTypes (BasePlugin& owner) : plugin (owner)
 {
 }
 
-void ContentTypes::define (const juce::SparseSet<int>& ranges, int nameParameterIndex, int type,
+ContentTypes::~ContentTypes() = default;
+
+ParameterManager& ContentTypes::getParameterManager() const
+{
+    return plugin.getParameterManager();
+}
+
+void ContentTypes::define (const juce::SparseSet<int>& ranges, int nameParameterIndex, ContentTypeId type,
                            const juce::String& version)
 {
     ThreadRole::assertMessageThread();
 
-    if (type < 0 || type >= numTypes)
+    if (! isValid (type))
         return;
 
-    auto& info = types[(size_t) type];
+    auto& info = types[(size_t) type.number()];
     info.ranges = ranges;
     info.nameParameterIndex = nameParameterIndex;
     info.version = version;
 }
 
-const ContentTypeInfo& ContentTypes::getInfo (int type) const
+const ContentTypeInfo& ContentTypes::getInfo (ContentTypeId type) const
 {
     static const ContentTypeInfo none;
-    return (type >= 0 && type < numTypes) ? types[(size_t) type] : none;
+    return isValid (type) ? types[(size_t) type.number()] : none;
 }
 
-void ContentTypes::storeStateToPreset (Preset* preset, int type)
+//==============================================================================
+ContentTypeId ContentTypes::getTypeFromName (const juce::String& name) const
+{
+    for (int type = 0; type < getNumTypes(); ++type)
+        if (name == getTypeName (type))
+            return type;
+
+    return {};
+}
+
+juce::File ContentTypes::getSettingsFolder (ContentTypeId type) const
+{
+    const auto folder = getUserFolder (type);
+    return folder == juce::File() ? juce::File() : folder.getChildFile ("settings");
+}
+
+ContentTypeId ContentTypes::getTypeOfParameter (int) const
+{
+    return {};
+}
+
+//==============================================================================
+ContentSource* ContentTypes::getSourceForItem (const juce::String& name, ContentTypeId type)
+{
+    if (auto* user = getUserSource (type); user != nullptr && user->findItem (name) != nullptr)
+        return user;
+
+    return getFactorySource (type);
+}
+
+ContentItem* ContentTypes::findItem (const juce::String& name, ContentTypeId type)
+{
+    auto* source = getSourceForItem (name, type);
+    return source != nullptr ? source->findItem (name) : nullptr;
+}
+
+bool ContentTypes::loadItem (const juce::String& name, ContentTypeId type)
+{
+    auto* source = getSourceForItem (name, type);
+
+    if (source == nullptr || ! source->loadItemByName (name))
+        return false;
+
+    itemLoaded (type);
+    return true;
+}
+
+void ContentTypes::itemLoaded (ContentTypeId type)
+{
+    changeNotificator.raise (type);
+}
+
+//==============================================================================
+void ContentTypes::storeStateToPreset (Preset* preset, ContentTypeId type)
 {
     ThreadRole::assertMessageThread();
 
@@ -45,14 +107,14 @@ void ContentTypes::storeStateToPreset (Preset* preset, int type)
     preset->setDetails (getCurrentItemDetails (type));
 }
 
-void ContentTypes::applyPreset (const Preset* preset, int type, bool notify)
+void ContentTypes::applyPreset (const Preset* preset, ContentTypeId type, bool notify)
 {
     ThreadRole::assertMessageThread();
 
     if (preset == nullptr)
         return;
 
-    auto* detector = plugin.getPresetChangeDetector (type);
+    auto* detector = getChangeDetector (type);
 
     if (detector != nullptr)
         detector->suspend();
@@ -66,13 +128,23 @@ void ContentTypes::applyPreset (const Preset* preset, int type, bool notify)
     setCurrentItemDetails (preset->getDetails(), type);
 
     if (notify)
-        plugin.commitContent (type);
+        commit (type);
 
     if (detector != nullptr)
         detector->reset();
 }
 
-void ContentTypes::loadPreset (const Preset* preset, int type, bool notify)
+void ContentTypes::commit (ContentTypeId type)
+{
+    storeStateToPreset (getReference (type), type);
+}
+
+void ContentTypes::revert (ContentTypeId type)
+{
+    loadPreset (getReference (type), type, true);
+}
+
+void ContentTypes::loadPreset (const Preset* preset, ContentTypeId type, bool notify)
 {
     ThreadRole::assertMessageThread();
 
@@ -82,11 +154,11 @@ void ContentTypes::loadPreset (const Preset* preset, int type, bool notify)
     // The core is suspended while the values change; the lock is only held
     // for the two core calls so that parameter listeners may take it.
     beginContentLoad (type);
-    plugin.applyPreset (preset, type, notify);
+    applyPreset (preset, type, notify);
     endContentLoad (type);
 }
 
-void ContentTypes::loadPresetXml (const juce::XmlElement* element, int type)
+void ContentTypes::loadPresetXml (const juce::XmlElement* element, ContentTypeId type)
 {
     ThreadRole::assertMessageThread();
 
@@ -98,16 +170,16 @@ void ContentTypes::loadPresetXml (const juce::XmlElement* element, int type)
     loadPreset (&preset, type, true);
 }
 
-std::unique_ptr<juce::XmlElement> ContentTypes::getSectionPresetXml (int type)
+std::unique_ptr<juce::XmlElement> ContentTypes::getSectionPresetXml (ContentTypeId type)
 {
     ThreadRole::assertMessageThread();
 
     Preset preset;
-    plugin.storeStateToPreset (&preset, type);
+    storeStateToPreset (&preset, type);
     return preset.createXml (plugin.getParameterManager(), true);
 }
 
-void ContentTypes::beginContentLoad (int type)
+void ContentTypes::beginContentLoad (ContentTypeId type)
 {
     ThreadRole::assertMessageThread();
 
@@ -116,7 +188,7 @@ void ContentTypes::beginContentLoad (int type)
         core->suspend (type);
 }
 
-void ContentTypes::endContentLoad (int type)
+void ContentTypes::endContentLoad (ContentTypeId type)
 {
     ThreadRole::assertMessageThread();
 
@@ -125,7 +197,7 @@ void ContentTypes::endContentLoad (int type)
         core->resume (type);
 }
 
-void ContentTypes::setCurrentItemName (const juce::String& name, int type)
+void ContentTypes::setCurrentItemName (const juce::String& name, ContentTypeId type)
 {
     ThreadRole::assertMessageThread();
 
@@ -134,32 +206,33 @@ void ContentTypes::setCurrentItemName (const juce::String& name, int type)
         plugin.getParameterManager().setValueFromText (index, name);
 }
 
-juce::String ContentTypes::getCurrentItemName (int type) const
+juce::String ContentTypes::getCurrentItemName (ContentTypeId type) const
 {
     const auto index = getInfo (type).nameParameterIndex;
     return index >= 0 ? plugin.getParameterManager().getValueText (index) : juce::String();
 }
 
-const ContentItemDetails& ContentTypes::getCurrentItemDetails (int type) const
+const ContentItemDetails& ContentTypes::getCurrentItemDetails (ContentTypeId type) const
 {
     static const ContentItemDetails none;
-    return (type >= 0 && type < numTypes) ? currentDetails[(size_t) type] : none;
+    return isValid (type) ? currentDetails[(size_t) type.number()] : none;
 }
 
-void ContentTypes::setCurrentItemDetails (const ContentItemDetails& details, int type)
+void ContentTypes::setCurrentItemDetails (const ContentItemDetails& details, ContentTypeId type)
 {
-    if (type >= 0 && type < numTypes)
-        currentDetails[(size_t) type] = details;
+    if (isValid (type))
+        currentDetails[(size_t) type.number()] = details;
 }
 
-bool ContentTypes::isCurrentItem (const juce::String& itemName, int type) const
+bool ContentTypes::isCurrentItem (const juce::String& itemName, ContentTypeId type) const
 {
     return ItemNames::isCurrentItem (getCurrentItemName (type), itemName);
 }
 
-bool ContentTypes::itemDetailsChanged (const juce::String& itemName, const ContentItemDetails& details, int type)
+bool ContentTypes::itemDetailsChanged (const juce::String& itemName, const ContentItemDetails& details,
+                                       ContentTypeId type)
 {
-    if (type < 0 || type >= numTypes || ! isCurrentItem (itemName, type))
+    if (! isValid (type) || ! isCurrentItem (itemName, type))
         return false;
 
     setCurrentItemDetails (details, type);
@@ -174,15 +247,41 @@ void ContentTypes::revertParameter (int index)
     if (parameters.isExcludedFromPreset (index))
         return;
 
-    const auto type = plugin.getContentTypeOfParameter (index);
-    if (type < 0)
+    const auto type = getTypeOfParameter (index);
+    if (type.isNone())
         return;
 
-    if (auto* reference = plugin.getPresetObject (type))
+    if (auto* reference = getReference (type))
         for (auto* value : reference->getValues())
             if (value->index == index)
             {
                 parameters.setValueFromText (index, value->text);
                 return;
             }
+}
+
+//==============================================================================
+void ContentTypes::markChanged (ContentTypeId type)
+{
+    if (auto* detector = getChangeDetector (type))
+        detector->markChanged();
+}
+
+void ContentTypes::resetChanged (ContentTypeId type)
+{
+    if (auto* detector = getChangeDetector (type))
+        detector->reset();
+}
+
+void ContentTypes::suspendChangeDetection (ContentTypeId type)
+{
+    if (auto* detector = getChangeDetector (type))
+        detector->suspend();
+}
+
+void ContentTypes::dispatchPendingChanges()
+{
+    for (int type = 0; type < numTypes; ++type)
+        if (auto* detector = getChangeDetector (type))
+            detector->dispatchPendingRename();
 }

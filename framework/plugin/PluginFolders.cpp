@@ -26,25 +26,25 @@ void PluginFolders::setRoots (PluginFolderRoots newRoots)
     rootsGiven = true;
 }
 
-void PluginFolders::setUp (const SoftwareDesignation& identity)
+void PluginFolders::setUp (const SoftwareDesignation& product)
 {
     ThreadRole::assertMessageThread();
 
-    const auto maker = identity.getMakerName();
-    const auto product = identity.getProductName();
+    identity = &product;
+    const auto productName = product.getProductName();
 
     if (! rootsGiven)
-        roots = PluginFolderRoots::forPlatform (maker);
+        roots = PluginFolderRoots::forPlatform (product.getMakerName());
 
-    auto appDataFolder = getAppDataFolderFor (maker, product);
-    auto userDataFolder = getUserDataFolderFor (maker, product);
+    auto appDataFolder = getAppDataFolderFor (productName);
+    auto userDataFolder = getUserDataFolderFor (productName);
 
     // The temporary root is shared by every user of the machine: anything
     // that someone else made or linked there is never used.
-    temporaryFolder = PrivateFolder::makeInstanceFolder (roots.temporaryRoot, product);
+    temporaryFolder = PrivateFolder::makeInstanceFolder (roots.temporaryRoot, productName);
 
     // A build may keep its data in a sub-folder named after its commit.
-    const auto commitId = identity.getCommitId();
+    const auto commitId = product.getCommitId();
     if (commitId.isNotEmpty())
     {
         if (userDataFolder.getChildFile (commitId).isDirectory())
@@ -80,24 +80,31 @@ juce::File PluginFolders::getFolder (const juce::String& name) const
     return folders.contains (name) ? folders[name] : juce::File();
 }
 
-juce::File PluginFolders::getUserDataFolderFor (const juce::String& makerName, const juce::String& productName) const
+juce::String PluginFolders::makerName() const
 {
-    return roots.userDataRoot.getChildFile (makerName).getChildFile (productName);
+    return identity != nullptr ? identity->getMakerName() : juce::String();
 }
 
-juce::File PluginFolders::getAppDataFolderFor (const juce::String& makerName, const juce::String& productName) const
+juce::File PluginFolders::getUserDataFolderFor (const juce::String& productName) const
+{
+    return roots.userDataRoot.getChildFile (makerName()).getChildFile (productName);
+}
+
+juce::File PluginFolders::getAppDataFolderFor (const juce::String& productName) const
 {
     if (roots.appDataIsBundleResources)
         return roots.appDataRoot;
 
-    return roots.appDataRoot.getChildFile (makerName).getChildFile (productName);
+    return roots.appDataRoot.getChildFile (makerName()).getChildFile (productName);
 }
 
 //==============================================================================
-bool PluginFolders::isDeveloperMode (const juce::String& branch, const juce::String& passphraseDigest) const
+bool PluginFolders::isDeveloperMode() const
 {
-    if (branch.equalsIgnoreCase ("master"))
+    if (identity == nullptr || identity->getBranch().equalsIgnoreCase ("master"))
         return false;
+
+    const auto passphraseDigest = identity->getDeveloperPassphraseDigest();
 
     if (passphraseDigest.isEmpty())
         return false;
@@ -114,13 +121,16 @@ bool PluginFolders::isDeveloperMode (const juce::String& branch, const juce::Str
         .equalsIgnoreCase (passphraseDigest);
 }
 
-void PluginFolders::openDeveloperLog (const SoftwareDesignation& identity)
+void PluginFolders::openDeveloperLog()
 {
     ThreadRole::assertMessageThread();
 
-    const auto product = identity.getProductName();
-    const auto branch = identity.getBranch();
-    const auto versionText = identity.getVersionString();
+    if (identity == nullptr)
+        return;
+
+    const auto product = identity->getProductName();
+    const auto branch = identity->getBranch();
+    const auto versionText = identity->getVersionString();
 
     auto suffix = branch;
     if (versionText.isNotEmpty())
@@ -129,7 +139,7 @@ void PluginFolders::openDeveloperLog (const SoftwareDesignation& identity)
     suffix = suffix.replace ("/", "-");
 
     const auto welcome =
-        product + " (" + identity.getCommitId() + " | " + identity.getBuildDate() + " | " + branch + ")\n";
+        product + " (" + identity->getCommitId() + " | " + identity->getBuildDate() + " | " + branch + ")\n";
 
     // The log lives in the user data folder on this platform.
     auto logFolder = getFolder ("UserData");

@@ -31,7 +31,9 @@ public:
 
     /** Makes the product's folders from its maker name, product name and
         commit id, registers "AppData", "UserData" (made when missing) and
-        "UserStore" (likewise) and makes the temporary folder. */
+        "UserStore" (likewise) and makes the temporary folder. Keeps the
+        identity, which must outlive it, for the maker name and for what
+        developer mode asks (the branch and the pass phrase's digest). */
     void setUp (const SoftwareDesignation& identity);
 
     /** Enters the folder under the name unless the name is known; with create,
@@ -41,24 +43,27 @@ public:
     /** The folder entered under the name; the empty file for an unknown name. */
     juce::File getFolder (const juce::String& name) const;
 
-    /** <user data root>/<maker>/<product>. */
-    juce::File getUserDataFolderFor (const juce::String& makerName, const juce::String& productName) const;
+    /** <user data root>/<maker>/<product>, for a product of this one's maker. */
+    juce::File getUserDataFolderFor (const juce::String& productName) const;
     /** <application data root>/<maker>/<product>, or the bundle's resources. */
-    juce::File getAppDataFolderFor (const juce::String& makerName, const juce::String& productName) const;
+    juce::File getAppDataFolderFor (const juce::String& productName) const;
     juce::File getTemporaryFolder() const { return temporaryFolder; }
 
     /** False on a branch named "master" in any letter case and without a
         digest; otherwise true only when the file "superpowers" in the user
         data folder holds exactly the digest, letter case ignored. */
-    bool isDeveloperMode (const juce::String& branch, const juce::String& passphraseDigest) const;
+    bool isDeveloperMode() const;
     /** Opens a date-stamped log file of the instance's own in the user data
-        folder, its first line naming the build. */
-    void openDeveloperLog (const SoftwareDesignation& identity);
+        folder, its first line naming the build. After setUp. */
+    void openDeveloperLog();
     juce::FileLogger* getDeveloperLog() const noexcept { return developerLog.get(); }
 
 private:
+    juce::String makerName() const;
+
     PluginFolderRoots roots;
     bool rootsGiven = false;
+    const SoftwareDesignation* identity = nullptr;
     juce::File temporaryFolder;
     juce::HashMap<juce::String, juce::File> folders { 101 };
     std::unique_ptr<juce::FileLogger> developerLog;

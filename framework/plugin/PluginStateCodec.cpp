@@ -13,7 +13,7 @@ PluginStateCodec::PluginStateCodec (BasePlugin& owner) : plugin (owner)
 
 void PluginStateCodec::logRefusal (const juce::String& what, const juce::Result& refusal) const
 {
-    if (auto* log = plugin.getDeveloperLog())
+    if (auto* log = plugin.getFolders().getDeveloperLog())
         log->logMessage (what + " was not applied: " + refusal.getErrorMessage() + ".");
 }
 
@@ -59,7 +59,7 @@ std::unique_ptr<juce::XmlElement> PluginStateCodec::getStateXml (bool asUserDefa
 
     // Item names marked as edited by automation reach the state they were
     // made before, not whichever state the timer happens to precede.
-    plugin.dispatchPendingContentChanges();
+    plugin.getContentTypes().dispatchPendingChanges();
 
     auto& parameters = plugin.getParameterManager();
     auto state = createStateElement ("PluginState");
@@ -78,7 +78,7 @@ std::unique_ptr<juce::XmlElement> PluginStateCodec::getStateXml (bool asUserDefa
         parametersState->addChildElement (tree.release());
 
     auto* notPresetable = state->createNewChildElement ("NotPresetableParams");
-    if (auto section = plugin.getSectionPresetXml (ContentTypes::notPresetableType))
+    if (auto section = plugin.getContentTypes().getSectionPresetXml (ContentTypes::notPresetableType))
         notPresetable->addChildElement (section.release());
 
     state->addChildElement (plugin.getMidiControlMap().createXml().release());
@@ -112,7 +112,8 @@ void PluginStateCodec::setStateXml (const juce::XmlElement* element)
         plugin.restoreStateTree (findChildIgnoringCase (*parametersState, "Preset"));
 
     if (auto* notPresetable = findChildIgnoringCase (*element, "NotPresetableParams"))
-        plugin.loadPresetXml (findChildIgnoringCase (*notPresetable, "Preset"), ContentTypes::notPresetableType);
+        plugin.getContentTypes().loadPresetXml (findChildIgnoringCase (*notPresetable, "Preset"),
+                                                ContentTypes::notPresetableType);
 
     // The state's map replaces the current one even when it holds nothing
     // valid: a project restores the map it was saved with.
@@ -168,12 +169,12 @@ void PluginStateCodec::setStateInformation (const void* data, int size)
 //==============================================================================
 juce::File PluginStateCodec::getUserDefaultStateFile() const
 {
-    return plugin.getFolder ("UserData").getChildFile (plugin.getProductName() + ".ini");
+    return plugin.getFolders().getFolder ("UserData").getChildFile (plugin.getProductName() + ".ini");
 }
 
 juce::File PluginStateCodec::getStateDumpFile() const
 {
-    return plugin.getFolder ("UserData").getChildFile (plugin.getProductName() + ".dump");
+    return plugin.getFolders().getFolder ("UserData").getChildFile (plugin.getProductName() + ".dump");
 }
 
 void PluginStateCodec::applyEmbeddedDefaultState()

@@ -24,4 +24,8 @@ public:
     virtual juce::String getArchitecture() const { return "64bit"; }
     virtual juce::String getBranch() const { return {}; }
     virtual juce::String getVersionString() const { return {}; }
+    /** The MD5 digest (32 hexadecimal digits) that the developer-mode marker
+        file must hold; empty (developer mode off) unless the product answers,
+        from its build's pass phrase. */
+    virtual juce::String getDeveloperPassphraseDigest() const { return {}; }
 };

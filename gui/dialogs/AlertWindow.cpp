@@ -55,7 +55,7 @@ AlertWindow::AlertWindow (Caller* alertCaller, const juce::String& title, const 
     message.setJustificationType (juce::Justification::topLeft);
     message.setMaximumLines (maximumMessageLines);
     message.setBorderSize ({});
-    message.setColour (juce::Label::textColourId, theme->getColour (0));
+    message.setColour (juce::Label::textColourId, theme->getColour (ThemeColour::text));
     addAndMakeVisible (message);
     setWantsKeyboardFocus (true);
 }

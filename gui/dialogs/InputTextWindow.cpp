@@ -34,7 +34,7 @@ InputTextWindow::InputTextWindow (Caller* windowCaller, const juce::String& titl
     }
 
     addChildComponent (hintLabel);
-    hintLabel.setColour (juce::Label::textColourId, getTheme().getColour (2));
+    hintLabel.setColour (juce::Label::textColourId, getTheme().getColour (ThemeColour::warningText));
     hintLabel.setJustificationType (juce::Justification::topLeft);
     resized();
     textEditorTextChanged (field);

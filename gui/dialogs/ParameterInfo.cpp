@@ -16,12 +16,12 @@ constexpr int expandButtonSize = 16;
 constexpr float nameNominalSize = 20.0f;
 
 // Theme slots.
-constexpr int iconColourSlot = 0;
-constexpr int fieldOutlineSlot = 1;
-constexpr int learningColourSlot = 4;
-constexpr int caretColourSlot = 5;
-constexpr int backgroundSlot = 9;
-constexpr int fieldBackgroundSlot = 12;
+constexpr auto iconColourSlot = ThemeColour::text;
+constexpr auto fieldOutlineSlot = ThemeColour::secondaryText;
+constexpr auto learningColourSlot = ThemeColour::accent;
+constexpr auto caretColourSlot = ThemeColour::accentText;
+constexpr auto backgroundSlot = ThemeColour::windowBackground;
+constexpr auto fieldBackgroundSlot = ThemeColour::fieldBackground;
 
 std::unique_ptr<juce::Drawable> caret (EmbeddedDrawings::Drawing drawing, juce::Colour colour)
 {

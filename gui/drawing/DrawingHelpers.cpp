@@ -147,9 +147,11 @@ void applyButtonThemeColours (juce::Component& component, const GlobalGuiTheme& 
     // White where it reads, else black: on the greens of both palettes and on
     // the accent that is black.
     const auto white = juce::Colours::white;
-    component.setColour (juce::TextButton::buttonColourId, theme.getColour (6));
-    component.setColour (juce::TextButton::textColourOffId, ColourContrast::readableOn (theme.getColour (6), white));
-    component.setColour (juce::TextButton::textColourOnId, ColourContrast::readableOn (theme.getColour (4), white));
+    component.setColour (juce::TextButton::buttonColourId, theme.getColour (ThemeColour::confirmButton));
+    component.setColour (juce::TextButton::textColourOffId,
+                         ColourContrast::readableOn (theme.getColour (ThemeColour::confirmButton), white));
+    component.setColour (juce::TextButton::textColourOnId,
+                         ColourContrast::readableOn (theme.getColour (ThemeColour::accent), white));
 }
 
 juce::Font scaledLabelFont (float pixelHeight)

@@ -106,19 +106,20 @@ void DefaultLookAndFeel::applyThemeColours()
 {
     const auto& scheme = *theme;
     const juce::Colour transparent;
-    const auto text = scheme.getColour (0), accent = scheme.getColour (4), field = scheme.getColour (12);
-    const auto fieldOutline = scheme.getColour (13);
+    const auto text = scheme.getColour (ThemeColour::text), accent = scheme.getColour (ThemeColour::accent),
+               field = scheme.getColour (ThemeColour::fieldBackground);
+    const auto fieldOutline = scheme.getColour (ThemeColour::fieldOutline);
     // Text on the accent takes black or white: neither theme's text or button
     // colour reads on the orange.
     const auto textOnAccent = ColourContrast::readableOn (accent, text);
 
     const std::pair<int, juce::Colour> themeColours[] = {
-        { buttonFrameOffColourId, scheme.getColour (8) },
-        { buttonFrameOnColourId, scheme.getColour (8) },
-        { windowBackgroundColourId, scheme.getColour (9) },
-        { windowFrameColourId, scheme.getColour (10) },
-        { windowHighlightColourId, scheme.getColour (11) },
-        { accentTextColourId, scheme.getColour (5) },
+        { buttonFrameOffColourId, scheme.getColour (ThemeColour::buttonFrame) },
+        { buttonFrameOnColourId, scheme.getColour (ThemeColour::buttonFrame) },
+        { windowBackgroundColourId, scheme.getColour (ThemeColour::windowBackground) },
+        { windowFrameColourId, scheme.getColour (ThemeColour::windowFrame) },
+        { windowHighlightColourId, scheme.getColour (ThemeColour::windowHighlight) },
+        { accentTextColourId, scheme.getColour (ThemeColour::accentText) },
         { textEditorTextColourId, text },
         { textEditorBackgroundColourId, field },
         { readOnlyTextEditorBackgroundColourId, transparent },
@@ -131,40 +132,42 @@ void DefaultLookAndFeel::applyThemeColours()
         { juce::TextEditor::highlightColourId, accent },
         { juce::TextEditor::highlightedTextColourId, juce::Colour (0xff000000) },
         { juce::CaretComponent::caretColourId, text },
-        { juce::TextButton::buttonColourId, scheme.getColour (7) },
+        { juce::TextButton::buttonColourId, scheme.getColour (ThemeColour::buttonBackground) },
         { juce::TextButton::buttonOnColourId, accent },
-        { juce::TextButton::textColourOnId, ColourContrast::readableOn (accent, scheme.getColour (5)) },
-        { juce::TextButton::textColourOffId, scheme.getColour (5) },
-        { juce::PopupMenu::backgroundColourId, scheme.getColour (9) },
+        { juce::TextButton::textColourOnId,
+          ColourContrast::readableOn (accent, scheme.getColour (ThemeColour::accentText)) },
+        { juce::TextButton::textColourOffId, scheme.getColour (ThemeColour::accentText) },
+        { juce::PopupMenu::backgroundColourId, scheme.getColour (ThemeColour::windowBackground) },
         { juce::PopupMenu::highlightedBackgroundColourId, accent },
         { juce::PopupMenu::textColourId, text },
         { displayTextColourId, text },
-        { juce::ScrollBar::thumbColourId, scheme.getColour (15) },
+        { juce::ScrollBar::thumbColourId, scheme.getColour (ThemeColour::scrollBarThumb) },
 
         // Beyond the ids above, the standard controls a skin may hold and the
         // program's own fields follow the theme as well, so that none stays
         // light in the dark theme.
         { juce::PopupMenu::highlightedTextColourId, textOnAccent },
         { juce::PopupMenu::headerTextColourId, text },
-        { placeholderTextColourId, scheme.getColour (14) },
-        { readOnlyFieldBackgroundColourId, scheme.getColour (28) },
+        { placeholderTextColourId, scheme.getColour (ThemeColour::placeholderText) },
+        { readOnlyFieldBackgroundColourId, scheme.getColour (ThemeColour::readOnlyBackground) },
         { juce::ToggleButton::textColourId, text },
         { juce::ToggleButton::tickColourId, text },
         { juce::ComboBox::backgroundColourId, field },
         { juce::ComboBox::textColourId, text },
         { juce::ComboBox::outlineColourId, fieldOutline },
         { juce::ComboBox::arrowColourId, text },
-        { juce::ComboBox::buttonColourId, scheme.getColour (7) },
+        { juce::ComboBox::buttonColourId, scheme.getColour (ThemeColour::buttonBackground) },
         { juce::ComboBox::focusedOutlineColourId, accent },
         { juce::ListBox::backgroundColourId, field },
         { juce::ListBox::outlineColourId, fieldOutline },
         { juce::ListBox::textColourId, text },
-        { juce::TableHeaderComponent::backgroundColourId, scheme.getColour (7) },
-        { juce::TableHeaderComponent::textColourId, ColourContrast::readableOn (scheme.getColour (7), text) },
+        { juce::TableHeaderComponent::backgroundColourId, scheme.getColour (ThemeColour::buttonBackground) },
+        { juce::TableHeaderComponent::textColourId,
+          ColourContrast::readableOn (scheme.getColour (ThemeColour::buttonBackground), text) },
         { juce::TableHeaderComponent::outlineColourId, fieldOutline },
         { juce::TableHeaderComponent::highlightColourId, field },
         { juce::TreeView::backgroundColourId, field },
-        { juce::TreeView::linesColourId, scheme.getColour (3) },
+        { juce::TreeView::linesColourId, scheme.getColour (ThemeColour::line) },
         { juce::TreeView::selectedItemBackgroundColourId, accent },
         { juce::TreeView::dragAndDropIndicatorColourId, accent },
     };
@@ -446,7 +449,7 @@ void DefaultLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Recta
     if (isSeparator)
     {
         fillRectangle (g, { area.getX() + 5, area.getY() + 5, juce::jmax (0, area.getWidth() - 10), 1 },
-                       theme->getColour (3));
+                       theme->getColour (ThemeColour::line));
         return;
     }
 

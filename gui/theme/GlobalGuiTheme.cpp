@@ -25,10 +25,22 @@ constexpr juce::uint32 darkPaletteValues[GlobalGuiTheme::numColourSlots] = {
     0,          0xffffffff, 0xff3a3a3a, 0xffb6730a, 0xff5e5e5e, 0
 };
 
-// The slot a copying slot follows, or -1.
-constexpr int copiedSlot (int slot) noexcept
+// The colour a copying colour follows; the colour itself for the others.
+constexpr ThemeColour sourceOf (ThemeColour colour) noexcept
 {
-    return slot == 16 ? 3 : slot == 18 ? 4 : slot == 24 ? 0 : slot == 29 ? 1 : -1;
+    switch (colour)
+    {
+        case ThemeColour::spareLine: return ThemeColour::line;
+        case ThemeColour::tagOn: return ThemeColour::accent;
+        case ThemeColour::resultText: return ThemeColour::text;
+        case ThemeColour::secondaryIcon: return ThemeColour::secondaryText;
+        default: return colour;
+    }
+}
+
+constexpr std::size_t slotOf (ThemeColour colour) noexcept
+{
+    return (std::size_t) colour;
 }
 
 const juce::Colour opaqueBlack { 0xff000000 };
@@ -50,19 +62,15 @@ GlobalGuiTheme::GlobalGuiTheme()
 
 GlobalGuiTheme::~GlobalGuiTheme() = default;
 
-juce::Colour GlobalGuiTheme::getPaletteColour (int slot, bool darkPalette) noexcept
+juce::Colour GlobalGuiTheme::getPaletteColour (ThemeColour colour, bool darkPalette) noexcept
 {
-    if (slot < 0 || slot >= numColourSlots)
-        return {};
-
-    const auto source = copiedSlot (slot);
     const auto& table = darkPalette ? darkPaletteValues : lightPalette;
-    return juce::Colour (table[source >= 0 ? source : slot]);
+    return juce::Colour (table[slotOf (sourceOf (colour))]);
 }
 
-juce::Colour GlobalGuiTheme::getColour (int slot) const noexcept
+juce::Colour GlobalGuiTheme::getColour (ThemeColour colour) const noexcept
 {
-    return slot >= 0 && slot < numColourSlots ? colours[(size_t) slot] : juce::Colour();
+    return colours[slotOf (colour)];
 }
 
 void GlobalGuiTheme::applyPalette (bool darkPalette)
@@ -70,18 +78,18 @@ void GlobalGuiTheme::applyPalette (bool darkPalette)
     dark = darkPalette;
 
     for (int slot = 0; slot < numColourSlots; ++slot)
-        colours[(size_t) slot] = getPaletteColour (slot, darkPalette);
+        colours[(size_t) slot] = getPaletteColour (static_cast<ThemeColour> (slot), darkPalette);
 
     if (pinnedIcon != nullptr)
-        pinnedIcon->replaceColour (pinnedIconColour, colours[0]);
+        pinnedIcon->replaceColour (pinnedIconColour, getColour (ThemeColour::text));
 
-    pinnedIconColour = colours[0];
+    pinnedIconColour = getColour (ThemeColour::text);
 
     for (auto* icon : { unpinnedIcon.get(), notFavouriteIcon.get() })
         if (icon != nullptr)
-            icon->replaceColour (iconColour, colours[29]);
+            icon->replaceColour (iconColour, getColour (ThemeColour::secondaryIcon));
 
-    iconColour = colours[29];
+    iconColour = getColour (ThemeColour::secondaryIcon);
 }
 
 void GlobalGuiTheme::setTheme (const juce::String& newName)

@@ -5,6 +5,42 @@
 #include <array>
 #include <memory>
 
+/** The 30 colours of the scheme, named after what they colour first; the
+    values are their positions in the palettes. */
+enum class ThemeColour : int
+{
+    text = 0, // labels, fields, menus, the pinned icon
+    secondaryText = 1, // a switched-off source
+    warningText = 2, // the hint line of a prompt
+    line = 3, // separators and outlines
+    accent = 4, // selections, buttons that are on, highlighted menu rows
+    accentText = 5, // button text, pane headers, hovered labels
+    confirmButton = 6, // the default buttons of message boxes
+    buttonBackground = 7, // text buttons and table headers
+    buttonFrame = 8,
+    windowBackground = 9, // windows and menus
+    windowFrame = 10, // the title bar and frame of a window
+    windowHighlight = 11,
+    fieldBackground = 12,
+    fieldOutline = 13,
+    placeholderText = 14,
+    scrollBarThumb = 15,
+    spareLine = 16, // always line's colour; nothing reads it
+    tagOff = 17, // the tag pills of the filter
+    tagOn = 18, // always accent's colour
+    tagText = 19,
+    tagOffDisabled = 20,
+    tagOnDisabled = 21,
+    tagTextDisabled = 22,
+    listBackground = 23, // the results list and the sources list
+    resultText = 24, // always text's colour
+    resultTextSelected = 25,
+    resultHovered = 26,
+    resultSelected = 27,
+    readOnlyBackground = 28, // read-only fields, behind the results
+    secondaryIcon = 29 // always secondaryText's colour: the unpinned and not-favourite icons
+};
+
 /** The one colour scheme of the whole GUI: 30 colour slots, the pin and
     favourite icons that follow it, the current theme name and its listeners.
 
@@ -15,8 +51,8 @@
     name; when the last holder goes it is deleted, and a later holder gets a
     fresh light one.
 
-    Slots 16, 18, 24 and 29 always copy slots 3, 4, 0 and 1 of the same
-    palette. The icons are black drawings recoloured with
+    Four colours always copy another of the same palette: spareLine, tagOn,
+    resultText and secondaryIcon copy line, accent, text and secondaryText. The icons are black drawings recoloured with
     juce::Drawable::replaceColour, which only replaces the colour a drawing has
     now, so the colours last applied are remembered to keep every switch exact.
 
@@ -50,8 +86,7 @@ public:
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
 
-    /** Slot 0 to 29; transparent black outside. */
-    juce::Colour getColour (int slot) const noexcept;
+    juce::Colour getColour (ThemeColour colour) const noexcept;
     bool isDark() const noexcept { return dark; }
 
     const juce::Drawable* getPinnedIcon() const noexcept { return pinnedIcon.get(); }
@@ -59,9 +94,9 @@ public:
     const juce::Drawable* getFavouriteIcon() const noexcept { return favouriteIcon.get(); }
     const juce::Drawable* getNotFavouriteIcon() const noexcept { return notFavouriteIcon.get(); }
 
-    /** The palette values of one slot (what setTheme writes), for readers
+    /** The palette value of one colour (what setTheme writes), for readers
         that need a colour of the other palette. */
-    static juce::Colour getPaletteColour (int slot, bool darkPalette) noexcept;
+    static juce::Colour getPaletteColour (ThemeColour colour, bool darkPalette) noexcept;
 
 private:
     void applyPalette (bool darkPalette);

@@ -18,6 +18,6 @@ void HorizontalLine::setMargins (juce::BorderSize<int> newMargins)
 
 void HorizontalLine::paint (juce::Graphics& g)
 {
-    g.setColour (theme->getColour (3));
+    g.setColour (theme->getColour (ThemeColour::line));
     g.fillRect (margins.getLeft(), margins.getTop(), getWidth() - margins.getLeftAndRight(), 1);
 }

@@ -101,17 +101,9 @@ int NumericDisplay::countIntegerDigits (double magnitude)
     return digits;
 }
 
-int NumericDisplay::decimalsForFormat (int formatCode)
+int NumericDisplay::decimalsForFormat (DisplayFormat format)
 {
-    switch (formatCode)
-    {
-        case 2: return 1;
-        case 3: return 2;
-        case 5: return 1;
-        case 6: return 2;
-        case 7: return 3;
-        default: return 0;
-    }
+    return ParameterDisplayFormat::decimalsOf (format);
 }
 
 void NumericDisplay::setRange (int newDecimals, double a, double b)

@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+enum class DisplayFormat : int;
+
 class Skin;
 
 /** A fixed-width digit readout of a float or integer parameter, drawn over
@@ -80,8 +82,8 @@ public:
     /** The number of decimal digits before the point of the magnitude (at
         least 1). */
     static int countIntegerDigits (double magnitude);
-    /** Decimals of the display format codes of float parameters. */
-    static int decimalsForFormat (int formatCode);
+    /** The decimals of a float parameter's display format. */
+    static int decimalsForFormat (DisplayFormat format);
 
     bool acceptsParameter (Parameter* parameter) override;
     void parameterAttached (Parameter& parameter) override;

@@ -26,9 +26,9 @@ juce::File exportPattern (const std::optional<Pattern>& pattern, const juce::Fil
 //==============================================================================
 LegacyPresetBankVer1_0::LegacyPresetBankVer1_0 (BasePlugin& owner, InstrumentContentTarget& patternTarget,
                                                 const juce::File& bankFile_)
-    : ContentSource (owner, bankFile_.getFileNameWithoutExtension() + " v1", InstrumentContentTarget::sequencerPatterns,
-                     true, false, false),
-      PatternContent (patternTarget, InstrumentContentTarget::sequencerPatterns),
+    : ContentSource (owner, bankFile_.getFileNameWithoutExtension() + " v1", ContentKind::sequencerPatterns, true,
+                     false, false),
+      PatternContent (patternTarget, ContentKind::sequencerPatterns),
       bankFile (bankFile_)
 {
     scan (false);
@@ -91,9 +91,9 @@ juce::File LegacyPresetBankVer1_0::exportItem (const juce::String& itemName, con
 //==============================================================================
 LegacyPresetBankVer1_6::LegacyPresetBankVer1_6 (BasePlugin& owner, InstrumentContentTarget& patternTarget,
                                                 const juce::File& bankFile_)
-    : ContentSource (owner, bankFile_.getFileNameWithoutExtension() + " v1.6",
-                     InstrumentContentTarget::sequencerPatterns, true, false, false),
-      PatternContent (patternTarget, InstrumentContentTarget::sequencerPatterns),
+    : ContentSource (owner, bankFile_.getFileNameWithoutExtension() + " v1.6", ContentKind::sequencerPatterns, true,
+                     false, false),
+      PatternContent (patternTarget, ContentKind::sequencerPatterns),
       bankFile (bankFile_)
 {
     scan (false);

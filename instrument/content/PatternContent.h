@@ -8,12 +8,12 @@
 class PatternContent
 {
 public:
-    PatternContent (InstrumentContentTarget& patternTarget, int patternType) noexcept
-        : target (patternTarget), type (patternType)
+    PatternContent (InstrumentContentTarget& patternTarget, ContentKind patternKind) noexcept
+        : target (patternTarget), type (patternKind)
     {
     }
 
-    int getPatternType() const noexcept { return type; }
+    ContentKind getPatternType() const noexcept { return type; }
 
 protected:
     /** Hands new details to the selected pattern only when it is the item
@@ -22,5 +22,5 @@ protected:
     void patternDetailsChanged (const juce::String& itemName, const ContentItemDetails& details);
 
     InstrumentContentTarget& target;
-    const int type;
+    const ContentKind type;
 };

@@ -33,16 +33,16 @@ std::optional<Pattern> readPatternEntry (juce::InputStream& entry, const juce::S
 
 //==============================================================================
 UserPatterns::UserPatterns (BasePlugin& owner, InstrumentContentTarget& patternTarget, const juce::String& sourceName,
-                            int patternType)
-    : DirectoryContent (owner, sourceName, patternType, owner.getUserContentFolder (patternType),
-                        owner.getContentTypeExtension (patternType)),
-      PatternContent (patternTarget, patternType)
+                            ContentKind patternKind)
+    : DirectoryContent (owner, sourceName, patternKind, owner.getContentTypes().getUserFolder (patternKind),
+                        owner.getContentTypes().getExtension (patternKind)),
+      PatternContent (patternTarget, patternKind)
 {
 }
 
 juce::String UserPatterns::getFileExtension() const
 {
-    if (type == InstrumentContentTarget::sequencerPatterns)
+    if (type == ContentKind::sequencerPatterns)
         return getExtension() + ";.vlptr;.pat";
 
     return getExtension();
@@ -137,10 +137,11 @@ bool UserPatterns::setFileDescription (const juce::File& file, const juce::Strin
 
 //==============================================================================
 FactoryPatterns::FactoryPatterns (BasePlugin& owner, InstrumentContentTarget& patternTarget,
-                                  const juce::File& packageFile, int patternType, const PackageKey& signatureKey)
-    : PackageContent (owner, "Factory", packageFile, patternType, owner.getContentTypeExtension (patternType), true,
-                      true, signatureKey),
-      PatternContent (patternTarget, patternType)
+                                  const juce::File& packageFile, ContentKind patternKind,
+                                  const PackageKey& signatureKey)
+    : PackageContent (owner, "Factory", packageFile, patternKind, owner.getContentTypes().getExtension (patternKind),
+                      true, true, signatureKey),
+      PatternContent (patternTarget, patternKind)
 {
     scan (false);
 }

@@ -19,7 +19,7 @@ class UserPatterns : public DirectoryContent, public PatternContent
 public:
     /** Over the plug-in's user folder of the kind, with the kind's extension. */
     UserPatterns (BasePlugin& owner, InstrumentContentTarget& patternTarget, const juce::String& sourceName,
-                  int patternType);
+                  ContentKind patternKind);
 
     /** The import filter: the kind's extension, and for sequencer patterns
         also ".vlptr" and ".pat", joined by ";". */
@@ -47,7 +47,7 @@ class FactoryPatterns : public PackageContent, public PatternContent
 {
 public:
     FactoryPatterns (BasePlugin& owner, InstrumentContentTarget& patternTarget, const juce::File& packageFile,
-                     int patternType, const PackageKey& signatureKey = PackageKey::builtIn());
+                     ContentKind patternKind, const PackageKey& signatureKey = PackageKey::builtIn());
 
 protected:
     std::optional<ContentItem> readItemEntry (juce::InputStream& entry, const juce::String& itemName) override;

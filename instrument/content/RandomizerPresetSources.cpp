@@ -5,7 +5,7 @@
 
 namespace
 {
-constexpr int presetType = InstrumentContentTarget::randomizerPresets;
+constexpr ContentKind presetType = ContentKind::randomizer;
 
 std::optional<RandomizerPreset> readPresetFile (const juce::File& file)
 {
@@ -34,8 +34,8 @@ std::optional<RandomizerPreset> readPresetEntry (juce::InputStream& entry, const
 //==============================================================================
 Randomizer::UserPresets::UserPresets (BasePlugin& owner, InstrumentContentTarget& presetTarget,
                                       const juce::String& sourceName)
-    : DirectoryContent (owner, sourceName, presetType, owner.getUserContentFolder (presetType),
-                        owner.getContentTypeExtension (presetType)),
+    : DirectoryContent (owner, sourceName, presetType, owner.getContentTypes().getUserFolder (presetType),
+                        owner.getContentTypes().getExtension (presetType)),
       target (presetTarget)
 {
 }
@@ -132,8 +132,8 @@ bool Randomizer::UserPresets::setFileDescription (const juce::File& file, const 
 //==============================================================================
 Randomizer::FactoryPresets::FactoryPresets (BasePlugin& owner, InstrumentContentTarget& presetTarget,
                                             const juce::File& packageFile, const PackageKey& signatureKey)
-    : PackageContent (owner, "Factory", packageFile, presetType, owner.getContentTypeExtension (presetType), true, true,
-                      signatureKey),
+    : PackageContent (owner, "Factory", packageFile, presetType, owner.getContentTypes().getExtension (presetType),
+                      true, true, signatureKey),
       target (presetTarget)
 {
     scan (false);

@@ -4,12 +4,13 @@
 
 namespace
 {
-constexpr int sceneType = InstrumentContentTarget::sceneType;
+constexpr ContentKind sceneType = ContentKind::scene;
 } // namespace
 
 SceneDirectoryContent::SceneDirectoryContent (BasePlugin& owner, const juce::String& sourceName)
-    : PresetsDirectoryContent<ScenePreset> (owner, sourceName, sceneType, owner.getUserContentFolder (sceneType),
-                                            owner.getContentTypeExtension (sceneType))
+    : PresetsDirectoryContent<ScenePreset> (owner, sourceName, sceneType,
+                                            owner.getContentTypes().getUserFolder (sceneType),
+                                            owner.getContentTypes().getExtension (sceneType))
 {
 }
 
@@ -28,7 +29,7 @@ std::unique_ptr<ScenePreset> SceneDirectoryContent::getScenePreset (const juce::
 ScenePackageContent::ScenePackageContent (BasePlugin& owner, const juce::String& sourceName,
                                           const juce::File& packageFile, const PackageKey& signatureKey)
     : PresetsPackageContent<ScenePreset> (owner, sourceName, packageFile, sceneType,
-                                          owner.getContentTypeExtension (sceneType), true, true, signatureKey)
+                                          owner.getContentTypes().getExtension (sceneType), true, true, signatureKey)
 {
 }
 

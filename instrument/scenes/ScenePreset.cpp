@@ -58,6 +58,6 @@ void ScenePreset::parametersRead (const ParameterManager& manager)
     if (product == nullptr)
         return;
 
-    if (const auto& stored = findValue (ParamId::playMode); stored.index == ParamId::playMode)
+    if (const auto& stored = findValue (ParamId::playMode); stored.index == parameterIndexOf (ParamId::playMode))
         playMode = product->getPlayModeIndex (stored.text);
 }

@@ -8,7 +8,7 @@ LiveOverride::LiveOverride (ParameterManager& manager)
 
     for (int i = 0; i < numSwitches; ++i)
     {
-        auto* parameter = manager.getParameter (firstSwitch + i);
+        auto* parameter = manager.getParameter (switchRange.at (i));
         switches[(size_t) i] = parameter;
 
         if (parameter != nullptr)
@@ -28,10 +28,10 @@ void LiveOverride::parameterChanged (Parameter* parameter)
     if (parameter == nullptr)
         return;
 
-    const auto position = parameter->getIndex() - firstSwitch;
-
-    if (position < 0 || position >= numSwitches)
+    if (! switchRange.containsIndex (parameter->getIndex()))
         return;
+
+    const auto position = switchRange.offsetOf (paramIdAt (parameter->getIndex()));
 
     auto& value = values[(size_t) (position / 2)];
 

@@ -45,14 +45,14 @@ public:
     int getValue (Lane lane) const noexcept { return values[(size_t) lane].load (std::memory_order_relaxed); }
 
 private:
-    // The switches follow one another in the definition table, lane by lane,
-    // each "Set" switch before its "Clear" partner.
-    static constexpr int firstSwitch = ParamId::liveNoteSet;
-    static constexpr int numSwitches = ParamId::liveVibratoClear - firstSwitch + 1;
-    static_assert (numSwitches == 2 * numLanes && ParamId::liveNoteClear == firstSwitch + 2 * note + 1
-                   && ParamId::liveAccentSet == firstSwitch + 2 * accent
-                   && ParamId::liveSlideSet == firstSwitch + 2 * slide
-                   && ParamId::liveVibratoSet == firstSwitch + 2 * vibrato);
+    // The switches are the group "Live Override", lane by lane, each "Set"
+    // switch before its "Clear" partner.
+    static constexpr ParamRange switchRange = ParamGroup::liveOverride;
+    static constexpr int numSwitches = switchRange.size();
+    static_assert (numSwitches == 2 * numLanes && switchRange.offsetOf (ParamId::liveNoteClear) == 2 * note + 1
+                   && switchRange.offsetOf (ParamId::liveAccentSet) == 2 * accent
+                   && switchRange.offsetOf (ParamId::liveSlideSet) == 2 * slide
+                   && switchRange.offsetOf (ParamId::liveVibratoSet) == 2 * vibrato);
 
     std::array<Parameter*, numSwitches> switches {};
     std::array<std::atomic<int>, numLanes> values {};

@@ -206,7 +206,8 @@ TEST (ActivityHeader, TheSwitchMakesTheTitleClickableAndReportsOnce)
         juce::Colour hoverColour;
     };
 
-    for (const auto& test : { Case { false, 0, theme->getColour (0) }, Case { true, 1, theme->getColour (5) } })
+    for (const auto& test : { Case { false, 0, theme->getColour (ThemeColour::text) },
+                              Case { true, 1, theme->getColour (ThemeColour::accentText) } })
     {
         SCOPED_TRACE (test.active);
         header.getActivityButton().triggerClick();
@@ -216,7 +217,7 @@ TEST (ActivityHeader, TheSwitchMakesTheTitleClickableAndReportsOnce)
         WidgetTestSupport::send (title, Mouse::enter, { 5, 5 });
         EXPECT_EQ (title.findColour (juce::Label::textColourId), test.hoverColour);
         WidgetTestSupport::send (title, Mouse::exit, { 5, 5 });
-        EXPECT_EQ (title.findColour (juce::Label::textColourId), theme->getColour (0));
+        EXPECT_EQ (title.findColour (juce::Label::textColourId), theme->getColour (ThemeColour::text));
         titleClicks = 0;
         WidgetTestSupport::send (title, Mouse::down, { 5, 5 });
         EXPECT_EQ (titleClicks, test.titleClicksAfterPress);
@@ -229,14 +230,14 @@ TEST (IconButton, ARecolouredIconFollowsTheThemeFromItsCurrentColour)
 {
     SharedGuiTheme theme;
     theme->setTheme ("Light");
-    const auto lightAccent = theme->getColour (5);
+    const auto lightAccent = theme->getColour (ThemeColour::accentText);
     IconButton button (BrowserIcons::get (BrowserIcons::Icon::pin));
     button.setSize (30, 30);
     EXPECT_EQ (button.getEdgeIndent(), 6);
 
     theme->setTheme ("Dark");
     button.sendLookAndFeelChange();
-    const auto darkAccent = theme->getColour (5);
+    const auto darkAccent = theme->getColour (ThemeColour::accentText);
     ASSERT_NE (lightAccent, darkAccent);
     EXPECT_EQ (button.getIconColour(), darkAccent);
 

@@ -54,9 +54,9 @@ public:
 
         for (int index = 0; index <= static_cast<int> (BrowserIcons::Icon::checkMark); ++index)
         {
-            auto* icon = icons.add (
-                BrowserIcons::createCopy (static_cast<BrowserIcons::Icon> (index), lookAndFeel.getTheme().getColour (0))
-                    .release());
+            auto* icon = icons.add (BrowserIcons::createCopy (static_cast<BrowserIcons::Icon> (index),
+                                                              lookAndFeel.getTheme().getColour (ThemeColour::text))
+                                        .release());
             addAndMakeVisible (icon);
             icon->setTransformToFit (juce::Rectangle<float> (10.0f + (float) index * 28.0f, 200.0f, 24.0f, 32.0f),
                                      juce::RectanglePlacement::centred);
@@ -103,7 +103,9 @@ TEST (BrowserGallery, RendersTheBuildingBlocksReadablyInBothSchemes)
         GuiTestSupport::pumpMessages (20);
         const auto image = GuiTestSupport::renderComponent (sheet);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("browser-blocks-") + scheme));
-        EXPECT_EQ (GuiTestSupport::pixelAt (image, 295, 255), theme->getColour (9).getARGB()) << scheme;
+        EXPECT_EQ (GuiTestSupport::pixelAt (image, 295, 255),
+                   theme->getColour (ThemeColour::windowBackground).getARGB())
+            << scheme;
         EXPECT_EQ (BrowserContrast::findUnreadable (sheet), "") << scheme;
     }
 

@@ -52,7 +52,7 @@ TEST (ContentBrowserState, TheTreeMatchesItsFixtureAndRestores)
         Window window;
         window.saveUserItems ({ "Mine" });
         auto& browser = *window.browser;
-        auto* user = window.velmora().getUserContent (synthesis);
+        auto* user = window.velmora().getContent().getUserSource (synthesis);
         user->setItemPinned (*user->findItem ("Mine"), true);
         pumpMessages (20);
 
@@ -113,8 +113,8 @@ TEST (ContentBrowserState, AStateLoadedBeforeThePanesExistIsSavedAsLoadedAndShow
     EXPECT_FALSE (browser.arePanesBuilt());
     EXPECT_TRUE (browser.saveState().isEquivalentTo (expected));
     EXPECT_EQ (browser.getLeftPaneWidth(), 240);
-    EXPECT_FALSE (window.velmora().getFactoryContent (synthesis)->isEnabled());
-    EXPECT_TRUE (window.velmora().getUserContent (synthesis)->isEnabled());
+    EXPECT_FALSE (window.velmora().getContent().getFactorySource (synthesis)->isEnabled());
+    EXPECT_TRUE (window.velmora().getContent().getUserSource (synthesis)->isEnabled());
     EXPECT_TRUE (window.userItem ("Mine")->pinned);
 
     browser.show (false, nullptr);
@@ -229,7 +229,7 @@ TEST (ContentBrowserSave, ANewNameIsSavedSelectedAndLoaded)
     window.click ("Goa Growl");
     const auto state = window.stateOf (synthesis);
     window.click ("Round Sub");
-    window.velmora().loadPreset (nullptr, synthesis, false);
+    window.velmora().getContentTypes().loadPreset (nullptr, synthesis, false);
 
     // Saved from the state the plug-in holds now: Goa Growl's values.
     window.click ("Goa Growl");
@@ -239,7 +239,7 @@ TEST (ContentBrowserSave, ANewNameIsSavedSelectedAndLoaded)
     pumpMessages (30);
 
     EXPECT_EQ (browser.getResultsList().getSelectedNames(), juce::StringArray ("My Growl"));
-    EXPECT_EQ (window.velmora().getCurrentItemName (synthesis), "My Growl");
+    EXPECT_EQ (window.velmora().getContent().getCurrentItemName (synthesis), "My Growl");
     EXPECT_EQ (window.stateOf (synthesis), state);
 }
 
@@ -316,7 +316,7 @@ TEST (ContentBrowserSave, ADamagedFavouritesFileThatAFavouriteReplacesIsReported
     window.saveUserItems ({ "Liked" });
     auto& browser = *window.browser;
     browser.getResultsList(); // the sources are listed
-    auto* user = window.velmora().getUserContent (synthesis);
+    auto* user = window.velmora().getContent().getUserSource (synthesis);
     const auto favourites = browser.getSettingsFolder().getChildFile ("User.favorites");
     const auto keptAside = UnreadableFiles::copyOf (favourites);
 

@@ -43,7 +43,7 @@ TEST (ContentBrowserWindow, CancelLoadsTheItemOfShowAgainAndOkKeepsTheLast)
 
     window.click ("Round Sub");
     const auto atShow = window.stateOf (synthesis);
-    EXPECT_EQ (window.velmora().getCurrentItemName (synthesis), "Round Sub");
+    EXPECT_EQ (window.velmora().getContent().getCurrentItemName (synthesis), "Round Sub");
 
     browser.show (false, nullptr);
     EXPECT_EQ (window.shows, 1);
@@ -52,12 +52,12 @@ TEST (ContentBrowserWindow, CancelLoadsTheItemOfShowAgainAndOkKeepsTheLast)
         window.click (name);
 
     EXPECT_NE (window.stateOf (synthesis), atShow);
-    EXPECT_EQ (window.velmora().getCurrentItemName (synthesis), "Velvet Glide");
+    EXPECT_EQ (window.velmora().getContent().getCurrentItemName (synthesis), "Velvet Glide");
 
     browser.close (false);
     EXPECT_FALSE (browser.isVisible());
     EXPECT_EQ (window.stateOf (synthesis), atShow);
-    EXPECT_EQ (window.velmora().getCurrentItemName (synthesis), "Round Sub");
+    EXPECT_EQ (window.velmora().getContent().getCurrentItemName (synthesis), "Round Sub");
     EXPECT_EQ (browser.getResultsList().getSelectedNames(), juce::StringArray ("Round Sub"));
 
     browser.show (false, nullptr);
@@ -65,7 +65,7 @@ TEST (ContentBrowserWindow, CancelLoadsTheItemOfShowAgainAndOkKeepsTheLast)
     const auto chosen = window.stateOf (synthesis);
     browser.close (true);
     EXPECT_EQ (window.stateOf (synthesis), chosen);
-    EXPECT_EQ (window.velmora().getCurrentItemName (synthesis), "Goa Growl");
+    EXPECT_EQ (window.velmora().getContent().getCurrentItemName (synthesis), "Goa Growl");
 
     // A second close, as before a skin change, reaches nobody.
     browser.close (true);
@@ -97,7 +97,7 @@ TEST (ContentBrowserWindow, CancelFindsTheItemOfShowAfterItsSourceChanged)
     Window window;
     window.saveUserItems ({ "Kept", "Other" });
     auto& browser = *window.browser;
-    auto* user = window.velmora().getUserContent (synthesis);
+    auto* user = window.velmora().getContent().getUserSource (synthesis);
 
     window.click ("Kept");
     const auto atShow = window.stateOf (synthesis);
@@ -111,7 +111,7 @@ TEST (ContentBrowserWindow, CancelFindsTheItemOfShowAfterItsSourceChanged)
     EXPECT_FALSE (browser.getItemAtShow().isRecordCurrent());
 
     browser.close (false);
-    EXPECT_EQ (window.velmora().getCurrentItemName (synthesis), "Kept");
+    EXPECT_EQ (window.velmora().getContent().getCurrentItemName (synthesis), "Kept");
     EXPECT_EQ (window.stateOf (synthesis), atShow);
 
     browser.show (false, nullptr);
@@ -129,7 +129,7 @@ TEST (ContentBrowserWindow, AForgottenSourceLeavesTheListsThePaneAndTheItemOfSho
     Window window;
     window.saveUserItems ({ "Mine" });
     auto& browser = *window.browser;
-    auto* user = window.velmora().getUserContent (synthesis);
+    auto* user = window.velmora().getContent().getUserSource (synthesis);
 
     window.click ("Mine");
     browser.show (false, nullptr);
@@ -253,7 +253,7 @@ TEST (ContentBrowserWindow, EveryKeystrokeRefiltersAndTheTogglesNarrowTheResults
     Window window;
     window.saveUserItems ({ "Pinned Fav", "Pinned Only", "Plain" });
     auto& browser = *window.browser;
-    auto* user = window.velmora().getUserContent (synthesis);
+    auto* user = window.velmora().getContent().getUserSource (synthesis);
     user->setItemPinned (*user->findItem ("Pinned Fav"), true);
     user->setItemFavorite (*user->findItem ("Pinned Fav"), true);
     user->setItemPinned (*user->findItem ("Pinned Only"), true);
@@ -343,7 +343,7 @@ TEST (ContentBrowserWindow, ReadableGalleryInBothThemes)
         Window window;
         window.saveUserItems ({ "Mine", "Yours", "Theirs" });
         auto& browser = *window.browser;
-        auto* user = window.velmora().getUserContent (synthesis);
+        auto* user = window.velmora().getContent().getUserSource (synthesis);
         user->setItemPinned (*user->findItem ("Mine"), true);
         user->setItemFavorite (*user->findItem ("Yours"), true);
         pumpMessages (20);
@@ -395,14 +395,14 @@ TEST (ContentBrowserWindow, RenamingTheCurrentItemRenamesItInThePlugin)
         Window window;
         window.saveUserItems ({ "Mine", "Other" });
         auto& browser = *window.browser;
-        window.velmora().setCurrentItemName (c.current, synthesis);
+        window.velmora().getContent().setCurrentItemName (c.current, synthesis);
 
         auto& list = browser.getResultsList();
         list.showRenameWindow (window.userItem (c.renamed));
         ASSERT_NE (list.getRenameWindow(), nullptr);
         list.getRenameWindow()->getField().setText ("Ours");
         list.alertWindowResult (list.getRenameWindow(), 3);
-        EXPECT_EQ (window.velmora().getCurrentItemName (synthesis), c.expected) << c.current;
+        EXPECT_EQ (window.velmora().getContent().getCurrentItemName (synthesis), c.expected) << c.current;
     }
 }
 
@@ -416,7 +416,7 @@ TEST (ContentBrowserWindow, TheItemPaneLeavesWhenItsItemIsDeletedOutside)
     window.click ("Mine");
     ASSERT_TRUE (browser.getItemInfo().isVisible());
 
-    window.velmora().getUserContent (synthesis)->deleteItem ("Mine");
+    window.velmora().getContent().getUserSource (synthesis)->deleteItem ("Mine");
     pumpMessages (30);
     EXPECT_FALSE (browser.getItemInfo().isVisible());
     EXPECT_EQ (browser.getResultsList().getRight(), browser.getContentArea().getRight());
@@ -441,7 +441,7 @@ TEST (ContentBrowserWindow, StepsThroughTheResultsAsTheEditorsButtonsDo)
          { Step { 1, "Overdriven Pluck" }, Step { 1, "Round Sub" }, Step { -1, "Overdriven Pluck" } })
     {
         list.moveSelection (false, step.delta, false);
-        EXPECT_EQ (window.velmora().getCurrentItemName (synthesis), step.loaded);
+        EXPECT_EQ (window.velmora().getContent().getCurrentItemName (synthesis), step.loaded);
         EXPECT_EQ (list.getSelectedNames(), juce::StringArray (step.loaded));
     }
 

@@ -40,16 +40,16 @@ Velmora& Instrument::velmora()
     return dynamic_cast<Velmora&> (processor->getPlugin());
 }
 
-juce::String Instrument::stateOf (int type)
+juce::String Instrument::stateOf (ContentTypeId type)
 {
     Preset preset;
-    velmora().storeStateToPreset (&preset, type);
+    velmora().getContent().storeStateToPreset (&preset, type);
     return Preset::toText (preset, velmora().getParameterManager());
 }
 
-Window::Window (int type, ContentBrowser::Resources resources)
+Window::Window (ContentTypeId type, ContentBrowser::Resources resources)
 {
-    browser = std::make_unique<ContentBrowser> (editor(), type, resources);
+    browser = std::make_unique<ContentBrowser> (editor().getPlugin(), type, resources);
     browser->setLookAndFeel (&lookAndFeel);
     editor().addChildComponent (*browser);
     browser->setBounds (0, 0, 1100, 500);
@@ -65,13 +65,13 @@ Window::~Window()
 
 ContentItem* Window::factoryItem (const juce::String& name)
 {
-    auto* source = velmora().getFactoryContent (browser->getContentType());
+    auto* source = velmora().getContent().getFactorySource (browser->getContentType());
     return source != nullptr ? source->findItem (name) : nullptr;
 }
 
 ContentItem* Window::userItem (const juce::String& name)
 {
-    auto* source = velmora().getUserContent (browser->getContentType());
+    auto* source = velmora().getContent().getUserSource (browser->getContentType());
     return source != nullptr ? source->findItemPreferringCase (name) : nullptr;
 }
 
@@ -87,7 +87,7 @@ void Window::click (const juce::String& name)
 
 void Window::saveUserItems (const juce::StringArray& names)
 {
-    auto* user = velmora().getUserContent (browser->getContentType());
+    auto* user = velmora().getContent().getUserSource (browser->getContentType());
 
     for (const auto& name : names)
         EXPECT_TRUE (user->saveItem (name)) << name;

@@ -16,7 +16,7 @@
     look-and-feel and records the owner callbacks. */
 namespace ContentBrowserTestKit
 {
-constexpr int synthesis = 1;
+constexpr ContentKind synthesis = ContentKind::synthesis;
 
 struct Instrument
 {
@@ -27,7 +27,7 @@ struct Instrument
     Velmora& velmora();
     /** The plug-in's state of the content type as a preset's text: every
         parameter of the type, with the current item's name. */
-    juce::String stateOf (int type);
+    juce::String stateOf (ContentTypeId type);
 
     ScratchFolders folders;
     std::unique_ptr<PluginAudioProcessor> processor;
@@ -35,7 +35,8 @@ struct Instrument
 
 struct Window : Instrument
 {
-    explicit Window (int type = synthesis, ContentBrowser::Resources resources = { "synthesis", "preset", "presets" });
+    explicit Window (ContentTypeId type = synthesis,
+                     ContentBrowser::Resources resources = { "synthesis", "preset", "presets" });
     ~Window();
 
     ContentItem* factoryItem (const juce::String& name);

@@ -26,39 +26,41 @@ VelmoraEditor& productEditor (Instrument& instrument)
 
 /** Everything a browser of the type can change: its parameters, both
     pattern banks with their reference copies, and the randomizer. */
-juce::String contentOf (Instrument& instrument, int type)
+juce::String contentOf (Instrument& instrument, ContentKind type)
 {
     auto& velmora = instrument.velmora();
     juce::String text = instrument.stateOf (type);
 
-    for (auto* bank : { &velmora.getSequencerBank(), &velmora.getSequencerBackupBank(), &velmora.getArpeggiatorBank(),
-                        &velmora.getArpeggiatorBackupBank() })
+    auto& content = velmora.getContent();
+
+    for (auto* bank : { &content.getSequencerBank(), &content.getSequencerBackupBank(), &content.getArpeggiatorBank(),
+                        &content.getArpeggiatorBackupBank() })
         text << bank->toTree (true).toXmlString();
 
-    return text + velmora.getRandomizerPreset().toTree (true).toXmlString();
+    return text + velmora.getContent().getRandomizerPreset().toTree (true).toXmlString();
 }
 
 /** Changes what the type holds beyond its current item: a parameter of the
     type, a pattern in another slot of the bank, the randomizer's octaves. */
-void editAfterTheLoad (Instrument& instrument, int type)
+void editAfterTheLoad (Instrument& instrument, ContentKind type)
 {
     auto& velmora = instrument.velmora();
     auto& manager = velmora.getParameterManager();
 
-    if (type == VelmoraContentTypes::sequencerPatterns || type == VelmoraContentTypes::arpeggiatorPatterns)
+    if (type == ContentKind::sequencerPatterns || type == ContentKind::arpeggiatorPatterns)
     {
-        auto& bank =
-            type == VelmoraContentTypes::sequencerPatterns ? velmora.getSequencerBank() : velmora.getArpeggiatorBank();
+        auto& bank = type == ContentKind::sequencerPatterns ? velmora.getContent().getSequencerBank()
+                                                            : velmora.getContent().getArpeggiatorBank();
         auto* other = bank.getPattern ((manager.getIntValue (ParamId::selectedPattern) + 1) % PatternBank::numPatterns);
         other->setLength (other->getLength() == 5 ? 6 : 5);
         return;
     }
 
-    if (type == VelmoraContentTypes::randomizerPresets)
+    if (type == ContentKind::randomizer)
     {
-        auto preset = velmora.getRandomizerPreset();
+        auto preset = velmora.getContent().getRandomizerPreset();
         preset.allowedOctaves = { 1 };
-        velmora.applyRandomizerPreset (preset);
+        velmora.getContent().applyRandomizerPreset (preset);
         return;
     }
 
@@ -73,9 +75,9 @@ void editAfterTheLoad (Instrument& instrument, int type)
         }
 }
 
-ContentItem* itemNamed (Instrument& instrument, int type, const juce::String& name)
+ContentItem* itemNamed (Instrument& instrument, ContentKind type, const juce::String& name)
 {
-    auto* factory = instrument.velmora().getFactoryContent (type);
+    auto* factory = instrument.velmora().getContent().getFactorySource (type);
     return factory != nullptr ? factory->findItem (name) : nullptr;
 }
 
@@ -112,12 +114,11 @@ juce::String anotherItem (ContentBrowser& browser)
 
 TEST (ProductEditorBrowserCommands, CancelBringsBackWhatEachTypeHeldAtShowAndReloadFindsIt)
 {
-    using namespace VelmoraContentTypes;
-
-    for (const int type :
-         { scene, synthesisPresets, 2, 5, 8, sequencerPatterns, arpeggiatorPatterns, randomizerPresets })
+    for (const auto type : { ContentKind::scene, ContentKind::synthesis, ContentKind::calibration, ContentKind::delay,
+                             ContentKind::limiter, ContentKind::sequencerPatterns, ContentKind::arpeggiatorPatterns,
+                             ContentKind::randomizer })
     {
-        SCOPED_TRACE (type);
+        SCOPED_TRACE (ContentKinds::indexOf (type));
         Instrument instrument;
         auto& editor = productEditor (instrument);
         auto& browser = *editor.getContentBrowser (type);
@@ -138,12 +139,12 @@ TEST (ProductEditorBrowserCommands, CancelBringsBackWhatEachTypeHeldAtShowAndRel
         browser.getCancelButton().triggerClick();
         pumpMessages (40);
         EXPECT_FALSE (browser.isOpen());
-        EXPECT_EQ (editor.getOpenBrowserType(), -1);
+        EXPECT_TRUE (editor.getOpenBrowserType().isNone());
         EXPECT_EQ (contentOf (instrument, type), atShow);
 
         // The reference copies came back too: a reload finds what was
         // current at show, not the cancelled item.
-        instrument.velmora().revertContent (type);
+        instrument.velmora().getContent().revert (type);
         pumpMessages (20);
         EXPECT_EQ (contentOf (instrument, type), atShow);
     }
@@ -153,14 +154,14 @@ TEST (ProductEditorBrowserCommands, CancelBringsBackWhatEachTypeHeldAtShowAndRel
 // browser's type held at its own show, not at an earlier browser's.
 TEST (ProductEditorBrowserCommands, CancelAfterAnotherBrowserWasOpenBringsBackTheStateAtTheLastShow)
 {
-    using namespace VelmoraContentTypes;
+    constexpr auto synthesisPresets = ContentKind::synthesis;
     Instrument instrument;
     auto& editor = productEditor (instrument);
     auto& browser = *editor.getContentBrowser (synthesisPresets);
 
-    for (const int earlier : { scene, synthesisPresets, sequencerPatterns })
+    for (const auto earlier : { ContentKind::scene, ContentKind::synthesis, ContentKind::sequencerPatterns })
     {
-        SCOPED_TRACE (earlier);
+        SCOPED_TRACE (ContentKinds::indexOf (earlier));
         editor.internalBrowserShow (earlier);
         editor.closeProductBrowsers();
         editAfterTheLoad (instrument, synthesisPresets);
@@ -182,7 +183,7 @@ TEST (ProductEditorBrowserCommands, BrowseShowsOneBrowserInPlaceAndASecondBrowse
     Instrument instrument;
     auto& editor = productEditor (instrument);
     auto& synthesisBrowser = *editor.getContentBrowser (synthesis);
-    auto& delayBrowser = *editor.getContentBrowser (5);
+    auto& delayBrowser = *editor.getContentBrowser (ContentKind::delay);
 
     editor.internalBrowserShow (synthesis);
     EXPECT_TRUE (synthesisBrowser.isVisible());
@@ -193,33 +194,33 @@ TEST (ProductEditorBrowserCommands, BrowseShowsOneBrowserInPlaceAndASecondBrowse
     const auto loaded = instrument.stateOf (synthesis);
 
     // Another type's browse closes the open one as accepted.
-    editor.internalBrowserShow (5);
+    editor.internalBrowserShow (ContentKind::delay);
     EXPECT_FALSE (synthesisBrowser.isVisible());
     EXPECT_TRUE (delayBrowser.isVisible());
-    EXPECT_EQ (editor.getOpenBrowserType(), 5);
+    EXPECT_EQ (editor.getOpenBrowserType(), ContentKind::delay);
     EXPECT_EQ (instrument.stateOf (synthesis), loaded);
 
-    editor.internalBrowserShow (5);
+    editor.internalBrowserShow (ContentKind::delay);
     EXPECT_FALSE (delayBrowser.isVisible());
-    EXPECT_EQ (editor.getOpenBrowserType(), -1);
-    EXPECT_EQ (instrument.velmora().getCurrentItemName (synthesis), chosen);
+    EXPECT_TRUE (editor.getOpenBrowserType().isNone());
+    EXPECT_EQ (instrument.velmora().getContent().getCurrentItemName (synthesis), chosen);
 
     // The distortion models have no browser outside developer mode: their
     // browse shows the menu of models instead.
-    ASSERT_FALSE (instrument.velmora().isDeveloperMode());
+    ASSERT_FALSE (instrument.velmora().getFolders().isDeveloperMode());
     int menusShown = 0;
     editor.setMenuShower ([&menusShown] (auto&&...) { ++menusShown; });
-    editor.internalBrowserShow (VelmoraContentTypes::distortionPresets);
+    editor.internalBrowserShow (ContentKind::distortion);
     EXPECT_EQ (menusShown, 1);
-    EXPECT_FALSE (editor.getContentBrowser (VelmoraContentTypes::distortionPresets)->isVisible());
-    EXPECT_EQ (editor.getOpenBrowserType(), -1);
+    EXPECT_FALSE (editor.getContentBrowser (ContentKind::distortion)->isVisible());
+    EXPECT_TRUE (editor.getOpenBrowserType().isNone());
 
     // Without the skin's sections a browser covers the editor; there is no
     // area for a type the editor does not have.
-    EXPECT_EQ (editor.getBrowserArea (0), editor.getLocalBounds());
-    EXPECT_EQ (editor.getBrowserArea (11), editor.getLocalBounds());
-    EXPECT_TRUE (editor.getBrowserArea (12).isEmpty());
-    EXPECT_TRUE (editor.getBrowserArea (-1).isEmpty());
+    EXPECT_EQ (editor.getBrowserArea (ContentKind::scene), editor.getLocalBounds());
+    EXPECT_EQ (editor.getBrowserArea (ContentKind::randomizer), editor.getLocalBounds());
+    EXPECT_TRUE (editor.getBrowserArea (ContentTypeId (ContentKinds::count)).isEmpty());
+    EXPECT_TRUE (editor.getBrowserArea (ContentTypeId()).isEmpty());
 }
 
 TEST (ProductEditorBrowserCommands, EachDisplayNamesItsTypeByTheSelectedInsertAndThePlayMode)
@@ -233,14 +234,17 @@ TEST (ProductEditorBrowserCommands, EachDisplayNamesItsTypeByTheSelectedInsertAn
     struct Case
     {
         const char* name;
-        int type;
+        ContentKind type;
     };
 
     for (const auto& c :
-         { Case { "PresetName", 0 }, Case { "Synthesis Preset Name", 1 }, Case { "Calibration Preset Name", 2 },
-           Case { "DistortionModelName", 3 }, Case { "InsertModelName", 6 }, Case { "InsertModelName Alt", 6 },
-           Case { "Pattern Name", 10 }, Case { "Pattern Name Alt", 9 }, Case { "Randomizer Preset", 11 },
-           Case { "Other", 0 } })
+         { Case { "PresetName", ContentKind::scene }, Case { "Synthesis Preset Name", ContentKind::synthesis },
+           Case { "Calibration Preset Name", ContentKind::calibration },
+           Case { "DistortionModelName", ContentKind::distortion }, Case { "InsertModelName", ContentKind::reverb },
+           Case { "InsertModelName Alt", ContentKind::reverb },
+           Case { "Pattern Name", ContentKind::arpeggiatorPatterns },
+           Case { "Pattern Name Alt", ContentKind::sequencerPatterns },
+           Case { "Randomizer Preset", ContentKind::randomizer }, Case { "Other", ContentKind::scene } })
     {
         juce::Component display;
         display.setComponentID (c.name);
@@ -250,13 +254,13 @@ TEST (ProductEditorBrowserCommands, EachDisplayNamesItsTypeByTheSelectedInsertAn
     juce::Component pattern;
     pattern.setComponentID ("Pattern Name");
     manager.setIntValue (ParamId::playMode, 1);
-    EXPECT_EQ (editor.getContentTypeOfDisplay (&pattern), 9);
-    EXPECT_EQ (editor.getContentTypeOfDisplay (nullptr), 0);
+    EXPECT_EQ (editor.getContentTypeOfDisplay (&pattern), ContentKind::sequencerPatterns);
+    EXPECT_EQ (editor.getContentTypeOfDisplay (nullptr), ContentKind::scene);
 }
 
 TEST (ProductEditorBrowserCommands, PreviousNextInitReloadAndSaveActOnTheDisplaysType)
 {
-    constexpr int calibration = 2;
+    constexpr auto calibration = ContentKind::calibration;
     Instrument instrument;
     auto& editor = productEditor (instrument);
     auto& velmora = instrument.velmora();
@@ -274,11 +278,11 @@ TEST (ProductEditorBrowserCommands, PreviousNextInitReloadAndSaveActOnTheDisplay
 
     results.selectItem (itemNamed (instrument, calibration, names[0]), true, true);
     command (PresetNameDisplay::commandNext);
-    EXPECT_EQ (velmora.getCurrentItemName (calibration), names[1]);
+    EXPECT_EQ (velmora.getContent().getCurrentItemName (calibration), names[1]);
     command (PresetNameDisplay::commandNext);
-    EXPECT_EQ (velmora.getCurrentItemName (calibration), names[1]);
+    EXPECT_EQ (velmora.getContent().getCurrentItemName (calibration), names[1]);
     command (PresetNameDisplay::commandPrevious);
-    EXPECT_EQ (velmora.getCurrentItemName (calibration), names[0]);
+    EXPECT_EQ (velmora.getContent().getCurrentItemName (calibration), names[0]);
     command (PresetNameDisplay::commandNext);
 
     // Reload: an edit goes, the item stays.
@@ -290,12 +294,12 @@ TEST (ProductEditorBrowserCommands, PreviousNextInitReloadAndSaveActOnTheDisplay
 
     // Init loads the type's default item and leaves nothing selected.
     command (PresetNameDisplay::commandInit);
-    EXPECT_EQ (velmora.getCurrentItemName (calibration), "Ideal Mirel");
+    EXPECT_EQ (velmora.getContent().getCurrentItemName (calibration), "Ideal Mirel");
     EXPECT_EQ (results.getCurrentItem(), nullptr);
 
     // None of these touched the scene's browser; an unknown command does
     // nothing; save proposes the current name.
-    EXPECT_EQ (editor.getContentBrowser (0)->getResultsList().getCurrentItem(), nullptr);
+    EXPECT_EQ (editor.getContentBrowser (ContentKind::scene)->getResultsList().getCurrentItem(), nullptr);
     command (64);
     EXPECT_EQ (browser.getNameWindow(), nullptr);
     EXPECT_FALSE (browser.isVisible());
@@ -313,30 +317,30 @@ TEST (ProductEditorBrowserCommands, PreviousNextInitReloadAndSaveActOnTheDisplay
 // Cancel, and "Reload" still goes back to the item loaded before it.
 TEST (ProductEditorBrowserCommands, RandomizerCancelKeepsAnEditMadeBeforeShowOutOfTheReference)
 {
-    using VelmoraContentTypes::randomizerPresets;
+    constexpr auto randomizerPresets = ContentKind::randomizer;
     Instrument instrument;
     auto& editor = productEditor (instrument);
     auto& velmora = instrument.velmora();
     auto& browser = *editor.getContentBrowser (randomizerPresets);
     const auto textOf = [] (const RandomizerPreset& preset) { return preset.toTree (true).toXmlString(); };
-    const auto loaded = textOf (velmora.getBackupRandomizerPreset());
+    const auto loaded = textOf (velmora.getContent().getBackupRandomizerPreset());
 
-    velmora.getRandomizer().toggleNote (4);
-    const auto edited = textOf (velmora.getRandomizerPreset());
+    velmora.getContent().getRandomizer().toggleNote (4);
+    const auto edited = textOf (velmora.getContent().getRandomizerPreset());
     ASSERT_NE (edited, loaded);
 
     editor.internalBrowserShow (randomizerPresets);
     browser.getResultsList().selectItem (itemNamed (instrument, randomizerPresets, anotherItem (browser)), true, true);
     pumpMessages (20);
-    ASSERT_NE (textOf (velmora.getRandomizerPreset()), edited);
+    ASSERT_NE (textOf (velmora.getContent().getRandomizerPreset()), edited);
     browser.getCancelButton().triggerClick();
     pumpMessages (40);
 
-    EXPECT_EQ (textOf (velmora.getRandomizerPreset()), edited);
-    EXPECT_EQ (textOf (velmora.getBackupRandomizerPreset()), loaded);
+    EXPECT_EQ (textOf (velmora.getContent().getRandomizerPreset()), edited);
+    EXPECT_EQ (textOf (velmora.getContent().getBackupRandomizerPreset()), loaded);
 
-    velmora.revertContent (randomizerPresets);
-    EXPECT_EQ (textOf (velmora.getRandomizerPreset()), loaded);
+    velmora.getContent().revert (randomizerPresets);
+    EXPECT_EQ (textOf (velmora.getContent().getRandomizerPreset()), loaded);
 }
 
 // Init needs nothing of a browser never built: it has no selection to
@@ -344,19 +348,19 @@ TEST (ProductEditorBrowserCommands, RandomizerCancelKeepsAnEditMadeBeforeShowOut
 // wasted, its saved state staying as loaded.
 TEST (ProductEditorBrowserCommands, InitLeavesABrowserNeverBuiltUnbuilt)
 {
-    constexpr int calibration = 2;
+    constexpr auto calibration = ContentKind::calibration;
     Instrument instrument;
     auto& editor = productEditor (instrument);
     auto& velmora = instrument.velmora();
     auto& browser = *editor.getContentBrowser (calibration);
-    ASSERT_TRUE (velmora.loadContentItemByName ("Worn Mirel", calibration));
+    ASSERT_TRUE (velmora.getContent().loadItem ("Worn Mirel", calibration));
     const auto state = browser.saveState().toXmlString();
 
     NameDisplay calibrationName (velmora, "Calibration Preset Name");
     editor.presetNameDisplayCommand (&calibrationName.display, PresetNameDisplay::commandInit);
     pumpMessages (20);
 
-    EXPECT_EQ (velmora.getCurrentItemName (calibration), "Ideal Mirel");
+    EXPECT_EQ (velmora.getContent().getCurrentItemName (calibration), "Ideal Mirel");
     EXPECT_FALSE (browser.arePanesBuilt());
     EXPECT_EQ (browser.saveState().toXmlString(), state);
 }
@@ -366,15 +370,15 @@ TEST (ProductEditorBrowserCommands, InitLeavesABrowserNeverBuiltUnbuilt)
 // browser opens, highlighted; the next arrow no longer jumps to the top.
 TEST (ProductEditorBrowserCommands, TheArrowsStepFromTheLoadedItemAndTheBrowserOpensOnIt)
 {
-    using VelmoraContentTypes::scene;
+    constexpr auto scene = ContentKind::scene;
     Instrument instrument;
     auto& editor = productEditor (instrument);
     auto& velmora = instrument.velmora();
     auto& results = editor.getContentBrowser (scene)->getResultsList();
     const auto names = results.getShownNames();
-    const auto loaded = names.indexOf (velmora.getCurrentItemName (scene));
+    const auto loaded = names.indexOf (velmora.getContent().getCurrentItemName (scene));
     // The restored scene sits among the others, with two before it.
-    ASSERT_GT (loaded, 1) << velmora.getCurrentItemName (scene);
+    ASSERT_GT (loaded, 1) << velmora.getContent().getCurrentItemName (scene);
     ASSERT_LT (loaded + 2, names.size());
     ASSERT_EQ (results.getCurrentItem(), nullptr);
 
@@ -386,20 +390,20 @@ TEST (ProductEditorBrowserCommands, TheArrowsStepFromTheLoadedItemAndTheBrowserO
     };
 
     command (PresetNameDisplay::commandNext);
-    EXPECT_EQ (velmora.getCurrentItemName (scene), names[loaded + 1]);
+    EXPECT_EQ (velmora.getContent().getCurrentItemName (scene), names[loaded + 1]);
     command (PresetNameDisplay::commandPrevious);
-    EXPECT_EQ (velmora.getCurrentItemName (scene), names[loaded]);
+    EXPECT_EQ (velmora.getContent().getCurrentItemName (scene), names[loaded]);
 
     // Loaded past the browser, then edited: the arrows still start there.
-    ASSERT_TRUE (velmora.loadContentItemByName (names[loaded - 1], scene));
+    ASSERT_TRUE (velmora.getContent().loadItem (names[loaded - 1], scene));
     editAfterTheLoad (instrument, scene);
     pumpMessages (20);
-    ASSERT_EQ (velmora.getCurrentItemName (scene), "*" + names[loaded - 1]);
+    ASSERT_EQ (velmora.getContent().getCurrentItemName (scene), "*" + names[loaded - 1]);
     command (PresetNameDisplay::commandPrevious);
-    EXPECT_EQ (velmora.getCurrentItemName (scene), names[loaded - 2]);
+    EXPECT_EQ (velmora.getContent().getCurrentItemName (scene), names[loaded - 2]);
 
     // Loaded past the browser, the item is current and lit when it opens.
-    ASSERT_TRUE (velmora.loadContentItemByName (names[loaded + 2], scene));
+    ASSERT_TRUE (velmora.getContent().loadItem (names[loaded + 2], scene));
     command (PresetNameDisplay::commandBrowse);
     auto* current = results.getCurrentItem();
     ASSERT_NE (current, nullptr);
@@ -408,7 +412,7 @@ TEST (ProductEditorBrowserCommands, TheArrowsStepFromTheLoadedItemAndTheBrowserO
     auto* tile = results.findTile (names[loaded + 2]);
     ASSERT_NE (tile, nullptr);
     EXPECT_TRUE (tile->isSelected());
-    EXPECT_EQ (velmora.getCurrentItemName (scene), names[loaded + 2]) << "opening loads nothing";
+    EXPECT_EQ (velmora.getContent().getCurrentItemName (scene), names[loaded + 2]) << "opening loads nothing";
 }
 
 } // namespace EditorBrowserCommandsTest

@@ -27,7 +27,7 @@ TEST (ProductEditorBrowsers, EachContentTypeHasAHiddenBrowserInTheEditorWithTheB
         EXPECT_FALSE (seen.contains (browser));
         seen.add (browser);
         EXPECT_EQ (browser->getContentType(), type);
-        EXPECT_EQ (browser->getTitleLabel().getText(), instrument.velmora().getContentTypeName (type));
+        EXPECT_EQ (browser->getTitleLabel().getText(), instrument.velmora().getContent().getTypeName (type));
         EXPECT_EQ (browser->getParentComponent(), &editor);
         EXPECT_FALSE (browser->isVisible());
         EXPECT_EQ (&browser->getLookAndFeel(), (juce::LookAndFeel*) &editor.getBrowserLookAndFeel());
@@ -35,10 +35,11 @@ TEST (ProductEditorBrowsers, EachContentTypeHasAHiddenBrowserInTheEditorWithTheB
         EXPECT_EQ (browser->isFileExportAllowed(), type != 3) << type;
     }
 
-    EXPECT_EQ (editor.getContentBrowser (12), editor.getContentBrowser (0));
-    EXPECT_EQ (editor.getContentBrowser (-1), editor.getContentBrowser (0));
-    EXPECT_EQ (editor.getContentBrowser (5)->getResources().itemNoun, "model");
-    EXPECT_EQ (editor.getContentBrowser (9)->getResources().kindName, "sequencer");
+    EXPECT_EQ (editor.getContentBrowser (ContentTypeId (ContentKinds::count)),
+               editor.getContentBrowser (ContentKind::scene));
+    EXPECT_EQ (editor.getContentBrowser (ContentTypeId()), editor.getContentBrowser (ContentKind::scene));
+    EXPECT_EQ (editor.getContentBrowser (ContentKind::delay)->getResources().itemNoun, "model");
+    EXPECT_EQ (editor.getContentBrowser (ContentKind::sequencerPatterns)->getResources().kindName, "sequencer");
     EXPECT_EQ (editor.getGenericBrowser(), nullptr);
 }
 
@@ -54,11 +55,11 @@ TEST (ProductEditorBrowsers, APaneIsBuiltOnlyWhenUsedAndSavesTheSameBeforeAsAfte
     for (int type = 0; type < VelmoraEditor::numBrowsers; ++type)
         EXPECT_FALSE (editor.getContentBrowser (type)->arePanesBuilt()) << type;
 
-    editor.getContentBrowser (6)->show (false, nullptr);
-    EXPECT_TRUE (editor.getContentBrowser (6)->arePanesBuilt());
-    EXPECT_TRUE (editor.getContentBrowser (6)->getResultsList().isVisible());
-    EXPECT_FALSE (editor.getContentBrowser (5)->arePanesBuilt());
-    editor.getContentBrowser (6)->close (true);
+    editor.getContentBrowser (ContentKind::reverb)->show (false, nullptr);
+    EXPECT_TRUE (editor.getContentBrowser (ContentKind::reverb)->arePanesBuilt());
+    EXPECT_TRUE (editor.getContentBrowser (ContentKind::reverb)->getResultsList().isVisible());
+    EXPECT_FALSE (editor.getContentBrowser (ContentKind::delay)->arePanesBuilt());
+    editor.getContentBrowser (ContentKind::reverb)->close (true);
 
     for (int type = 0; type < VelmoraEditor::numBrowsers; ++type)
     {
@@ -79,8 +80,8 @@ TEST (ProductEditorBrowsers, TheEditorStateKeepsEveryBrowserAndAnotherInstanceRe
     {
         Instrument instrument;
         auto& editor = instrument.editor();
-        editor.getContentBrowser (5)->getSearchInput().setText ("Dub", true);
-        editor.getContentBrowser (9)->getLeftResizer().onDrag (200, 60);
+        editor.getContentBrowser (ContentKind::delay)->getSearchInput().setText ("Dub", true);
+        editor.getContentBrowser (ContentKind::sequencerPatterns)->getLeftResizer().onDrag (200, 60);
         state = dynamic_cast<PluginEditorInterface&> (editor).createStateXml (false);
     }
 
@@ -98,9 +99,9 @@ TEST (ProductEditorBrowsers, TheEditorStateKeepsEveryBrowserAndAnotherInstanceRe
     Instrument other;
     auto& editor = other.editor();
     ASSERT_TRUE (dynamic_cast<PluginEditorInterface&> (editor).restoreStateXml (state.get()));
-    EXPECT_EQ (editor.getContentBrowser (5)->getSearchInput().getText(), "Dub");
-    EXPECT_EQ (editor.getContentBrowser (9)->getLeftPaneWidth(), 260);
-    EXPECT_EQ (editor.getContentBrowser (0)->getSearchInput().getText(), "");
+    EXPECT_EQ (editor.getContentBrowser (ContentKind::delay)->getSearchInput().getText(), "Dub");
+    EXPECT_EQ (editor.getContentBrowser (ContentKind::sequencerPatterns)->getLeftPaneWidth(), 260);
+    EXPECT_EQ (editor.getContentBrowser (ContentKind::scene)->getSearchInput().getText(), "");
 }
 
 TEST (ProductEditorBrowsers, ClosingAllBeforeASkinChangeReachesOnlyTheOpenOneAsAccepted)
@@ -113,7 +114,7 @@ TEST (ProductEditorBrowsers, ClosingAllBeforeASkinChangeReachesOnlyTheOpenOneAsA
         editor.getContentBrowser (type)->onClose = [&closes, type] (ContentBrowser&, bool accepted)
         { closes.add (juce::String (type) + (accepted ? " ok" : " cancel")); };
 
-    editor.getContentBrowser (6)->show (false, nullptr);
+    editor.getContentBrowser (ContentKind::reverb)->show (false, nullptr);
     editor.closeProductBrowsers();
     editor.closeProductBrowsers();
     EXPECT_EQ (closes, juce::StringArray ("6 ok"));
@@ -134,7 +135,7 @@ TEST (GenericBrowser, CancelAppliesTheStateTakenAtShow)
     editor.initialise();
     auto* browser = editor.getGenericBrowser();
     ASSERT_NE (browser, nullptr);
-    EXPECT_EQ (editor.getContentBrowser (0), browser);
+    EXPECT_EQ (editor.getContentBrowser (ContentKind::scene), browser);
     EXPECT_EQ (browser->getParentComponent(), &editor);
     EXPECT_EQ (browser->getBounds(), juce::Rectangle<int> (0, 0, 720, 540));
     EXPECT_EQ (browser->getResources().kindName, "main");

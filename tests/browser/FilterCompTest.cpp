@@ -234,7 +234,7 @@ TEST (FilterGallery, RendersGroupsAndEveryTagStateReadablyInBothSchemes)
             sheet.getWidth(), sheet.getHeight(), lookAndFeel.findColour (DefaultLookAndFeel::windowBackgroundColourId),
             [&sheet] (juce::Graphics& g) { sheet.paintEntireComponent (g, false); });
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("filter-comp-") + scheme));
-        EXPECT_EQ (GuiTestSupport::pixelAt (image, 0, 10), theme->getColour (3).getARGB()) << "frame";
+        EXPECT_EQ (GuiTestSupport::pixelAt (image, 0, 10), theme->getColour (ThemeColour::line).getARGB()) << "frame";
         EXPECT_EQ (BrowserContrast::findUnreadable (sheet), "") << scheme;
         sheet.setLookAndFeel (nullptr);
     }

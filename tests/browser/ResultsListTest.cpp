@@ -713,7 +713,7 @@ TEST (ResultsList, HoverShowsPinAndHeartAndTheirClicksChangeTheItem)
     WidgetTestSupport::send (tile, Mouse::enter, { 20.0f, 10.0f });
     EXPECT_TRUE (tile.getPinButton().isVisible() && tile.getFavoriteButton().isVisible());
     EXPECT_EQ (tile.getTextRight(), 164);
-    EXPECT_EQ (backgroundAt(), SharedGuiTheme()->getColour (26));
+    EXPECT_EQ (backgroundAt(), SharedGuiTheme()->getColour (ThemeColour::resultHovered));
     WidgetTestSupport::send (tile, Mouse::exit, { 230.0f, 10.0f });
     EXPECT_FALSE (tile.getPinButton().isVisible() || tile.getFavoriteButton().isVisible());
     EXPECT_EQ (tile.getTextRight(), 200);

@@ -11,7 +11,7 @@ Fixture::Fixture (int itemCount, int containerHeight)
 
     user = std::make_unique<Directory> (*started.plugin, "Mine", 0, folder, ContentTestKit::extension);
     user->refresh (true);
-    host.temporaryFolder = started.plugin->getTemporaryFolder();
+    host.temporaryFolder = started.plugin->getFolders().getTemporaryFolder();
     list = std::make_unique<ResultsList> (host, pane);
     list->onSelectionChanged = [this] { ++selectionChanges; };
     setContainerHeight (containerHeight);

@@ -20,7 +20,7 @@ using namespace ContentBrowserTestKit;
 
 namespace
 {
-constexpr int sceneType = 0, sequencerType = 9;
+constexpr ContentKind sceneType = ContentKind::scene, sequencerType = ContentKind::sequencerPatterns;
 
 /** A version 1.6 bank of two patterns. */
 const char* const bankText = R"(<PatternBank>
@@ -47,9 +47,9 @@ void saveScene (Instrument& instrument, const juce::String& name, const char* pl
     auto& velmora = instrument.velmora();
     auto& manager = velmora.getParameterManager();
     manager.getParameter (manager.getParameterIndex ("Play Mode"))->setValueFromText (playMode, true);
-    fillSlots (velmora.getSequencerBank(), { 0, 11, 12 }, "Seq ");
-    fillSlots (velmora.getArpeggiatorBank(), { 47 }, "Arp ");
-    ASSERT_TRUE (velmora.getUserContent (sceneType)->saveItem (name));
+    fillSlots (velmora.getContent().getSequencerBank(), { 0, 11, 12 }, "Seq ");
+    fillSlots (velmora.getContent().getArpeggiatorBank(), { 47 }, "Arp ");
+    ASSERT_TRUE (velmora.getContent().getUserSource (sceneType)->saveItem (name));
     pumpMessages (20);
 }
 
@@ -85,7 +85,7 @@ TEST (SceneBrowser, ASceneListsThePatternsOfTheBankItsPlayModePlays)
     {
         const auto name = juce::String ("Scene ") + c.playMode;
         saveScene (instrument, name, c.playMode);
-        auto* item = instrument.velmora().getUserContent (sceneType)->findItem (name);
+        auto* item = instrument.velmora().getContent().getUserSource (sceneType)->findItem (name);
         ASSERT_NE (item, nullptr);
 
         const auto extra = browser.createItemExtraInfo (*item);
@@ -180,7 +180,7 @@ TEST (SequencerBrowser, LegacyBanksAreImportedReportedListedAgainAndRemoved)
     browser->close (false);
 
     // A sequencer browser built anew lists the bank left in the folder.
-    SequencerBrowser again (instrument.editor(), sequencerType, { "sequencer", "pattern", "patterns" });
+    SequencerBrowser again (instrument.editor().getPlugin(), sequencerType, { "sequencer", "pattern", "patterns" });
     EXPECT_EQ (again.getNumLegacyBanks(), 1);
     EXPECT_EQ (again.getSourcesManager().getSources().size(), 3);
 }
@@ -223,14 +223,15 @@ TEST (SequencerBrowser, AFifoOrADeviceAsABankNeitherBlocksNorIsImported)
         ASSERT_TRUE (HostileFiles::make (dropped, kind));
         std::unique_ptr<SequencerBrowser> again;
 
-        ASSERT_TRUE (HostileFiles::finishesWithin (
-            10.0, instrument.folders.root,
-            [&]
-            {
-                again = std::make_unique<SequencerBrowser> (instrument.editor(), sequencerType,
-                                                            ContentBrowser::Resources { "sequencer", "pattern", "patterns" });
-                browser->importFiles ({ dropped.getFullPathName() }, 0, 0);
-            }));
+        ASSERT_TRUE (
+            HostileFiles::finishesWithin (10.0, instrument.folders.root,
+                                          [&]
+                                          {
+                                              again = std::make_unique<SequencerBrowser> (
+                                                  instrument.editor().getPlugin(), sequencerType,
+                                                  ContentBrowser::Resources { "sequencer", "pattern", "patterns" });
+                                              browser->importFiles ({ dropped.getFullPathName() }, 0, 0);
+                                          }));
         EXPECT_EQ (again->getNumLegacyBanks(), 2);
 
         pumpMessages (30);

@@ -50,7 +50,7 @@ struct Sources
                                              ContentTestKit::extension);
         odd = std::make_unique<Directory> (*started.plugin, "Old;Set", 0, root.getChildFile ("Odd"),
                                            ContentTestKit::extension);
-        host.temporaryFolder = started.plugin->getTemporaryFolder();
+        host.temporaryFolder = started.plugin->getFolders().getTemporaryFolder();
         manager_ = std::make_unique<SourcesManager> (host);
     }
 
@@ -328,7 +328,7 @@ TEST (SourcesManager, ReadableGalleryInBothThemes)
         sheet.setSize (200, list.getHeight());
         sheet.addAndMakeVisible (list);
         const auto image =
-            GuiTestSupport::renderDrawing (200, list.getHeight(), theme->getColour (23),
+            GuiTestSupport::renderDrawing (200, list.getHeight(), theme->getColour (ThemeColour::listBackground),
                                            [&list] (juce::Graphics& g) { list.paintEntireComponent (g, false); });
         GuiTestSupport::saveToGallery (image, juce::String ("sources-list-") + themeName);
         EXPECT_EQ (BrowserContrast::findUnreadable (sheet), "") << themeName;

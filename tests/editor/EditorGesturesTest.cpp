@@ -180,7 +180,7 @@ TEST (EditorGestures, ShiftClickAndDoubleClickPutAWidgetsParameterBackToItsPrese
             EXPECT_TRUE (editor.resets.isEmpty());
         }
 
-        editor.getPlugin().revertParameter (parameter.getIndex());
+        editor.getPlugin().getContentTypes().revertParameter (parameter.getIndex());
     }
 }
 

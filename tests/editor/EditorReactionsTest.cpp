@@ -37,9 +37,9 @@ void defineTypes (EditorTestPlugin& plugin)
     sound.addRange ({ 0, 2 });
     kept.addRange ({ 2, 3 });
     editor.addRange ({ 3, 4 });
-    plugin.defineContentType (sound, -1, 0, "1.0");
-    plugin.defineNotPresetableParameters (kept);
-    plugin.defineEditorParameters (editor);
+    plugin.getContentTypes().define (sound, -1, 0, "1.0");
+    plugin.getContentTypes().defineNotPresetable (kept);
+    plugin.getContentTypes().defineEditor (editor);
 }
 
 struct Fixture

@@ -2,6 +2,7 @@
 #include "browser/ResultsList.h"
 #include "editor/EditorTestSupport.h"
 #include "framework/content/ContentTestKit.h"
+#include "framework/plugin/GenericPresetContent.h"
 #include "gui/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,12 @@ namespace
 class GenericPlugin : public ContentTestKit::PresetPlugin
 {
 public:
-    explicit GenericPlugin (const PackageKey& skinKey) : key (skinKey) {}
+    explicit GenericPlugin (const PackageKey& skinKey) : key (skinKey)
+    {
+        installContent (std::make_unique<GenericPresetContent> (
+            *this, GenericPresetContent::Settings { "Presets", 2, "1.2", ContentTestKit::extension, "Bass" }));
+    }
 
-    juce::String getDefaultItemName (int type) const override { return type == 0 ? "Bass" : juce::String(); }
     PluginEditorInterface* createEditor() override { return new FixtureEditor (*this, key, 1200, {}); }
 
 private:
@@ -48,10 +52,10 @@ struct Fixture
         processor = std::make_unique<PluginAudioProcessor> (
             stereoOutputOnly(), std::make_unique<GenericPlugin> (skins.getPublicKey()), &folders.roots);
 
-        const auto userFolder = plugin().getUserContentFolder (0);
+        const auto userFolder = plugin().getContentTypes().getUserFolder (0);
         ContentTestKit::writePreset (userFolder, { "High", 90.0f }, parameters());
         ContentTestKit::writePreset (userFolder, { "Low", 10.0f }, parameters());
-        plugin().getUserContent (0)->refresh (true);
+        plugin().getContentTypes().getUserSource (0)->refresh (true);
         window.reset (processor->createEditor());
     }
 
@@ -60,7 +64,7 @@ struct Fixture
     FixtureEditor& editor() { return dynamic_cast<FixtureEditor&> (*plugin().getEditorComponent()); }
     ContentBrowser& browser() { return *editor().getGenericBrowser(); }
     float cutoff() { return parameters().getParameter (0)->getValue(); }
-    juce::String currentItem() { return plugin().getCurrentItemName (0); }
+    juce::String currentItem() { return plugin().getContentTypes().getCurrentItemName (0); }
 
     SkinPackageFixture skins;
     ScratchFolders folders;
@@ -134,9 +138,9 @@ TEST (GenericPresetCommands, TheArrowsStepFromTheLoadedItemNotFromAStaleSelectio
     // loads the third one without the browser.
     display.notifyListeners (PresetNameDisplay::commandNext);
     ASSERT_EQ (fixture.currentItem(), shown[0]);
-    auto* loaded = fixture.plugin().getUserContent (0)->findItem (shown[2]) != nullptr
-                       ? fixture.plugin().getUserContent (0)
-                       : fixture.plugin().getFactoryContent (0);
+    auto* loaded = fixture.plugin().getContentTypes().getUserSource (0)->findItem (shown[2]) != nullptr
+                       ? fixture.plugin().getContentTypes().getUserSource (0)
+                       : fixture.plugin().getContentTypes().getFactorySource (0);
     ASSERT_TRUE (loaded->loadItemByName (shown[2]));
 
     display.notifyListeners (PresetNameDisplay::commandNext);

@@ -286,7 +286,9 @@ TEST (ParameterInfo, TakesItsColoursFromTheSchemeInBothSchemes)
         ParameterInfo popup (fixture.plugin(), &fixture.cutoff(), true);
         const auto image = GuiTestSupport::renderComponent (popup);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("parameter-info-") + scheme));
-        EXPECT_EQ (GuiTestSupport::pixelAt (image, 2, popup.getHeight() - 2), theme->getColour (9).getARGB()) << scheme;
+        EXPECT_EQ (GuiTestSupport::pixelAt (image, 2, popup.getHeight() - 2),
+                   theme->getColour (ThemeColour::windowBackground).getARGB())
+            << scheme;
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 0, 0), 0xff000000u) << scheme;
     }
 

@@ -37,7 +37,7 @@ TEST (PatternEditorGallery, RendersEachModeAndLengthInBothThemes)
 {
     PatternEditorOnInstrument fixture;
     auto& editor = fixture.editor;
-    auto& randomizer = fixture.velmora.getRandomizer();
+    auto& randomizer = fixture.velmora.getContent().getRandomizer();
 
     // The randomizer's selections shown in its edit mode: a minor scale,
     // three octaves, no vibrato.

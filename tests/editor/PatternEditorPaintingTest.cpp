@@ -192,7 +192,7 @@ TEST (PatternEditorPainting, RepaintsOnlyWhatChanged)
     PatternEditorOnInstrument fixture;
     auto& editor = fixture.editor;
     auto& pattern = fixture.sequencerPattern();
-    auto& randomizer = fixture.velmora.getRandomizer();
+    auto& randomizer = fixture.velmora.getContent().getRandomizer();
 
     juce::Component window;
     window.setSize (editor.getWidth(), editor.getHeight());

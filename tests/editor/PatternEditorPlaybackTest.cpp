@@ -13,7 +13,7 @@ TEST (PatternEditorPlayback, ANoteDrawnWhileTheSequencerPlaysSoundsAtTheNextStep
     PatternEditorOnInstrument fixture;
     auto& velmora = fixture.velmora;
     auto& processor = fixture.processor;
-    auto& sequencer = velmora.getSequencer();
+    auto& sequencer = velmora.getProcessor().getSequencer();
     auto& parameters = velmora.getParameterManager();
 
     // An empty 16-step pattern in play mode Sequencer, started by its own

@@ -81,7 +81,7 @@ TEST (PatternEditorRandomizer, LabelClicksToggleTheRandomizersSelectionsAndMarkI
 {
     PatternEditorOnInstrument fixture;
     auto& editor = fixture.editor;
-    auto& randomizer = fixture.velmora.getRandomizer();
+    auto& randomizer = fixture.velmora.getContent().getRandomizer();
     RootMouse mouse (editor);
 
     for (const auto& c : toggleCases)
@@ -114,7 +114,7 @@ TEST (PatternEditorRandomizer, WithoutAnAllowedNoteTheOctaveSelectorShowsNoOctav
 {
     PatternEditorOnInstrument fixture;
     auto& editor = fixture.editor;
-    auto& randomizer = fixture.velmora.getRandomizer();
+    auto& randomizer = fixture.velmora.getContent().getRandomizer();
     editor.setRandomizerEditMode (true);
     auto* octaves = editor.getChildComponent (octaveLabels);
     const auto allowed = editor.findColour (PatternEditorComp::allowedColourId);
@@ -144,7 +144,7 @@ TEST (PatternEditorRandomizer, AmountsAndDrawsReachTheShownPattern)
 {
     PatternEditorOnInstrument fixture;
     auto& editor = fixture.editor;
-    auto& randomizer = fixture.velmora.getRandomizer();
+    auto& randomizer = fixture.velmora.getContent().getRandomizer();
     randomizer.applyPreset (RandomizerPreset());
     auto& pattern = fixture.sequencerPattern (7);
     pattern.setLength (32);

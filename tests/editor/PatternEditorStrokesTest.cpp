@@ -198,7 +198,7 @@ TEST (PatternEditorStrokes, EachStrokeWritesTheStepWordsItCrossesAndNoOthers)
 TEST (PatternEditorStrokes, AStrokeTellsThePatternsBankAndOnlyAStrokeThatWrote)
 {
     PatternEditorOnInstrument fixture;
-    auto& bank = fixture.velmora.getSequencerBank();
+    auto& bank = fixture.velmora.getContent().getSequencerBank();
     std::vector<int> changedSlots;
     auto instrumentsCallback = bank.onPatternChanged;
     bank.onPatternChanged = [&] (PatternBank& changedBank, int slot)
@@ -233,7 +233,7 @@ TEST (PatternEditorStrokes, AStrokeTellsThePatternsBankAndOnlyAStrokeThatWrote)
 TEST (PatternEditorStrokes, WithoutAPatternTheLanesIgnoreTheMouseAndTheRandomizerHasNoTarget)
 {
     PatternEditorOnInstrument fixture;
-    auto& randomizer = fixture.velmora.getRandomizer();
+    auto& randomizer = fixture.velmora.getContent().getRandomizer();
     EXPECT_EQ (randomizer.getPattern(), &fixture.sequencerPattern());
     EXPECT_TRUE (fixture.editor.isEnabled());
 

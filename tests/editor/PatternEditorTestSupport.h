@@ -45,8 +45,8 @@ struct PatternEditorOnInstrument
           scopedLook (lookAndFeel)
     {
         const PatternBank empty ("Empty");
-        velmora.getSequencerBank().copyPatternsFrom (empty);
-        velmora.getArpeggiatorBank().copyPatternsFrom (empty);
+        velmora.getContent().getSequencerBank().copyPatternsFrom (empty);
+        velmora.getContent().getArpeggiatorBank().copyPatternsFrom (empty);
 
         editor.setTheme ("Light");
         editor.setBounds (0, 0, width, height);
@@ -54,8 +54,11 @@ struct PatternEditorOnInstrument
         show (sequencerPattern());
     }
 
-    Pattern& sequencerPattern (int index = 0) { return *velmora.getSequencerBank().getPattern (index); }
-    Pattern& arpeggiatorPattern (int index = 0) { return *velmora.getArpeggiatorBank().getPattern (index); }
+    Pattern& sequencerPattern (int index = 0) { return *velmora.getContent().getSequencerBank().getPattern (index); }
+    Pattern& arpeggiatorPattern (int index = 0)
+    {
+        return *velmora.getContent().getArpeggiatorBank().getPattern (index);
+    }
 
     /** What the product's editor does when it shows a pattern. */
     void show (Pattern& pattern)
@@ -87,7 +90,7 @@ struct PatternEditorOnInstrument
     Velmora& velmora;
     DefaultLookAndFeel lookAndFeel;
     ScopedDefaultLookAndFeel scopedLook;
-    PatternEditorComp editor { &velmora.getRandomizer() };
+    PatternEditorComp editor { &velmora.getContent().getRandomizer() };
 };
 
 /** The mouse as JUCE drives it: a press goes to the component under the

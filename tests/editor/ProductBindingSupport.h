@@ -158,19 +158,16 @@ struct Fixture : ProductEditorFixture<TestableVelmora>
 {
     Fixture() : window (openWindow (false)) {}
 
-    TestableEditor& editor()
-    {
-        return dynamic_cast<TestableEditor&> (ProductEditorFixture<TestableVelmora>::editor());
-    }
+    TestableEditor& editor() { return dynamic_cast<TestableEditor&> (ProductEditorFixture<TestableVelmora>::editor()); }
 
     ParameterManager& parameters() { return processor->getPlugin().getParameterManager(); }
     Velmora& velmora() { return static_cast<Velmora&> (processor->getPlugin()); }
 
     /** Sets the value and waits until the editor has heard of it; nothing
         when the parameter holds it already. */
-    void set (int index, int value)
+    void set (ParamId id, int value)
     {
-        auto& parameter = *parameters().getParameter (index);
+        auto& parameter = *parameters().getParameter (id);
 
         if (parameter.getIntValue() == value)
             return;

@@ -251,8 +251,8 @@ TEST (ProductEditorBinding, ASkinLackingARequiredElementIsRefusedBeforeAnythingC
         auto* alert = editor.getSkinErrorAlert();
         ASSERT_NE (alert, nullptr);
         EXPECT_EQ (alert->getTitleLabel().getText(), "Skin loading error");
-        EXPECT_TRUE (alert->getMessage().getText().startsWith (juce::String ("The skin lacks the element ") + c.named
-                                                                + ".\n"))
+        EXPECT_TRUE (
+            alert->getMessage().getText().startsWith (juce::String ("The skin lacks the element ") + c.named + ".\n"))
             << alert->getMessage().getText();
         EXPECT_TRUE (alert->getMessage().getText().endsWith ("Dark/1180.nvkskin"));
 
@@ -288,8 +288,10 @@ TEST (ProductEditorBinding, ASkinWithoutAnOptionalElementLoadsWithThatFeatureOff
         EXPECT_EQ (editor.getBoundElements().component (SkinElements::indexOf (optional)), nullptr);
 
         // The sections follow the values as before.
-        for (const auto& [index, value] : { std::pair { ParamId::tuningExtended, 1 }, { ParamId::playMode, 0 },
-                                            { ParamId::playMode, 1 }, { ParamId::seqView, 1 } })
+        for (const auto& [index, value] : { std::pair { ParamId::tuningExtended, 1 },
+                                            { ParamId::playMode, 0 },
+                                            { ParamId::playMode, 1 },
+                                            { ParamId::seqView, 1 } })
             fixture.set (index, value);
 
         editor.refreshDisplays (true);
@@ -311,9 +313,12 @@ TEST (ProductEditorBinding, WhatChangesWhileASkinLoadsReachesTheNewOne)
     // while the loader builds; the loads drop the parameters' news.
     editor.whileBuilding = [&parameters]
     {
-        for (const auto& [index, value] : { std::pair { ParamId::seqView, 1 }, { ParamId::sequencerMode, 1 },
-                                            { ParamId::delaySync, 1 }, { ParamId::tuningExtended, 1 },
-                                            { ParamId::selectedInsert, 1 }, { ParamId::fxChainOrder, 43210 } })
+        for (const auto& [index, value] : { std::pair { ParamId::seqView, 1 },
+                                            { ParamId::sequencerMode, 1 },
+                                            { ParamId::delaySync, 1 },
+                                            { ParamId::tuningExtended, 1 },
+                                            { ParamId::selectedInsert, 1 },
+                                            { ParamId::fxChainOrder, 43210 } })
             parameters.getParameter (index)->setIntValue (value, true);
     };
 
@@ -361,8 +366,8 @@ TEST (ProductEditorBinding, TheCalibrationCoverTakesNoClickAndGoesWhenItsAnimati
     EXPECT_TRUE (fixture.shows ("Opened Calibration"));
     EXPECT_TRUE (hits (knobCentre, knob)) << "a click during the animation reaches the knob";
 
-    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return cover->getMode() == AnimatedComponent::stopped; },
-                                                    2000));
+    ASSERT_TRUE (
+        GuiTestSupport::pumpMessagesUntil ([&] { return cover->getMode() == AnimatedComponent::stopped; }, 2000));
     EXPECT_FALSE (cover->isVisible()) << "its last frame is transparent: it goes";
     EXPECT_FALSE (fixture.shows ("Closed Calibration"));
     EXPECT_TRUE (hits (knobCentre, knob));
@@ -374,8 +379,8 @@ TEST (ProductEditorBinding, TheCalibrationCoverTakesNoClickAndGoesWhenItsAnimati
     parameters.setBoolValue (ParamId::calibrationCoverOpenState, false);
     editor.updateCalibrationCover (true);
     EXPECT_TRUE (fixture.shows ("Opened Calibration")) << "until the cover has closed";
-    ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return cover->getMode() == AnimatedComponent::stopped; },
-                                                    2000));
+    ASSERT_TRUE (
+        GuiTestSupport::pumpMessagesUntil ([&] { return cover->getMode() == AnimatedComponent::stopped; }, 2000));
     EXPECT_FALSE (cover->isVisible());
     EXPECT_TRUE (fixture.shows ("Closed Calibration"));
     EXPECT_FALSE (fixture.shows ("Opened Calibration"));
@@ -402,9 +407,12 @@ TEST (ProductEditorBinding, TheDelaysRateDisplaysWarnWhenTheHostsTempoMakesTheTi
     juce::MidiBuffer midi;
 
     // Left: 8 whole notes, 16 s at 120 BPM; right: one whole note.
-    for (const auto& [index, value] : { std::pair { ParamId::delaySync, 1 }, { ParamId::delayLRateNominator, 8 },
-                                        { ParamId::delayLRateDenominator, 1 }, { ParamId::delayRRateNominator, 1 },
-                                        { ParamId::delayRRateDenominator, 1 }, { ParamId::selectedInsert, 1 } })
+    for (const auto& [index, value] : { std::pair { ParamId::delaySync, 1 },
+                                        { ParamId::delayLRateNominator, 8 },
+                                        { ParamId::delayLRateDenominator, 1 },
+                                        { ParamId::delayRRateNominator, 1 },
+                                        { ParamId::delayRRateDenominator, 1 },
+                                        { ParamId::selectedInsert, 1 } })
         fixture.set (index, value);
 
     const auto colourOf = [&fixture] (const char* name)
@@ -427,7 +435,7 @@ TEST (ProductEditorBinding, TheDelaysRateDisplaysWarnWhenTheHostsTempoMakesTheTi
             EXPECT_EQ (colourOf (name), editor.getNormalTextColour()) << name;
 
         EXPECT_EQ (editor.getParameterInfoText (leftScale), exceeded ? "Delay Buffer Size Exceeded" : "");
-        EXPECT_FALSE (fixture.velmora().takeTempoChanged()) << "the editor took the flag";
+        EXPECT_FALSE (fixture.velmora().getProcessor().takeTempoChanged()) << "the editor took the flag";
 
         if (exceeded)
             EXPECT_TRUE (GuiTestSupport::saveToGallery (
@@ -443,7 +451,7 @@ TEST (ProductEditorBinding, TheProductsHooksPlaceTooltipsAndSizeTheAboutBox)
 {
     struct Tooltip
     {
-        int parameter;
+        ParamId parameter;
         int placement;
         juce::Point<int> offset;
     };
@@ -464,8 +472,9 @@ TEST (ProductEditorBinding, TheProductsHooksPlaceTooltipsAndSizeTheAboutBox)
 
     for (const auto& t : tooltips)
     {
-        EXPECT_EQ (editor.getTooltipPlacement (t.parameter), t.placement) << t.parameter;
-        EXPECT_EQ (editor.getTooltipOffset (t.parameter), t.offset) << t.parameter;
+        const auto index = parameterIndexOf (t.parameter);
+        EXPECT_EQ (editor.getTooltipPlacement (index), t.placement) << index;
+        EXPECT_EQ (editor.getTooltipOffset (index), t.offset) << index;
     }
 
     struct Case
@@ -500,16 +509,16 @@ TEST (ProductEditorBinding, TheValueTooltipShowsForTheDelaysRatesAndThePatternsN
 {
     struct Case
     {
-        int parameter;
+        ParamId parameter;
         int playMode, seqView;
         bool shows;
     };
 
     const Case cases[] = {
-        { ParamId::delayLScale, 0, 0, true },         { ParamId::delayRRateDenominator, 0, 0, true },
-        { ParamId::patternShuffle, 1, 1, true },      { ParamId::patternStepLength, 1, 1, true },
-        { ParamId::patternShuffle, 1, 0, false },     { ParamId::patternStepLength, 2, 1, false },
-        { ParamId::patternLength, 1, 1, false },      { ParamId::delaySync, 0, 0, false },
+        { ParamId::delayLScale, 0, 0, true },     { ParamId::delayRRateDenominator, 0, 0, true },
+        { ParamId::patternShuffle, 1, 1, true },  { ParamId::patternStepLength, 1, 1, true },
+        { ParamId::patternShuffle, 1, 0, false }, { ParamId::patternStepLength, 2, 1, false },
+        { ParamId::patternLength, 1, 1, false },  { ParamId::delaySync, 0, 0, false },
     };
 
     Fixture fixture;
@@ -518,8 +527,8 @@ TEST (ProductEditorBinding, TheValueTooltipShowsForTheDelaysRatesAndThePatternsN
     {
         fixture.set (ParamId::playMode, c.playMode);
         fixture.set (ParamId::seqView, c.seqView);
-        EXPECT_EQ (fixture.editor().showsTooltipFor (c.parameter), c.shows)
-            << c.parameter << " in " << c.playMode << "/" << c.seqView;
+        EXPECT_EQ (fixture.editor().showsTooltipFor (parameterIndexOf (c.parameter)), c.shows)
+            << parameterIndexOf (c.parameter) << " in " << c.playMode << "/" << c.seqView;
     }
 }
 
@@ -527,7 +536,7 @@ TEST (ProductEditorBinding, TheDistortionModelsAndTheMenuBuildersAreThereFromThe
 {
     Fixture fixture;
     auto& editor = fixture.editor();
-    auto* factory = fixture.velmora().getFactoryContent (3);
+    auto* factory = fixture.velmora().getContent().getFactorySource (ContentKind::distortion);
     ASSERT_NE (factory, nullptr);
     auto names = factory->getItemNames();
     names.sortNatural();
@@ -600,7 +609,7 @@ TEST (ProductEditorBinding, AfterASceneLoadThePatternsParametersShowItsPatternAn
     for (const auto* name : { "Acid Sunrise", "Arp Cascade", "Sub Groove" })
     {
         SCOPED_TRACE (name);
-        ASSERT_TRUE (velmora.loadContentItemByName (name, 0));
+        ASSERT_TRUE (velmora.getContent().loadItem (name, ContentKind::scene));
         fixture.settle();
 
         auto* pattern = fixture.editor().getCurrentPattern();
@@ -608,7 +617,8 @@ TEST (ProductEditorBinding, AfterASceneLoadThePatternsParametersShowItsPatternAn
         EXPECT_EQ (parameters.getValueText (ParamId::patternName), pattern->getName());
         EXPECT_EQ (parameters.getIntValue (ParamId::patternLength), pattern->getLength());
         EXPECT_EQ (parameters.getIntValue (ParamId::patternStepLength), pattern->getStepLength());
-        EXPECT_EQ (velmora.getCurrentItemName (0), name) << "showing its pattern edits nothing";
+        EXPECT_EQ (velmora.getContent().getCurrentItemName (ContentKind::scene), name)
+            << "showing its pattern edits nothing";
     }
 }
 } // namespace ProductEditorBindingTest

@@ -254,7 +254,7 @@ TEST (ProductEditorControls, AResetOfThePatternsNumbersGoesBackToThePatternAsLoa
 {
     Fixture fixture;
     fixture.showPatterns();
-    const auto& reference = *fixture.velmora().getSequencerBackupBank().getPattern (0);
+    const auto& reference = *fixture.velmora().getContent().getSequencerBackupBank().getPattern (0);
     const auto loadedLength = reference.getLength();
     ASSERT_NE (loadedLength, 7);
 
@@ -359,15 +359,15 @@ TEST (ProductEditorControls, OutsideDeveloperModeTheDistortionBrowseIsAMenuOfMod
     Fixture fixture;
     MenuCatcher menus (fixture.editor());
     auto& editor = fixture.editor();
-    ASSERT_FALSE (editor.getPlugin().isDeveloperMode());
+    ASSERT_FALSE (editor.getPlugin().getFolders().isDeveloperMode());
     ASSERT_FALSE (editor.getDistortionModelNames().isEmpty());
 
     fixture.click ("DistortionModelName");
     ASSERT_EQ (menus.count, 1);
     EXPECT_TRUE (editor.isModelMenuOpen());
-    EXPECT_FALSE (editor.getContentBrowser (VelmoraContentTypes::distortionPresets)->isOpen());
+    EXPECT_FALSE (editor.getContentBrowser (ContentKind::distortion)->isOpen());
 
-    const auto current = editor.getPlugin().getCurrentItemName (VelmoraContentTypes::distortionPresets);
+    const auto current = editor.getPlugin().getContentTypes().getCurrentItemName (ContentKind::distortion);
     auto other = 0;
 
     for (int i = 0; i < editor.getDistortionModelNames().size(); ++i)
@@ -388,7 +388,7 @@ TEST (ProductEditorControls, OutsideDeveloperModeTheDistortionBrowseIsAMenuOfMod
     menus.choose (other);
     fixture.settle();
     EXPECT_FALSE (editor.isModelMenuOpen());
-    EXPECT_EQ (editor.getPlugin().getCurrentItemName (VelmoraContentTypes::distortionPresets),
+    EXPECT_EQ (editor.getPlugin().getContentTypes().getCurrentItemName (ContentKind::distortion),
                editor.getDistortionModelNames()[other - 1]);
 }
 
@@ -399,10 +399,10 @@ TEST (ProductEditorControls, TheRandomizersKnobsAreUsableOnlyForWhatItDraws)
     dynamic_cast<juce::Slider&> (fixture.widget ("Seq Editor Mode")).setValue (1.0, juce::sendNotificationSync);
     ASSERT_TRUE (fixture.shows ("Pattern Random Panel"));
 
-    auto preset = fixture.velmora().getRandomizerPreset();
+    auto preset = fixture.velmora().getContent().getRandomizerPreset();
     preset.accentEnabled = false;
     preset.slideEnabled = true;
-    fixture.velmora().applyRandomizerPreset (preset);
+    fixture.velmora().getContent().applyRandomizerPreset (preset);
     fixture.settle();
     fixture.editor().refreshDisplays (true);
 
@@ -420,6 +420,6 @@ TEST (ProductEditorControls, TheRandomizersKnobsAreUsableOnlyForWhatItDraws)
     // A draw stores its seed where the state keeps it.
     fixture.set (ParamId::randomizerDraw, 1);
     fixture.pump();
-    EXPECT_EQ (fixture.value (ParamId::randomizerSeed), fixture.velmora().getRandomizer().getSeed());
+    EXPECT_EQ (fixture.value (ParamId::randomizerSeed), fixture.velmora().getContent().getRandomizer().getSeed());
 }
 } // namespace ProductEditorControlsTest

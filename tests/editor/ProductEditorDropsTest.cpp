@@ -60,7 +60,7 @@ TEST (ProductEditorDrops, FiveFilesDroppedOnCellTenOfBankDFillTheLastTwoSlotsAnd
     for (int i = 1; i <= 5; ++i)
         paths.add (files.write ("Drop " + juce::String (i), 8 + i, i));
 
-    auto& bank = fixture.velmora().getSequencerBank();
+    auto& bank = fixture.velmora().getContent().getSequencerBank();
     PatternBank before ("Before");
     before.copyPatternsFrom (bank);
     auto& drag = fixture.editor().getPatternSelectorDrag();
@@ -270,7 +270,7 @@ TEST_F (DropsWindow, TheExportHandlesWriteTheirFilesBeforeTheDragStartsAndTheEdi
         const auto file = juce::File (drags.back().files[0]);
         EXPECT_TRUE (drags.back().existed) << "written before the drag";
         EXPECT_EQ (file.getFileName(), c.fileName);
-        EXPECT_EQ (file.getParentDirectory(), editor.getPlugin().getTemporaryFolder());
+        EXPECT_EQ (file.getParentDirectory(), editor.getPlugin().getFolders().getTemporaryFolder());
         EXPECT_EQ (handle.getCurrentFrame(), 0) << "the drag's end puts the handle back";
 
         // The editor's own export goes out, never back into the pattern.
@@ -306,8 +306,8 @@ TEST_F (DropsWindow, APatternDraggedFromTheBrowserOntoTheSelectorLandsInTheSlotU
 {
     auto& editor = fixture->editor();
     fixture->showPatterns();
-    editor.internalBrowserShow (VelmoraContentTypes::sequencerPatterns);
-    auto& results = editor.getContentBrowser (VelmoraContentTypes::sequencerPatterns)->getResultsList();
+    editor.internalBrowserShow (ContentKind::sequencerPatterns);
+    auto& results = editor.getContentBrowser (ContentKind::sequencerPatterns)->getResultsList();
     ASSERT_TRUE (waitFor ([&] { return results.isShowing() && results.getTile (1) != nullptr; }));
     auto& tile = *results.getTile (1);
 
@@ -332,10 +332,10 @@ TEST_F (DropsWindow, APatternDraggedFromTheBrowserOntoTheSelectorLandsInTheSlotU
     ASSERT_TRUE (waitFor ([&] { return ! results.isDragAndDropActive(); }));
     fixture->settle();
 
-    auto& slot = *fixture->velmora().getSequencerBank().getPattern (6);
+    auto& slot = *fixture->velmora().getContent().getSequencerBank().getPattern (6);
     EXPECT_EQ (slot.getName(), "*" + name);
     // The same item as the selection loaded into the edited pattern.
-    EXPECT_TRUE (slot.playsSameAs (*fixture->velmora().getSequencerBank().getPattern (0)));
+    EXPECT_TRUE (slot.playsSameAs (*fixture->velmora().getContent().getSequencerBank().getPattern (0)));
     EXPECT_EQ (fixture->value (ParamId::selectedPattern), 6);
     EXPECT_EQ (selector.getHoverCount(), 0);
 }
@@ -396,7 +396,7 @@ TEST_F (DropsWindow, AFileDroppedOnTheWindowLandsInTheSlotUnderItAndTheHostsStat
     EXPECT_TRUE (dropOnWindow (*fixture->window, selector, cellCentre (selector, 6), path));
     fixture->settle();
 
-    EXPECT_EQ (fixture->velmora().getSequencerBank().getPattern (6)->getName(), "*From Outside");
+    EXPECT_EQ (fixture->velmora().getContent().getSequencerBank().getPattern (6)->getName(), "*From Outside");
     EXPECT_EQ (savedSteps (*fixture, 6), written);
     EXPECT_EQ (fixture->value (ParamId::selectedPattern), 6);
 }
@@ -420,7 +420,7 @@ TEST_F (DropsWindow, AnExportDroppedOnTheSelectorLandsAndOnThePatternEditorIsRef
     ASSERT_TRUE (waitFor ([&] { return exported.isNotEmpty(); }));
     input.releaseLeftButton();
 
-    auto& bank = fixture->velmora().getSequencerBank();
+    auto& bank = fixture->velmora().getContent().getSequencerBank();
     const auto current = savedSteps (*fixture, 0);
     ASSERT_NE (savedSteps (*fixture, 6), current);
 

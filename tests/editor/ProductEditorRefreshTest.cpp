@@ -44,7 +44,7 @@ const char* const rightLeds[] = { "DiodeR_6",   "DiodeR_3",   "DiodeR_0",   "Dio
 int litLeds (Fixture& fixture)
 {
     auto lit = 0;
-    auto& engine = fixture.velmora().getEngine();
+    auto& engine = fixture.velmora().getProcessor().getEngine();
 
     for (int led = 0; led < 11; ++led)
     {
@@ -89,7 +89,7 @@ TEST (ProductEditorRefresh, TheRunningSequencerLightsItsStepAndTheTransportButto
     fixture.processor->prepareToPlay (44100.0, blockSize);
     fixture.showPatterns (sequencer, live, keyboard);
     auto& keys = fixture.editor().getKeySelectors();
-    auto& sequencer = fixture.velmora().getSequencer();
+    auto& sequencer = fixture.velmora().getProcessor().getSequencer();
     EXPECT_EQ (keys.getPlayStep(), -1);
 
     fixture.set (ParamId::sequencerStartStop, 1);

@@ -2,6 +2,7 @@
 #include "editor/EditorMouse.h"
 #include "editor/ProductBindingSupport.h"
 #include "gui/widgets/ImgAnim.h"
+#include "instrument/VelmoraContentTypes.h"
 #include "support/ProductEditorPoints.h"
 
 #include <gtest/gtest.h>
@@ -85,8 +86,8 @@ TEST (ProductEditorSections, EachPlayModeShowsItsBottomSectionAndTheEditorEndsUn
                 EXPECT_EQ (exportButton->getFrameState(), playMode == arpeggio ? 1 : 0) << "dimmed in Arpeggio";
                 EXPECT_EQ (editor.getPatternEditor().isArpeggiatorMode(), playMode == arpeggio);
                 EXPECT_EQ (editor.getCurrentPattern(),
-                           (playMode == arpeggio ? fixture.velmora().getArpeggiatorBank()
-                                                 : fixture.velmora().getSequencerBank())
+                           (playMode == arpeggio ? fixture.velmora().getContent().getArpeggiatorBank()
+                                                 : fixture.velmora().getContent().getSequencerBank())
                                .getPattern (fixture.parameters().getIntValue (ParamId::selectedPattern)));
                 // The pattern's numbers show the edited pattern.
                 EXPECT_EQ (fixture.parameters().getIntValue (ParamId::patternLength),
@@ -170,11 +171,11 @@ TEST (ProductEditorSections, ABrowserOpensOverItsOwnSectionAndTheEditorGrowsOnly
     // Dark, its pattern browser over the synthesis section.
     ASSERT_TRUE (fixture.switchSkin ("Dark", "1180"));
     fixture.set (ParamId::playMode, sequencer);
-    editor.internalBrowserShow (9);
+    editor.internalBrowserShow (ContentKind::sequencerPatterns);
     fixture.settle();
     EXPECT_TRUE (GuiTestSupport::saveToGallery (editor.createComponentSnapshot (editor.getLocalBounds()),
                                                 "ProductEditorDarkPatternBrowser"));
-    editor.internalBrowserShow (9);
+    editor.internalBrowserShow (ContentKind::sequencerPatterns);
 }
 
 TEST (ProductEditorSections, TheInsertTabsShowTheChainOrderAndTheSelectedInsert)
@@ -244,7 +245,7 @@ TEST (ProductEditorSections, TheInsertTabsShowTheChainOrderAndTheSelectedInsert)
         }
 
         // The tabs' name display shows the selected insert's preset.
-        const auto nameIndex = fixture.velmora().getNameParameterIndex (4 + c.selected);
+        const auto nameIndex = VelmoraContentTypes::nameParameterOf (ContentKinds::inserts[(size_t) c.selected]);
         EXPECT_EQ (dynamic_cast<TextDisplay*> (fixture.find ("InsertModelName"))->getText(),
                    fixture.parameters().getValueText (nameIndex));
     }

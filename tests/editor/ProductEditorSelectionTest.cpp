@@ -60,16 +60,17 @@ TEST (ProductEditorSelection, ThePatternButtonsSelectQueueOrFollowByTheLayoutAnd
         fixture.set (ParamId::patternFollow, c.follow ? 1 : 0);
         fixture.showPatterns (sequencer, c.sequencerMode);
         runAudio (fixture, 2);
-        ASSERT_EQ (fixture.velmora().getSequencer().getCurrentPattern(), 0);
+        ASSERT_EQ (fixture.velmora().getProcessor().getSequencer().getCurrentPattern(), 0);
 
         fixture.click (c.button);
-        EXPECT_EQ (fixture.velmora().getSequencer().getRequestedPattern(), 2);
+        EXPECT_EQ (fixture.velmora().getProcessor().getSequencer().getRequestedPattern(), 2);
         EXPECT_EQ (fixture.value (ParamId::selectedPattern), c.selectedAfterPress);
 
         runAudio (fixture, 2);
-        EXPECT_EQ (fixture.velmora().getSequencer().getCurrentPattern(), 2);
+        EXPECT_EQ (fixture.velmora().getProcessor().getSequencer().getCurrentPattern(), 2);
         EXPECT_EQ (fixture.value (ParamId::selectedPattern), c.selectedAfterSwitch);
-        EXPECT_EQ (fixture.editor().getCurrentPattern(), fixture.velmora().getSequencerBank().getPattern (2));
+        EXPECT_EQ (fixture.editor().getCurrentPattern(),
+                   fixture.velmora().getContent().getSequencerBank().getPattern (2));
         EXPECT_EQ (fixture.frameStateOf (c.button), 2) << "playing";
     }
 }
@@ -98,7 +99,7 @@ TEST (ProductEditorSelection, TheSelectorLightsThePlayingTheSelectedAndTheShownB
     // it.
     fixture.set (ParamId::sequencerMode, host);
     runAudio (fixture, 2);
-    EXPECT_EQ (fixture.velmora().getSequencer().getCurrentPattern(), 28);
+    EXPECT_EQ (fixture.velmora().getProcessor().getSequencer().getCurrentPattern(), 28);
     fixture.click ("Select Octave 0");
     EXPECT_EQ (fixture.editor().getShownBank(), 2);
     EXPECT_EQ (fixture.frameStateOf ("Select Octave 2"), 2);
@@ -125,7 +126,8 @@ TEST (ProductEditorSelection, ASelectionPastTheBanksSelectsNoPatternAndTheButton
     const auto selected = fixture.value (ParamId::selectedPattern);
     EXPECT_EQ (selected % 12, 2);
     EXPECT_LT (selected, 48);
-    EXPECT_EQ (fixture.editor().getCurrentPattern(), fixture.velmora().getSequencerBank().getPattern (selected));
+    EXPECT_EQ (fixture.editor().getCurrentPattern(),
+               fixture.velmora().getContent().getSequencerBank().getPattern (selected));
 }
 
 TEST (ProductEditorSelection, EachPlayModeShowsAndResetsItsPatternControls)
@@ -174,7 +176,7 @@ TEST (ProductEditorSelection, ALoadedSceneStartsAtTheFirstPatternButARestoredSta
     fixture.showPatterns();
     fixture.set (ParamId::selectedPattern, 5);
 
-    ASSERT_TRUE (fixture.velmora().loadContentItemByName ("Acid Sunrise", VelmoraContentTypes::scene));
+    ASSERT_TRUE (fixture.velmora().getContentTypes().loadItem ("Acid Sunrise", ContentKind::scene));
     fixture.settle();
     EXPECT_EQ (fixture.value (ParamId::selectedPattern), 0);
 
@@ -187,10 +189,10 @@ TEST (ProductEditorSelection, ALoadedSceneStartsAtTheFirstPatternButARestoredSta
     fixture.processor->setStateInformation (state.getData(), (int) state.getSize());
     fixture.settle();
     EXPECT_EQ (fixture.value (ParamId::selectedPattern), 7) << "the scene's notification after the restore";
-    EXPECT_EQ (fixture.editor().getCurrentPattern(), fixture.velmora().getSequencerBank().getPattern (7));
+    EXPECT_EQ (fixture.editor().getCurrentPattern(), fixture.velmora().getContent().getSequencerBank().getPattern (7));
 
     // The flag is spent: the next scene starts at the first pattern again.
-    ASSERT_TRUE (fixture.velmora().loadContentItemByName ("Acid Sunrise", VelmoraContentTypes::scene));
+    ASSERT_TRUE (fixture.velmora().getContentTypes().loadItem ("Acid Sunrise", ContentKind::scene));
     fixture.settle();
     EXPECT_EQ (fixture.value (ParamId::selectedPattern), 0);
 }
@@ -199,13 +201,13 @@ TEST (ProductEditorSelection, ACancelledSequencerPatternBrowserRestoresAllFortyE
 {
     Fixture fixture;
     fixture.showPatterns (arpeggio);
-    auto& bank = fixture.velmora().getSequencerBank();
+    auto& bank = fixture.velmora().getContent().getSequencerBank();
     PatternBank before ("Before");
     before.copyPatternsFrom (bank);
 
     // The sequencer's browser opens from its own display in Arpeggio mode.
-    fixture.editor().internalBrowserShow (VelmoraContentTypes::sequencerPatterns);
-    auto& browser = *fixture.editor().getContentBrowser (VelmoraContentTypes::sequencerPatterns);
+    fixture.editor().internalBrowserShow (ContentKind::sequencerPatterns);
+    auto& browser = *fixture.editor().getContentBrowser (ContentKind::sequencerPatterns);
     ASSERT_TRUE (browser.isOpen());
 
     // Items load as they are selected; other slots are edited meanwhile.
@@ -214,7 +216,7 @@ TEST (ProductEditorSelection, ACancelledSequencerPatternBrowserRestoresAllFortyE
     results.moveSelection (false, 1, false);
     setStepNote (bank.getPattern (30)->getStep (3), 7);
     bank.getPattern (47)->setLength (5);
-    auto& arpeggiatorPattern = *fixture.velmora().getArpeggiatorBank().getPattern (0);
+    auto& arpeggiatorPattern = *fixture.velmora().getContent().getArpeggiatorBank().getPattern (0);
     arpeggiatorPattern.setLength (9);
     fixture.pump();
 

@@ -2,6 +2,7 @@
 
 #include "editor/EditorMouse.h"
 #include "editor/ProductBindingSupport.h"
+#include "framework/content/PresetChangeDetector.h"
 #include "instrument/VelmoraContentTypes.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ struct Fixture : ProductBinding::Fixture
         release (name, modifiers);
     }
 
-    int value (int index) { return parameters().getIntValue (index); }
+    int value (ParamId id) { return parameters().getIntValue (id); }
 
     /** The pattern the editor edits, in the bank of the play mode. */
     Pattern& selectedPattern()
@@ -91,10 +92,10 @@ struct Fixture : ProductBinding::Fixture
 
     bool sceneMarkedChanged()
     {
-        auto* detector = velmora().getPresetChangeDetector (VelmoraContentTypes::scene);
+        auto* detector = velmora().getContentTypes().getChangeDetector (ContentKind::scene);
         return detector != nullptr && detector->isChanged();
     }
 
-    void clearSceneMark() { velmora().resetContentChanged (VelmoraContentTypes::scene); }
+    void clearSceneMark() { velmora().getContentTypes().resetChanged (ContentKind::scene); }
 };
 } // namespace ProductReactions

@@ -72,7 +72,8 @@ bool mayOverlap (const juce::String& a, const juce::String& b)
         { "Pattern Edit Panel", "Pattern Random Panel" },
         { "Opened Calibration", "Closed Calibration", "Cover" },
         { "DelayTimePanel", "DelayScalePanel" },
-        { "Insert EQ Panel", "Insert Delay Panel", "Insert Reverb Panel", "Insert Chorus Panel", "Insert Limiter Panel" },
+        { "Insert EQ Panel", "Insert Delay Panel", "Insert Reverb Panel", "Insert Chorus Panel",
+          "Insert Limiter Panel" },
         { "Insert EQ Panel Alt", "Insert Delay Panel Alt", "Insert Reverb Panel Alt", "Insert Chorus Panel Alt",
           "Insert Limiter Panel Alt" },
         { "Insert Tabs Panel Alt", "Expanded Inserts Backdrop", "Calibration Panel", "Distortion Section",
@@ -187,7 +188,8 @@ juce::StringArray checkRequiredElements (juce::Component& root)
                               + juce::String (element.frames));
 
         if (const auto parameter = boundParameter (component); parameter != element.parameter)
-            problems.add (name + ": bound to " + juce::String (parameter) + ", not " + juce::String (element.parameter));
+            problems.add (name + ": bound to " + juce::String (parameter) + ", not "
+                          + juce::String (element.parameter));
 
         if (auto* button = dynamic_cast<ImgButton*> (component))
             if (button->getClickingTogglesState() != (element.press == SkinElements::Press::toggle))
@@ -293,7 +295,8 @@ juce::StringArray checkReadoutsFit (juce::Component& root, ParameterManager& par
 
             parameter->setNormalisedValue (before, false);
         }
-        else if (dynamic_cast<EnumDisplay*> (component) != nullptr || dynamic_cast<NumericDisplay*> (component) != nullptr)
+        else if (dynamic_cast<EnumDisplay*> (component) != nullptr
+                 || dynamic_cast<NumericDisplay*> (component) != nullptr)
         {
             if (component->getWidth() > room)
                 problems.add (component->getName() + ": " + juce::String (component->getWidth()) + " wide in a well of "
@@ -325,7 +328,8 @@ juce::StringArray checkLayoutGeometry (const SkinLayout::Layout& layout)
         if (line.type != "Panel")
             continue;
 
-        const juce::Rectangle<int> inside (0, 0, line.attributes["w"].getIntValue(), line.attributes["h"].getIntValue());
+        const juce::Rectangle<int> inside (0, 0, line.attributes["w"].getIntValue(),
+                                           line.attributes["h"].getIntValue());
         const auto placed = placedChildren (description, index, layout);
 
         for (size_t i = 0; i < placed.size(); ++i)
@@ -365,8 +369,8 @@ juce::StringArray checkPatternGrid (juce::Component& root)
     static const char* const notes[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 
     for (int slot = 0; slot < 12; ++slot)
-        for (const auto& name :
-             { "Select Pattern " + juce::String (slot + 1).paddedLeft ('0', 2), juce::String ("Select Pattern ") + notes[slot] })
+        for (const auto& name : { "Select Pattern " + juce::String (slot + 1).paddedLeft ('0', 2),
+                                  juce::String ("Select Pattern ") + notes[slot] })
         {
             auto* button = find (name);
 
@@ -441,14 +445,15 @@ juce::StringArray checkParameterCoverage (const SkinLayout::Layout& layout, Para
 
     const auto& leftOut = parametersLeftOut();
 
-    for (int index = 0; index <= ParamId::distortionVolume; ++index)
+    for (const auto id : ParamTable::all)
     {
-        auto* parameter = parameters.getParameter (index);
+        const auto index = parameterIndexOf (id);
+        auto* parameter = parameters.getParameter (id);
 
         if (parameter == nullptr)
             continue;
 
-        const auto reason = leftOut.find (index);
+        const auto reason = leftOut.find (id);
         const auto name = juce::String (index) + " \"" + parameter->getName() + "\"";
 
         if (reason != leftOut.end())
@@ -470,10 +475,11 @@ juce::StringArray checkParameterCoverage (const SkinLayout::Layout& layout, Para
     return problems;
 }
 
-const std::map<int, juce::String>& parametersLeftOut()
+const std::map<ParamId, juce::String>& parametersLeftOut()
 {
-    static const std::map<int, juce::String> leftOut = [] {
-        std::map<int, juce::String> reasons {
+    static const std::map<ParamId, juce::String> leftOut = []
+    {
+        std::map<ParamId, juce::String> reasons {
             { ParamId::eqActive, "the on/off button of its insert tab, which the editor binds by chain position" },
             { ParamId::delayActive, "the on/off button of its insert tab, which the editor binds by chain position" },
             { ParamId::reverbActive, "the on/off button of its insert tab, which the editor binds by chain position" },
@@ -500,8 +506,8 @@ const std::map<int, juce::String>& parametersLeftOut()
             { ParamId::randomizerSeed, "drawn anew by each \"Draw\"; no setting of the musician's" },
         };
 
-        for (int index = ParamId::distortionTiltActive; index <= ParamId::distortionVolume; ++index)
-            reasons[index] = "inside the distortion model: the chosen model sets it";
+        for (const auto id : ParamGroup::distortionInternal)
+            reasons[id] = "inside the distortion model: the chosen model sets it";
 
         return reasons;
     }();

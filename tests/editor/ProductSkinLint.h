@@ -2,6 +2,7 @@
 
 #include "tools/skingen/SkinLayout.h"
 
+#include <VelmoraParameterIds.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
@@ -54,5 +55,5 @@ juce::StringArray checkParameterCoverage (const SkinLayout::Layout& layout, Para
 
 /** The parameters no skin control shows, with where the musician sets them
     instead or why nobody does. */
-const std::map<int, juce::String>& parametersLeftOut();
+const std::map<ParamId, juce::String>& parametersLeftOut();
 } // namespace ProductSkinLint

@@ -68,7 +68,7 @@ void turnOnDeveloperMode (EditorFixture& fixture)
     auto& plugin = dynamic_cast<EditorTestPlugin&> (fixture.plugin());
     plugin.branch = "feature";
     plugin.passphraseDigest = "0123456789abcdef0123456789abcdef";
-    plugin.getFolder ("UserData").getChildFile ("superpowers").replaceWithText (plugin.passphraseDigest);
+    plugin.getFolders().getFolder ("UserData").getChildFile ("superpowers").replaceWithText (plugin.passphraseDigest);
 }
 
 FixtureEditor& fixtureEditor (EditorFixture& fixture)
@@ -340,7 +340,7 @@ TEST (SettingsMenu, DefaultStateChoicesAskFirstWithTheirOwnWords)
     EditorFixture fixture;
     auto& editor = fixture.editor();
     auto& plugin = fixture.plugin();
-    const auto userDefault = plugin.getUserDefaultStateFile();
+    const auto userDefault = plugin.getStateCodec().getUserDefaultStateFile();
     auto& view = *fixture.parameters().getParameterByName ("Seq View");
 
     editor.handleSettingsMenuResult (-2);

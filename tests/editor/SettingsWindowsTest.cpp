@@ -27,7 +27,7 @@ struct Instrument
     {
     }
 
-    Parameter& parameter (int index) { return *velmora.getParameterManager().getParameter (index); }
+    Parameter& parameter (ParamId id) { return *velmora.getParameterManager().getParameter (id); }
 
     ScratchFolders folders;
     PluginAudioProcessor processor;
@@ -146,7 +146,7 @@ TEST (SettingsWindows, DisplaysFollowTheirParametersCentredInTheWindowsColours)
     struct Binding
     {
         NumericDisplay& display;
-        int parameter;
+        ParamId parameter;
     };
 
     const Binding bindings[] = {

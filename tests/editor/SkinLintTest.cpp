@@ -195,13 +195,13 @@ TEST (ShippedSkins, HoldEveryElementTheEditorBindsWithItsClassFramesParameterAnd
         ++perClass[SkinElements::typeName (element.kind)];
 
     EXPECT_EQ (perClass, (std::map<juce::String, int> { { "ImgButton", 108 },
-                                                         { "ImgAnim", 40 },
-                                                         { "Panel", 32 },
-                                                         { "PresetNameDisplay", 9 },
-                                                         { "NumericDisplay", 5 },
-                                                         { "ImgSwitch", 4 },
-                                                         { "ImgKnob", 4 },
-                                                         { "EnumDisplay", 2 } }));
+                                                        { "ImgAnim", 40 },
+                                                        { "Panel", 32 },
+                                                        { "PresetNameDisplay", 9 },
+                                                        { "NumericDisplay", 5 },
+                                                        { "ImgSwitch", 4 },
+                                                        { "ImgKnob", 4 },
+                                                        { "EnumDisplay", 2 } }));
 
     for (const auto& shipped : shippedSkins())
     {
@@ -212,9 +212,9 @@ TEST (ShippedSkins, HoldEveryElementTheEditorBindsWithItsClassFramesParameterAnd
         EXPECT_EQ (listed (ProductSkinLint::checkBoundControlsInPanels (*built.root)), "");
         EXPECT_EQ (listed (ProductSkinLint::checkPatternGrid (*built.root)), "");
         EXPECT_EQ (listed (ProductSkinLint::checkScale (*built.root, productLayout(), shipped.scale)), "");
-        EXPECT_EQ (listed (ProductSkinLint::checkReadoutsFit (*built.root, *built.parameters, productLayout(),
-                                                              shipped.scale)),
-                   "");
+        EXPECT_EQ (
+            listed (ProductSkinLint::checkReadoutsFit (*built.root, *built.parameters, productLayout(), shipped.scale)),
+            "");
     }
 }
 
@@ -263,7 +263,8 @@ TEST (ProductSkinLint, RefusesATreeMissingARequiredElementOrHoldingItAsAnotherCl
     third->setTopLeftPosition (ninth->getPosition());
     ninth->setTopLeftPosition (thirdPlace);
     const auto grid = ProductSkinLint::checkPatternGrid (*built.root);
-    EXPECT_EQ (grid, juce::StringArray ({ "Select Pattern 03 is not in cell 2, 0", "Select Pattern 09 is not in cell 0, 2" }))
+    EXPECT_EQ (grid,
+               juce::StringArray ({ "Select Pattern 03 is not in cell 2, 0", "Select Pattern 09 is not in cell 0, 2" }))
         << grid.joinIntoString ("\n");
     // A momentary selector made a toggle: its frame states would not show.
     dynamic_cast<ImgButton*> (components.at ("Select Pattern 07"))->setClickingTogglesState (true);
@@ -313,7 +314,7 @@ Panel Root x=0 y=0 w=300 h=120
     EXPECT_TRUE (coverage.contains ("0 \"Waveform\" has no labelled control")) << coverage.joinIntoString ("\n");
 
     for (const auto& [index, reason] : ProductSkinLint::parametersLeftOut())
-        EXPECT_TRUE (reason.isNotEmpty()) << index;
+        EXPECT_TRUE (reason.isNotEmpty()) << parameterIndexOf (index);
 }
 
 // The toolkit's image widgets that the product has no use for are shown by
@@ -344,8 +345,7 @@ TEST (TestThemeSkin, ShowsOneOfEachImageWidgetDirectlyInItsPanelsAndBuildsThemAl
 
     for (auto& description : withoutEditorWidgets.descriptions)
         description.lines.erase (std::remove_if (description.lines.begin(), description.lines.end(),
-                                                 [] (const auto& line)
-                                                 {
+                                                 [] (const auto& line) {
                                                      return line.type == "ModulationMatrix"
                                                             || line.type == "RoomVisualizer";
                                                  }),

@@ -103,7 +103,7 @@ TEST_F (VelmoraEditorWindow, ARealDragFromABrowsersTileReachesADropTargetInTheEd
     auto window = fixture.openWindow();
     ASSERT_TRUE (fixture.waitForLoad());
 
-    constexpr int synthesis = 1;
+    constexpr auto synthesis = ContentKind::synthesis;
     editor.internalBrowserShow (synthesis);
     auto& results = editor.getContentBrowser (synthesis)->getResultsList();
     ASSERT_TRUE (waitFor ([&] { return results.isShowing() && results.getTile (0) != nullptr; }));
@@ -158,8 +158,8 @@ TEST_F (VelmoraEditorWindow, ThePointsAHostClicksReachTheSceneDisplayASceneTileA
 
     EXPECT_TRUE (hits (ProductEditorPoints::sceneNameDisplay, editor.getPresetNameDisplay()));
 
-    editor.internalBrowserShow (0);
-    auto& browser = *editor.getContentBrowser (0);
+    editor.internalBrowserShow (ContentKind::scene);
+    auto& browser = *editor.getContentBrowser (ContentKind::scene);
     auto& results = browser.getResultsList();
     ASSERT_TRUE (waitFor ([&] { return results.isShowing() && results.getTile (1) != nullptr; }));
     EXPECT_EQ (browser.getY(), ProductEditorPoints::sceneBrowserTop); // over the bottom section
@@ -168,9 +168,12 @@ TEST_F (VelmoraEditorWindow, ThePointsAHostClicksReachTheSceneDisplayASceneTileA
     EXPECT_TRUE (hits (ProductEditorPoints::cancelButton, &browser.getCancelButton()));
 
     // Where the item pane shows, Cancel stays in place.
-    results.selectItem (editor.getPlugin().getFactoryContent (0)->findItem (ProductEditorPoints::secondSceneName), true,
-                        true);
-    editor.getContentBrowser (0)->resized();
+    results.selectItem (editor.getPlugin()
+                            .getContentTypes()
+                            .getFactorySource (ContentKind::scene)
+                            ->findItem (ProductEditorPoints::secondSceneName),
+                        true, true);
+    editor.getContentBrowser (ContentKind::scene)->resized();
     EXPECT_TRUE (hits (ProductEditorPoints::cancelButton, &browser.getCancelButton()));
 }
 

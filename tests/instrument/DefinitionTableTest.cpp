@@ -385,7 +385,7 @@ TEST_F (DefinitionTable, FormatsAreKnownDisplayFormats)
         if (entry.element->hasAttribute ("format"))
         {
             const auto name = entry.element->getStringAttribute ("format");
-            EXPECT_NE (ParameterDisplayFormat::fromName (name), 0)
+            EXPECT_NE (ParameterDisplayFormat::fromName (name), DisplayFormat::none)
                 << "index " << indexOf (*entry.element) << ": " << name;
         }
     }
@@ -599,7 +599,7 @@ TEST_F (DefinitionTable, GeneratedNamesAreUniqueIdentifiersOfTheirIndices)
     {
         EXPECT_TRUE (names.insert (row.name).second) << row.name;
         EXPECT_TRUE (identifiers.insert (row.identifier).second) << row.identifier;
-        EXPECT_EQ (&ParamTable::of (row.index), &row);
+        EXPECT_EQ (&ParamTable::of (paramIdAt (row.index)), &row);
 
         const juce::String identifier (row.identifier);
         EXPECT_TRUE (identifier.isNotEmpty() && juce::CharacterFunctions::isLetter (identifier[0])
@@ -613,10 +613,66 @@ TEST_F (DefinitionTable, GeneratedNamesAreUniqueIdentifiersOfTheirIndices)
     EXPECT_EQ (ParamTable::find (ParamTable::count), nullptr);
 
     // A few names the layers above rely on, as the naming rule gives them.
-    static_assert (ParamId::waveform == 0 && ParamId::resonanceSweepCouple == 11 && ParamId::tm3CutoffTuning == 20
-                   && ParamId::c21C22DcFilter == 21 && ParamId::distortionActive == 29
-                   && ParamId::delayLRateNominator == 59 && ParamId::processingQuality == 102
-                   && ParamId::patternToggleVibrato == 169 && ParamId::distortionVolume == 202);
+    static_assert (
+        parameterIndexOf (ParamId::waveform) == 0 && parameterIndexOf (ParamId::resonanceSweepCouple) == 11
+        && parameterIndexOf (ParamId::tm3CutoffTuning) == 20 && parameterIndexOf (ParamId::c21C22DcFilter) == 21
+        && parameterIndexOf (ParamId::distortionActive) == 29 && parameterIndexOf (ParamId::delayLRateNominator) == 59
+        && parameterIndexOf (ParamId::processingQuality) == 102
+        && parameterIndexOf (ParamId::patternToggleVibrato) == 169
+        && parameterIndexOf (ParamId::distortionVolume) == 202);
+}
+
+TEST (GeneratedParameterTable, NamesEachGroupAsTheRangeTheManagerRecords)
+{
+    const std::pair<const char*, ParamRange> groups[] {
+        { "Synthesis", ParamGroup::synthesis },
+        { "Calibration", ParamGroup::calibration },
+        { "Distortion", ParamGroup::distortion },
+        { "EQ", ParamGroup::eq },
+        { "Delay", ParamGroup::delay },
+        { "Reverb", ParamGroup::reverb },
+        { "Chorus", ParamGroup::chorus },
+        { "Limiter", ParamGroup::limiter },
+        { "Master", ParamGroup::master },
+        { "General Settings", ParamGroup::generalSettings },
+        { "Editor", ParamGroup::editor },
+        { "Pattern Main", ParamGroup::patternMain },
+        { "Pattern Control", ParamGroup::patternControl },
+        { "Randomizer", ParamGroup::randomizer },
+        { "Live Override", ParamGroup::liveOverride },
+        { "Distortion Internal", ParamGroup::distortionInternal },
+    };
+
+    // The framework's own group of common parameters comes after the table's.
+    const auto manager = makeLoadedVelmoraManager();
+    ASSERT_EQ (manager->getNumGroups(), (int) std::size (groups) + 1);
+    EXPECT_EQ (manager->getGroup ((int) std::size (groups)).start, ParameterManager::presetNameIndex);
+
+    for (int position = 0; position < (int) std::size (groups); ++position)
+    {
+        const auto recorded = manager->getGroup (position);
+        const auto& [name, range] = groups[position];
+        SCOPED_TRACE (name);
+        EXPECT_EQ (recorded.name, juce::String (name));
+        EXPECT_EQ (recorded.start, range.beginIndex());
+        EXPECT_EQ (recorded.end, range.endIndex());
+    }
+
+    // What code does with a range: its size, the offset of a member and the
+    // member at an offset, the rest from a member on, and a walk in order.
+    constexpr auto& live = ParamGroup::liveOverride;
+    static_assert (
+        live.size() == 8 && live.at (0) == ParamId::liveNoteSet && live.at (7) == ParamId::liveVibratoClear
+        && live.offsetOf (ParamId::liveSlideSet) == 4 && ! live.contains (ParamId::randomizerSeed)
+        && live.from (ParamId::liveVibratoSet) == ParamRange (ParamId::liveVibratoSet, ParamId::liveVibratoClear)
+        && ParamGroup::synthesis.through (ParamGroup::master).endIndex() == parameterIndexOf (ParamId::synthesisPreset)
+        && ParamRange (ParamId::bypassFx).size() == 1);
+
+    std::vector<ParamId> walked;
+    for (const auto id : ParamGroup::master)
+        walked.push_back (id);
+    EXPECT_EQ (walked, (std::vector<ParamId> { ParamId::pitchBendRange, ParamId::fxChainOrder, ParamId::outputVolume,
+                                               ParamId::bypassFx }));
 }
 
 TEST (GeneratedParameterTable, AgreesWithTheParametersTheManagerBuilds)

@@ -48,7 +48,7 @@ TEST (VelmoraAudioThread, MappedControllersAndPatternEditNotesReachTheirListener
     auto* toggle = manager.getParameterByName ("Pattern Toggle Note F");
     ASSERT_NE (cutoff, nullptr);
     ASSERT_NE (toggle, nullptr);
-    ASSERT_EQ (manager.getValueText (107), "Sequencer") << "notes press the pattern-edit switches";
+    ASSERT_EQ (manager.getValueText (ParamId::playMode), "Sequencer") << "notes press the pattern-edit switches";
     plugin.getMidiControlMap().assign (cutoff, 20);
 
     CallCounter cutoffNow, toggleNow, cutoffLater, toggleLater;
@@ -143,8 +143,8 @@ TEST (VelmoraAudioThread, AControllerOnTheAccentedVelocityReachesSequencerAndCor
 
     // The router reads the play mode without the parameter manager's lock.
     EXPECT_EQ (locks.distinctMutexes, 1);
-    EXPECT_EQ (velmora.getSequencer().getAccentedVelocity(), 127);
-    EXPECT_EQ (velmora.getEngine().getAccentThreshold(), 127);
+    EXPECT_EQ (velmora.getProcessor().getSequencer().getAccentedVelocity(), 127);
+    EXPECT_EQ (velmora.getProcessor().getEngine().getAccentThreshold(), 127);
 }
 
 } // namespace VelmoraAudioThreadTest

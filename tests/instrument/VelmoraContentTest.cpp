@@ -21,10 +21,10 @@ struct Instrument
     PluginAudioProcessor processor;
 };
 
-struct ContentRecorder : Velmora::Listener
+struct ContentRecorder : VelmoraContent::Listener
 {
-    void contentChanged (int type) override { types.push_back (type); }
-    std::vector<int> types;
+    void contentChanged (ContentKind kind) override { types.push_back (kind); }
+    std::vector<ContentKind> types;
 };
 } // namespace
 
@@ -45,21 +45,24 @@ TEST (VelmoraContent, TheKindsNameTheirItemsAndSplitTheParameters)
                              Row { 2, "Calibration Presets", ".vl2clb", 19, "Ideal Mirel" },
                              Row { 9, "Sequencer Patterns", ".vl2seq", 118, "- Empty -" },
                              Row { 10, "Arpeggiator Patterns", ".vl2arp", 118, "- Empty -" },
-                             Row { 11, "Randomizer Presets", ".vl2rnd", 170, "- Init -" }, Row { 12, "", "", 0, "" } })
+                             Row { 11, "Randomizer Presets", ".vl2rnd", 170, "- Init -" }, Row { 12, "", "", -1, "" } })
     {
-        EXPECT_EQ (velmora.getContentTypeName (row.type), row.name) << row.type;
-        EXPECT_EQ (velmora.getContentTypeExtension (row.type), row.extension) << row.type;
-        EXPECT_EQ (velmora.getNameParameterIndex (row.type), row.nameParameter) << row.type;
-        EXPECT_EQ (velmora.getDefaultItemName (row.type), row.defaultItem) << row.type;
+        EXPECT_EQ (velmora.getContent().getTypeName (row.type), row.name) << row.type;
+        EXPECT_EQ (velmora.getContent().getExtension (row.type), row.extension) << row.type;
+        if (const auto kind = contentKindOf (row.type))
+            EXPECT_EQ (VelmoraContentTypes::nameParameterOf (*kind), row.nameParameter) << row.type;
+        else
+            EXPECT_EQ (velmora.getContent().getInfo (row.type).nameParameterIndex, row.nameParameter) << row.type;
+        EXPECT_EQ (velmora.getContent().getDefaultItemName (row.type), row.defaultItem) << row.type;
         if (row.type < 12)
-            EXPECT_EQ (velmora.getContentTypeFromName (row.name), row.type);
+            EXPECT_EQ (velmora.getContent().getTypeFromName (row.name), row.type);
     }
-    EXPECT_EQ (velmora.getContentTypeFromName ("No Such Presets"), 0);
+    EXPECT_EQ (velmora.getContent().getTypeFromName ("No Such Presets"), 0);
 
     // Every parameter belongs to the scene, the kept-out kind, the editor's
     // kind or the momentary buttons: exactly one of them.
-    const auto notPresetable = velmora.getContentTypeRanges (BasePlugin::notPresetableContentType);
-    const auto editor = velmora.getContentTypeRanges (BasePlugin::editorContentType);
+    const auto notPresetable = velmora.getContentTypes().getRanges (ContentTypes::notPresetableType);
+    const auto editor = velmora.getContentTypes().getRanges (ContentTypes::editorType);
     for (const int index : { 97, 100, 103, 104, 105, 106, 176 })
         EXPECT_TRUE (notPresetable.contains (index)) << index;
     for (int index = 108; index < 118; ++index)
@@ -67,11 +70,11 @@ TEST (VelmoraContent, TheKindsNameTheirItemsAndSplitTheParameters)
     for (int index = 0; index < Velmora::numProductParameters; ++index)
     {
         const bool momentary = (index >= 124 && index <= 169) || index == 171;
-        const int kinds = (int) velmora.getContentTypeRanges (0).contains (index) + (int) notPresetable.contains (index)
-                          + (int) editor.contains (index) + (int) momentary;
+        const int kinds = (int) velmora.getContentTypes().getRanges (0).contains (index)
+                          + (int) notPresetable.contains (index) + (int) editor.contains (index) + (int) momentary;
         EXPECT_EQ (kinds, 1) << index;
-        EXPECT_EQ (velmora.getContentTypeOfParameter (index),
-                   velmora.getContentTypeRanges (0).contains (index) ? 0 : -1);
+        EXPECT_EQ (velmora.getContent().getTypeOfParameter (index),
+                   velmora.getContentTypes().getRanges (0).contains (index) ? 0 : -1);
     }
 }
 
@@ -81,24 +84,24 @@ TEST (VelmoraContent, CommitAndRevertTouchOnlyTheSelectedPatternOfTheirBank)
     auto& velmora = instrument.velmora();
     velmora.getParameterManager().getParameter (ParamId::selectedPattern)->setIntValue (7, true);
     ContentRecorder recorder;
-    velmora.addListener (&recorder);
+    velmora.getContent().addListener (&recorder);
 
-    setStepPitch (velmora.getSequencerBank().getPattern (7)->getStep (0), 40);
-    setStepPitch (velmora.getSequencerBank().getPattern (8)->getStep (0), 41);
-    velmora.commitContent (9);
-    EXPECT_EQ (getStepPitch (velmora.getSequencerBackupBank().getPattern (7)->getStep (0)), 40);
-    EXPECT_EQ (getStepPitch (velmora.getSequencerBackupBank().getPattern (8)->getStep (0)), -1);
-    EXPECT_EQ (getStepPitch (velmora.getArpeggiatorBackupBank().getPattern (7)->getStep (0)), -1);
+    setStepPitch (velmora.getContent().getSequencerBank().getPattern (7)->getStep (0), 40);
+    setStepPitch (velmora.getContent().getSequencerBank().getPattern (8)->getStep (0), 41);
+    velmora.getContent().commit (ContentKind::sequencerPatterns);
+    EXPECT_EQ (getStepPitch (velmora.getContent().getSequencerBackupBank().getPattern (7)->getStep (0)), 40);
+    EXPECT_EQ (getStepPitch (velmora.getContent().getSequencerBackupBank().getPattern (8)->getStep (0)), -1);
+    EXPECT_EQ (getStepPitch (velmora.getContent().getArpeggiatorBackupBank().getPattern (7)->getStep (0)), -1);
 
-    setStepPitch (velmora.getSequencerBank().getPattern (7)->getStep (0), 50);
-    velmora.revertContent (9);
-    EXPECT_EQ (getStepPitch (velmora.getSequencerBank().getPattern (7)->getStep (0)), 40);
+    setStepPitch (velmora.getContent().getSequencerBank().getPattern (7)->getStep (0), 50);
+    velmora.getContent().revert (ContentKind::sequencerPatterns);
+    EXPECT_EQ (getStepPitch (velmora.getContent().getSequencerBank().getPattern (7)->getStep (0)), 40);
 
     // The listener hears of it from the parameters' timer, not at once.
     EXPECT_TRUE (recorder.types.empty());
     pumpMessages (200);
-    EXPECT_EQ (recorder.types, std::vector<int> { 9 });
-    velmora.removeListener (&recorder);
+    EXPECT_EQ (recorder.types, std::vector<ContentKind> { ContentKind::sequencerPatterns });
+    velmora.getContent().removeListener (&recorder);
 }
 
 TEST (VelmoraContent, ASelectionPastTheBankReadsAndWritesNoPattern)
@@ -106,16 +109,17 @@ TEST (VelmoraContent, ASelectionPastTheBankReadsAndWritesNoPattern)
     Instrument instrument;
     auto& velmora = instrument.velmora();
     velmora.getParameterManager().getParameter (ParamId::selectedPattern)->setIntValue (64, true);
-    const auto banksBefore = velmora.getSequencerBank().toTree (true).toXmlString();
+    const auto banksBefore = velmora.getContent().getSequencerBank().toTree (true).toXmlString();
 
     Pattern pattern ("Line");
     setStepPitch (pattern.getStep (0), 40);
-    velmora.applyPattern (pattern, 9);
-    velmora.commitContent (9);
-    velmora.setPatternInfo ({}, 9);
+    velmora.getContent().applyPattern (pattern, ContentKind::sequencerPatterns);
+    velmora.getContent().commit (ContentKind::sequencerPatterns);
+    velmora.getContent().setPatternInfo ({}, ContentKind::sequencerPatterns);
 
-    EXPECT_EQ (velmora.getSelectedPattern (9).getName(), Pattern().getName());
-    EXPECT_EQ (velmora.getSequencerBank().toTree (true).toXmlString(), banksBefore) << "a slot was written";
+    EXPECT_EQ (velmora.getContent().getSelectedPattern (ContentKind::sequencerPatterns).getName(), Pattern().getName());
+    EXPECT_EQ (velmora.getContent().getSequencerBank().toTree (true).toXmlString(), banksBefore)
+        << "a slot was written";
 }
 
 TEST (VelmoraContent, ADefaultStateGivesTheRandomizerTheTimeAsItsSeed)

@@ -1,4 +1,5 @@
 #include "framework/content/ContentSource.h"
+#include "framework/content/PresetChangeDetector.h"
 #include "framework/packages/PackageTestKit.h"
 #include "instrument/Velmora.h"
 #include "instrument/content/SceneSources.h"
@@ -67,8 +68,8 @@ void fillBanks (Velmora& velmora, int offset)
 {
     for (int slot = 0; slot < PatternBank::numPatterns; ++slot)
     {
-        *velmora.getSequencerBank().getPattern (slot) = patternWithPitch (slot + offset);
-        *velmora.getArpeggiatorBank().getPattern (slot) = patternWithPitch (slot + offset + 1);
+        *velmora.getContent().getSequencerBank().getPattern (slot) = patternWithPitch (slot + offset);
+        *velmora.getContent().getArpeggiatorBank().getPattern (slot) = patternWithPitch (slot + offset + 1);
     }
 }
 
@@ -76,9 +77,12 @@ void expectBanks (Velmora& velmora, int offset)
 {
     for (int slot = 0; slot < PatternBank::numPatterns; ++slot)
     {
-        EXPECT_EQ (getStepPitch (velmora.getSequencerBank().getPattern (slot)->getStep (0)), slot + offset) << slot;
-        EXPECT_EQ (velmora.getSequencerBank().getPattern (slot)->getName(), "Pitch " + juce::String (slot + offset));
-        EXPECT_EQ (getStepPitch (velmora.getArpeggiatorBank().getPattern (slot)->getStep (0)), slot + offset + 1)
+        EXPECT_EQ (getStepPitch (velmora.getContent().getSequencerBank().getPattern (slot)->getStep (0)), slot + offset)
+            << slot;
+        EXPECT_EQ (velmora.getContent().getSequencerBank().getPattern (slot)->getName(),
+                   "Pitch " + juce::String (slot + offset));
+        EXPECT_EQ (getStepPitch (velmora.getContent().getArpeggiatorBank().getPattern (slot)->getStep (0)),
+                   slot + offset + 1)
             << slot;
     }
 }
@@ -118,7 +122,7 @@ TEST (VelmoraContentWiring, EveryKindHasItsUserSourceAndAFactorySourceOnlyWhereI
 
     for (int type = 0; type < 12; ++type)
     {
-        auto* user = velmora.getUserContent (type);
+        auto* user = velmora.getContent().getUserSource (type);
         if (type == 3)
         {
             EXPECT_EQ (user, nullptr) << "the distortion models come from the factory only";
@@ -128,19 +132,20 @@ TEST (VelmoraContentWiring, EveryKindHasItsUserSourceAndAFactorySourceOnlyWhereI
             ASSERT_NE (user, nullptr) << type;
             EXPECT_EQ (user->getName(), "User") << type;
             EXPECT_EQ (user->getContentType(), type);
-            EXPECT_TRUE (store.getChildFile (velmora.getContentTypeName (type)).isDirectory()) << type;
+            EXPECT_TRUE (store.getChildFile (velmora.getContent().getTypeName (type)).isDirectory()) << type;
         }
 
-        auto* factory = velmora.getFactoryContent (type);
+        auto* factory = velmora.getContent().getFactorySource (type);
         EXPECT_EQ (factory != nullptr, type == 0 || type == 3) << type;
-        EXPECT_EQ (velmora.getPresetChangeDetector (type) != nullptr, type <= 8) << type;
+        EXPECT_EQ (velmora.getContent().getChangeDetector (type) != nullptr, type <= 8) << type;
     }
 
-    EXPECT_EQ (velmora.getFactoryContent (3)->getItemNames(), juce::StringArray { "Warm Overdrive" });
-    EXPECT_TRUE (velmora.getFactoryContent (0)->getItemNames().isEmpty());
-    EXPECT_FALSE (velmora.loadContentItemByName ("Intruder", 0));
-    EXPECT_EQ (velmora.getUserContent (12), nullptr);
-    EXPECT_EQ (velmora.getFactoryContent (-1), nullptr);
+    EXPECT_EQ (velmora.getContent().getFactorySource (ContentKind::distortion)->getItemNames(),
+               juce::StringArray { "Warm Overdrive" });
+    EXPECT_TRUE (velmora.getContent().getFactorySource (ContentKind::scene)->getItemNames().isEmpty());
+    EXPECT_FALSE (velmora.getContent().loadItem ("Intruder", ContentKind::scene));
+    EXPECT_EQ (velmora.getContent().getUserSource (12), nullptr);
+    EXPECT_EQ (velmora.getContent().getFactorySource (-1), nullptr);
 }
 
 // Every folder the instrument writes into: the state files', the items' and
@@ -192,15 +197,15 @@ TEST (VelmoraContentWiring, AUserPresetSavedInOneInstanceIsListedAndLoadedByAnot
                                                   { 6, "Reverb Pre Delay", "350" } })
     {
         first.setText (parameter, value);
-        ASSERT_TRUE (first.velmora().getUserContent (type)->saveItem ("Shared Item")) << type;
+        ASSERT_TRUE (first.velmora().getContent().getUserSource (type)->saveItem ("Shared Item")) << type;
 
-        auto* source = second.velmora().getUserContent (type);
+        auto* source = second.velmora().getContent().getUserSource (type);
         source->refresh (true);
         ASSERT_TRUE (source->getItemNames().contains ("Shared Item")) << type;
         ASSERT_NE (second.text (parameter), first.text (parameter)) << type;
-        ASSERT_TRUE (second.velmora().loadContentItemByName ("Shared Item", type)) << type;
+        ASSERT_TRUE (second.velmora().getContent().loadItem ("Shared Item", type)) << type;
         EXPECT_EQ (second.text (parameter), first.text (parameter)) << type;
-        EXPECT_EQ (second.velmora().getCurrentItemName (type), "Shared Item") << type;
+        EXPECT_EQ (second.velmora().getContent().getCurrentItemName (type), "Shared Item") << type;
     }
 }
 
@@ -212,43 +217,45 @@ TEST (VelmoraContentWiring, TheLoadedPatternOrRandomizerPresetNamesTheCurrentIte
     Instrument instrument (folders);
     auto& velmora = instrument.velmora();
 
-    for (const int type : { 9, 10, 11 })
+    for (const auto type :
+         { ContentKind::sequencerPatterns, ContentKind::arpeggiatorPatterns, ContentKind::randomizer })
     {
         auto makeCurrent = [&] (const juce::String& name, int pitch)
         {
-            if (type == 11)
-                velmora.applyRandomizerPreset (randomizerPreset (name, { pitch % 12 }));
+            if (type == ContentKind::randomizer)
+                velmora.getContent().applyRandomizerPreset (randomizerPreset (name, { pitch % 12 }));
             else
             {
                 auto pattern = patternWithPitch (pitch);
                 pattern.setName (name);
-                velmora.applyPattern (pattern, type);
+                velmora.getContent().applyPattern (pattern, type);
             }
         };
         auto edit = [&]
         {
-            if (type == 11)
-                velmora.getRandomizer().toggleNote (4);
+            if (type == ContentKind::randomizer)
+                velmora.getContent().getRandomizer().toggleNote (4);
             else
-                velmora.liveBankOf (type)
+                velmora.getContent()
+                    .liveBankOf (type)
                     ->getPattern (velmora.getParameterManager().getParameter (ParamId::selectedPattern)->getIntValue())
                     ->markModified();
         };
 
         makeCurrent ("Saved", 40);
-        ASSERT_TRUE (velmora.getUserContent (type)->saveItem ("Mine")) << type;
+        ASSERT_TRUE (velmora.getContent().getUserSource (type)->saveItem ("Mine")) << ContentKinds::indexOf (type);
         makeCurrent ("Other", 50);
-        EXPECT_EQ (velmora.getCurrentItemName (type), "Other") << type;
+        EXPECT_EQ (velmora.getContent().getCurrentItemName (type), "Other") << ContentKinds::indexOf (type);
 
-        ASSERT_TRUE (velmora.loadContentItemByName ("Mine", type)) << type;
-        EXPECT_EQ (velmora.getCurrentItemName (type), "Mine") << type;
+        ASSERT_TRUE (velmora.getContent().loadItem ("Mine", type)) << ContentKinds::indexOf (type);
+        EXPECT_EQ (velmora.getContent().getCurrentItemName (type), "Mine") << ContentKinds::indexOf (type);
 
         edit();
-        EXPECT_EQ (velmora.getCurrentItemName (type), "*Mine") << type;
-        velmora.setCurrentItemName ("*Renamed", type);
-        EXPECT_EQ (velmora.getCurrentItemName (type), "*Renamed") << type;
-        velmora.revertContent (type);
-        EXPECT_EQ (velmora.getCurrentItemName (type), "Renamed") << type;
+        EXPECT_EQ (velmora.getContent().getCurrentItemName (type), "*Mine") << ContentKinds::indexOf (type);
+        velmora.getContent().setCurrentItemName ("*Renamed", type);
+        EXPECT_EQ (velmora.getContent().getCurrentItemName (type), "*Renamed") << ContentKinds::indexOf (type);
+        velmora.getContent().revert (type);
+        EXPECT_EQ (velmora.getContent().getCurrentItemName (type), "Renamed") << ContentKinds::indexOf (type);
     }
 }
 
@@ -261,43 +268,45 @@ TEST (VelmoraContentWiring, ASceneBringsBackTheValuesBothBanksTheRandomizerPrese
     instrument.setText ("Cutoff", "12");
     instrument.setText ("Play Mode", "Arpeggio");
     fillBanks (velmora, 10);
-    velmora.applyRandomizerPreset (randomizerPreset ("Sparse", { 0, 7 }));
-    ASSERT_TRUE (velmora.getUserContent (0)->saveItem ("Whole Scene"));
+    velmora.getContent().applyRandomizerPreset (randomizerPreset ("Sparse", { 0, 7 }));
+    ASSERT_TRUE (velmora.getContent().getUserSource (ContentKind::scene)->saveItem ("Whole Scene"));
 
     instrument.setText ("Cutoff", "90");
     instrument.setText ("Play Mode", "External");
     fillBanks (velmora, 30);
-    velmora.applyRandomizerPreset (randomizerPreset ("Dense", { 1, 2, 3 }));
+    velmora.getContent().applyRandomizerPreset (randomizerPreset ("Dense", { 1, 2, 3 }));
 
-    auto* scenes = dynamic_cast<SceneDirectoryContent*> (velmora.getUserContent (0));
+    auto* scenes = dynamic_cast<SceneDirectoryContent*> (velmora.getContent().getUserSource (ContentKind::scene));
     ASSERT_NE (scenes, nullptr);
     EXPECT_EQ (scenes->getScenePreset ("Whole Scene")->getPlayMode(), 2);
 
-    ASSERT_TRUE (velmora.loadContentItemByName ("Whole Scene", 0));
+    ASSERT_TRUE (velmora.getContent().loadItem ("Whole Scene", ContentKind::scene));
     EXPECT_EQ (instrument.text ("Cutoff"), "12");
     EXPECT_EQ (instrument.text ("Play Mode"), "Arpeggio");
     expectBanks (velmora, 10);
-    EXPECT_EQ (velmora.getRandomizerPreset(), randomizerPreset ("Sparse", { 0, 7 }));
-    EXPECT_EQ (velmora.getBackupRandomizerPreset(), randomizerPreset ("Sparse", { 0, 7 }));
+    EXPECT_EQ (velmora.getContent().getRandomizerPreset(), randomizerPreset ("Sparse", { 0, 7 }));
+    EXPECT_EQ (velmora.getContent().getBackupRandomizerPreset(), randomizerPreset ("Sparse", { 0, 7 }));
 
     // The scene's reference holds its banks and randomizer preset.
-    EXPECT_EQ (velmora.getPresetObject (0)->getName(), "Whole Scene");
-    velmora.getSequencerBank().getPattern (5)->setName ("Edited");
-    velmora.revertContent (0);
+    EXPECT_EQ (velmora.getContent().getReference (ContentKind::scene)->getName(), "Whole Scene");
+    velmora.getContent().getSequencerBank().getPattern (5)->setName ("Edited");
+    velmora.getContent().revert (ContentKind::scene);
     expectBanks (velmora, 10);
-    EXPECT_EQ (velmora.getRandomizerPreset(), randomizerPreset ("Sparse", { 0, 7 }));
+    EXPECT_EQ (velmora.getContent().getRandomizerPreset(), randomizerPreset ("Sparse", { 0, 7 }));
 
     // Nothing the scene brought is marked as an edit.
-    for (int type = 0; type <= 8; ++type)
-        EXPECT_FALSE (velmora.getPresetChangeDetector (type)->isChanged()) << type;
+    for (const auto kind : ContentKinds::all)
+        if (ContentKinds::holdsParameters (kind))
+            EXPECT_FALSE (velmora.getContent().getChangeDetector (kind)->isChanged()) << ContentKinds::indexOf (kind);
 
     // Every slot's reference is the scene's, so any slot reverts to it.
     for (const int slot : { 0, 23, 47 })
     {
         velmora.getParameterManager().getParameter (ParamId::selectedPattern)->setIntValue (slot, true);
-        *velmora.getSequencerBank().getPattern (slot) = patternWithPitch (99);
-        velmora.revertContent (9);
-        EXPECT_EQ (getStepPitch (velmora.getSequencerBank().getPattern (slot)->getStep (0)), slot + 10) << slot;
+        *velmora.getContent().getSequencerBank().getPattern (slot) = patternWithPitch (99);
+        velmora.getContent().revert (ContentKind::sequencerPatterns);
+        EXPECT_EQ (getStepPitch (velmora.getContent().getSequencerBank().getPattern (slot)->getStep (0)), slot + 10)
+            << slot;
     }
 }
 
@@ -314,26 +323,27 @@ TEST (VelmoraContentWiring, RevertingBringsBackTheLoadedItemWithItsOwnDetails)
                                            { 2, "TM3 Cutoff Tuning" },
                                            { 5, "Delay Feedback" } })
     {
-        auto* source = velmora.getUserContent (type);
+        auto* source = velmora.getContent().getUserSource (type);
         for (const auto* name : { "First", "Second" })
         {
-            velmora.setCurrentItemDetails (detailsOf (name), type);
+            velmora.getContentTypes().setCurrentItemDetails (detailsOf (name), type);
             ASSERT_TRUE (source->saveItem (name)) << type;
         }
-        ASSERT_TRUE (velmora.loadContentItemByName ("First", type)) << type;
+        ASSERT_TRUE (velmora.getContent().loadItem ("First", type)) << type;
         const auto saved = instrument.text (parameter);
-        ASSERT_TRUE (velmora.loadContentItemByName ("Second", type)) << type;
-        EXPECT_EQ (velmora.getPresetObject (type)->getAuthor(), "Second") << type;
-        EXPECT_EQ (velmora.getPresetObject (type)->getTags(), juce::StringArray { "Second tag" }) << type;
+        ASSERT_TRUE (velmora.getContent().loadItem ("Second", type)) << type;
+        EXPECT_EQ (velmora.getContent().getReference (type)->getAuthor(), "Second") << type;
+        EXPECT_EQ (velmora.getContent().getReference (type)->getTags(), juce::StringArray { "Second tag" }) << type;
 
         auto* edited = velmora.getParameterManager().getParameterByName (parameter);
         edited->setNormalisedValue (edited->getNormalisedValue() > 0.5f ? 0.1f : 0.9f, true);
         ASSERT_NE (instrument.text (parameter), saved) << type;
-        velmora.revertContent (type);
+        velmora.getContent().revert (type);
 
         EXPECT_EQ (instrument.text (parameter), saved) << type;
-        EXPECT_EQ (velmora.getCurrentItemDetails (type).author, "Second") << type;
-        EXPECT_EQ (velmora.getCurrentItemDetails (type).tags, juce::StringArray { "Second tag" }) << type;
+        EXPECT_EQ (velmora.getContentTypes().getCurrentItemDetails (type).author, "Second") << type;
+        EXPECT_EQ (velmora.getContentTypes().getCurrentItemDetails (type).tags, juce::StringArray { "Second tag" })
+            << type;
     }
 }
 
@@ -353,9 +363,9 @@ TEST (VelmoraContentWiring, EditingAParameterMarksTheItemsThatHoldItAndReverting
     {
         for (const int type : { 0, 1, 2, 5 })
         {
-            velmora.setCurrentItemName ("Clean", type);
-            velmora.commitContent (type);
-            velmora.resetContentChanged (type);
+            velmora.getContent().setCurrentItemName ("Clean", type);
+            velmora.getContent().commit (type);
+            velmora.getContent().resetChanged (type);
         }
 
         auto* edited = velmora.getParameterManager().getParameterByName (row.parameter);
@@ -366,15 +376,15 @@ TEST (VelmoraContentWiring, EditingAParameterMarksTheItemsThatHoldItAndReverting
         {
             const bool marked =
                 std::find (row.markedTypes.begin(), row.markedTypes.end(), type) != row.markedTypes.end();
-            EXPECT_EQ (velmora.getCurrentItemName (type), marked ? "*Clean" : "Clean")
+            EXPECT_EQ (velmora.getContent().getCurrentItemName (type), marked ? "*Clean" : "Clean")
                 << row.parameter << " in kind " << type;
         }
 
         // The innermost kind's revert puts the value back and unmarks it.
         const auto innermost = row.markedTypes.back();
-        velmora.revertContent (innermost);
+        velmora.getContent().revert (innermost);
         pumpMessages (100);
-        EXPECT_EQ (velmora.getCurrentItemName (innermost), "Clean") << row.parameter;
+        EXPECT_EQ (velmora.getContent().getCurrentItemName (innermost), "Clean") << row.parameter;
     }
 }
 
@@ -385,12 +395,12 @@ TEST (VelmoraContentWiring, ASceneLoadsTheDistortionModelItNamesAndOtherwiseKeep
     Instrument instrument (folders);
     auto& velmora = instrument.velmora();
 
-    struct Recorder : Velmora::Listener
+    struct Recorder : VelmoraContent::Listener
     {
-        void contentChanged (int type) override { types.push_back (type); }
-        std::vector<int> types;
+        void contentChanged (ContentKind kind) override { types.push_back (kind); }
+        std::vector<ContentKind> types;
     } recorder;
-    velmora.addListener (&recorder);
+    velmora.getContent().addListener (&recorder);
 
     instrument.setText ("Distortion Volume", "-6.0");
     const auto packageVolume = instrument.text ("Distortion Volume");
@@ -402,26 +412,28 @@ TEST (VelmoraContentWiring, ASceneLoadsTheDistortionModelItNamesAndOtherwiseKeep
         instrument.setText ("Distortion Model", model);
         instrument.setText ("Distortion Volume", "-1.0");
         instrument.setText ("Cutoff", "33");
-        ASSERT_TRUE (velmora.getUserContent (0)->saveItem (model));
+        ASSERT_TRUE (velmora.getContent().getUserSource (ContentKind::scene)->saveItem (model));
         instrument.setText ("Cutoff", "77");
         pumpMessages (100);
         recorder.types.clear();
 
-        ASSERT_TRUE (velmora.loadContentItemByName (model, 0));
+        ASSERT_TRUE (velmora.getContent().loadItem (model, ContentKind::scene));
         pumpMessages (100);
         EXPECT_EQ (instrument.text ("Cutoff"), "33") << model;
         EXPECT_EQ (instrument.text ("Distortion Model"), model);
         const bool found = juce::String (model) == "Warm Overdrive";
         EXPECT_EQ (instrument.text ("Distortion Volume"), found ? packageVolume : sceneVolume) << model;
-        EXPECT_EQ (std::count (recorder.types.begin(), recorder.types.end(), 3), found ? 1 : 0) << model;
-        EXPECT_EQ (std::count (recorder.types.begin(), recorder.types.end(), 0), 1) << model;
-        EXPECT_EQ (velmora.getCurrentItemName (0), model) << "the model's values are part of the scene";
+        EXPECT_EQ (std::count (recorder.types.begin(), recorder.types.end(), ContentKind::distortion), found ? 1 : 0)
+            << model;
+        EXPECT_EQ (std::count (recorder.types.begin(), recorder.types.end(), ContentKind::scene), 1) << model;
+        EXPECT_EQ (velmora.getContent().getCurrentItemName (ContentKind::scene), model)
+            << "the model's values are part of the scene";
 
         // The scene's reference was taken with the model in place.
-        velmora.revertContent (0);
+        velmora.getContent().revert (ContentKind::scene);
         EXPECT_EQ (instrument.text ("Distortion Volume"), found ? packageVolume : sceneVolume) << model;
     }
-    velmora.removeListener (&recorder);
+    velmora.getContent().removeListener (&recorder);
 }
 
 TEST (VelmoraContentWiring, TheRandomizerPresetCommitsAndReverts)
@@ -430,19 +442,19 @@ TEST (VelmoraContentWiring, TheRandomizerPresetCommitsAndReverts)
     Instrument instrument (folders);
     auto& velmora = instrument.velmora();
 
-    velmora.applyRandomizerPreset (randomizerPreset ("Kept", { 2, 9 }));
-    velmora.getRandomizer().toggleNote (4);
-    EXPECT_EQ (velmora.getRandomizerPreset().name, "*Kept");
-    velmora.revertContent (11);
-    EXPECT_EQ (velmora.getRandomizerPreset(), randomizerPreset ("Kept", { 2, 9 }));
+    velmora.getContent().applyRandomizerPreset (randomizerPreset ("Kept", { 2, 9 }));
+    velmora.getContent().getRandomizer().toggleNote (4);
+    EXPECT_EQ (velmora.getContent().getRandomizerPreset().name, "*Kept");
+    velmora.getContent().revert (ContentKind::randomizer);
+    EXPECT_EQ (velmora.getContent().getRandomizerPreset(), randomizerPreset ("Kept", { 2, 9 }));
 
-    velmora.getRandomizer().toggleNote (4);
-    velmora.commitContent (11);
-    EXPECT_EQ (velmora.getBackupRandomizerPreset().allowedNotes, juce::Array<int> ({ 2, 4, 9 }));
+    velmora.getContent().getRandomizer().toggleNote (4);
+    velmora.getContent().commit (ContentKind::randomizer);
+    EXPECT_EQ (velmora.getContent().getBackupRandomizerPreset().allowedNotes, juce::Array<int> ({ 2, 4, 9 }));
 
-    velmora.setRandomizerPresetInfo (detailsOf ("Editor"));
-    EXPECT_EQ (velmora.getRandomizerPreset().details.author, "Editor");
-    EXPECT_EQ (velmora.getBackupRandomizerPreset().details.author, "Editor");
+    velmora.getContent().setRandomizerPresetInfo (detailsOf ("Editor"));
+    EXPECT_EQ (velmora.getContent().getRandomizerPreset().details.author, "Editor");
+    EXPECT_EQ (velmora.getContent().getBackupRandomizerPreset().details.author, "Editor");
 }
 
 TEST (VelmoraContentWiring, AStateHoldsTheMarksOfEditsMadeBeforeItAndKeptOutSettingsMarkNothing)
@@ -450,15 +462,15 @@ TEST (VelmoraContentWiring, AStateHoldsTheMarksOfEditsMadeBeforeItAndKeptOutSett
     ScratchFolders folders;
     Instrument instrument (folders);
     auto& velmora = instrument.velmora();
-    velmora.setCurrentItemName ("Clean", 1);
-    velmora.resetContentChanged (1);
+    velmora.getContent().setCurrentItemName ("Clean", ContentKind::synthesis);
+    velmora.getContent().resetChanged (ContentKind::synthesis);
 
     // Automation from another thread leaves the rename to the timer; a state
     // taken before the timer runs still shows the edit.
     std::thread host (
         [&] { velmora.getParameterManager().getParameterByName ("Cutoff")->setNormalisedValue (0.25f, true); });
     host.join();
-    auto state = velmora.getStateXml (false);
+    auto state = velmora.getStateCodec().getStateXml (false);
     ASSERT_NE (state, nullptr);
     const auto* scene = state->getChildByName ("ParametersState")->getChildByName ("Preset");
     Preset stored;
@@ -469,17 +481,17 @@ TEST (VelmoraContentWiring, AStateHoldsTheMarksOfEditsMadeBeforeItAndKeptOutSett
     // them marks no item, and a marked item stays marked.
     for (const bool markedBefore : { false, true })
     {
-        velmora.setCurrentItemName ("Clean", 1);
-        velmora.resetContentChanged (1);
+        velmora.getContent().setCurrentItemName ("Clean", ContentKind::synthesis);
+        velmora.getContent().resetChanged (ContentKind::synthesis);
         if (markedBefore)
-            velmora.markContentChanged (1);
+            velmora.getContent().markChanged (ContentKind::synthesis);
 
         Preset keptOut;
         keptOut.addValue (ParamId::pitchBendRange, markedBefore ? "5" : "9");
-        velmora.loadPreset (&keptOut, BasePlugin::notPresetableContentType, true);
+        velmora.getContentTypes().loadPreset (&keptOut, ContentTypes::notPresetableType, true);
         pumpMessages (100);
         EXPECT_EQ (instrument.text ("Pitch Bend Range"), markedBefore ? "5" : "9");
-        EXPECT_EQ (velmora.getCurrentItemName (1), markedBefore ? "*Clean" : "Clean");
+        EXPECT_EQ (velmora.getContent().getCurrentItemName (ContentKind::synthesis), markedBefore ? "*Clean" : "Clean");
     }
 }
 
@@ -491,13 +503,13 @@ TEST (VelmoraContentWiring, KeptOutSettingsAreNeitherSavedNorLoadedWithAnyPreset
     Instrument instrument (folders);
     auto& velmora = instrument.velmora();
     auto& parameters = velmora.getParameterManager();
-    const auto keptOut = velmora.getContentTypeRanges (BasePlugin::notPresetableContentType);
-    ASSERT_TRUE (keptOut.contains (ParamId::pitchBendRange));
+    const auto keptOut = velmora.getContentTypes().getRanges (ContentTypes::notPresetableType);
+    ASSERT_TRUE (keptOut.contains (parameterIndexOf (ParamId::pitchBendRange)));
 
     for (int type = 0; type <= 8; ++type)
     {
         Preset saved;
-        velmora.storeStateToPreset (&saved, type);
+        velmora.getContent().storeStateToPreset (&saved, type);
         for (const auto* value : saved.getValues())
             EXPECT_FALSE (keptOut.contains (value->index))
                 << parameters.getParameter (value->index)->getName() << " saved in kind " << type;
@@ -522,7 +534,7 @@ TEST (VelmoraContentWiring, KeptOutSettingsAreNeitherSavedNorLoadedWithAnyPreset
             if (keptOut.contains (index))
                 before.add (parameters.getValueText (index));
 
-        velmora.loadPreset (&listsThem, type, true);
+        velmora.getContentTypes().loadPreset (&listsThem, type, true);
 
         for (int index = 0; index < Velmora::numProductParameters; ++index)
             if (keptOut.contains (index))
@@ -532,9 +544,9 @@ TEST (VelmoraContentWiring, KeptOutSettingsAreNeitherSavedNorLoadedWithAnyPreset
 
     // Names first: the names of the inner kinds are values of the outer ones.
     for (int type = 0; type <= 8; ++type)
-        velmora.setCurrentItemName ("Clean", type);
+        velmora.getContent().setCurrentItemName ("Clean", type);
     for (int type = 0; type <= 8; ++type)
-        velmora.resetContentChanged (type);
+        velmora.getContent().resetChanged (type);
 
     for (int index = 0; index < Velmora::numProductParameters; ++index)
         if (keptOut.contains (index))
@@ -542,8 +554,8 @@ TEST (VelmoraContentWiring, KeptOutSettingsAreNeitherSavedNorLoadedWithAnyPreset
     pumpMessages (100);
 
     for (int type = 0; type <= 8; ++type)
-        if (velmora.getPresetChangeDetector (type) != nullptr)
-            EXPECT_EQ (velmora.getCurrentItemName (type), "Clean") << "kind " << type;
+        if (velmora.getContent().getChangeDetector (type) != nullptr)
+            EXPECT_EQ (velmora.getContent().getCurrentItemName (type), "Clean") << "kind " << type;
 }
 
 TEST (VelmoraContentWiring, FavouritesOfFactoryAndUserItemsOutliveTheInstance)
@@ -554,8 +566,9 @@ TEST (VelmoraContentWiring, FavouritesOfFactoryAndUserItemsOutliveTheInstance)
     {
         Instrument instrument (folders);
         auto& velmora = instrument.velmora();
-        ASSERT_TRUE (velmora.getUserContent (1)->saveItem ("Liked"));
-        for (auto* source : { velmora.getFactoryContent (3), velmora.getUserContent (1) })
+        ASSERT_TRUE (velmora.getContent().getUserSource (ContentKind::synthesis)->saveItem ("Liked"));
+        for (auto* source : { velmora.getContent().getFactorySource (ContentKind::distortion),
+                              velmora.getContent().getUserSource (ContentKind::synthesis) })
         {
             auto* item = source->getItems().getFirst();
             ASSERT_NE (item, nullptr);
@@ -564,12 +577,13 @@ TEST (VelmoraContentWiring, FavouritesOfFactoryAndUserItemsOutliveTheInstance)
     }
 
     Instrument later (folders);
-    for (auto* source : { later.velmora().getFactoryContent (3), later.velmora().getUserContent (1) })
+    for (auto* source : { later.velmora().getContent().getFactorySource (ContentKind::distortion),
+                          later.velmora().getContent().getUserSource (ContentKind::synthesis) })
     {
         source->refresh (true);
         auto* item = source->getItems().getFirst();
         ASSERT_NE (item, nullptr);
-        EXPECT_TRUE (item->favorite) << source->getContentType();
+        EXPECT_TRUE (item->favorite) << source->getContentType().number();
     }
 }
 

@@ -1,3 +1,4 @@
+#include "framework/content/PresetChangeDetector.h"
 #include "framework/xml/SafeXml.h"
 #include "instrument/Velmora.h"
 #include "instrument/VelmoraParameterManager.h"
@@ -80,7 +81,7 @@ TEST (VelmoraDefaultState, IsACompletePluginStateOfEveryPart)
 
     const auto scene = sectionPreset<ScenePreset> (*state, "ParametersState", manager);
     ASSERT_NE (scene, nullptr);
-    auto sceneKind = velmora.getContentTypeRanges (0);
+    auto sceneKind = velmora.getContentTypes().getRanges (0);
     sceneKind.addRange ({ ParameterManager::presetNameIndex, ParameterManager::presetNameIndex + 1 });
     auto sceneIndices = indicesOf (*scene);
     sceneIndices.addRange ({ ParameterManager::presetNameIndex, ParameterManager::presetNameIndex + 1 });
@@ -104,7 +105,7 @@ TEST (VelmoraDefaultState, IsACompletePluginStateOfEveryPart)
 
     const auto keptOut = sectionPreset (*state, "NotPresetableParams", manager);
     ASSERT_NE (keptOut, nullptr);
-    EXPECT_EQ (indicesOf (*keptOut), velmora.getContentTypeRanges (BasePlugin::notPresetableContentType));
+    EXPECT_EQ (indicesOf (*keptOut), velmora.getContentTypes().getRanges (ContentTypes::notPresetableType));
 
     const auto* map = state->getChildByName ("MidiControlMap");
     EXPECT_EQ (map->getNumChildElements(), 0) << "no controller is mapped by default";
@@ -115,7 +116,7 @@ TEST (VelmoraDefaultState, IsACompletePluginStateOfEveryPart)
     EXPECT_EQ (editor->getChildByName ("Skin")->getStringAttribute ("name"), "1180");
     const auto editorSettings = sectionPreset (*state, "Editor", manager);
     ASSERT_NE (editorSettings, nullptr);
-    EXPECT_EQ (indicesOf (*editorSettings), velmora.getContentTypeRanges (BasePlugin::editorContentType));
+    EXPECT_EQ (indicesOf (*editorSettings), velmora.getContentTypes().getRanges (ContentTypes::editorType));
 }
 
 TEST (VelmoraDefaultState, EveryParameterValueIsTheDefinitionTablesDefault)
@@ -144,14 +145,15 @@ TEST (VelmoraDefaultState, EveryParameterValueIsTheDefinitionTablesDefault)
 
             // The table draws the seed's default at random; any seed will do
             // (every default state draws a new one).
-            if (value->index == ParamId::randomizerSeed)
+            if (value->index == parameterIndexOf (ParamId::randomizerSeed))
             {
                 EXPECT_TRUE (value->text.containsOnly ("-0123456789")) << value->text;
                 continue;
             }
 
-            const auto tableIndex =
-                value->index >= BasePlugin::realtimeQualityIndex ? ParamId::processingQuality : value->index;
+            const auto tableIndex = value->index >= BasePlugin::realtimeQualityIndex
+                                        ? parameterIndexOf (ParamId::processingQuality)
+                                        : value->index;
             EXPECT_EQ (value->text, table.getValueText (tableIndex))
                 << section << ": " << manager.getParameterName (value->index);
         }
@@ -170,10 +172,11 @@ TEST (VelmoraDefaultState, ANewInstanceStartsFromIt)
     Instrument instrument;
     auto& velmora = instrument.velmora();
 
-    EXPECT_EQ (velmora.getCurrentItemName (0), "Best Served with Beat");
-    EXPECT_EQ (velmora.getRandomizerPreset().name, "Classic GOA");
-    EXPECT_EQ (velmora.getPresetObject (0)->getName(), "Best Served with Beat") << "committed at start-up";
-    EXPECT_FALSE (velmora.getPresetChangeDetector (0)->isChanged());
+    EXPECT_EQ (velmora.getContent().getCurrentItemName (ContentKind::scene), "Best Served with Beat");
+    EXPECT_EQ (velmora.getContent().getRandomizerPreset().name, "Classic GOA");
+    EXPECT_EQ (velmora.getContent().getReference (ContentKind::scene)->getName(), "Best Served with Beat")
+        << "committed at start-up";
+    EXPECT_FALSE (velmora.getContent().getChangeDetector (ContentKind::scene)->isChanged());
 }
 
 } // namespace VelmoraDefaultStateTest

@@ -6,6 +6,7 @@
 #include "instrument/LoadedVelmoraManager.h"
 #include "instrument/Velmora.h"
 #include "instrument/parameters/LimiterCurveParameters.h"
+#include "instrument/parameters/ParamIndexSets.h"
 
 #include <VelmoraParameterIds.h>
 
@@ -28,9 +29,9 @@ namespace
 {
 using Manager = VelmoraParameterManager;
 
-constexpr int accented = ParamId::accentedNoteVelocity;
-constexpr int nonAccented = ParamId::nonAccentedNoteVelocity;
-constexpr int fxChainOrder = ParamId::fxChainOrder;
+constexpr int accented = parameterIndexOf (ParamId::accentedNoteVelocity);
+constexpr int nonAccented = parameterIndexOf (ParamId::nonAccentedNoteVelocity);
+constexpr int fxChainOrder = parameterIndexOf (ParamId::fxChainOrder);
 
 Parameter& parameterNamed (const ParameterManager& manager, const char* name)
 {
@@ -437,7 +438,7 @@ TEST (VelmoraParameterManager, InvalidEffectOrdersAreRepairedOnEveryPath)
               juce::OwnedArray<ParameterValue> values;
               values.add (new ParameterValue (fxChainOrder, "01334"));
               m.applyPresetValues (
-                  values, ParameterIndexRanges { juce::Range<int> (ParamId::waveform, ParamId::synthesisPreset) });
+                  values, ParameterIndexRanges { indexRangeOf (ParamGroup::synthesis.through (ParamGroup::master)) });
           },
           1342 },
         { "state text", [] (Manager& m) { m.setValueFromText (fxChainOrder, "11111"); }, 10432 },

@@ -64,11 +64,11 @@ struct Instrument
 
         // Each test writes the patterns it plays over the default scene's.
         const PatternBank empty ("Empty");
-        velmora.getSequencerBank().copyPatternsFrom (empty);
-        velmora.getArpeggiatorBank().copyPatternsFrom (empty);
+        velmora.getContent().getSequencerBank().copyPatternsFrom (empty);
+        velmora.getContent().getArpeggiatorBank().copyPatternsFrom (empty);
     }
 
-    void set (int index, int value) { velmora.getParameterManager().getParameter (index)->setIntValue (value, true); }
+    void set (ParamId id, int value) { velmora.getParameterManager().getParameter (id)->setIntValue (value, true); }
 
     /** One block of n samples with the given input; returns whether it sounded. */
     bool block (int n, juce::MidiBuffer input = {})
@@ -145,7 +145,7 @@ TEST (VelmoraPlayModes, SequencerStepsSoundAndLeaveAtTheirSampleWhateverTheBlock
     for (const auto& sizes : blockings)
     {
         Instrument instrument;
-        Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
+        Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank());
         instrument.playHead.playing = true;
         instrument.play (23000, sizes);
 
@@ -168,8 +168,8 @@ TEST (VelmoraPlayModes, EachModeRoutesHostNotesAndSendsItsOwnMidiOut)
          { Case { external, true, false }, Case { sequencer, false, true }, Case { arpeggio, false, true } })
     {
         Instrument instrument;
-        Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
-        Instrument::fillWithNotes (instrument.velmora.getArpeggiatorBank());
+        Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank());
+        Instrument::fillWithNotes (instrument.velmora.getContent().getArpeggiatorBank());
         instrument.set (ParamId::playMode, c.mode);
         instrument.playHead.playing = true;
         instrument.block (64);
@@ -196,7 +196,7 @@ TEST (VelmoraPlayModes, EachModeRoutesHostNotesAndSendsItsOwnMidiOut)
 TEST (VelmoraPlayModes, MidiOutOffSendsNothing)
 {
     Instrument instrument;
-    Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
+    Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank());
     instrument.set (ParamId::enableMidiOut, 0);
     instrument.playHead.playing = true;
     instrument.play (20000, { 512 });
@@ -206,7 +206,7 @@ TEST (VelmoraPlayModes, MidiOutOffSendsNothing)
 TEST (VelmoraPlayModes, AccentedStepsUseTheTableVelocityAndTheThresholdFollowsThePlayMode)
 {
     Instrument instrument;
-    auto& bank = instrument.velmora.getSequencerBank();
+    auto& bank = instrument.velmora.getContent().getSequencerBank();
     Instrument::fillWithNotes (bank);
     setStepFlags (bank.getPattern (0)->getStep (0), StepBits::accent, true);
     instrument.playHead.playing = true;
@@ -220,7 +220,7 @@ TEST (VelmoraPlayModes, AccentedStepsUseTheTableVelocityAndTheThresholdFollowsTh
 
     // The core's threshold is the accented velocity while the sequencer
     // plays, parameter 105 in External; 105 does nothing in Sequencer.
-    auto& core = instrument.velmora.getEngine();
+    auto& core = instrument.velmora.getProcessor().getEngine();
     auto& manager = instrument.velmora.getParameterManager();
     EXPECT_EQ (core.getAccentThreshold(), 96);
     manager.getParameter (ParamId::accentVelocityThreshold)->setIntValue (50, true);
@@ -240,15 +240,16 @@ TEST (VelmoraPlayModes, ASelectedPatternPastTheBankKeepsThePatternThatPlays)
     for (const int selected : { 47, 48, 60, 64 })
     {
         Instrument instrument;
-        Instrument::fillWithNotes (instrument.velmora.getSequencerBank(), 0);
-        Instrument::fillWithNotes (instrument.velmora.getSequencerBank(), 47);
+        Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank(), 0);
+        Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank(), 47);
         instrument.velmora.getParameterManager().getParameter (ParamId::selectedPattern)->setIntValue (selected, true);
         instrument.playHead.playing = true;
         instrument.play (12000, { 512 });
 
         // A selection waits for the playing pattern's end; one past the bank
         // is no selection.
-        EXPECT_EQ (instrument.velmora.getSequencer().getRequestedPattern(), selected == 47 ? 47 : 0) << selected;
+        EXPECT_EQ (instrument.velmora.getProcessor().getSequencer().getRequestedPattern(), selected == 47 ? 47 : 0)
+            << selected;
         EXPECT_EQ (instrument.samplesWhere (isNoteOn).size(), 3u) << selected;
     }
 }
@@ -259,7 +260,7 @@ TEST (VelmoraPlayModes, ATempoThatIsNoTempoKeepsTheLastOne)
          { 0.0, -120.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
     {
         Instrument instrument;
-        Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
+        Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank());
         instrument.playHead.playing = true;
         instrument.block (512);
         instrument.playHead.bpm = bad;
@@ -272,7 +273,7 @@ TEST (VelmoraPlayModes, ATempoThatIsNoTempoKeepsTheLastOne)
 
         const auto onsets = instrument.samplesWhere (isNoteOn);
         EXPECT_EQ (onsets, (std::vector<int64_t> { 0, 5513, 11025, 16538 })) << bad;
-        EXPECT_TRUE (std::isfinite (instrument.velmora.getSequencer().getClock().getTempo())) << bad;
+        EXPECT_TRUE (std::isfinite (instrument.velmora.getProcessor().getSequencer().getClock().getTempo())) << bad;
     }
 }
 
@@ -305,7 +306,7 @@ TEST (VelmoraPlayModes, TheTempoFlagRisesOnceForEachChangeOfTheHostsTempoAndForN
         instrument.playHead.answers = block.answers;
         instrument.playHead.bpm = block.bpm;
         instrument.block (256);
-        EXPECT_EQ (instrument.velmora.takeTempoChanged(), block.raised) << block.bpm;
+        EXPECT_EQ (instrument.velmora.getProcessor().takeTempoChanged(), block.raised) << block.bpm;
     }
 
     // Two changes before the editor looks are one rise.
@@ -313,14 +314,14 @@ TEST (VelmoraPlayModes, TheTempoFlagRisesOnceForEachChangeOfTheHostsTempoAndForN
     instrument.block (256);
     instrument.playHead.bpm = 101.0;
     instrument.block (256);
-    EXPECT_TRUE (instrument.velmora.takeTempoChanged());
-    EXPECT_FALSE (instrument.velmora.takeTempoChanged());
+    EXPECT_TRUE (instrument.velmora.getProcessor().takeTempoChanged());
+    EXPECT_FALSE (instrument.velmora.getProcessor().takeTempoChanged());
 }
 
 TEST (VelmoraPlayModes, APlayHeadWithoutAnAnswerLeavesTheTransportRunning)
 {
     Instrument instrument;
-    Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
+    Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank());
     instrument.playHead.playing = true;
     instrument.block (512);
     instrument.playHead.answers = false;
@@ -333,8 +334,8 @@ TEST (VelmoraPlayModes, LeavingTheSequencerForExternalEndsItsNotesAtMidiOut)
     for (const int from : { sequencer, arpeggio })
     {
         Instrument instrument;
-        Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
-        Instrument::fillWithNotes (instrument.velmora.getArpeggiatorBank());
+        Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank());
+        Instrument::fillWithNotes (instrument.velmora.getContent().getArpeggiatorBank());
         instrument.set (ParamId::playMode, from);
         instrument.playHead.playing = true;
         juce::MidiBuffer held;
@@ -353,7 +354,7 @@ TEST (VelmoraPlayModes, ArpeggiatorPitchesStayWithinMidi)
 {
     // The step's octave moves the held note up to seven octaves.
     Instrument instrument;
-    auto& pattern = *instrument.velmora.getArpeggiatorBank().getPattern (0);
+    auto& pattern = *instrument.velmora.getContent().getArpeggiatorBank().getPattern (0);
     for (int step = 0; step < Pattern::maxLength; ++step)
     {
         setStepNote (pattern.getStep (step), 0);
@@ -378,10 +379,14 @@ TEST (VelmoraPlayModes, NotesBelowTwentyFourPressThePatternEditSwitches)
     Instrument instrument;
     instrument.block (64);
     auto& manager = instrument.velmora.getParameterManager();
-    std::map<int, int> pressed { { 12, 168 }, { 13, 162 }, { 14, 167 }, { 15, 163 },
-                                 { 16, 169 }, { 18, 164 }, { 20, 165 }, { 22, 166 } };
+    std::map<int, ParamId> pressed {
+        { 12, ParamId::patternToggleSlide },       { 13, ParamId::patternToggleOctaveMinus1 },
+        { 14, ParamId::patternToggleAccent },      { 15, ParamId::patternToggleOctaveBase },
+        { 16, ParamId::patternToggleVibrato },     { 18, ParamId::patternToggleOctavePlus1 },
+        { 20, ParamId::patternToggleOctavePlus2 }, { 22, ParamId::patternToggleOctavePlus3 }
+    };
     for (int note = 0; note < 12; ++note)
-        pressed[note] = 150 + note;
+        pressed[note] = ParamRange { ParamId::patternToggleNoteC, ParamId::patternToggleNoteB }.at (note);
 
     for (int note = 0; note <= 24; ++note)
     {
@@ -390,11 +395,12 @@ TEST (VelmoraPlayModes, NotesBelowTwentyFourPressThePatternEditSwitches)
         instrument.block (64, on);
 
         int numPressed = 0;
-        for (int index = ParamId::patternToggleNoteC; index <= ParamId::patternToggleVibrato; ++index)
+        for (const auto index : ParamRange { ParamId::patternToggleNoteC, ParamId::patternToggleVibrato })
             if (manager.getParameter (index)->getBoolValue())
             {
                 ++numPressed;
-                EXPECT_TRUE (pressed.count (note) == 1 && pressed.at (note) == index) << note << " pressed " << index;
+                EXPECT_TRUE (pressed.count (note) == 1 && pressed.at (note) == index)
+                    << note << " pressed " << parameterIndexOf (index);
             }
         EXPECT_EQ (numPressed, pressed.count (note)) << note;
 
@@ -415,17 +421,17 @@ TEST (VelmoraPlayModes, NotePreviewSoundsTheEnteredStepOnlyInTheVoice)
 
     StepWord step { 0 };
     setStepPitch (step, 45);
-    instrument.velmora.getNotePreview().post (&step);
+    instrument.velmora.getProcessor().getNotePreview().post (&step);
     bool sounded = false;
     for (int i = 0; i < 20; ++i)
         sounded = instrument.block (512) || sounded;
     EXPECT_TRUE (sounded);
-    EXPECT_TRUE (instrument.velmora.getNotePreview().isSounding());
+    EXPECT_TRUE (instrument.velmora.getProcessor().getNotePreview().isSounding());
 
     // Start/Stop ends the preview; nothing of it ever left at MIDI out.
     instrument.set (ParamId::sequencerStartStop, 1);
     instrument.block (64);
-    EXPECT_FALSE (instrument.velmora.getNotePreview().isSounding());
+    EXPECT_FALSE (instrument.velmora.getProcessor().getNotePreview().isSounding());
     EXPECT_TRUE (instrument.samplesWhere (isNoteOn).empty());
     EXPECT_TRUE (instrument.samplesWhere (isNoteOff).empty());
 }
@@ -438,7 +444,7 @@ TEST (VelmoraPlayModes, WithHostLinkAJumpOrLoopPlaysTheStepItLandsInAtTheBlockSt
     for (const int blockSize : { 64, 512, 4096 })
     {
         Instrument instrument;
-        Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
+        Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank());
         instrument.set (ParamId::hostLink, 1);
         instrument.playHead.playing = true;
         instrument.play (8192, { blockSize });
@@ -463,7 +469,7 @@ TEST (VelmoraPlayModes, WithHostLinkAJumpOrLoopPlaysTheStepItLandsInAtTheBlockSt
 TEST (VelmoraPlayModes, TheHostStoppingEndsTheNoteAtMidiOut)
 {
     Instrument instrument;
-    Instrument::fillWithNotes (instrument.velmora.getSequencerBank());
+    Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank());
     instrument.playHead.playing = true;
     instrument.play (1024, { 512 });
     instrument.sent.clear();
@@ -477,7 +483,7 @@ TEST (VelmoraPlayModes, TheHostStoppingEndsTheNoteAtMidiOut)
 TEST (VelmoraPlayModes, InHostSequencerModeATriggerNoteStartsItsPatternOnItsSample)
 {
     Instrument instrument;
-    Instrument::fillWithNotes (instrument.velmora.getSequencerBank(), 2);
+    Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank(), 2);
     instrument.set (ParamId::sequencerMode, 1);
     instrument.block (512);
     instrument.sent.clear();
@@ -488,7 +494,7 @@ TEST (VelmoraPlayModes, InHostSequencerModeATriggerNoteStartsItsPatternOnItsSamp
     instrument.play (6000, { 512 });
 
     EXPECT_EQ (instrument.samplesWhere (isNoteOn), (std::vector<int64_t> { 512 + 100, 512 + 100 + 5513 }));
-    EXPECT_EQ (instrument.velmora.getSequencer().getCurrentPattern(), 2);
+    EXPECT_EQ (instrument.velmora.getProcessor().getSequencer().getCurrentPattern(), 2);
 }
 
 TEST (VelmoraPlayModes, TheSequencersNewsReachesTheMessageThreadFromTheParametersTimer)
@@ -501,7 +507,7 @@ TEST (VelmoraPlayModes, TheSequencersNewsReachesTheMessageThreadFromTheParameter
     } recorder;
 
     Instrument instrument;
-    instrument.velmora.getSequencer().addListener (&recorder);
+    instrument.velmora.getProcessor().getSequencer().addListener (&recorder);
     instrument.playHead.playing = true;
     instrument.block (512);
     EXPECT_EQ (recorder.started, 0) << "never from the audio callback";
@@ -512,7 +518,7 @@ TEST (VelmoraPlayModes, TheSequencersNewsReachesTheMessageThreadFromTheParameter
     instrument.block (512);
     pumpMessages (200);
     EXPECT_EQ (recorder.stopped, 1);
-    instrument.velmora.getSequencer().removeListener (&recorder);
+    instrument.velmora.getProcessor().getSequencer().removeListener (&recorder);
 }
 
 } // namespace VelmoraPlayModesTest

@@ -20,8 +20,8 @@ struct Instrument
         : processor (Velmora::getBusesProperties(), std::make_unique<Velmora>(), &folders.roots)
     {
         processor.prepareToPlay (rateHz, blockSize);
-        for (const int active : { ParamId::distortionActive, ParamId::eqActive, ParamId::delayActive,
-                                  ParamId::reverbActive, ParamId::chorusActive, ParamId::limiterActive })
+        for (const auto active : { ParamId::distortionActive, ParamId::eqActive, ParamId::delayActive,
+                                   ParamId::reverbActive, ParamId::chorusActive, ParamId::limiterActive })
             if (active != ParamId::limiterActive)
                 manager().getParameter (active)->setNormalisedValue (1.0f, true);
     }
@@ -61,11 +61,14 @@ struct Instrument
     PluginAudioProcessor processor;
 };
 
-const std::vector<juce::Range<int>> effectGroups {
-    { ParamId::distortionActive, ParamId::eqActive },     { ParamId::eqActive, ParamId::delayActive },
-    { ParamId::delayActive, ParamId::reverbActive },      { ParamId::reverbActive, ParamId::chorusActive },
-    { ParamId::chorusActive, ParamId::limiterActive },    { ParamId::limiterActive, ParamId::pitchBendRange },
-    { ParamId::distortionTiltActive, ParamTable::count },
+const std::vector<ParamRange> effectGroups {
+    ParamGroup::distortion,
+    ParamGroup::eq,
+    ParamGroup::delay,
+    ParamGroup::reverb,
+    ParamGroup::chorus,
+    ParamGroup::limiter,
+    ParamGroup::distortionInternal,
 };
 } // namespace
 
@@ -80,8 +83,8 @@ TEST (VelmoraRobustness, EveryEffectParameterAtBothEndsStaysFiniteAndBounded)
     {
         Instrument instrument (rate);
 
-        for (const auto group : effectGroups)
-            for (int index = group.getStart(); index < group.getEnd(); ++index)
+        for (const auto& group : effectGroups)
+            for (const auto index : group)
             {
                 auto* parameter = instrument.manager().getParameter (index);
                 if (parameter == nullptr || dynamic_cast<StringParameter*> (parameter) != nullptr)
@@ -107,7 +110,7 @@ TEST (VelmoraRobustness, AllParametersAtOneEndTogether)
         Instrument instrument (48000.0);
         for (int index = 0; index < Velmora::numProductParameters; ++index)
             if (auto* parameter = instrument.manager().getParameter (index))
-                if (dynamic_cast<StringParameter*> (parameter) == nullptr && index != ParamId::playMode)
+                if (dynamic_cast<StringParameter*> (parameter) == nullptr && ! parameter->is (ParamId::playMode))
                     parameter->setNormalisedValue (end, true);
 
         EXPECT_LT (instrument.renderPeak (40), 1000.0f) << end;

@@ -125,16 +125,16 @@ TEST (VelmoraStateLayout, AProjectKeepsBothBanksAndTheRandomizerPreset)
     auto& velmora = static_cast<Velmora&> (source.processor.getPlugin());
     for (int slot = 0; slot < PatternBank::numPatterns; ++slot)
     {
-        auto* sequence = velmora.getSequencerBank().getPattern (slot);
+        auto* sequence = velmora.getContent().getSequencerBank().getPattern (slot);
         sequence->setName ("Line " + juce::String (slot));
         setStepPitch (sequence->getStep (slot % 16), slot);
-        setStepPitch (velmora.getArpeggiatorBank().getPattern (slot)->getStep (0), 47 - slot);
+        setStepPitch (velmora.getContent().getArpeggiatorBank().getPattern (slot)->getStep (0), 47 - slot);
     }
     RandomizerPreset randomizer;
     randomizer.name = "Fifths";
     randomizer.allowedNotes = { 0, 7 };
     randomizer.vibratoEnabled = false;
-    velmora.applyRandomizerPreset (randomizer);
+    velmora.getContent().applyRandomizerPreset (randomizer);
     source.setText ("Cutoff", "21");
     const auto state = source.save();
     ASSERT_NE (state, nullptr);
@@ -144,12 +144,13 @@ TEST (VelmoraStateLayout, AProjectKeepsBothBanksAndTheRandomizerPreset)
     auto& restored = static_cast<Velmora&> (target.processor.getPlugin());
     for (int slot = 0; slot < PatternBank::numPatterns; ++slot)
     {
-        const auto* sequence = restored.getSequencerBank().getPattern (slot);
+        const auto* sequence = restored.getContent().getSequencerBank().getPattern (slot);
         EXPECT_EQ (sequence->getName(), "Line " + juce::String (slot));
         EXPECT_EQ (getStepPitch (sequence->getStep (slot % 16)), slot) << slot;
-        EXPECT_EQ (getStepPitch (restored.getArpeggiatorBank().getPattern (slot)->getStep (0)), 47 - slot) << slot;
+        EXPECT_EQ (getStepPitch (restored.getContent().getArpeggiatorBank().getPattern (slot)->getStep (0)), 47 - slot)
+            << slot;
     }
-    EXPECT_EQ (restored.getRandomizerPreset(), randomizer);
+    EXPECT_EQ (restored.getContent().getRandomizerPreset(), randomizer);
     EXPECT_EQ (target.text ("Cutoff"), "21");
 
     // Saved again, the project is the same project.
@@ -168,13 +169,13 @@ TEST (VelmoraStateLayout, AStateWithoutBanksOrRandomizerRestoresItsValuesAndEmpt
 
     Instrument target;
     auto& velmora = static_cast<Velmora&> (target.processor.getPlugin());
-    setStepPitch (velmora.getSequencerBank().getPattern (3)->getStep (0), 40);
+    setStepPitch (velmora.getContent().getSequencerBank().getPattern (3)->getStep (0), 40);
     target.restore (*state);
 
     EXPECT_EQ (target.text ("Cutoff"), "64");
-    EXPECT_EQ (getStepPitch (velmora.getSequencerBank().getPattern (3)->getStep (0)), -1)
+    EXPECT_EQ (getStepPitch (velmora.getContent().getSequencerBank().getPattern (3)->getStep (0)), -1)
         << "the project was saved without patterns";
-    EXPECT_EQ (velmora.getRandomizerPreset(), RandomizerPreset());
+    EXPECT_EQ (velmora.getContent().getRandomizerPreset(), RandomizerPreset());
 }
 
 } // namespace VelmoraStateLayoutTest

@@ -36,7 +36,6 @@ public:
     juce::String getBranch() const override { return branch; }
     juce::String getVersionString() const override { return versionString; }
     juce::String getProductId() const override { return "TestProduct"; }
-    bool hasGenericPresets() const override { return false; }
     juce::SparseSet<int> getHostParameterRanges() const override { return hostRanges; }
     BasePluginCore* getCore() override { return nullptr; }
     juce::String getDeveloperPassphraseDigest() const override { return passphraseDigest; }

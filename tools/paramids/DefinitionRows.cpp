@@ -187,10 +187,11 @@ void fillValues (const PlainXmlElement& element, DefinitionRow& row)
     }
 }
 
-DefinitionRow readRow (const PlainXmlElement& element)
+DefinitionRow readRow (const PlainXmlElement& element, const std::string& group)
 {
     DefinitionRow row;
     row.line = element.line;
+    row.group = group;
     row.name = attributeOf (element, "name");
 
     if (row.name.empty())
@@ -255,14 +256,78 @@ std::vector<DefinitionRow> readDefinitionRows (const PlainXmlElement& root)
     for (const auto& child : root.children)
     {
         if (child.tag == "param")
-            rows.push_back (readRow (child));
+            rows.push_back (readRow (child, {}));
         else if (child.tag == "group")
             for (const auto& member : child.children)
                 if (member.tag == "param")
-                    rows.push_back (readRow (member));
+                    rows.push_back (readRow (member, attributeOf (child, "name")));
     }
 
     refuseRepeats (rows);
     std::sort (rows.begin(), rows.end(), [] (const auto& a, const auto& b) { return a.index < b.index; });
     return rows;
+}
+
+std::vector<DefinitionGroup> groupsOf (const std::vector<DefinitionRow>& rows, const PlainXmlElement& root)
+{
+    std::vector<DefinitionGroup> groups;
+    std::map<std::string, int> lineOfName;
+    std::map<std::string, const DefinitionGroup*> byIdentifier;
+
+    for (const auto& child : root.children)
+    {
+        if (child.tag != "group")
+            continue;
+
+        DefinitionGroup group;
+        group.name = attributeOf (child, "name");
+        group.line = child.line;
+
+        if (group.name.empty())
+            throw DefinitionError::atLine (child.line, "a group needs a name");
+
+        // Two groups of one name would hold each other's rows.
+        if (const auto [found, added] = lineOfName.emplace (group.name, group.line); ! added)
+            throw DefinitionError::atLine (group.line, "the group name \"" + group.name + "\" is taken (line "
+                                                           + std::to_string (found->second) + ")");
+
+        try
+        {
+            group.identifier = identifierForName (group.name);
+        }
+        catch (const DefinitionError& error)
+        {
+            throw DefinitionError::atLine (child.line, error.what());
+        }
+
+        std::vector<const DefinitionRow*> members;
+        for (const auto& row : rows)
+            if (row.group == group.name)
+                members.push_back (&row);
+
+        if (members.empty())
+            throw DefinitionError::atLine (child.line, "the group \"" + group.name + "\" holds no parameter");
+
+        // The rows are sorted by index, so the members are too.
+        group.first = members.front()->index;
+        group.last = members.back()->index;
+
+        for (const auto& row : rows)
+            if (row.index > group.first && row.index < group.last && row.group != group.name)
+                throw DefinitionError::atLine (row.line, "\"" + row.name
+                                                             + "\" lies among the parameters of the group \""
+                                                             + group.name + "\" but is not one of them");
+
+        groups.push_back (group);
+    }
+
+    for (const auto& group : groups)
+    {
+        if (const auto [found, added] = byIdentifier.emplace (group.identifier, &group); ! added)
+            throw DefinitionError::atLine (group.line, "the groups \"" + group.name + "\" and \"" + found->second->name
+                                                           + "\" would both be named " + group.identifier);
+    }
+
+    std::sort (groups.begin(), groups.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+    return groups;
 }

@@ -30,6 +30,18 @@ struct DefinitionRow
     bool descending = false; // the table writes min above max
     bool randomDefault = false; // an int started from the clock
     std::string defaultText; // the "value" attribute as written
+    std::string group; // the name of the group that holds it; empty directly below the root
+    int line = 0;
+};
+
+/** A group of the table as the run of its parameters: every row of the
+    table whose index lies between first and last (inclusive) belongs to it. */
+struct DefinitionGroup
+{
+    std::string name;
+    std::string identifier; // named by the rule of ParameterNaming.h
+    int first = 0;
+    int last = 0;
     int line = 0;
 };
 
@@ -47,3 +59,11 @@ struct DefinitionRow
     (a missing or malformed index or number, a start value that is no
     choice, a switch word the kind does not know, an unknown type). */
 std::vector<DefinitionRow> readDefinitionRows (const PlainXmlElement& root);
+
+/** The groups of the rows (readDefinitionRows's result), in index order.
+    Throws DefinitionError for a group without a name or a parameter, two
+    groups that give the same identifier, and a group whose parameters do
+    not follow one another in the table (a row of another group, or of
+    none, lies between its first and its last), since code takes a group
+    for the run from its first parameter to its last. */
+std::vector<DefinitionGroup> groupsOf (const std::vector<DefinitionRow>& rows, const PlainXmlElement& root);

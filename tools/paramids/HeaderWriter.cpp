@@ -78,10 +78,109 @@ const char* kindName (DefinitionKind kind)
     return "";
 }
 
+std::string identifierAt (const std::vector<DefinitionRow>& rows, int index)
+{
+    for (const auto& row : rows)
+        if (row.index == index)
+            return row.identifier;
+
+    return {};
+}
+
 const char* boolLiteral (bool value)
 {
     return value ? "true" : "false";
 }
+
+constexpr const char* identityPart = R"(
+/** The index of a ParamId, for the framework, which counts parameters by
+    index: its lookups find this function by argument-dependent lookup and so
+    take a ParamId where they take an index. */
+constexpr int parameterIndexOf (ParamId id) noexcept
+{
+    return static_cast<int> (id);
+}
+
+/** The ParamId of an index that comes from data (a parameter's own index, a
+    preset's entry). An index without a row gives a ParamId that no name
+    stands for: ParamTable::find tells whether the table holds it. */
+constexpr ParamId paramIdAt (int index) noexcept
+{
+    return static_cast<ParamId> (index);
+}
+
+/** Parameters that follow one another in the table, from first to last, both
+    included: a group of the table (ParamGroup), or a run of a group that code
+    names by its ends. Offsets count from first. Every operation is constexpr;
+    one given a parameter outside the range, or an offset past it, does not
+    compile in a constant expression (and throws at run time: a fault of the
+    calling code, never of data). */
+struct ParamRange
+{
+    ParamId first;
+    ParamId last;
+
+    constexpr ParamRange (ParamId only) noexcept : first (only), last (only) {}
+    constexpr ParamRange (ParamId firstId, ParamId lastId)
+        : first (firstId), last (parameterIndexOf (firstId) <= parameterIndexOf (lastId)
+                                   ? lastId
+                                   : throw "a parameter range runs from its first parameter to its last")
+    {
+    }
+
+    constexpr int size() const noexcept { return parameterIndexOf (last) - parameterIndexOf (first) + 1; }
+    constexpr bool contains (ParamId id) const noexcept
+    {
+        return parameterIndexOf (id) >= parameterIndexOf (first) && parameterIndexOf (id) <= parameterIndexOf (last);
+    }
+    constexpr bool containsIndex (int index) const noexcept { return contains (paramIdAt (index)); }
+
+    /** The parameter at an offset of 0 to size() - 1. */
+    constexpr ParamId at (int offset) const
+    {
+        return offset >= 0 && offset < size() ? paramIdAt (parameterIndexOf (first) + offset)
+                                              : throw "the offset lies outside the parameter range";
+    }
+    /** The offset of a parameter of the range. */
+    constexpr int offsetOf (ParamId id) const
+    {
+        return contains (id) ? parameterIndexOf (id) - parameterIndexOf (first)
+                             : throw "the parameter lies outside the range";
+    }
+    /** The rest of the range from one of its parameters on. */
+    constexpr ParamRange from (ParamId member) const
+    {
+        return contains (member) ? ParamRange (member, last) : throw "the parameter lies outside the range";
+    }
+    /** The range from this one's first parameter to another range's last. */
+    constexpr ParamRange through (const ParamRange& later) const { return ParamRange (first, later.last); }
+
+    /** The half-open form [beginIndex, endIndex) of the framework's index
+        ranges. */
+    constexpr int beginIndex() const noexcept { return parameterIndexOf (first); }
+    constexpr int endIndex() const noexcept { return parameterIndexOf (last) + 1; }
+
+    /** Walks the range's parameters in index order. */
+    struct Iterator
+    {
+        int index;
+        constexpr ParamId operator*() const noexcept { return paramIdAt (index); }
+        constexpr Iterator& operator++() noexcept
+        {
+            ++index;
+            return *this;
+        }
+        constexpr bool operator!= (const Iterator& other) const noexcept { return index != other.index; }
+    };
+    constexpr Iterator begin() const noexcept { return { beginIndex() }; }
+    constexpr Iterator end() const noexcept { return { endIndex() }; }
+
+    constexpr bool operator== (const ParamRange& other) const noexcept
+    {
+        return first == other.first && last == other.last;
+    }
+};
+)";
 
 constexpr const char* definitionPart = R"(
 /** The kind of a parameter, after the definition table's "type":
@@ -141,16 +240,17 @@ constexpr const ParamDefinition* find (int index) noexcept
     return position < rows.size() ? &rows[position] : nullptr;
 }
 
-/** The row of an index the table holds. In a constant expression an index
-    without a row does not compile; bind the row to a constexpr reference
+/** The row of a parameter. In a constant expression a ParamId without a
+    row does not compile; bind the row to a constexpr reference
     (constexpr auto& range = ParamTable::of (ParamId::cutoff);) so that the
     lookup never runs in a real-time path. Positions, not pointers, are
     compared: an instrumented build does not take a comparison of a row's
     address with nullptr as a constant expression. */
-constexpr const ParamDefinition& of (int index)
+constexpr const ParamDefinition& of (ParamId id)
 {
-    return positionOf (index) < rows.size() ? rows[positionOf (index)]
-                                            : throw "the definition table has no parameter of this index";
+    return positionOf (parameterIndexOf (id)) < rows.size()
+               ? rows[positionOf (parameterIndexOf (id))]
+               : throw "the definition table has no parameter of this index";
 }
 
 /** Indices ascending, ranges ordered, start values within them. */
@@ -173,7 +273,8 @@ static_assert (ParamTable::isConsistent(), "the generated parameter table is out
 )";
 } // namespace
 
-std::string writeParameterHeader (const std::vector<DefinitionRow>& rows, const std::string& sourceName)
+std::string writeParameterHeader (const std::vector<DefinitionRow>& rows, const std::vector<DefinitionGroup>& groups,
+                                  const std::string& sourceName)
 {
     std::ostringstream out;
 
@@ -181,16 +282,26 @@ std::string writeParameterHeader (const std::vector<DefinitionRow>& rows, const 
         << "#pragma once\n\n"
         << "#include <array>\n"
         << "#include <cstddef>\n\n"
-        << "/** Every parameter's index in the definition table, named after the\n"
-        << "    parameter (the rule is in tools/paramids/ParameterNaming.h). Indices\n"
-        << "    never change: presets, host automation and controller maps store them. */\n"
-        << "namespace ParamId\n{\n";
+        << "/** Every parameter of the definition table, named after it (the rule is\n"
+        << "    in tools/paramids/ParameterNaming.h), with its index as the value.\n"
+        << "    Indices never change: presets, host automation and controller maps\n"
+        << "    store them. A scoped enumeration, so that a parameter, a host slot and\n"
+        << "    a content kind cannot stand in for one another. */\n"
+        << "enum class ParamId : int\n{\n";
 
     for (const auto& row : rows)
-        out << "inline constexpr int " << row.identifier << " = " << row.index << "; // " << stringLiteral (row.name)
-            << "\n";
+        out << "    " << row.identifier << " = " << row.index << ", // " << stringLiteral (row.name) << "\n";
 
-    out << "} // namespace ParamId\n"
+    out << "};\n" << identityPart;
+
+    out << "\n/** The groups of the definition table, each the run of its parameters. */\n"
+        << "namespace ParamGroup\n{\n";
+
+    for (const auto& group : groups)
+        out << "inline constexpr ParamRange " << group.identifier << " { ParamId::" << identifierAt (rows, group.first)
+            << ", ParamId::" << identifierAt (rows, group.last) << " }; // " << stringLiteral (group.name) << "\n";
+
+    out << "} // namespace ParamGroup\n"
         << definitionPart << "\n"
         << "/** The definition table's rows, sorted by index. */\n"
         << "namespace ParamTable\n{\n"
@@ -198,12 +309,20 @@ std::string writeParameterHeader (const std::vector<DefinitionRow>& rows, const 
         << "inline constexpr std::array<ParamDefinition, count> rows { {\n";
 
     for (const auto& row : rows)
-        out << "    { ParamId::" << row.identifier << ", " << stringLiteral (row.name) << ", "
-            << stringLiteral (row.identifier) << ", " << kindName (row.kind) << ", " << doubleLiteral (row.minimum)
-            << ", " << doubleLiteral (row.maximum) << ", " << doubleLiteral (row.defaultValue) << ", "
-            << row.choiceCount << ", " << boolLiteral (row.descending) << ", " << boolLiteral (row.randomDefault)
-            << ", " << stringLiteral (row.defaultText) << " },\n";
+        out << "    { " << row.index << ", " << stringLiteral (row.name) << ", " << stringLiteral (row.identifier)
+            << ", " << kindName (row.kind) << ", " << doubleLiteral (row.minimum) << ", " << doubleLiteral (row.maximum)
+            << ", " << doubleLiteral (row.defaultValue) << ", " << row.choiceCount << ", "
+            << boolLiteral (row.descending) << ", " << boolLiteral (row.randomDefault) << ", "
+            << stringLiteral (row.defaultText) << " },\n";
 
-    out << "} };\n" << lookupPart;
+    out << "} };\n\n";
+
+    if (! rows.empty())
+        out << "/** Every index from the table's lowest to its highest (the table may\n"
+            << "    leave some out: then count is less than all.size()). */\n"
+            << "inline constexpr ParamRange all { ParamId::" << rows.front().identifier
+            << ", ParamId::" << rows.back().identifier << " };\n";
+
+    out << lookupPart;
     return out.str();
 }

@@ -39,9 +39,11 @@ int main (int argc, char** argv)
 
     try
     {
-        const auto rows = readDefinitionRows (parsePlainXml (text.str()));
+        const auto root = parsePlainXml (text.str());
+        const auto rows = readDefinitionRows (root);
         const auto slash = tablePath.find_last_of ('/');
-        header = writeParameterHeader (rows, slash == std::string::npos ? tablePath : tablePath.substr (slash + 1));
+        header = writeParameterHeader (rows, groupsOf (rows, root),
+                                       slash == std::string::npos ? tablePath : tablePath.substr (slash + 1));
     }
     catch (const DefinitionError& error)
     {

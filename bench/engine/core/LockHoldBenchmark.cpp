@@ -30,7 +30,7 @@ void evictCaches (benchmark::State& state)
     state.ResumeTiming();
 }
 
-void setPlain (VelmoraCore& core, int index, double plain, double normalised)
+void setPlain (VelmoraCore& core, ParamId index, double plain, double normalised)
 {
     core.setParameter (index, EngineParameterValue::fromPlain (plain, normalised));
 }
@@ -87,7 +87,7 @@ void resumeAfterSceneLoad (benchmark::State& state)
     {
         evictCaches (state);
         core.suspend();
-        core.resume (0);
+        core.resume (ContentKind::scene);
     }
 }
 

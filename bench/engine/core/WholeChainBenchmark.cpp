@@ -12,7 +12,7 @@
 
 namespace
 {
-void setPlain (VelmoraCore& core, int index, double plain, double normalised)
+void setPlain (VelmoraCore& core, ParamId index, double plain, double normalised)
 {
     core.setParameter (index, EngineParameterValue::fromPlain (plain, normalised));
 }
@@ -30,8 +30,8 @@ void renderWholeChain (benchmark::State& state)
     setPlain (core, ParamId::processingQuality, quality, quality / 3.0);
     setPlain (core, ParamId::distortionActive, 1, 1.0); // distortion
     setPlain (core, ParamId::distortionDrive, 60, 0.6);
-    for (const int active : { ParamId::eqActive, ParamId::delayActive, ParamId::reverbActive, ParamId::chorusActive,
-                              ParamId::limiterActive })
+    for (const auto active : { ParamId::eqActive, ParamId::delayActive, ParamId::reverbActive, ParamId::chorusActive,
+                               ParamId::limiterActive })
         setPlain (core, active, 1, 1.0);
     setPlain (core, ParamId::eqLowGain, 6.0, 0.625); // equalizer low band +6 dB
     setPlain (core, ParamId::limiterSoftClip, 1, 1.0); // soft clipper after the limiter

@@ -23,7 +23,7 @@ int limitedChoice (int i, int last) noexcept
 }
 
 // A plain value held within its parameter's range in the definition table.
-template<int parameter>
+template<ParamId parameter>
 double limitedToRange (double v) noexcept
 {
     constexpr auto& definition = ParamTable::of (parameter);
@@ -31,7 +31,7 @@ double limitedToRange (double v) noexcept
 }
 
 // A choice held among its parameter's choices.
-template<int parameter>
+template<ParamId parameter>
 int limitedToChoices (int i) noexcept
 {
     constexpr auto& definition = ParamTable::of (parameter);
@@ -343,41 +343,6 @@ void ExtendedDistortion::setPreEq() noexcept
 }
 
 //==============================================================================
-bool ExtendedDistortion::setParameter (int index, double normalised, double plainValue) noexcept
-{
-    const int choice = (int) limited (plainValue, 0.0, 3.0);
-    const bool on = normalised >= 0.5;
-
-    switch (index)
-    {
-        case ParamId::distortionDynamics: setDynamics (normalised); break;
-        case ParamId::distortionDynamicsOrd: setDynamicsOrder (choice); break;
-        case ParamId::distortionDrive: setDrive (normalised); break;
-        case ParamId::distortionColor: setColour (normalised); break;
-        case ParamId::processingQuality: setQuality (choice); break;
-        case ParamId::distortionTiltActive: setTiltActive (on); break;
-        case ParamId::distortionTiltAmount: setTiltAmount (normalised); break;
-        case ParamId::distortionTiltFreq: setTiltFrequency (plainValue); break;
-        case ParamId::distortionClipperMode: setClipperMode (choice); break;
-        case ParamId::distortionColorFreq: setColourFrequency (plainValue); break;
-        case ParamId::distortionColorReso: setColourResonance (normalised); break;
-        case ParamId::distortionColorRange: setColourRange (normalised); break;
-        case ParamId::distortionOverdrvKnee: setOverdriveKnee (normalised); break;
-        case ParamId::distortionBias: setBias (plainValue); break;
-        case ParamId::distortionPreampMin: setPreampMin (normalised); break;
-        case ParamId::distortionPreampMax: setPreampMax (normalised); break;
-        case ParamId::distortionPreHpFreq: setPreHighPassFrequency (plainValue); break;
-        case ParamId::distortionPreEqActive: setPreEqActive (on); break;
-        case ParamId::distortionPreEqGain: setPreEqGain (plainValue); break;
-        case ParamId::distortionPreEqFreq: setPreEqFrequency (plainValue); break;
-        case ParamId::distortionPreEqWidth: setPreEqWidth (plainValue); break;
-        case ParamId::distortionPostHpFreq: setPostHighPassFrequency (plainValue); break;
-        case ParamId::distortionVolume: setVolume (plainValue); break;
-        default: return false;
-    }
-    return true;
-}
-
 void ExtendedDistortion::setDynamics (double normalised) noexcept
 {
     dynamics.setThreshold (-40.0 * limitToUnitRange (normalised));

@@ -35,8 +35,8 @@
     ----------------------
     The voice owns the unit as a concrete member (in place of the pass-through
     VoiceDistortionInsert) and the core forwards the distortion's parameters
-    and the processing quality to it through setParameter, which hands each
-    to its setter below: a knob position 0..1 where the setter's argument is
+    and the processing quality to it through its routing
+    (BlockParameterRouting), which hands each to its setter below: a knob position 0..1 where the setter's argument is
     named normalised, else the plain value in the setter's unit (a choice as
     its position). Switching the distortion on and off stays with the voice:
     it switches its 20 ms crossfade and resets the unit when switched on.
@@ -120,12 +120,8 @@ public:
     bool isStateFinite() const noexcept;
 
     //==============================================================================
-    /** The dispatch to the setters below, by definition-table index (ParamId):
-        the parameter's normalised value and its plain value (for switches and
-        choices the choice index). Returns false for an index the unit does
-        not handle. */
-    bool setParameter (int index, double normalised, double plainValue) noexcept;
-
+    // The settings, each in its own terms: the core's parameter routing
+    // (BlockParameterRouting) hands the product's parameters to them.
     void setDynamics (double normalised) noexcept; // threshold -40 n dB
     void setDynamicsOrder (int order) noexcept; // 0 before the model, 1 after it
     void setDrive (double normalised) noexcept;

@@ -90,14 +90,14 @@ struct ApproximationsChoice
     const bool buildChoice = math_approximations::isEnabled();
 };
 
-void setNormalised (VelmoraCore& core, int index, double normalised)
+void setNormalised (VelmoraCore& core, ParamId index, double normalised)
 {
     const auto& definition = ParamTable::of (index);
     const double plain = definition.minimum + normalised * (definition.maximum - definition.minimum);
     core.setParameter (index, EngineParameterValue::fromPlain (plain, normalised));
 }
 
-void setChoice (VelmoraCore& core, int index, int choice)
+void setChoice (VelmoraCore& core, ParamId index, int choice)
 {
     const auto& definition = ParamTable::of (index);
     const double last = definition.maximum > definition.minimum ? definition.maximum - definition.minimum : 1.0;
@@ -132,8 +132,8 @@ std::vector<float> renderBassLine (const Case& c, bool approximate)
     }
     if (c.effects)
     {
-        for (const int active : { ParamId::eqActive, ParamId::delayActive, ParamId::reverbActive, ParamId::chorusActive,
-                                  ParamId::limiterActive, ParamId::limiterSoftClip })
+        for (const auto active : { ParamId::eqActive, ParamId::delayActive, ParamId::reverbActive,
+                                   ParamId::chorusActive, ParamId::limiterActive, ParamId::limiterSoftClip })
             setNormalised (*core, active, 1.0);
         setNormalised (*core, ParamId::eqLowGain, 0.8);
         setNormalised (*core, ParamId::limiterGain, 0.4);

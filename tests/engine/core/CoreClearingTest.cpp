@@ -19,7 +19,7 @@ namespace CoreClearingTest
 
 namespace
 {
-void setPlain (VelmoraCore& core, int index, double plain, double normalised)
+void setPlain (VelmoraCore& core, ParamId index, double plain, double normalised)
 {
     core.setParameter (index, EngineParameterValue::fromPlain (plain, normalised));
 }
@@ -33,8 +33,8 @@ void renderBlock (VelmoraCore& core, int numSamples)
 /** A core with every insert on that has played for a second. */
 void preparePlayedCore (VelmoraCore& core)
 {
-    for (const int active : { ParamId::distortionActive, ParamId::eqActive, ParamId::delayActive, ParamId::reverbActive,
-                              ParamId::chorusActive, ParamId::limiterActive })
+    for (const auto active : { ParamId::distortionActive, ParamId::eqActive, ParamId::delayActive,
+                               ParamId::reverbActive, ParamId::chorusActive, ParamId::limiterActive })
         setPlain (core, active, 1, 1.0);
     prepareCore (core, 44100.0);
     core.queueNoteOn (36, 120);
@@ -50,12 +50,12 @@ struct Call
 std::vector<Call> lockedCalls()
 {
     std::vector<Call> calls;
-    for (const int index : { ParamId::delayActive, ParamId::reverbActive, ParamId::chorusActive, ParamId::eqActive,
-                             ParamId::distortionActive })
+    for (const auto index : { ParamId::delayActive, ParamId::reverbActive, ParamId::chorusActive, ParamId::eqActive,
+                              ParamId::distortionActive })
     {
-        calls.push_back ({ "switch " + std::to_string (index) + " off",
+        calls.push_back ({ "switch " + std::to_string (parameterIndexOf (index)) + " off",
                            [index] (VelmoraCore& core) { setPlain (core, index, 0, 0.0); } });
-        calls.push_back ({ "switch " + std::to_string (index) + " on",
+        calls.push_back ({ "switch " + std::to_string (parameterIndexOf (index)) + " on",
                            [index] (VelmoraCore& core) { setPlain (core, index, 1, 1.0); } });
     }
 
@@ -63,11 +63,14 @@ std::vector<Call> lockedCalls()
         calls.push_back ({ "render " + std::to_string (blockSize),
                            [blockSize] (VelmoraCore& core) { renderBlock (core, blockSize); } });
 
-    for (int contentType = 0; contentType <= 8; ++contentType)
+    for (const auto kind : ContentKinds::all)
     {
+        if (! ContentKinds::holdsParameters (kind))
+            continue;
+
         calls.push_back ({ "suspend", [] (VelmoraCore& core) { core.suspend(); } });
-        calls.push_back ({ "resume " + std::to_string (contentType),
-                           [contentType] (VelmoraCore& core) { core.resume (contentType); } });
+        calls.push_back ({ "resume " + std::to_string (ContentKinds::indexOf (kind)),
+                           [kind] (VelmoraCore& core) { core.resume (kind); } });
         calls.push_back ({ "render 512 after resume", [] (VelmoraCore& core) { renderBlock (core, 512); } });
     }
 

@@ -17,7 +17,7 @@ namespace CoreEffectLinesTest
 
 namespace
 {
-void setPlain (VelmoraCore& core, int index, double plain, double normalised)
+void setPlain (VelmoraCore& core, ParamId index, double plain, double normalised)
 {
     core.setParameter (index, EngineParameterValue::fromPlain (plain, normalised));
 }
@@ -27,9 +27,9 @@ void setPlain (VelmoraCore& core, int index, double plain, double normalised)
 void setLineEffects (VelmoraCore& core, bool on)
 {
     setPlain (core, ParamId::outputVolume, 0.0, 0.5);
-    for (const int active : { ParamId::delayActive, ParamId::reverbActive, ParamId::chorusActive })
+    for (const auto active : { ParamId::delayActive, ParamId::reverbActive, ParamId::chorusActive })
         setPlain (core, active, on ? 1 : 0, on ? 1.0 : 0.0);
-    for (const int mix : { ParamId::delayFx, ParamId::reverbFx, ParamId::chorusFx })
+    for (const auto mix : { ParamId::delayFx, ParamId::reverbFx, ParamId::chorusFx })
         setPlain (core, mix, 0.5, 0.5);
     setPlain (core, ParamId::delayTime, 0.1, 0.1);
     setPlain (core, ParamId::chorusOutputVolume, 0.0, 0.96);

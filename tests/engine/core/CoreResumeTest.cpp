@@ -21,7 +21,7 @@ namespace CoreResumeTest
 
 namespace
 {
-void setPlain (VelmoraCore& core, int index, double plain, double normalised)
+void setPlain (VelmoraCore& core, ParamId index, double plain, double normalised)
 {
     core.setParameter (index, EngineParameterValue::fromPlain (plain, normalised));
 }
@@ -37,12 +37,12 @@ enum Effect
 };
 
 const char* const effectNames[] = { "distortion", "equalizer", "delay", "reverb", "chorus" };
-constexpr int activeIndex[] = { ParamId::distortionActive, ParamId::eqActive, ParamId::delayActive,
-                                ParamId::reverbActive, ParamId::chorusActive };
+constexpr ParamId activeIndex[] = { ParamId::distortionActive, ParamId::eqActive, ParamId::delayActive,
+                                    ParamId::reverbActive, ParamId::chorusActive };
 
 struct ResumeCase
 {
-    int contentType;
+    std::optional<ContentKind> loaded; // none: content that is no kind
     std::array<bool, numEffects> resets;
     int masterFollows; // -1 always re-armed, -2 never, else re-armed when that effect is on
 };
@@ -51,17 +51,17 @@ constexpr bool all[] = { true, true, true, true, true };
 constexpr bool none[] = { false, false, false, false, false };
 
 const ResumeCase cases[] = {
-    { 0, { true, true, true, true, true }, -1 }, // scene
-    { 1, { true, true, true, true, true }, -1 }, // synthesis
-    { 2, { false, false, false, false, false }, -1 }, // calibration
-    { 3, { true, false, false, false, false }, distortion },
-    { 4, { false, true, false, false, false }, equalizer },
-    { 5, { false, false, true, false, false }, delay },
-    { 6, { false, false, false, true, false }, reverb },
-    { 7, { false, false, false, false, true }, chorus },
-    { 8, { false, false, false, false, false }, -2 },
-    { 9, { false, false, false, false, false }, -2 },
-    { 120, { false, false, false, false, false }, -2 },
+    { ContentKind::scene, { true, true, true, true, true }, -1 },
+    { ContentKind::synthesis, { true, true, true, true, true }, -1 },
+    { ContentKind::calibration, { false, false, false, false, false }, -1 },
+    { ContentKind::distortion, { true, false, false, false, false }, distortion },
+    { ContentKind::equalizer, { false, true, false, false, false }, equalizer },
+    { ContentKind::delay, { false, false, true, false, false }, delay },
+    { ContentKind::reverb, { false, false, false, true, false }, reverb },
+    { ContentKind::chorus, { false, false, false, false, true }, chorus },
+    { ContentKind::limiter, { false, false, false, false, false }, -2 },
+    { ContentKind::sequencerPatterns, { false, false, false, false, false }, -2 },
+    { std::nullopt, { false, false, false, false, false }, -2 },
 };
 
 /** Which effects stand at the values given while suspended. */
@@ -88,7 +88,8 @@ TEST (VelmoraCoreResume, EachContentTypeResetsWhatItCoversAndArmsTheMasterRamp)
         for (const auto& activeFlags : { all, none })
         {
             const std::string where =
-                "content type " + std::to_string (c.contentType) + ", effects " + (activeFlags[0] ? "on" : "off");
+                "content kind " + (c.loaded ? std::to_string (ContentKinds::indexOf (*c.loaded)) : std::string ("none"))
+                + ", effects " + (activeFlags[0] ? "on" : "off");
             VelmoraCore core;
             for (int effect = 0; effect < numEffects; ++effect)
                 setPlain (core, activeIndex[effect], activeFlags[effect] ? 1 : 0, activeFlags[effect] ? 1.0 : 0.0);
@@ -106,7 +107,7 @@ TEST (VelmoraCoreResume, EachContentTypeResetsWhatItCoversAndArmsTheMasterRamp)
             ASSERT_EQ (effectsAtNewValues (core), (std::array<bool, numEffects> {})) << where;
             ASSERT_FALSE (reverbLengthsSet (core)) << where;
 
-            core.resume (c.contentType);
+            core.resume (c.loaded);
 
             const auto reset = effectsAtNewValues (core);
             for (int effect = 0; effect < numEffects; ++effect)
@@ -143,7 +144,7 @@ TEST (VelmoraCoreResume, ASceneOrSynthesisLoadSwitchesWithoutCrossfades)
     };
     const auto setSwitches = [] (VelmoraCore& core)
     {
-        for (const int index : { ParamId::distortionActive, ParamId::eqActive, ParamId::limiterActive })
+        for (const auto index : { ParamId::distortionActive, ParamId::eqActive, ParamId::limiterActive })
             setPlain (core, index, 1.0, 1.0);
         setPlain (core, ParamId::fxChainOrder, 4321.0, 0.1);
     };
@@ -160,18 +161,18 @@ TEST (VelmoraCoreResume, ASceneOrSynthesisLoadSwitchesWithoutCrossfades)
     const auto expected = render (prepared);
     ASSERT_LE (peakOf (expected), 1.0f);
 
-    for (const int contentType : { 0, 1, 8 })
+    for (const auto kind : { ContentKind::scene, ContentKind::synthesis, ContentKind::limiter })
     {
-        SCOPED_TRACE (contentType);
+        SCOPED_TRACE (ContentKinds::indexOf (kind));
         VelmoraCore loaded;
         setLoud (loaded);
         prepareCore (loaded, 44100.0);
         loaded.suspend();
         setSwitches (loaded);
-        loaded.resume (contentType);
+        loaded.resume (kind);
         const auto out = render (loaded);
 
-        if (contentType == 8)
+        if (kind == ContentKind::limiter)
             EXPECT_NE (out, expected) << "a limiter preset fades its switch";
         else
             EXPECT_EQ (out, expected);

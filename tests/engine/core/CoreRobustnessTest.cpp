@@ -45,7 +45,7 @@ Failure checkBlock (const std::vector<float>& left, const std::vector<float>& ri
     return {};
 }
 
-void setPlain (VelmoraCore& core, int index, double plain, double normalised)
+void setPlain (VelmoraCore& core, ParamId index, double plain, double normalised)
 {
     core.setParameter (index, EngineParameterValue::fromPlain (plain, normalised));
 }
@@ -71,7 +71,7 @@ TEST (VelmoraCoreRobustness, RandomAutomationOfEveryParameterStaysFiniteAndBound
 
         const auto setRandom = [&] (const engine_parameters::Definition& d)
         {
-            if (d.index >= ParamId::tuningExtended && d.index <= ParamId::tuningFine)
+            if (ParamRange { ParamId::tuningExtended, ParamId::tuningFine }.contains (d.index))
                 core.setTuningSemitones (24.0 * unit (random) - 12.0);
             else
                 core.setParameter (d.index, engine_parameters::randomValue (d, random));
@@ -126,8 +126,9 @@ namespace
 /** A core with the distortion and every insert on, their states in use. */
 void prepareEverythingOn (VelmoraCore& core, double hostRateHz)
 {
-    for (const int active : { ParamId::distortionActive, ParamId::eqActive, ParamId::delayActive, ParamId::reverbActive,
-                              ParamId::chorusActive, ParamId::limiterActive, ParamId::limiterSoftClip })
+    for (const auto active :
+         { ParamId::distortionActive, ParamId::eqActive, ParamId::delayActive, ParamId::reverbActive,
+           ParamId::chorusActive, ParamId::limiterActive, ParamId::limiterSoftClip })
         setPlain (core, active, 1, 1.0);
     setPlain (core, ParamId::delayFeedback, 80.0, 0.8); // delay feedback
     setPlain (core, ParamId::delayFbFilterType, 1, 1.0 / 3.0); // through the low-pass

@@ -17,7 +17,7 @@ namespace CoreSilenceTest
 
 namespace
 {
-void setPlain (VelmoraCore& core, int index, double plain, double normalised)
+void setPlain (VelmoraCore& core, ParamId index, double plain, double normalised)
 {
     core.setParameter (index, EngineParameterValue::fromPlain (plain, normalised));
 }

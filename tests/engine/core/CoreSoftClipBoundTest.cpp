@@ -16,7 +16,7 @@ namespace CoreSoftClipBoundTest
 
 namespace
 {
-void set (VelmoraCore& core, int index, double plain, double normalised)
+void set (VelmoraCore& core, ParamId index, double plain, double normalised)
 {
     core.setParameter (index, EngineParameterValue::fromPlain (plain, normalised));
 }
@@ -29,7 +29,7 @@ void makeLoud (VelmoraCore& core, int quality)
 {
     struct Setting
     {
-        int index;
+        ParamId index;
         double plain, normalised;
     };
     const Setting settings[] = {

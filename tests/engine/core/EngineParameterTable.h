@@ -20,16 +20,16 @@ namespace engine_parameters
 {
 struct Definition
 {
-    int index = 0;
+    ParamId index {};
     juce::String type; // float, int, enum, state, bool
     double minimum = 0.0, maximum = 1.0; // as the table writes them (the capacitors from high to low)
     int choices = 0;
 };
 
-inline bool reachesTheEngine (int index)
+inline bool reachesTheEngine (ParamId index)
 {
-    return (index >= ParamId::waveform && index <= ParamId::bypassFx) || index == ParamId::processingQuality
-           || (index >= ParamId::distortionTiltActive && index <= ParamId::distortionVolume);
+    return ParamGroup::synthesis.through (ParamGroup::master).contains (index) || index == ParamId::processingQuality
+           || ParamGroup::distortionInternal.contains (index);
 }
 
 inline const char* typeOf (ParamKind kind)
@@ -53,11 +53,11 @@ inline std::vector<Definition> loadDefinitions()
 
     for (const auto& row : ParamTable::rows)
     {
-        if (! reachesTheEngine (row.index) || row.kind == ParamKind::string)
+        if (! reachesTheEngine (paramIdAt (row.index)) || row.kind == ParamKind::string)
             continue;
 
         Definition d;
-        d.index = row.index;
+        d.index = paramIdAt (row.index);
         d.type = typeOf (row.kind);
 
         // The switches and choices leave their range to the kind, as the table does.

@@ -27,8 +27,8 @@ void switchOnWholeNoteEcho (VelmoraCore& core)
     core.setParameter (ParamId::delayActive, on);
     core.setParameter (ParamId::delayFeedback, EngineParameterValue::fromPlain (0.0, 0.0));
     core.setParameter (ParamId::delaySync, on);
-    for (const int index : { ParamId::delayLRateNominator, ParamId::delayLRateDenominator, ParamId::delayRRateNominator,
-                             ParamId::delayRRateDenominator })
+    for (const auto index : { ParamId::delayLRateNominator, ParamId::delayLRateDenominator,
+                              ParamId::delayRRateNominator, ParamId::delayRRateDenominator })
         core.setParameter (index, EngineParameterValue::fromPlain (1.0, 0.0));
     core.setParameter (ParamId::delayFx, EngineParameterValue::fromPlain (0.5, 0.5)); // dry and wet at 1
 }
@@ -204,9 +204,9 @@ TEST_P (VelmoraCoreHostRate, TheFirstSyncedEchoComesAtItsTimeAfterTheTimeChanged
     prepareCore (core, rate);
 
     core.setParameter (ParamId::delaySync, on);
-    for (const int index : { ParamId::delayLRateNominator, ParamId::delayRRateNominator })
+    for (const auto index : { ParamId::delayLRateNominator, ParamId::delayRRateNominator })
         core.setParameter (index, EngineParameterValue::fromPlain (3.0, 2.0 / 31.0));
-    for (const int index : { ParamId::delayLRateDenominator, ParamId::delayRRateDenominator })
+    for (const auto index : { ParamId::delayLRateDenominator, ParamId::delayRRateDenominator })
         core.setParameter (index, EngineParameterValue::fromPlain (16.0, 15.0 / 31.0));
 
     core.queueNoteOn (45, 100);

@@ -61,7 +61,7 @@ TEST (VelmoraCore, HostBypassRendersSilenceAndSuspensionPassesInputThrough)
 
     core.suspend();
     EXPECT_EQ (peakOf (renderCore (core, 4410).left), 0.0f);
-    core.resume (2);
+    core.resume (ContentKind::calibration);
     EXPECT_GT (peakOf (renderCore (core, 4410).left), 0.0f);
 }
 

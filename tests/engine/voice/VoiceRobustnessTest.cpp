@@ -2,6 +2,8 @@
 
 #include <VelmoraParameterIds.h>
 
+#include "engine/core/BlockParameterRouting.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -72,16 +74,19 @@ std::string playExtremes (Rig& rig)
     return failure;
 }
 
+// The parameters the core combines into one tuning for the voice.
+constexpr ParamRange tuningParameters { ParamId::tuningExtended, ParamId::tuningFine };
+
 struct ParameterEnd
 {
-    int index;
+    ParamId index;
     double normalised;
     double plain; // the definition table's plain value at that end
 };
 
 std::string describe (const ParameterEnd& p)
 {
-    return "index " + std::to_string (p.index) + " n " + std::to_string (p.normalised) + " v "
+    return "index " + std::to_string (parameterIndexOf (p.index)) + " n " + std::to_string (p.normalised) + " v "
            + std::to_string (p.plain);
 }
 } // namespace
@@ -94,10 +99,10 @@ TEST_P (VoiceParameterEnds, FiniteBoundedAndNoSubnormalOutput)
 {
     const auto p = GetParam();
     Rig rig;
-    if (p.index >= ParamId::tuningExtended && p.index <= ParamId::tuningFine)
+    if (tuningParameters.contains (p.index))
         rig.voice->setTuningSemitones (p.plain); // the core passes the combined tuning
     else
-        ASSERT_TRUE (rig.voice->setParameter (p.index, p.normalised, p.plain)) << describe (p);
+        ASSERT_TRUE (BlockParameterRouting::toVoice (*rig.voice, p.index, p.normalised, p.plain)) << describe (p);
     rig.voice->snapSmoothedValues();
     EXPECT_EQ (playExtremes (rig), "") << describe (p);
 }
@@ -144,9 +149,10 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (VoiceParameters, IndicesOutsideTheVoiceAreNotHandled)
 {
     Voice voice;
-    for (const int index : { -1, ParamId::tuningExtended, ParamId::tuningFine, ParamId::calibrationPreset,
-                             ParamId::distortionActive, ParamId::limiterSoftClip, ParamId::fxChainOrder, 1000 })
-        EXPECT_FALSE (voice.setParameter (index, 0.5, 0.5)) << index;
+    for (const auto index :
+         { paramIdAt (-1), ParamId::tuningExtended, ParamId::tuningFine, ParamId::calibrationPreset,
+           ParamId::distortionActive, ParamId::limiterSoftClip, ParamId::fxChainOrder, paramIdAt (1000) })
+        EXPECT_FALSE (BlockParameterRouting::toVoice (voice, index, 0.5, 0.5)) << parameterIndexOf (index);
 }
 
 TEST (VoiceParameters, ExtremeNotesAndControllersStayFinite)
@@ -172,7 +178,7 @@ namespace
 void applyRandomSettings (Voice& voice, std::mt19937& random)
 {
     std::uniform_real_distribution<double> unit (0.0, 1.0);
-    for (int index = ParamId::waveform; index <= ParamId::ba662Noise; ++index)
+    for (const auto index : ParamRange { ParamId::waveform, ParamId::ba662Noise })
     {
         const double n = unit (random);
         double plain = n;
@@ -187,10 +193,10 @@ void applyRandomSettings (Voice& voice, std::mt19937& random)
             case ParamId::tm5OctaveWidth: plain = 1.0 + 0.1 * (2.0 * n - 1.0) * std::abs (2.0 * n - 1.0); break;
             default: break;
         }
-        if (index >= ParamId::tuningExtended && index <= ParamId::tuningFine)
+        if (tuningParameters.contains (index))
             voice.setTuningSemitones (24.0 * n - 12.0);
         else
-            voice.setParameter (index, n, plain);
+            BlockParameterRouting::toVoice (voice, index, n, plain);
     }
     voice.setPitchBendRange (std::floor (13.0 * unit (random)));
     voice.setPitchBend (2.0 * unit (random) - 1.0);

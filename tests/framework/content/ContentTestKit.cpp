@@ -1,4 +1,5 @@
 #include "ContentTestKit.h"
+#include "framework/plugin/GenericPresetContent.h"
 
 namespace
 {
@@ -14,6 +15,8 @@ namespace ContentTestKit
 {
 PresetPlugin::PresetPlugin() : TestPlugin (definitions)
 {
+    installContent (std::make_unique<GenericPresetContent> (
+        *this, GenericPresetContent::Settings { "Presets", 2, "1.2", extension }));
 }
 
 Started::Started (std::function<void (const ScratchFolders&)> beforeStart) : plugin (std::make_unique<PresetPlugin>())
@@ -21,7 +24,7 @@ Started::Started (std::function<void (const ScratchFolders&)> beforeStart) : plu
     if (beforeStart)
         beforeStart (folders);
 
-    plugin->setFolderRoots (folders.roots);
+    plugin->getFolders().setRoots (folders.roots);
     plugin->initialise();
     plugin->startUp();
     settingsFolder().createDirectory();
@@ -45,7 +48,7 @@ void Started::stop()
 
 DirectoryContent& Started::user()
 {
-    auto* source = dynamic_cast<DirectoryContent*> (plugin->getUserContent (0));
+    auto* source = dynamic_cast<DirectoryContent*> (plugin->getContentTypes().getUserSource (0));
     jassert (source != nullptr);
     return *source;
 }

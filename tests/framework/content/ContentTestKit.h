@@ -19,11 +19,6 @@ class PresetPlugin : public TestPlugin
 {
 public:
     PresetPlugin();
-
-    bool hasGenericPresets() const override { return true; }
-    int getNumPresetParameters() const override { return 2; }
-    juce::String getPresetVersion() const override { return "1.2"; }
-    juce::String getContentTypeExtension (int) const override { return extension; }
 };
 
 /** A started plug-in whose user folder and settings folder exist. */
@@ -37,13 +32,13 @@ struct Started
     void stop();
 
     DirectoryContent& user();
-    juce::File userFolder() const { return plugin->getUserContentFolder (0); }
-    juce::File settingsFolder() const { return plugin->getContentSettingsFolder (0); }
+    juce::File userFolder() const { return plugin->getContentTypes().getUserFolder (0); }
+    juce::File settingsFolder() const { return plugin->getContentTypes().getSettingsFolder (0); }
     ParameterManager& manager() const { return plugin->getParameterManager(); }
 
     void setCutoff (float value);
     float cutoff() const;
-    juce::String currentName() const { return plugin->getCurrentItemName (0); }
+    juce::String currentName() const { return plugin->getContentTypes().getCurrentItemName (0); }
 
     ScratchFolders folders;
     std::unique_ptr<PresetPlugin> plugin;

@@ -217,7 +217,7 @@ TEST (DirectoryContent, LoadingAnItemAppliesItsValuesAndNameAndAFileDamagedSince
     ASSERT_TRUE (source.loadItemByName ("BASS"));
     EXPECT_FLOAT_EQ (started.cutoff(), 64.0f);
     EXPECT_EQ (started.currentName(), "Bass");
-    EXPECT_EQ (started.plugin->getCurrentItemDetails (0).author, "Ann");
+    EXPECT_EQ (started.plugin->getContentTypes().getCurrentItemDetails (0).author, "Ann");
 
     lead.replaceWithText ("<Preset");
     EXPECT_FALSE (source.loadItemByName ("Lead"));
@@ -260,7 +260,8 @@ TEST (DirectoryContent, AFifoOrADeviceUnderAnItemsNameIsNeitherListedNorReadAndN
                                                        text = source.getItemText ("Lead");
                                                        exported = source.exportItem ("Lead", outside.root);
                                                    }));
-        EXPECT_TRUE (HostileFiles::finishesWithin (10.0, outside.root, [&] { imported = source.importFile (dropped); }));
+        EXPECT_TRUE (
+            HostileFiles::finishesWithin (10.0, outside.root, [&] { imported = source.importFile (dropped); }));
         EXPECT_FALSE (loaded);
         EXPECT_EQ (text, "");
         EXPECT_EQ (exported, juce::File());
@@ -289,12 +290,12 @@ TEST (DirectoryContent, RetaggingRewritesTheFileWithItsValuesAndOnlyTheCurrentIt
     EXPECT_EQ (rewritten.getAuthor(), "Cy");
     EXPECT_EQ (rewritten.getValues().size(), 2);
     EXPECT_FLOAT_EQ (rewritten.findValue (0).text.getFloatValue(), 12.0f);
-    EXPECT_EQ (started.plugin->getCurrentItemDetails (0).tags, juce::StringArray ("Dark"));
-    EXPECT_EQ (started.plugin->getCurrentItemDetails (0).author, "Ann");
+    EXPECT_EQ (started.plugin->getContentTypes().getCurrentItemDetails (0).tags, juce::StringArray ("Dark"));
+    EXPECT_EQ (started.plugin->getContentTypes().getCurrentItemDetails (0).author, "Ann");
 
     ASSERT_TRUE (source.findItem ("bass")->setDescription ("Round"));
-    EXPECT_EQ (started.plugin->getCurrentItemDetails (0).description, "Round");
-    EXPECT_EQ (started.plugin->getCurrentItemDetails (0).author, "Ann");
+    EXPECT_EQ (started.plugin->getContentTypes().getCurrentItemDetails (0).description, "Round");
+    EXPECT_EQ (started.plugin->getContentTypes().getCurrentItemDetails (0).author, "Ann");
 }
 
 TEST (DirectoryContent, ImportsNumberTakenNamesAndRefuseFilesThatDoNotReadAsPresets)

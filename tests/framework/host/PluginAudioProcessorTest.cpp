@@ -195,10 +195,10 @@ TEST (PluginAudioProcessor, OnlyTheFirst256AutoParametersGetSlots)
     auto processor = makeProcessor (folders, rangeOf (0, 300), table);
     auto& plugin = processor->getPlugin();
 
-    EXPECT_EQ (plugin.getHostSlotCount(), 256);
+    EXPECT_EQ (plugin.getHostSlots().getCount(), 256);
     ASSERT_EQ (processor->getParameters().size(), 256);
     EXPECT_EQ (processor->getParameters()[255]->getName (100), "P255");
-    EXPECT_EQ (plugin.getHostSlotOfParameter (256), -1);
+    EXPECT_EQ (plugin.getHostSlots().findSlot (256), -1);
 }
 
 TEST (PluginAudioProcessor, EditorComponentLivesWithThePluginAcrossHostViews)

@@ -112,7 +112,7 @@ TEST (ParameterManager, StartsWithTheCommonParameters)
         EXPECT_EQ (parameter->getIndex(), 100000 + position);
         EXPECT_EQ (parameter->getName(), juce::String (names[position]));
         EXPECT_TRUE (parameter->getUnit().isEmpty());
-        EXPECT_EQ (parameter->getFormat(), 0);
+        EXPECT_EQ (parameter->getFormat(), DisplayFormat::none);
         EXPECT_FALSE (parameter->isAuto() || parameter->isMeta() || parameter->affectsLatency());
     }
 
@@ -240,13 +240,15 @@ TEST (ParameterManager, AttributesSetFlagsUnitFormatAndFormatter)
         int index;
         bool isAuto, isMeta, affectsLatency;
         const char* unit;
-        int format;
+        DisplayFormat format;
     };
 
     const Case cases[] = {
-        { 0, true, false, false, "", 0 },           { 1, false, true, false, "", 0 },
-        { 2, true, false, false, " Semitones", 6 }, { 5, false, false, true, "%", 2 },
-        { 3, false, false, false, "", 0 },
+        { 0, true, false, false, "", DisplayFormat::none },
+        { 1, false, true, false, "", DisplayFormat::none },
+        { 2, true, false, false, " Semitones", DisplayFormat::decimal2 },
+        { 5, false, false, true, "%", DisplayFormat::decimalNoSign1 },
+        { 3, false, false, false, "", DisplayFormat::none },
     };
 
     for (const auto& c : cases)

@@ -12,7 +12,7 @@ namespace
 {
 struct FormatCase
 {
-    int format;
+    DisplayFormat format;
     const char* unit;
     float minimum, maximum;
 };
@@ -20,27 +20,27 @@ struct FormatCase
 // Every display format over a range where it shows its particular texts
 // (thousands, prefixes, splits, the silent bottom).
 const FormatCase formatCases[] = {
-    { 0, "x", 0, 1 },
-    { 1, " Cents", -100, 100 },
-    { 2, "%", 0, 100 },
-    { 3, "s", 0.01f, 1 },
-    { 4, "mV", -500, 500 },
-    { 5, "dB", -24, 24 },
-    { 6, " Semitones", -12, 12 },
-    { 7, "x", 0, 2 },
-    { 8, "dB", -320, 12 },
-    { 9, "Hz", 0, 20000 },
-    { 10, "Hz", 0, 20000 },
-    { 11, "Hz", 100, 10000 },
-    { 12, "Hz", 20, 16000 },
-    { 13, "Hz", 20, 16000 },
-    { 14, "Hz", 0, 200000 },
-    { 15, "Hz", 0, 20000 },
-    { 16, " oct./V", 0.9f, 1.1f },
-    { 17, "% (Dry/Wet)", 0, 100 },
-    { 18, "L;R", 0, 1 },
-    { 19, "F", 7.9e-9f, 31.8e-6f },
-    { 20, "F", 458e-9f, 1.64e-3f },
+    { DisplayFormat::none, "x", 0, 1 },
+    { DisplayFormat::integer, " Cents", -100, 100 },
+    { DisplayFormat::decimalNoSign1, "%", 0, 100 },
+    { DisplayFormat::decimalNoSign2, "s", 0.01f, 1 },
+    { DisplayFormat::decimal, "mV", -500, 500 },
+    { DisplayFormat::decimal1, "dB", -24, 24 },
+    { DisplayFormat::decimal2, " Semitones", -12, 12 },
+    { DisplayFormat::decimal3, "x", 0, 2 },
+    { DisplayFormat::decimal1MinusInfinity, "dB", -320, 12 },
+    { DisplayFormat::decimalKilo1, "Hz", 0, 20000 },
+    { DisplayFormat::decimalKilo2, "Hz", 0, 20000 },
+    { DisplayFormat::decimalOrKilo, "Hz", 100, 10000 },
+    { DisplayFormat::decimalOrKilo1, "Hz", 20, 16000 },
+    { DisplayFormat::decimalOrKilo2, "Hz", 20, 16000 },
+    { DisplayFormat::significantPlaces2, "Hz", 0, 200000 },
+    { DisplayFormat::significantPlaces3, "Hz", 0, 20000 },
+    { DisplayFormat::significantPlaces4, " oct./V", 0.9f, 1.1f },
+    { DisplayFormat::crossfade, "% (Dry/Wet)", 0, 100 },
+    { DisplayFormat::panning, "L;R", 0, 1 },
+    { DisplayFormat::nanosMillis, "F", 7.9e-9f, 31.8e-6f },
+    { DisplayFormat::nanosMillisShort, "F", 458e-9f, 1.64e-3f },
 };
 
 std::unique_ptr<FloatParameter> makeParameter (const FormatCase& c)
@@ -63,7 +63,7 @@ TEST (ParameterTextConversion, TextAtAPositionIsTheTextTheParameterShowsThere)
         {
             shown->setNormalisedValue (position, false);
             EXPECT_EQ (getDisplayTextAtPosition (*parameter, position), shown->getDisplayText())
-                << "format " << c.format << " at " << position;
+                << "format " << (int) c.format << " at " << position;
         }
 
         EXPECT_EQ (parameter->getNormalisedValue(), 0.0f) << "asking for a text must not move the parameter";
@@ -91,7 +91,7 @@ TEST (ParameterTextConversion, EveryShownTextTypedBackShowsTheSameText)
             if (textBack != text)
             {
                 ++failures;
-                ADD_FAILURE() << "format " << c.format << ": \"" << text << "\" at " << position
+                ADD_FAILURE() << "format " << (int) c.format << ": \"" << text << "\" at " << position
                               << " typed back shows \"" << textBack << "\" at " << typedBack;
             }
         }
@@ -109,41 +109,41 @@ TEST (ParameterTextConversion, TypedTextsInTheirUsualForms)
 
     const Case cases[] = {
         // The unit and spaces may be left out or added.
-        { { 2, "%", 0, 100 }, "50", "50.0%" },
-        { { 2, "%", 0, 100 }, " 42.5 % ", "42.5%" },
-        { { 5, "dB", -24, 24 }, "-6", "-6.0dB" },
-        { { 5, "dB", -24, 24 }, "+3.5 dB", "+3.5dB" },
+        { { DisplayFormat::decimalNoSign1, "%", 0, 100 }, "50", "50.0%" },
+        { { DisplayFormat::decimalNoSign1, "%", 0, 100 }, " 42.5 % ", "42.5%" },
+        { { DisplayFormat::decimal1, "dB", -24, 24 }, "-6", "-6.0dB" },
+        { { DisplayFormat::decimal1, "dB", -24, 24 }, "+3.5 dB", "+3.5dB" },
         // Thousands with a "k", as the format writes them.
-        { { 11, "Hz", 20, 16000 }, "10kHz", "10kHz" },
-        { { 12, "Hz", 20, 16000 }, "8kHz", "8kHz" },
-        { { 12, "Hz", 20, 16000 }, "1.5k", "1.5kHz" },
-        { { 12, "Hz", 20, 16000 }, "16.0kHz", "16.0kHz" },
-        { { 12, "Hz", 20, 16000 }, "440", "440Hz" },
-        { { 9, "Hz", 0, 20000 }, "12.3Hz", "12.3Hz" },
+        { { DisplayFormat::decimalOrKilo, "Hz", 20, 16000 }, "10kHz", "10kHz" },
+        { { DisplayFormat::decimalOrKilo1, "Hz", 20, 16000 }, "8kHz", "8kHz" },
+        { { DisplayFormat::decimalOrKilo1, "Hz", 20, 16000 }, "1.5k", "1.5kHz" },
+        { { DisplayFormat::decimalOrKilo1, "Hz", 20, 16000 }, "16.0kHz", "16.0kHz" },
+        { { DisplayFormat::decimalOrKilo1, "Hz", 20, 16000 }, "440", "440Hz" },
+        { { DisplayFormat::decimalKilo1, "Hz", 0, 20000 }, "12.3Hz", "12.3Hz" },
         // Capacitances with their prefixes, short and long.
-        { { 20, "F", 7.9e-9f, 31.8e-6f }, "15.9 nF", "15.9 nF" },
-        { { 20, "F", 458e-9f, 1.64e-3f }, "915 nF", "915 nF" },
-        { { 20, "F", 458e-9f, 1.64e-3f }, "1.64 mF", "1.64 mF" },
-        { { 20, "F", 7.9e-9f, 31.8e-6f },
+        { { DisplayFormat::nanosMillisShort, "F", 7.9e-9f, 31.8e-6f }, "15.9 nF", "15.9 nF" },
+        { { DisplayFormat::nanosMillisShort, "F", 458e-9f, 1.64e-3f }, "915 nF", "915 nF" },
+        { { DisplayFormat::nanosMillisShort, "F", 458e-9f, 1.64e-3f }, "1.64 mF", "1.64 mF" },
+        { { DisplayFormat::nanosMillisShort, "F", 7.9e-9f, 31.8e-6f },
           "31.8 \xc2\xb5"
           "F",
           "31.8 \xc2\xb5"
           "F" },
-        { { 20, "F", 7.9e-9f, 31.8e-6f },
+        { { DisplayFormat::nanosMillisShort, "F", 7.9e-9f, 31.8e-6f },
           "31.8uF",
           "31.8 \xc2\xb5"
           "F" },
-        { { 19, "F", 7.9e-9f, 31.8e-6f }, "15.9 nano F", "15.9 nano F" },
+        { { DisplayFormat::nanosMillis, "F", 7.9e-9f, 31.8e-6f }, "15.9 nano F", "15.9 nano F" },
         // Splits: the second share is the position; one number is the position in percent.
-        { { 17, "% (Dry/Wet)", 0, 100 }, "70/30% (Dry/Wet)", "70/30% (Dry/Wet)" },
-        { { 17, "% (Soft/Hard)", 0, 100 }, "0/100% (Soft/Hard)", "0/100% (Soft/Hard)" },
-        { { 17, "% (Dry/Wet)", 0, 100 }, "29", "71/29% (Dry/Wet)" },
-        { { 18, "L;R", 0, 1 }, "L 100% / 50% R", "L 100% / 50% R" },
-        { { 18, "L;R", 0, 1 }, "L 40% / 100% R", "L 40% / 100% R" },
+        { { DisplayFormat::crossfade, "% (Dry/Wet)", 0, 100 }, "70/30% (Dry/Wet)", "70/30% (Dry/Wet)" },
+        { { DisplayFormat::crossfade, "% (Soft/Hard)", 0, 100 }, "0/100% (Soft/Hard)", "0/100% (Soft/Hard)" },
+        { { DisplayFormat::crossfade, "% (Dry/Wet)", 0, 100 }, "29", "71/29% (Dry/Wet)" },
+        { { DisplayFormat::panning, "L;R", 0, 1 }, "L 100% / 50% R", "L 100% / 50% R" },
+        { { DisplayFormat::panning, "L;R", 0, 1 }, "L 40% / 100% R", "L 40% / 100% R" },
         // The silent bottom.
-        { { 8, "dB", -320, 12 }, "-inf.", "-inf." },
-        { { 8, "dB", -320, 12 }, "-inf", "-inf." },
-        { { 8, "dB", -320, 12 }, "-6.5", "-6.5dB" },
+        { { DisplayFormat::decimal1MinusInfinity, "dB", -320, 12 }, "-inf.", "-inf." },
+        { { DisplayFormat::decimal1MinusInfinity, "dB", -320, 12 }, "-inf", "-inf." },
+        { { DisplayFormat::decimal1MinusInfinity, "dB", -320, 12 }, "-6.5", "-6.5dB" },
     };
 
     for (const auto& c : cases)
@@ -152,7 +152,7 @@ TEST (ParameterTextConversion, TypedTextsInTheirUsualForms)
         const auto typed = juce::String::fromUTF8 (c.typed);
         const auto position = getPositionForDisplayText (*parameter, typed);
         EXPECT_EQ (getDisplayTextAtPosition (*parameter, position), juce::String::fromUTF8 (c.expectedShown))
-            << "format " << c.parameter.format << " typed \"" << typed << "\"";
+            << "format " << (int) c.parameter.format << " typed \"" << typed << "\"";
     }
 }
 
@@ -178,7 +178,7 @@ TEST (ParameterTextConversion, CurvedParametersReadTheirValueNotTheirPosition)
 
     Reversed parameter (1, "Capacitor", 7.9e-9f, 31.8e-6f, 7.9e-9f);
     parameter.setUnit ("F");
-    parameter.setFormat (20);
+    parameter.setFormat (DisplayFormat::nanosMillisShort);
 
     const auto position = getPositionForDisplayText (parameter, "15.9 nF");
     EXPECT_GT (position, 0.99f);

@@ -154,7 +154,7 @@ TEST (FloatParameter, CloneCopiesEverythingButListenersIndexAndName)
 {
     FloatParameter original (25, "TM5 Octave Width", 0.9f, 1.1f, 1.05f);
     original.setUnit (" oct./V");
-    original.setFormat (16);
+    original.setFormat (DisplayFormat::significantPlaces4);
     original.setAuto (true);
     original.setMeta (true);
     original.setAffectsLatency (true);
@@ -168,7 +168,7 @@ TEST (FloatParameter, CloneCopiesEverythingButListenersIndexAndName)
     EXPECT_EQ (copy->getIndex(), 300);
     EXPECT_EQ (copy->getName(), juce::String ("Copy"));
     EXPECT_EQ (copy->getUnit(), juce::String (" oct./V"));
-    EXPECT_EQ (copy->getFormat(), 16);
+    EXPECT_EQ (copy->getFormat(), DisplayFormat::significantPlaces4);
     EXPECT_TRUE (copy->isAuto() && copy->isMeta() && copy->affectsLatency());
     EXPECT_EQ (floatCopy->getMinimum(), 0.9f);
     EXPECT_EQ (floatCopy->getMaximum(), 1.1f);

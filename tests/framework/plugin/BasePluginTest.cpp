@@ -34,7 +34,7 @@ struct StartedPlugin
     {
         if (configure)
             configure (*plugin);
-        plugin->setFolderRoots (folders.roots);
+        plugin->getFolders().setRoots (folders.roots);
         plugin->initialise();
         plugin->startUp();
     }
@@ -60,19 +60,20 @@ TEST (BasePluginFolders, UserDataLivesUnderMakerAndProductOrItsCommitSubfolder)
     {
         StartedPlugin started ([] (TestPlugin& p) { p.commitId = "ABC1234"; });
         const auto expected = started.folders.roots.userDataRoot.getChildFile ("Norvik/Test Product");
-        EXPECT_EQ (started.plugin->getFolder ("UserData"), expected);
-        EXPECT_EQ (started.plugin->getFolder ("UserStore"), expected.getChildFile ("UserStore"));
+        EXPECT_EQ (started.plugin->getFolders().getFolder ("UserData"), expected);
+        EXPECT_EQ (started.plugin->getFolders().getFolder ("UserStore"), expected.getChildFile ("UserStore"));
         EXPECT_TRUE (expected.getChildFile ("UserStore").isDirectory());
-        EXPECT_EQ (started.plugin->getFolder ("Nothing"), juce::File());
+        EXPECT_EQ (started.plugin->getFolders().getFolder ("Nothing"), juce::File());
     }
 
     ScratchFolders folders;
     folders.roots.userDataRoot.getChildFile ("Norvik/Test Product/ABC1234").createDirectory();
     TestPlugin plugin (definitions);
     plugin.commitId = "ABC1234";
-    plugin.setFolderRoots (folders.roots);
+    plugin.getFolders().setRoots (folders.roots);
     plugin.initialise();
-    EXPECT_EQ (plugin.getFolder ("UserData"), folders.roots.userDataRoot.getChildFile ("Norvik/Test Product/ABC1234"));
+    EXPECT_EQ (plugin.getFolders().getFolder ("UserData"),
+               folders.roots.userDataRoot.getChildFile ("Norvik/Test Product/ABC1234"));
 }
 
 TEST (BasePluginFolders, TheProductNamesTheMakerFolders)
@@ -81,12 +82,14 @@ TEST (BasePluginFolders, TheProductNamesTheMakerFolders)
     TestPlugin plugin (definitions);
     plugin.makerName = "Other Maker";
     plugin.productName = "Other Product";
-    plugin.setFolderRoots (folders.roots);
+    plugin.getFolders().setRoots (folders.roots);
     plugin.initialise();
 
-    EXPECT_EQ (plugin.getFolder ("UserData"), folders.roots.userDataRoot.getChildFile ("Other Maker/Other Product"));
-    EXPECT_EQ (plugin.getFolder ("AppData"), folders.roots.appDataRoot.getChildFile ("Other Maker/Other Product"));
-    EXPECT_EQ (plugin.getTemporaryFolder().getParentDirectory(),
+    EXPECT_EQ (plugin.getFolders().getFolder ("UserData"),
+               folders.roots.userDataRoot.getChildFile ("Other Maker/Other Product"));
+    EXPECT_EQ (plugin.getFolders().getFolder ("AppData"),
+               folders.roots.appDataRoot.getChildFile ("Other Maker/Other Product"));
+    EXPECT_EQ (plugin.getFolders().getTemporaryFolder().getParentDirectory(),
                folders.roots.temporaryRoot.getChildFile ("Other Product"));
 }
 
@@ -95,10 +98,10 @@ TEST (BasePluginFolders, RegisterFolderKeepsTheFirstEntry)
     StartedPlugin started;
     auto& plugin = *started.plugin;
     const auto first = started.folders.root.getChildFile ("first");
-    EXPECT_TRUE (plugin.registerFolder ("Extra", first, true));
+    EXPECT_TRUE (plugin.getFolders().registerFolder ("Extra", first, true));
     EXPECT_TRUE (first.isDirectory());
-    EXPECT_FALSE (plugin.registerFolder ("Extra", started.folders.root.getChildFile ("second"), true));
-    EXPECT_EQ (plugin.getFolder ("Extra"), first);
+    EXPECT_FALSE (plugin.getFolders().registerFolder ("Extra", started.folders.root.getChildFile ("second"), true));
+    EXPECT_EQ (plugin.getFolders().getFolder ("Extra"), first);
 }
 
 TEST (BasePluginFolders, EachInstanceHasItsOwnTemporaryFolderRemovedWithIt)
@@ -108,12 +111,12 @@ TEST (BasePluginFolders, EachInstanceHasItsOwnTemporaryFolderRemovedWithIt)
     auto second = std::make_unique<TestPlugin> (definitions);
     for (auto* plugin : { first.get(), second.get() })
     {
-        plugin->setFolderRoots (folders.roots);
+        plugin->getFolders().setRoots (folders.roots);
         plugin->initialise();
     }
 
-    const auto firstFolder = first->getTemporaryFolder();
-    const auto secondFolder = second->getTemporaryFolder();
+    const auto firstFolder = first->getFolders().getTemporaryFolder();
+    const auto secondFolder = second->getFolders().getTemporaryFolder();
     EXPECT_NE (firstFolder, secondFolder);
     EXPECT_TRUE (firstFolder.isDirectory());
 
@@ -193,9 +196,9 @@ TEST (BasePluginFolders, TheTemporaryFolderIsPrivateAndNeverReachedThroughALink)
         juce::File temporary;
         {
             TestPlugin plugin (definitions);
-            plugin.setFolderRoots (folders.roots);
+            plugin.getFolders().setRoots (folders.roots);
             plugin.initialise();
-            temporary = plugin.getTemporaryFolder();
+            temporary = plugin.getFolders().getTemporaryFolder();
 
             EXPECT_TRUE (isOwnPrivateFolder (temporary)) << what << ": " << temporary.getFullPathName();
             EXPECT_FALSE (realPath (temporary).isAChildOf (realPath (elsewhere))) << what;
@@ -214,10 +217,10 @@ TEST (BasePluginFolders, AMissingTemporaryRootIsMadePrivate)
 {
     ScratchFolders folders;
     TestPlugin plugin (definitions);
-    plugin.setFolderRoots (folders.roots);
+    plugin.getFolders().setRoots (folders.roots);
     plugin.initialise();
 
-    const auto temporary = plugin.getTemporaryFolder();
+    const auto temporary = plugin.getFolders().getTemporaryFolder();
     EXPECT_EQ (temporary.getParentDirectory(), folders.roots.temporaryRoot.getChildFile ("Test Product"));
     for (auto folder : { folders.roots.temporaryRoot, temporary.getParentDirectory(), temporary })
         EXPECT_TRUE (isOwnPrivateFolder (folder)) << folder.getFullPathName();
@@ -250,7 +253,7 @@ TEST (BasePluginDeveloperMode, NeedsANonMasterBranchAndTheExactDigest)
         TestPlugin plugin (definitions);
         plugin.branch = c.branch;
         plugin.passphraseDigest = digest;
-        plugin.setFolderRoots (folders.roots);
+        plugin.getFolders().setRoots (folders.roots);
         if (c.markerExists)
         {
             auto marker = folders.roots.userDataRoot.getChildFile ("Norvik/Test Product/superpowers");
@@ -258,8 +261,8 @@ TEST (BasePluginDeveloperMode, NeedsANonMasterBranchAndTheExactDigest)
             marker.replaceWithText (c.marker, false, false, nullptr);
         }
         plugin.initialise();
-        EXPECT_EQ (plugin.isDeveloperMode(), c.expected) << c.branch << " / " << c.marker;
-        EXPECT_EQ (plugin.getDeveloperLog() != nullptr, c.expected);
+        EXPECT_EQ (plugin.getFolders().isDeveloperMode(), c.expected) << c.branch << " / " << c.marker;
+        EXPECT_EQ (plugin.getFolders().getDeveloperLog() != nullptr, c.expected);
     }
 }
 
@@ -268,12 +271,12 @@ TEST (BasePluginDeveloperMode, WithoutAPassPhraseDeveloperModeIsOff)
     ScratchFolders folders;
     TestPlugin plugin (definitions);
     plugin.branch = "feature/x";
-    plugin.setFolderRoots (folders.roots);
+    plugin.getFolders().setRoots (folders.roots);
     auto marker = folders.roots.userDataRoot.getChildFile ("Norvik/Test Product/superpowers");
     marker.create();
     marker.replaceWithText (md5Of (""), false, false, nullptr);
     plugin.initialise();
-    EXPECT_FALSE (plugin.isDeveloperMode());
+    EXPECT_FALSE (plugin.getFolders().isDeveloperMode());
 }
 
 TEST (BasePluginDeveloperMode, LogFileNameEndsWithBranchAndVersion)
@@ -282,14 +285,14 @@ TEST (BasePluginDeveloperMode, LogFileNameEndsWithBranchAndVersion)
     TestPlugin plugin (definitions);
     plugin.branch = "feature/x";
     plugin.passphraseDigest = md5Of ("phrase");
-    plugin.setFolderRoots (folders.roots);
+    plugin.getFolders().setRoots (folders.roots);
     auto marker = folders.roots.userDataRoot.getChildFile ("Norvik/Test Product/superpowers");
     marker.create();
     marker.replaceWithText (plugin.passphraseDigest, false, false, nullptr);
     plugin.initialise();
 
-    ASSERT_NE (plugin.getDeveloperLog(), nullptr);
-    const auto name = plugin.getDeveloperLog()->getLogFile().getFileName();
+    ASSERT_NE (plugin.getFolders().getDeveloperLog(), nullptr);
+    const auto name = plugin.getFolders().getDeveloperLog()->getLogFile().getFileName();
     EXPECT_TRUE (name.startsWith ("Test ProductLog_")) << name;
     EXPECT_TRUE (name.endsWith ("feature-x.2.1.0.txt")) << name;
 }
@@ -304,12 +307,12 @@ TEST (BasePluginDeveloperMode, EachInstanceLogsToAFileOfItsOwnWithADotBeforeTheS
         auto plugin = std::make_unique<TestPlugin> (definitions);
         plugin->branch = "feature/x";
         plugin->passphraseDigest = md5Of ("phrase");
-        plugin->setFolderRoots (folders.roots);
+        plugin->getFolders().setRoots (folders.roots);
         auto marker = folders.roots.userDataRoot.getChildFile ("Norvik/Test Product/superpowers");
         marker.create();
         marker.replaceWithText (plugin->passphraseDigest, false, false, nullptr);
         plugin->initialise();
-        ASSERT_NE (plugin->getDeveloperLog(), nullptr);
+        ASSERT_NE (plugin->getFolders().getDeveloperLog(), nullptr);
         plugins.push_back (std::move (plugin));
     }
 
@@ -319,7 +322,7 @@ TEST (BasePluginDeveloperMode, EachInstanceLogsToAFileOfItsOwnWithADotBeforeTheS
 
     for (auto& plugin : plugins)
     {
-        const auto file = plugin->getDeveloperLog()->getLogFile();
+        const auto file = plugin->getFolders().getDeveloperLog()->getLogFile();
         EXPECT_TRUE (std::regex_match (file.getFileName().toStdString(), expectedName)) << file.getFileName();
         EXPECT_TRUE (file.loadFileAsString().contains ("Test Product ( | 2023-02-20 | feature/x)"))
             << file.getFileName();

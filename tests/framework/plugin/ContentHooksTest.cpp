@@ -44,15 +44,16 @@ TEST (BasePluginContent, GenericPresetsGetAUserSourceAndAFactorySourceWhenThePac
         Started started (packageName.isEmpty() ? std::function<void (const ScratchFolders&)>()
                                                : withFactoryPackage (packageName));
 
-        auto* user = started.plugin->getUserContent (0);
+        auto* user = started.plugin->getContentTypes().getUserSource (0);
         ASSERT_NE (user, nullptr);
         EXPECT_EQ (user->getName(), "User");
         EXPECT_FALSE (user->isReadOnly());
         EXPECT_EQ (user->getFileExtension(), extension);
-        EXPECT_EQ (started.user().getFolder(), started.plugin->getFolder ("UserStore").getChildFile ("Presets"));
-        EXPECT_EQ (started.plugin->getUserContent (1), nullptr);
+        EXPECT_EQ (started.user().getFolder(),
+                   started.plugin->getFolders().getFolder ("UserStore").getChildFile ("Presets"));
+        EXPECT_EQ (started.plugin->getContentTypes().getUserSource (1), nullptr);
 
-        auto* factory = started.plugin->getFactoryContent (0);
+        auto* factory = started.plugin->getContentTypes().getFactorySource (0);
         EXPECT_EQ (factory != nullptr, test.hasFactory);
 
         if (factory != nullptr)
@@ -70,22 +71,25 @@ TEST (BasePluginContent, AnItemLoadsFromTheUserSourceFirstAndTellsTheProductOnce
     writePreset (started.userFolder(), { "bass", 42.0f }, started.manager());
     started.user().refresh (true);
     juce::Array<int> told;
-    started.plugin->getContentChangeNotificator().callback = [&told] (int type) { told.add (type); };
+    started.plugin->getContentTypes().getChangeNotificator().callback = [&told] (ContentTypeId type)
+    { told.add (type.number()); };
 
-    EXPECT_EQ (started.plugin->getContentSourceForItem ("BASS", 0), started.plugin->getUserContent (0));
-    EXPECT_EQ (started.plugin->getContentSourceForItem ("Warm Bass", 0), started.plugin->getFactoryContent (0));
-    EXPECT_EQ (started.plugin->findContentItem ("Nothing", 0), nullptr);
-    ASSERT_NE (started.plugin->findContentItem ("warm bass", 0), nullptr);
-    EXPECT_EQ (started.plugin->findContentItem ("warm bass", 0)->details.tags, juce::StringArray ("Warm"));
+    EXPECT_EQ (started.plugin->getContentTypes().getSourceForItem ("BASS", 0),
+               started.plugin->getContentTypes().getUserSource (0));
+    EXPECT_EQ (started.plugin->getContentTypes().getSourceForItem ("Warm Bass", 0),
+               started.plugin->getContentTypes().getFactorySource (0));
+    EXPECT_EQ (started.plugin->getContentTypes().findItem ("Nothing", 0), nullptr);
+    ASSERT_NE (started.plugin->getContentTypes().findItem ("warm bass", 0), nullptr);
+    EXPECT_EQ (started.plugin->getContentTypes().findItem ("warm bass", 0)->details.tags, juce::StringArray ("Warm"));
 
-    EXPECT_TRUE (started.plugin->loadContentItem ("Bass", 0));
+    EXPECT_TRUE (started.plugin->getContentTypes().loadItem ("Bass", 0));
     EXPECT_FLOAT_EQ (started.cutoff(), 42.0f);
     EXPECT_EQ (started.currentName(), "bass");
-    EXPECT_TRUE (started.plugin->loadContentItem ("Warm Bass", 0));
+    EXPECT_TRUE (started.plugin->getContentTypes().loadItem ("Warm Bass", 0));
     EXPECT_FLOAT_EQ (started.cutoff(), 81.0f);
     EXPECT_EQ (started.currentName(), "Warm Bass");
-    EXPECT_FALSE (started.plugin->loadContentItem ("Nothing", 0));
-    EXPECT_FALSE (started.plugin->loadContentItem ("Bass", 3));
+    EXPECT_FALSE (started.plugin->getContentTypes().loadItem ("Nothing", 0));
+    EXPECT_FALSE (started.plugin->getContentTypes().loadItem ("Bass", 3));
 
     settle();
     EXPECT_EQ (told, juce::Array<int> (0));
@@ -99,14 +103,14 @@ TEST (BasePluginContent, AUserPresetSavedInOneInstanceIsListedInTheNext)
 
     // A second instance over the same user folders.
     PresetPlugin second;
-    second.setFolderRoots (first.folders.roots);
+    second.getFolders().setRoots (first.folders.roots);
     second.initialise();
     second.startUp();
-    auto* user = second.getUserContent (0);
+    auto* user = second.getContentTypes().getUserSource (0);
     user->refresh (false);
 
     EXPECT_EQ (user->getItemNames(), juce::StringArray ("Shared"));
-    EXPECT_TRUE (second.loadContentItem ("shared", 0));
+    EXPECT_TRUE (second.getContentTypes().loadItem ("shared", 0));
     EXPECT_FLOAT_EQ (second.getParameterManager().getParameter (0)->getValue(), 66.0f);
     second.shutDown();
     second.deleteEditor();

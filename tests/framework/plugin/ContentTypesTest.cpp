@@ -1,3 +1,5 @@
+#include "framework/content/PresetChangeDetector.h"
+#include "framework/plugin/GenericPresetContent.h"
 #include "support/TestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +26,8 @@ struct LoadRecordingCore : BasePluginCore, Parameter::Listener
 {
     using BasePluginCore::BasePluginCore;
 
-    void suspend (int type) override { calls.add ("suspend " + juce::String (type)); }
-    void resume (int type) override { calls.add ("resume " + juce::String (type)); }
+    void suspend (ContentTypeId type) override { calls.add ("suspend " + juce::String (type.number())); }
+    void resume (ContentTypeId type) override { calls.add ("resume " + juce::String (type.number())); }
     void parameterChanged (Parameter* parameter) override { calls.add (parameter->getName()); }
 
     juce::StringArray calls;
@@ -35,21 +37,37 @@ struct LoadRecordingCore : BasePluginCore, Parameter::Listener
     Name", with a reference preset that commits refresh. */
 struct SectionPlugin : TestPlugin
 {
+    /** Its one type's reference, detector and parameters. */
+    struct Content : ContentTypes
+    {
+        explicit Content (SectionPlugin& owner) : ContentTypes (owner), plugin (owner) {}
+
+        Preset* getReference (ContentTypeId type) override { return type == 0 ? &plugin.reference : nullptr; }
+        PresetChangeDetector* getChangeDetector (ContentTypeId type) override
+        {
+            return type == 0 ? plugin.detector.get() : nullptr;
+        }
+        ContentTypeId getTypeOfParameter (int index) const override
+        {
+            return (index == 0 || index == 1) ? ContentTypeId (0) : ContentTypeId();
+        }
+
+        SectionPlugin& plugin;
+    };
+
     SectionPlugin() : TestPlugin (definitions), core (getParameterManager())
     {
+        installContent (std::make_unique<Content> (*this));
         juce::SparseSet<int> synthesis;
         synthesis.addRange ({ 0, 2 });
-        defineContentType (synthesis, 2, 0, "3.1");
-        detector = std::make_unique<PresetChangeDetector> (getContentTypeInfo (0), getParameterManager());
+        getContentTypes().define (synthesis, 2, 0, "3.1");
+        detector = std::make_unique<PresetChangeDetector> (getContentTypes().getInfo (0), getParameterManager());
         getParameterManager().getParameter (0)->addListener (&core);
     }
 
     ~SectionPlugin() override { getParameterManager().getParameter (0)->removeListener (&core); }
 
     BasePluginCore* getCore() override { return &core; }
-    Preset* getPresetObject (int type) override { return type == 0 ? &reference : nullptr; }
-    PresetChangeDetector* getPresetChangeDetector (int type) override { return type == 0 ? detector.get() : nullptr; }
-    int getContentTypeOfParameter (int index) const override { return (index == 0 || index == 1) ? 0 : -1; }
 
     ParameterManager& manager() { return getParameterManager(); }
 
@@ -84,8 +102,8 @@ TEST (ContentTypes, ASectionPresetCarriesTheTypesValuesNameAndVersionAndLoadsWit
     source.manager().setValueFromText (0, "62.5");
     source.manager().setValueFromText (1, "30");
     source.manager().setValueFromText (3, "80");
-    source.setCurrentItemName ("Deep", 0);
-    const auto section = source.getSectionPresetXml (0);
+    source.getContentTypes().setCurrentItemName ("Deep", 0);
+    const auto section = source.getContentTypes().getSectionPresetXml (0);
     ASSERT_NE (section, nullptr);
 
     Preset read;
@@ -95,11 +113,11 @@ TEST (ContentTypes, ASectionPresetCarriesTheTypesValuesNameAndVersionAndLoadsWit
     EXPECT_EQ (read.getValues().size(), 2) << "only the type's own parameters";
 
     SectionPlugin target;
-    target.loadPresetXml (section.get(), 0);
+    target.getContentTypes().loadPresetXml (section.get(), 0);
     EXPECT_EQ (target.manager().getValueText (0), "62.5");
     EXPECT_EQ (target.manager().getValueText (1), "30");
     EXPECT_EQ (target.manager().getValueText (3), "50");
-    EXPECT_EQ (target.getCurrentItemName (0), "Deep");
+    EXPECT_EQ (target.getContentTypes().getCurrentItemName (0), "Deep");
     EXPECT_EQ (target.core.calls, juce::StringArray ({ "suspend 0", "Cutoff", "resume 0" }));
 }
 
@@ -107,12 +125,12 @@ TEST (ContentTypes, RevertParameterReturnsToTheCommittedValueOnlyForParametersOf
 {
     SectionPlugin plugin;
     plugin.manager().setValueFromText (0, "40");
-    plugin.commitContent (0);
+    plugin.getContentTypes().commit (0);
     plugin.manager().setValueFromText (0, "90");
     plugin.manager().setValueFromText (3, "70");
 
-    plugin.revertParameter (0);
-    plugin.revertParameter (3);
+    plugin.getContentTypes().revertParameter (0);
+    plugin.getContentTypes().revertParameter (3);
     EXPECT_EQ (plugin.manager().getValueText (0), "40");
     EXPECT_EQ (plugin.manager().getValueText (3), "70");
 }
@@ -124,28 +142,28 @@ TEST (ContentTypes, OnlySixteenTypesExist)
     ranges.addRange ({ 0, 4 });
     for (const int type : { -1, 16 })
     {
-        plugin.defineContentType (ranges, 2, type, "9.9");
-        EXPECT_EQ (plugin.getContentTypeInfo (type).nameParameterIndex, -1) << type;
-        EXPECT_TRUE (plugin.getContentTypeRanges (type).isEmpty()) << type;
-        EXPECT_EQ (plugin.getCurrentItemName (type), "") << type;
+        plugin.getContentTypes().define (ranges, 2, type, "9.9");
+        EXPECT_EQ (plugin.getContentTypes().getInfo (type).nameParameterIndex, -1) << type;
+        EXPECT_TRUE (plugin.getContentTypes().getRanges (type).isEmpty()) << type;
+        EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (type), "") << type;
     }
-    EXPECT_EQ (plugin.getContentTypeInfo (0).version, "3.1");
+    EXPECT_EQ (plugin.getContentTypes().getInfo (0).version, "3.1");
 }
 
 TEST (ContentTypes, TheCurrentItemsDetailsGoIntoItsSectionPreset)
 {
     SectionPlugin plugin;
     const auto details = makeDetails ({ "Bass", "Dark" }, "Someone", "Deep and dark");
-    plugin.setCurrentItemDetails (details, 0);
+    plugin.getContentTypes().setCurrentItemDetails (details, 0);
 
-    const auto section = plugin.getSectionPresetXml (0);
+    const auto section = plugin.getContentTypes().getSectionPresetXml (0);
     EXPECT_EQ (section->getStringAttribute ("tags"), "Bass|Dark");
     EXPECT_EQ (section->getStringAttribute ("author"), "Someone");
     EXPECT_EQ (section->getStringAttribute ("desc"), "Deep and dark");
 
-    EXPECT_EQ (plugin.getCurrentItemDetails (16), ContentItemDetails()) << "no seventeenth type";
-    plugin.setCurrentItemDetails (details, -1);
-    EXPECT_EQ (plugin.getCurrentItemDetails (-1), ContentItemDetails());
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (16), ContentItemDetails()) << "no seventeenth type";
+    plugin.getContentTypes().setCurrentItemDetails (details, -1);
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (-1), ContentItemDetails());
 }
 
 // Applying a preset with notify commits the type, storing its reference.
@@ -157,16 +175,16 @@ TEST (ContentTypes, AnAppliedPresetsReferenceCarriesItsOwnDetails)
     SectionPlugin plugin;
     const auto before = makeDetails ({ "Old" }, "Earlier", "The item before");
     const auto acid = makeDetails ({ "Acid", "Lead" }, "Someone", "Squelchy");
-    plugin.loadPresetXml (presetXml ("Deep", before, "30", plugin.manager()).get(), 0);
-    plugin.loadPresetXml (presetXml ("Acid", acid, "60", plugin.manager()).get(), 0);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Deep", before, "30", plugin.manager()).get(), 0);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Acid", acid, "60", plugin.manager()).get(), 0);
 
-    EXPECT_EQ (plugin.getCurrentItemDetails (0), acid);
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (0), acid);
     EXPECT_EQ (plugin.reference.getDetails(), acid);
 
-    plugin.setCurrentItemDetails (makeDetails ({ "Edited" }, "", ""), 0);
+    plugin.getContentTypes().setCurrentItemDetails (makeDetails ({ "Edited" }, "", ""), 0);
     plugin.manager().setValueFromText (0, "99");
-    plugin.revertContent (0);
-    EXPECT_EQ (plugin.getCurrentItemDetails (0), acid);
+    plugin.getContentTypes().revert (0);
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (0), acid);
     EXPECT_EQ (plugin.manager().getValueText (0), "60");
 }
 
@@ -194,57 +212,57 @@ TEST (ContentTypes, NewDetailsOfAnotherItemLeaveTheCurrentItemsDetails)
         SectionPlugin plugin;
         const auto current = makeDetails ({ "Mine" }, "Me", "Current item");
         const auto edited = makeDetails ({ "Other" }, "Them", "Edited item");
-        plugin.setCurrentItemName (c.currentName, 0);
-        plugin.setCurrentItemDetails (current, 0);
-        plugin.setCurrentItemDetails (current, 1);
+        plugin.getContentTypes().setCurrentItemName (c.currentName, 0);
+        plugin.getContentTypes().setCurrentItemDetails (current, 0);
+        plugin.getContentTypes().setCurrentItemDetails (current, 1);
 
         const auto where = juce::String (c.currentName) + " / " + c.itemName + " / type " + juce::String (c.type);
-        EXPECT_EQ (plugin.itemDetailsChanged (c.itemName, edited, c.type), c.follows) << where;
-        EXPECT_EQ (plugin.getCurrentItemDetails (c.type), c.follows ? edited : current) << where;
-        EXPECT_EQ (plugin.getCurrentItemDetails (c.type == 0 ? 1 : 0), current) << where;
+        EXPECT_EQ (plugin.getContentTypes().itemDetailsChanged (c.itemName, edited, c.type), c.follows) << where;
+        EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (c.type), c.follows ? edited : current) << where;
+        EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (c.type == 0 ? 1 : 0), current) << where;
     }
 }
 
 TEST (ContentTypes, AppliedValuesLeaveTheItemCleanAndTheNextEditMarksIt)
 {
     SectionPlugin plugin;
-    plugin.loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
     pumpMessages();
-    EXPECT_EQ (plugin.getCurrentItemName (0), "Deep");
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "Deep");
 
     plugin.manager().setValueFromText (1, "77");
     pumpMessages();
-    EXPECT_EQ (plugin.getCurrentItemName (0), "*Deep");
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "*Deep");
 
-    plugin.loadPresetXml (presetXml ("Acid", {}, "60", plugin.manager()).get(), 0);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Acid", {}, "60", plugin.manager()).get(), 0);
     pumpMessages();
-    EXPECT_EQ (plugin.getCurrentItemName (0), "Acid");
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "Acid");
     EXPECT_FALSE (plugin.detector->isChanged());
     EXPECT_FALSE (plugin.detector->isSuspended());
 
-    plugin.markContentChanged (0);
+    plugin.getContentTypes().markChanged (0);
     pumpMessages();
-    EXPECT_EQ (plugin.getCurrentItemName (0), "*Acid");
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "*Acid");
 
-    plugin.resetContentChanged (0);
-    plugin.setCurrentItemName ("Acid", 0);
-    plugin.suspendChangeDetection (0);
+    plugin.getContentTypes().resetChanged (0);
+    plugin.getContentTypes().setCurrentItemName ("Acid", 0);
+    plugin.getContentTypes().suspendChangeDetection (0);
     plugin.manager().setValueFromText (0, "5");
     pumpMessages();
-    EXPECT_EQ (plugin.getCurrentItemName (0), "Acid") << "suspended until the next reset";
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "Acid") << "suspended until the next reset";
 }
 
 TEST (ContentTypes, AutomationMarksTheItemThroughTheTimerSweep)
 {
     SectionPlugin plugin;
-    plugin.loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
 
     std::thread automation ([&plugin] { plugin.manager().getParameter (0)->setNormalisedValue (0.9f, true); });
     automation.join();
-    EXPECT_EQ (plugin.getCurrentItemName (0), "Deep") << "the automation's thread renames nothing";
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "Deep") << "the automation's thread renames nothing";
 
-    plugin.dispatchPendingContentChanges();
-    EXPECT_EQ (plugin.getCurrentItemName (0), "*Deep");
+    plugin.getContentTypes().dispatchPendingChanges();
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "*Deep");
 }
 
 namespace
@@ -270,7 +288,7 @@ TEST (ContentTypes, AutomationOffTheMessageThreadRenamesTheItemOnTheManagersTime
 {
     constexpr int nameIndex = 2;
     SectionPlugin plugin;
-    plugin.loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
     pumpMessages (3 * ParameterManager::deferredNotificationIntervalMs);
 
     ThreadCheckingListener synchronous, asynchronous;
@@ -287,7 +305,7 @@ TEST (ContentTypes, AutomationOffTheMessageThreadRenamesTheItemOnTheManagersTime
     automation.join();
     pumpMessages (4 * ParameterManager::deferredNotificationIntervalMs);
 
-    EXPECT_EQ (plugin.getCurrentItemName (0), "*Deep");
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "*Deep");
     EXPECT_EQ (synchronous.calls.load(), 1);
     EXPECT_EQ (asynchronous.calls.load(), 1);
     EXPECT_TRUE (synchronous.onMessageThread.load());
@@ -303,9 +321,11 @@ namespace
     covers its first two parameters. */
 struct GenericPlugin : TestPlugin
 {
-    GenericPlugin() : TestPlugin (definitions) {}
-    bool hasGenericPresets() const override { return true; }
-    int getNumPresetParameters() const override { return 2; }
+    GenericPlugin() : TestPlugin (definitions)
+    {
+        installContent (
+            std::make_unique<GenericPresetContent> (*this, GenericPresetContent::Settings { "Presets", 2 }));
+    }
 };
 } // namespace
 
@@ -313,26 +333,26 @@ TEST (ContentTypes, TheGenericTypeHasItsOwnChangeDetector)
 {
     ScratchFolders scratch;
     GenericPlugin plugin;
-    plugin.setFolderRoots (scratch.roots);
+    plugin.getFolders().setRoots (scratch.roots);
     plugin.initialise();
 
-    auto* detector = plugin.getPresetChangeDetector (0);
+    auto* detector = plugin.getContentTypes().getChangeDetector (0);
     ASSERT_NE (detector, nullptr);
-    EXPECT_EQ (plugin.getPresetChangeDetector (1), nullptr);
+    EXPECT_EQ (plugin.getContentTypes().getChangeDetector (1), nullptr);
     ASSERT_NE (detector->getNameParameter(), nullptr);
     EXPECT_EQ (detector->getNameParameter()->getIndex(), ParameterManager::presetNameIndex);
 
-    plugin.setCurrentItemName ("Init", 0);
+    plugin.getContentTypes().setCurrentItemName ("Init", 0);
     plugin.getParameterManager().setValueFromText (3, "1");
     pumpMessages();
-    EXPECT_EQ (plugin.getCurrentItemName (0), "Init") << "Volume is not a preset parameter here";
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "Init") << "Volume is not a preset parameter here";
 
     plugin.getParameterManager().setValueFromText (1, "1");
     pumpMessages();
-    EXPECT_EQ (plugin.getCurrentItemName (0), "*Init");
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "*Init");
 
     SectionPlugin withoutGenericType;
-    EXPECT_EQ (withoutGenericType.BasePlugin::getPresetChangeDetector (0), nullptr);
+    EXPECT_EQ (withoutGenericType.getContentTypes().ContentTypes::getChangeDetector (0), nullptr);
 }
 
 } // namespace ContentTypesTest

@@ -40,15 +40,15 @@ TEST (HostSlots, AnUnboundSlotAnswersFromTheHostValue)
     PluginAudioProcessor processor (stereoOutputOnly(), std::move (plugin), &folders.roots);
     auto& base = processor.getPlugin();
 
-    base.unbindHostSlot (4);
+    base.getHostSlots().unbind (4);
     processor.getParameters()[4]->setValue (0.25f);
 
-    EXPECT_EQ (base.getHostSlotParameter (4), nullptr);
-    EXPECT_EQ (base.getHostSlotName (4), "Parameter 5");
-    EXPECT_EQ (base.getHostSlotText (4), "0.25000000");
-    EXPECT_FLOAT_EQ (base.getHostSlotValue (4), 0.25f);
-    EXPECT_EQ (base.getHostSlotName (12), "");
-    EXPECT_EQ (base.getHostSlotOfParameter (4), -1);
+    EXPECT_EQ (base.getHostSlots().getParameter (4), nullptr);
+    EXPECT_EQ (base.getHostSlots().getName (4), "Parameter 5");
+    EXPECT_EQ (base.getHostSlots().getText (4), "0.25000000");
+    EXPECT_FLOAT_EQ (base.getHostSlots().getValue (4), 0.25f);
+    EXPECT_EQ (base.getHostSlots().getName (12), "");
+    EXPECT_EQ (base.getHostSlots().findSlot (4), -1);
 }
 
 TEST (BasePluginCore, FullUpdateWalksTheCoresRangesInOrderBetweenBeginAndEnd)

@@ -29,7 +29,7 @@ struct StatefulPlugin : TestPlugin
     {
         juce::SparseSet<int> synthesis;
         synthesis.addRange ({ 0, 3 });
-        defineContentType (synthesis, -1, 0, "2.0.0");
+        getContentTypes().define (synthesis, -1, 0, "2.0.0");
         hostRanges = synthesis;
     }
 };
@@ -213,13 +213,13 @@ TEST (BasePluginState, UserDefaultStateIsAppliedAtStartUpUntilReset)
     {
         PluginAudioProcessor first (stereoOutputOnly(), std::make_unique<StatefulPlugin>(), &folders.roots);
         first.getPlugin().getParameterManager().setValueFromText (0, "70");
-        first.getPlugin().saveUserDefaultState();
+        first.getPlugin().getStateCodec().saveUserDefaultState();
     }
     {
         PluginAudioProcessor second (stereoOutputOnly(), std::make_unique<StatefulPlugin>(), &folders.roots);
         EXPECT_EQ (second.getPlugin().getParameterManager().getValueText (0), "70");
         EXPECT_FLOAT_EQ (second.getParameters()[0]->getDefaultValue(), 0.7f);
-        second.getPlugin().resetUserDefaultState();
+        second.getPlugin().getStateCodec().resetUserDefaultState();
     }
     PluginAudioProcessor third (stereoOutputOnly(), std::make_unique<StatefulPlugin>(), &folders.roots);
     EXPECT_EQ (third.getPlugin().getParameterManager().getValueText (0), "25");
@@ -277,8 +277,8 @@ TEST (BasePluginState, HostileDefaultStateAndDumpFilesChangeNothing)
         juce::File userDefault, dump;
         {
             PluginAudioProcessor first (stereoOutputOnly(), std::make_unique<StatefulPlugin>(), &folders.roots);
-            userDefault = first.getPlugin().getUserDefaultStateFile();
-            dump = first.getPlugin().getStateDumpFile();
+            userDefault = first.getPlugin().getStateCodec().getUserDefaultStateFile();
+            dump = first.getPlugin().getStateCodec().getStateDumpFile();
         }
 
         ASSERT_TRUE (userDefault.getParentDirectory().createDirectory());
@@ -287,7 +287,7 @@ TEST (BasePluginState, HostileDefaultStateAndDumpFilesChangeNothing)
 
         PluginAudioProcessor second (stereoOutputOnly(), std::make_unique<StatefulPlugin>(), &folders.roots);
         EXPECT_EQ (second.getPlugin().getParameterManager().getValueText (0), "25") << what;
-        second.getPlugin().restoreStateDump();
+        second.getPlugin().getStateCodec().restoreStateDump();
         EXPECT_EQ (second.getPlugin().getParameterManager().getValueText (0), "25") << what;
     }
 }
@@ -312,13 +312,14 @@ TEST (BasePluginState, AFifoOrADeviceAmongTheUsersFilesNeitherBlocksNorEndsTheSt
                                                        {
                                                            auto plugin = std::make_unique<StatefulPlugin>();
                                                            plugin->branch = "feature/x";
-                                                           plugin->passphraseDigest = "0123456789abcdef0123456789abcdef";
+                                                           plugin->passphraseDigest =
+                                                               "0123456789abcdef0123456789abcdef";
                                                            processor = std::make_unique<PluginAudioProcessor> (
                                                                stereoOutputOnly(), std::move (plugin), &folders.roots);
-                                                           processor->getPlugin().restoreStateDump();
+                                                           processor->getPlugin().getStateCodec().restoreStateDump();
                                                        }));
             EXPECT_EQ (processor->getPlugin().getParameterManager().getValueText (0), "25");
-            EXPECT_FALSE (processor->getPlugin().isDeveloperMode());
+            EXPECT_FALSE (processor->getPlugin().getFolders().isDeveloperMode());
         }
 }
 
@@ -338,7 +339,7 @@ TEST (BasePluginState, AStateBeyondTheBoundsIsRefusedAndTheDeveloperLogSaysWhy)
     plugin->passphraseDigest = digest;
     PluginAudioProcessor processor (stereoOutputOnly(), std::move (plugin), &folders.roots);
     auto& manager = processor.getPlugin().getParameterManager();
-    ASSERT_NE (processor.getPlugin().getDeveloperLog(), nullptr);
+    ASSERT_NE (processor.getPlugin().getFolders().getDeveloperLog(), nullptr);
 
     // Valid states that set Cutoff to 99, one of them padded beyond the bound.
     const std::string values = "<ParametersState><Preset><Parameters><param name=\"Cutoff\" value=\"99\"/>"
@@ -361,7 +362,7 @@ TEST (BasePluginState, AStateBeyondTheBoundsIsRefusedAndTheDeveloperLogSaysWhy)
     processor.setStateInformation (atTheBound.getData(), (int) atTheBound.getSize());
     EXPECT_EQ (manager.getValueText (0), "99");
 
-    const auto log = processor.getPlugin().getDeveloperLog()->getLogFile().loadFileAsString();
+    const auto log = processor.getPlugin().getFolders().getDeveloperLog()->getLogFile().loadFileAsString();
     EXPECT_TRUE (log.contains (userData.getChildFile ("Test Product.ini").getFullPathName()
                                + " was not applied: not a regular file."))
         << log;

@@ -403,7 +403,7 @@ TEST (PopupMenuEx, RendersAnOpenSubMenuInTheColoursOfEachScheme)
         // as JUCE's menus do; the outline stays black.
         const auto& look = fixture.lookAndFeel;
         EXPECT_EQ (GuiTestSupport::pixelAt (image, origin.x + root.getWidth() / 2, origin.y + 2),
-                   theme->getColour (9).getARGB())
+                   theme->getColour (ThemeColour::windowBackground).getARGB())
             << scheme;
         EXPECT_EQ (GuiTestSupport::pixelAt (image, origin.x + root.getWidth() / 2, origin.y),
                    PopupMenuEx::Window::outlineArgb)

@@ -75,7 +75,7 @@ TEST (DrawingHelpers, ColourChoicesAndButtonThemeColours)
     SharedGuiTheme theme;
     juce::TextButton button;
     applyButtonThemeColours (button, *theme);
-    EXPECT_EQ (button.findColour (juce::TextButton::buttonColourId), theme->getColour (6));
+    EXPECT_EQ (button.findColour (juce::TextButton::buttonColourId), theme->getColour (ThemeColour::confirmButton));
     // White reads on neither the light palette's green nor the accent.
     EXPECT_EQ (button.findColour (juce::TextButton::textColourOffId), juce::Colours::black);
     EXPECT_EQ (button.findColour (juce::TextButton::textColourOnId), juce::Colours::black);
@@ -125,7 +125,7 @@ TEST (DefaultLookAndFeelDrawing, LabelsDrawAnOutlineOnlyWhenItHasAColour)
 TEST (DefaultLookAndFeelDrawing, PopupRowsSeparatorAndSubMenuChevronSitWhereTheStyleSays)
 {
     DefaultLookAndFeel lookAndFeel;
-    const auto separatorColour = lookAndFeel.getTheme().getColour (3);
+    const auto separatorColour = lookAndFeel.getTheme().getColour (ThemeColour::line);
 
     for (const auto rowHeight : { 11, 24, 40 })
     {

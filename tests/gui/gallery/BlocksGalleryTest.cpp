@@ -35,9 +35,9 @@ public:
             element.setProperty ("border", "2", nullptr);
             element.setProperty ("header", juce::String ("Header ") + positions[index], nullptr);
             element.setProperty ("hdrPos", positions[index], nullptr);
-            element.setProperty ("bkgCol", theme.getColour (23).toString(), nullptr);
-            element.setProperty ("borderCol", theme.getColour (17).toString(), nullptr);
-            element.setProperty ("textCol", theme.getColour (19).toString(), nullptr);
+            element.setProperty ("bkgCol", theme.getColour (ThemeColour::listBackground).toString(), nullptr);
+            element.setProperty ("borderCol", theme.getColour (ThemeColour::tagOff).toString(), nullptr);
+            element.setProperty ("textCol", theme.getColour (ThemeColour::tagText).toString(), nullptr);
             auto* frame = frames.add (new FrameComponent (element));
             frame->setBounds (10 + (index % 2) * 200, 10 + (index / 2) * 90, 190, 80);
             addAndMakeVisible (frame);
@@ -45,7 +45,8 @@ public:
 
         for (int index = 0; index < 6; ++index)
         {
-            auto* icon = icons.add (new Icon (EmbeddedDrawings::createIconDrawable (19 + index), theme.getColour (0)));
+            auto* icon = icons.add (
+                new Icon (EmbeddedDrawings::createIconDrawable (19 + index), theme.getColour (ThemeColour::text)));
             icon->setSize (20, 20);
             row.addAndMakeVisible (icon);
         }
@@ -57,7 +58,7 @@ public:
         line.setWidthAndFit (420);
         addAndMakeVisible (line);
 
-        text.setColour (juce::Label::textColourId, theme.getColour (0));
+        text.setColour (juce::Label::textColourId, theme.getColour (ThemeColour::text));
         text.setTopLeftPosition (10, 235);
         addAndMakeVisible (text);
         text.fitToWidth (220);
@@ -96,8 +97,12 @@ TEST (BlocksGallery, RendersFramesRowsAndTextBlocksReadablyInBothSchemes)
         BlocksSheet sheet (lookAndFeel);
         const auto image = GuiTestSupport::renderComponent (sheet);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("blocks-") + scheme));
-        EXPECT_EQ (GuiTestSupport::pixelAt (image, 415, 315), theme->getColour (9).getARGB()) << scheme;
-        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (9)), "") << scheme;
+        EXPECT_EQ (GuiTestSupport::pixelAt (image, 415, 315),
+                   theme->getColour (ThemeColour::windowBackground).getARGB())
+            << scheme;
+        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (ThemeColour::windowBackground)),
+                   "")
+            << scheme;
     }
 
     theme->setTheme ("Light");

@@ -99,8 +99,12 @@ TEST (ControlsGallery, RendersStandardControlsAndCaptionsReadablyInBothSchemes)
         GuiTestSupport::pumpMessages (20);
         const auto image = GuiTestSupport::renderComponent (sheet);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("controls-") + scheme));
-        EXPECT_EQ (GuiTestSupport::pixelAt (image, 555, 295), theme->getColour (9).getARGB()) << scheme;
-        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (9)), "") << scheme;
+        EXPECT_EQ (GuiTestSupport::pixelAt (image, 555, 295),
+                   theme->getColour (ThemeColour::windowBackground).getARGB())
+            << scheme;
+        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (ThemeColour::windowBackground)),
+                   "")
+            << scheme;
     }
 
     theme->setTheme ("Light");

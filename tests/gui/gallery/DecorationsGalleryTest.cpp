@@ -147,8 +147,11 @@ TEST (DecorationsGallery, RendersScalesSlidersAndColourEditorsReadablyInBothSche
         GuiTestSupport::pumpMessages (20);
         const auto image = GuiTestSupport::renderComponent (sheet);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("decorations-") + scheme));
-        EXPECT_EQ (GuiTestSupport::pixelAt (image, 5, 315), theme->getColour (9).getARGB()) << scheme;
-        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (9)), "") << scheme;
+        EXPECT_EQ (GuiTestSupport::pixelAt (image, 5, 315), theme->getColour (ThemeColour::windowBackground).getARGB())
+            << scheme;
+        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (ThemeColour::windowBackground)),
+                   "")
+            << scheme;
     }
 
     theme->setTheme ("Light");

@@ -52,7 +52,7 @@ public:
         label.setBounds (10, 78, 120, 20);
         addAndMakeVisible (label);
         outlinedLabel.setText ("Outlined", juce::dontSendNotification);
-        outlinedLabel.setColour (juce::Label::outlineColourId, lookAndFeel.getTheme().getColour (3));
+        outlinedLabel.setColour (juce::Label::outlineColourId, lookAndFeel.getTheme().getColour (ThemeColour::line));
         outlinedLabel.setBounds (140, 78, 120, 20);
         addAndMakeVisible (outlinedLabel);
 
@@ -84,7 +84,8 @@ public:
         const auto& theme = lookAndFeel.getTheme();
         g.fillAll (findColour (DefaultLookAndFeel::windowBackgroundColourId));
 
-        const auto accent = theme.getColour (4), edge = theme.getColour (3), fill = theme.getColour (12);
+        const auto accent = theme.getColour (ThemeColour::accent), edge = theme.getColour (ThemeColour::line),
+                   fill = theme.getColour (ThemeColour::fieldBackground);
         fillRoundedRectangle (g, { 10, 140, 40, 30 }, accent, 4.0f);
         strokeRoundedRectangle (g, { 60, 140, 40, 30 }, edge, 4.0f, 1.0f);
         fillOutlinedBox (g, { 110, 140, 40, 30 }, fill, edge, 4.0f, 1.2f);
@@ -98,7 +99,7 @@ public:
         juce::ToggleButton toggle;
         toggle.setSize (30, 16);
         drawToggleBackground (g, { 220, 300, 30, 16 }, toggle, accent, false);
-        drawToggleBackground (g, { 256, 300, 30, 16 }, toggle, theme.getColour (6), true);
+        drawToggleBackground (g, { 256, 300, 30, 16 }, toggle, theme.getColour (ThemeColour::confirmButton), true);
         theme.getPinnedIcon()->drawWithin (g, { 296, 298, 16, 20 }, juce::RectanglePlacement::centred, 1.0f);
         theme.getUnpinnedIcon()->drawWithin (g, { 316, 298, 16, 20 }, juce::RectanglePlacement::centred, 1.0f);
         theme.getFavouriteIcon()->drawWithin (g, { 336, 298, 20, 20 }, juce::RectanglePlacement::centred, 1.0f);
@@ -108,7 +109,7 @@ public:
         for (int index = 0; index < EmbeddedDrawings::numIcons; ++index)
         {
             auto icon = EmbeddedDrawings::createIconDrawable (index);
-            icon->replaceColour (juce::Colours::black, theme.getColour (0));
+            icon->replaceColour (juce::Colours::black, theme.getColour (ThemeColour::text));
             const juce::Rectangle<float> cell ((float) (10 + (index % 15) * 24), (float) (180 + (index / 15) * 24), 20,
                                                20);
             icon->drawWithin (g, cell, juce::RectanglePlacement::centred, 1.0f);
@@ -154,8 +155,12 @@ TEST (LookGallery, RendersTheLookReadablyInBothSchemes)
         const auto image = GuiTestSupport::renderComponent (sheet);
 
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("look-") + scheme));
-        EXPECT_EQ (GuiTestSupport::pixelAt (image, 375, 325), theme->getColour (9).getARGB()) << scheme;
-        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (9)), "") << scheme;
+        EXPECT_EQ (GuiTestSupport::pixelAt (image, 375, 325),
+                   theme->getColour (ThemeColour::windowBackground).getARGB())
+            << scheme;
+        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (ThemeColour::windowBackground)),
+                   "")
+            << scheme;
 
         // The menu rows and the tooltip it paints itself.
         auto texts = ContrastAudit::Auditor::readMenuColours (lookAndFeel, "menu");

@@ -119,8 +119,11 @@ TEST (MenusGallery, RendersTheComboBoxMenuAndPresetNameDisplaysReadablyInBothSch
         ASSERT_EQ (sheet.box.getMenuInUse().getMenuComponent()->getNumWindows(), 2) << scheme;
         const auto image = GuiTestSupport::renderComponent (sheet);
         ASSERT_TRUE (GuiTestSupport::saveToGallery (image, juce::String ("menus-") + scheme));
-        EXPECT_EQ (GuiTestSupport::pixelAt (image, 5, 215), theme->getColour (9).getARGB()) << scheme;
-        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (9)), "") << scheme;
+        EXPECT_EQ (GuiTestSupport::pixelAt (image, 5, 215), theme->getColour (ThemeColour::windowBackground).getARGB())
+            << scheme;
+        EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (ThemeColour::windowBackground)),
+                   "")
+            << scheme;
         EXPECT_EQ (sheet.box.getText(), "Envelope");
     }
 

@@ -9,19 +9,23 @@ namespace DefaultLookAndFeelTest
 
 namespace
 {
-// A few theme-driven ids with the slot each one follows.
+// A few theme-driven ids with the theme colour each one follows.
 struct ThemeId
 {
     int id;
-    int slot;
+    ThemeColour slot;
 };
 
 const ThemeId themeIds[] = {
-    { juce::TextEditor::backgroundColourId, 12 },  { juce::TextEditor::textColourId, 0 },
-    { juce::TextButton::buttonColourId, 7 },       { juce::TextButton::textColourOffId, 5 },
-    { juce::PopupMenu::backgroundColourId, 9 },    { DefaultLookAndFeel::buttonFrameOffColourId, 8 },
-    { DefaultLookAndFeel::accentTextColourId, 5 }, { DefaultLookAndFeel::displayTextColourId, 0 },
-    { juce::ScrollBar::thumbColourId, 15 },
+    { juce::TextEditor::backgroundColourId, ThemeColour::fieldBackground },
+    { juce::TextEditor::textColourId, ThemeColour::text },
+    { juce::TextButton::buttonColourId, ThemeColour::buttonBackground },
+    { juce::TextButton::textColourOffId, ThemeColour::accentText },
+    { juce::PopupMenu::backgroundColourId, ThemeColour::windowBackground },
+    { DefaultLookAndFeel::buttonFrameOffColourId, ThemeColour::buttonFrame },
+    { DefaultLookAndFeel::accentTextColourId, ThemeColour::accentText },
+    { DefaultLookAndFeel::displayTextColourId, ThemeColour::text },
+    { juce::ScrollBar::thumbColourId, ThemeColour::scrollBarThumb },
 };
 
 // Fixed ids keep their values whatever the theme.

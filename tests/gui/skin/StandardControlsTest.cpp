@@ -144,15 +144,22 @@ TEST (StandardControls, FieldsListsTablesAndTreesFollowTheTheme)
     const struct
     {
         const char* type;
-        int backgroundId, textId, backgroundSlot;
+        int backgroundId, textId;
+        ThemeColour backgroundSlot;
         bool readOnly;
     } cases[] = {
-        { "ComboBox", juce::ComboBox::backgroundColourId, juce::ComboBox::textColourId, 12, false },
-        { "ListBox", juce::ListBox::backgroundColourId, juce::ListBox::textColourId, 12, false },
-        { "Table", juce::ListBox::backgroundColourId, juce::ListBox::textColourId, 12, false },
-        { "TreeView", juce::TreeView::backgroundColourId, juce::Label::textColourId, 12, false },
-        { "TextEditor", juce::TextEditor::backgroundColourId, juce::TextEditor::textColourId, 12, false },
-        { "TextEditor", juce::TextEditor::backgroundColourId, juce::TextEditor::textColourId, 28, true },
+        { "ComboBox", juce::ComboBox::backgroundColourId, juce::ComboBox::textColourId, ThemeColour::fieldBackground,
+          false },
+        { "ListBox", juce::ListBox::backgroundColourId, juce::ListBox::textColourId, ThemeColour::fieldBackground,
+          false },
+        { "Table", juce::ListBox::backgroundColourId, juce::ListBox::textColourId, ThemeColour::fieldBackground,
+          false },
+        { "TreeView", juce::TreeView::backgroundColourId, juce::Label::textColourId, ThemeColour::fieldBackground,
+          false },
+        { "TextEditor", juce::TextEditor::backgroundColourId, juce::TextEditor::textColourId,
+          ThemeColour::fieldBackground, false },
+        { "TextEditor", juce::TextEditor::backgroundColourId, juce::TextEditor::textColourId,
+          ThemeColour::readOnlyBackground, true },
     };
 
     std::vector<std::unique_ptr<juce::Component>> controls;
@@ -177,7 +184,7 @@ TEST (StandardControls, FieldsListsTablesAndTreesFollowTheTheme)
             control.sendLookAndFeelChange();
             EXPECT_EQ (control.findColour (c.backgroundId), theme->getColour (c.backgroundSlot))
                 << c.type << " " << scheme;
-            EXPECT_EQ (control.findColour (c.textId), theme->getColour (0)) << c.type << " " << scheme;
+            EXPECT_EQ (control.findColour (c.textId), theme->getColour (ThemeColour::text)) << c.type << " " << scheme;
         }
     }
 

@@ -40,7 +40,7 @@ constexpr juce::uint32 darkTable[30] = { 0xffe0e0e0, 0xff9a9a9a, 0xffff6666, 0xf
 void expectPalette (const GlobalGuiTheme& theme, const juce::uint32 (&table)[30])
 {
     for (int slot = 0; slot < 30; ++slot)
-        EXPECT_EQ (theme.getColour (slot).getARGB(), table[slot]) << "slot " << slot;
+        EXPECT_EQ (theme.getColour (static_cast<ThemeColour> (slot)).getARGB(), table[slot]) << "slot " << slot;
 }
 } // namespace
 
@@ -162,21 +162,21 @@ TEST (GlobalGuiTheme, EveryTextColourReadsOnTheBackgroundsItIsDrawnOnInBothPalet
 {
     const struct
     {
-        int text, background;
+        ThemeColour text, background;
         const char* where;
     } pairs[] = {
-        { 0, 9, "text on the window and in menus" },
-        { 0, 12, "text in fields" },
-        { 0, 23, "results on the list" },
-        { 0, 26, "a hovered result" },
-        { 0, 28, "a read-only field of a skin" },
-        { 0, 7, "table headers" },
-        { 1, 9, "a switched-off source" },
-        { 2, 9, "the hint line of a prompt" },
-        { 5, 7, "button text" },
-        { 5, 9, "hovered labels and sources" },
-        { 14, 12, "placeholders in fields" },
-        { 19, 17, "tags that are off" },
+        { ThemeColour::text, ThemeColour::windowBackground, "text on the window and in menus" },
+        { ThemeColour::text, ThemeColour::fieldBackground, "text in fields" },
+        { ThemeColour::text, ThemeColour::listBackground, "results on the list" },
+        { ThemeColour::text, ThemeColour::resultHovered, "a hovered result" },
+        { ThemeColour::text, ThemeColour::readOnlyBackground, "a read-only field of a skin" },
+        { ThemeColour::text, ThemeColour::buttonBackground, "table headers" },
+        { ThemeColour::secondaryText, ThemeColour::windowBackground, "a switched-off source" },
+        { ThemeColour::warningText, ThemeColour::windowBackground, "the hint line of a prompt" },
+        { ThemeColour::accentText, ThemeColour::buttonBackground, "button text" },
+        { ThemeColour::accentText, ThemeColour::windowBackground, "hovered labels and sources" },
+        { ThemeColour::placeholderText, ThemeColour::fieldBackground, "placeholders in fields" },
+        { ThemeColour::tagText, ThemeColour::tagOff, "tags that are off" },
     };
 
     for (const auto dark : { false, true })

@@ -222,8 +222,9 @@ TEST (ComboBoxEx, TheBoxFollowsTheTheme)
         theme->setTheme (scheme);
         Fixture fixture;
         const auto image = GuiTestSupport::renderComponent (*fixture.box);
-        EXPECT_EQ (GuiTestSupport::pixelAt (image, 60, 2), theme->getColour (12).getARGB()) << scheme;
-        const auto text = theme->getColour (0);
+        EXPECT_EQ (GuiTestSupport::pixelAt (image, 60, 2), theme->getColour (ThemeColour::fieldBackground).getARGB())
+            << scheme;
+        const auto text = theme->getColour (ThemeColour::text);
         EXPECT_GT (
             GuiTestSupport::countPixels (image, image.getBounds(), [text] (juce::Colour c) { return c == text; }), 5)
             << scheme;

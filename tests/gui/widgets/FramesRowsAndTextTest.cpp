@@ -294,7 +294,7 @@ TEST (TextBlocks, HorizontalLineDrawsOnePixelInsideItsMargins)
     EXPECT_EQ (line.getPreferredHeight(), 11);
 
     const auto image = GuiTestSupport::renderComponent (line);
-    const auto separator = theme->getColour (3);
+    const auto separator = theme->getColour (ThemeColour::line);
     const auto painted = [] (juce::Colour c) { return c.getAlpha() > 0; };
     EXPECT_EQ (GuiTestSupport::countPixels (image, image.getBounds(), painted), 90);
     EXPECT_EQ (image.getPixelAt (5, 5), separator);

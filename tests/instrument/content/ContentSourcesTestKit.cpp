@@ -1,5 +1,7 @@
 #include "ContentSourcesTestKit.h"
 
+#include "instrument/parameters/ParamIndexSets.h"
+
 namespace ContentSourcesTestKit
 {
 ContentPlugin::ContentPlugin()
@@ -8,11 +10,10 @@ ContentPlugin::ContentPlugin()
       root (juce::File::createTempFile ("velmora-content"))
 {
     root.createDirectory();
+    installContent (std::make_unique<Content> (*this));
     // The scene section holds "Play Mode" alone here: enough to show that
     // values travel with the banks.
-    juce::SparseSet<int> sceneRange;
-    sceneRange.addRange ({ ParamId::playMode, ParamId::playMode + 1 });
-    defineContentType (sceneRange, -1, InstrumentContentTarget::sceneType, "2.0");
+    getContentTypes().define (indexSetOf ({ ParamId::playMode }), -1, ContentKind::scene, "2.0");
 }
 
 ContentPlugin::~ContentPlugin()
@@ -20,40 +21,41 @@ ContentPlugin::~ContentPlugin()
     root.deleteRecursively();
 }
 
-juce::File ContentPlugin::getUserContentFolder (int type) const
+juce::File ContentPlugin::Content::getUserFolder (ContentTypeId type) const
 {
-    return root.getChildFile ("UserStore").getChildFile ("Type " + juce::String (type));
+    return plugin.root.getChildFile ("UserStore").getChildFile ("Type " + juce::String (type.number()));
 }
 
-juce::String ContentPlugin::getContentTypeExtension (int type) const
+juce::String ContentPlugin::Content::getExtension (ContentTypeId type) const
 {
     static const char* const extensions[] = { ".vl2scn", ".vl2snt", ".vl2clb", ".vl2dst", ".vl2eql", ".vl2dly",
                                               ".vl2rvb", ".vl2chr", ".vl2lmt", ".vl2seq", ".vl2arp", ".vl2rnd" };
-    return juce::isPositiveAndBelow (type, 12) ? juce::String (extensions[type]) : juce::String();
+    const auto kind = contentKindOf (type.number());
+    return kind ? juce::String (extensions[ContentKinds::indexOf (*kind)]) : juce::String();
 }
 
-void ContentPlugin::storeStateToPreset (Preset* preset, int type)
+void ContentPlugin::Content::storeStateToPreset (Preset* preset, ContentTypeId type)
 {
-    BasePlugin::storeStateToPreset (preset, type);
+    ContentTypes::storeStateToPreset (preset, type);
 
     if (auto* scene = dynamic_cast<ScenePreset*> (preset))
     {
-        scene->getSequencerBank().copyPatternsFrom (sequencerBank);
-        scene->getArpeggiatorBank().copyPatternsFrom (arpeggiatorBank);
-        scene->getRandomizerPreset() = instrument.preset;
+        scene->getSequencerBank().copyPatternsFrom (plugin.sequencerBank);
+        scene->getArpeggiatorBank().copyPatternsFrom (plugin.arpeggiatorBank);
+        scene->getRandomizerPreset() = plugin.instrument.preset;
     }
 }
 
-void ContentPlugin::applyPreset (const Preset* preset, int type, bool notify)
+void ContentPlugin::Content::applyPreset (const Preset* preset, ContentTypeId type, bool notify)
 {
-    BasePlugin::applyPreset (preset, type, notify);
+    ContentTypes::applyPreset (preset, type, notify);
 
     if (const auto* scene = dynamic_cast<const ScenePreset*> (preset))
     {
-        sequencerBank.copyPatternsFrom (scene->getSequencerBank());
-        arpeggiatorBank.copyPatternsFrom (scene->getArpeggiatorBank());
-        instrument.preset = scene->getRandomizerPreset();
-        ++scenesApplied;
+        plugin.sequencerBank.copyPatternsFrom (scene->getSequencerBank());
+        plugin.arpeggiatorBank.copyPatternsFrom (scene->getArpeggiatorBank());
+        plugin.instrument.preset = scene->getRandomizerPreset();
+        ++plugin.scenesApplied;
     }
 }
 

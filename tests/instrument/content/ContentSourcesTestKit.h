@@ -23,17 +23,17 @@ namespace ContentSourcesTestKit
 class FakeInstrument : public InstrumentContentTarget
 {
 public:
-    Pattern getSelectedPattern (int patternType) override { return selected (patternType); }
+    Pattern getSelectedPattern (ContentKind patternKind) override { return selected (patternKind); }
 
-    void applyPattern (const Pattern& pattern, int patternType) override
+    void applyPattern (const Pattern& pattern, ContentKind patternKind) override
     {
-        selected (patternType) = pattern;
+        selected (patternKind) = pattern;
         ++patternsApplied;
     }
 
-    void setPatternInfo (const ContentItemDetails& details, int patternType) override
+    void setPatternInfo (const ContentItemDetails& details, ContentKind patternKind) override
     {
-        selected (patternType).setDetails (details);
+        selected (patternKind).setDetails (details);
     }
 
     RandomizerPreset getRandomizerPreset() override { return preset; }
@@ -46,7 +46,10 @@ public:
 
     void setRandomizerPresetInfo (const ContentItemDetails& details) override { preset.details = details; }
 
-    Pattern& selected (int patternType) { return patterns[patternType == arpeggiatorPatterns ? 1 : 0]; }
+    Pattern& selected (ContentKind patternKind)
+    {
+        return patterns[patternKind == ContentKind::arpeggiatorPatterns ? 1 : 0];
+    }
 
     std::array<Pattern, 2> patterns;
     RandomizerPreset preset;
@@ -74,13 +77,23 @@ public:
     juce::String getBranch() const override { return "master"; }
     juce::String getVersionString() const override { return "2.1.0"; }
     juce::String getProductId() const override { return "Velmora2"; }
-    bool hasGenericPresets() const override { return false; }
     BasePluginCore* getCore() override { return nullptr; }
 
-    juce::File getUserContentFolder (int type) const override;
-    juce::String getContentTypeExtension (int type) const override;
-    void storeStateToPreset (Preset* preset, int type) override;
-    void applyPreset (const Preset* preset, int type, bool notify) override;
+    /** Per-kind user folders under the scratch root and the product's
+        extensions; scenes carry the banks and the randomizer settings. */
+    class Content : public ContentTypes
+    {
+    public:
+        explicit Content (ContentPlugin& owner) : ContentTypes (owner), plugin (owner) {}
+
+        juce::File getUserFolder (ContentTypeId type) const override;
+        juce::String getExtension (ContentTypeId type) const override;
+        void storeStateToPreset (Preset* preset, ContentTypeId type) override;
+        void applyPreset (const Preset* preset, ContentTypeId type, bool notify) override;
+
+    private:
+        ContentPlugin& plugin;
+    };
 
     juce::File root;
     FakeInstrument instrument;

@@ -32,14 +32,24 @@ const juce::File factoryPackages (VELMORA_FACTORY_PACKAGES);
 
 struct Kind
 {
-    int type;
+    ContentKind type;
     int minimumItems;
 };
 
-const Kind kinds[] = { { 0, 3 }, { 1, 4 }, { 2, 1 }, { 3, 3 }, { 4, 2 },  { 5, 2 },
-                       { 6, 2 }, { 7, 2 }, { 8, 2 }, { 9, 4 }, { 10, 2 }, { 11, 1 } };
+const Kind kinds[] = { { ContentKind::scene, 3 },
+                       { ContentKind::synthesis, 4 },
+                       { ContentKind::calibration, 1 },
+                       { ContentKind::distortion, 3 },
+                       { ContentKind::equalizer, 2 },
+                       { ContentKind::delay, 2 },
+                       { ContentKind::reverb, 2 },
+                       { ContentKind::chorus, 2 },
+                       { ContentKind::limiter, 2 },
+                       { ContentKind::sequencerPatterns, 4 },
+                       { ContentKind::arpeggiatorPatterns, 2 },
+                       { ContentKind::randomizer, 1 } };
 
-juce::File packageOf (int type)
+juce::File packageOf (ContentKind type)
 {
     return factoryPackages.getChildFile (VelmoraContentTypes::nameOf (type) + ".nvkpkg");
 }
@@ -47,12 +57,12 @@ juce::File packageOf (int type)
 /** The factory source of a preset kind (scenes, synthesis, calibration,
     distortion, the insert effects) as the instrument reads it, over the built
     package and the key the build embeds; it loads into the given plug-in. */
-std::unique_ptr<ContentSource> openFactoryPresets (BasePlugin& plugin, int type)
+std::unique_ptr<ContentSource> openFactoryPresets (BasePlugin& plugin, ContentKind type)
 {
     const auto package = packageOf (type);
     std::unique_ptr<ContentSource> source;
 
-    if (type == InstrumentContentTarget::sceneType)
+    if (type == ContentKind::scene)
         source = std::make_unique<ScenePackageContent> (plugin, "Factory", package);
     else
         source = std::make_unique<PresetsPackageContent<Preset>> (plugin, "Factory", package, type,
@@ -64,14 +74,14 @@ std::unique_ptr<ContentSource> openFactoryPresets (BasePlugin& plugin, int type)
 
 /** The factory source the instrument reads the kind with; patterns and
     randomizer presets load into the plug-in's stand-in instrument. */
-std::unique_ptr<ContentSource> openFactorySource (ContentPlugin& plugin, int type)
+std::unique_ptr<ContentSource> openFactorySource (ContentPlugin& plugin, ContentKind type)
 {
     const auto package = packageOf (type);
     std::unique_ptr<ContentSource> source;
 
-    if (type == InstrumentContentTarget::sequencerPatterns || type == InstrumentContentTarget::arpeggiatorPatterns)
+    if (ContentKinds::isPatterns (type))
         source = std::make_unique<FactoryPatterns> (plugin, plugin.instrument, package, type);
-    else if (type == InstrumentContentTarget::randomizerPresets)
+    else if (type == ContentKind::randomizer)
         source = std::make_unique<Randomizer::FactoryPresets> (plugin, plugin.instrument, package);
     else
         return openFactoryPresets (plugin, type);
@@ -81,7 +91,7 @@ std::unique_ptr<ContentSource> openFactorySource (ContentPlugin& plugin, int typ
 }
 
 /** Names of the authored item files of a kind, without their extension. */
-std::set<juce::String> authoredNames (int type)
+std::set<juce::String> authoredNames (ContentKind type)
 {
     std::set<juce::String> names;
     const auto folder = factorySources.getChildFile (VelmoraContentTypes::nameOf (type));
@@ -104,7 +114,7 @@ juce::String valueIn (const Preset& preset, const ParameterManager& manager, con
     return preset.findValue (manager.getParameterIndex (parameterName)).text;
 }
 
-std::vector<std::unique_ptr<Preset>> readAuthoredPresets (int type, const ParameterManager& manager)
+std::vector<std::unique_ptr<Preset>> readAuthoredPresets (ContentKind type, const ParameterManager& manager)
 {
     std::vector<std::unique_ptr<Preset>> presets;
     const auto folder = factorySources.getChildFile (VelmoraContentTypes::nameOf (type));
@@ -151,17 +161,19 @@ TEST (FactoryContent, TheItemsTheInstrumentNamesAreThere)
 
     // The calibration the instrument starts with and the randomizer preset
     // named by the definition table's default.
-    EXPECT_TRUE (openFactorySource (plugin, 2)->findItem (VelmoraContentTypes::defaultItemNameOf (2)) != nullptr);
+    EXPECT_TRUE (openFactorySource (plugin, ContentKind::calibration)
+                     ->findItem (VelmoraContentTypes::defaultItemNameOf (ContentKind::calibration))
+                 != nullptr);
     const auto randomizerDefault = manager.getValueText (ParamId::randomizerPreset);
     EXPECT_EQ (randomizerDefault, juce::String ("Classic GOA"));
-    EXPECT_TRUE (openFactorySource (plugin, 11)->findItem (randomizerDefault) != nullptr);
-    EXPECT_TRUE (openFactorySource (plugin, 0)->findItem ("Best Served with Beat") != nullptr);
+    EXPECT_TRUE (openFactorySource (plugin, ContentKind::randomizer)->findItem (randomizerDefault) != nullptr);
+    EXPECT_TRUE (openFactorySource (plugin, ContentKind::scene)->findItem ("Best Served with Beat") != nullptr);
 
     // Every model and calibration that a scene or synthesis preset names.
-    const auto models = asSet (openFactorySource (plugin, 3)->getItemNames());
-    const auto calibrations = asSet (openFactorySource (plugin, 2)->getItemNames());
+    const auto models = asSet (openFactorySource (plugin, ContentKind::distortion)->getItemNames());
+    const auto calibrations = asSet (openFactorySource (plugin, ContentKind::calibration)->getItemNames());
 
-    for (const int type : { 0, 1 })
+    for (const auto type : { ContentKind::scene, ContentKind::synthesis })
         for (const auto& preset : readAuthoredPresets (type, manager))
         {
             SCOPED_TRACE (preset->getName());
@@ -195,7 +207,7 @@ TEST (FactoryContent, EveryKindsPackageHoldsItsDefaultItemAndItLoadsFresh)
     }
 
     const Pattern freshPattern;
-    for (const int type : { InstrumentContentTarget::sequencerPatterns, InstrumentContentTarget::arpeggiatorPatterns })
+    for (const auto type : { ContentKind::sequencerPatterns, ContentKind::arpeggiatorPatterns })
     {
         SCOPED_TRACE (VelmoraContentTypes::nameOf (type));
         const auto& loaded = plugin.instrument.selected (type);
@@ -221,16 +233,15 @@ TEST (FactoryContent, EveryKindsPackageHoldsItsDefaultItemAndItLoadsFresh)
 
     // The scene's randomizer settings are those of the factory preset that
     // the table's default names, as the scene's own value names them.
-    const auto scenes = openFactorySource (plugin, InstrumentContentTarget::sceneType);
+    const auto scenes = openFactorySource (plugin, ContentKind::scene);
     auto* sceneSource = dynamic_cast<SceneContent*> (scenes.get());
     ASSERT_NE (sceneSource, nullptr);
     const auto sceneRandomizer =
-        sceneSource->getScenePreset (VelmoraContentTypes::defaultItemNameOf (VelmoraContentTypes::scene))
+        sceneSource->getScenePreset (VelmoraContentTypes::defaultItemNameOf (ContentKind::scene))
             ->getRandomizerPreset();
     const auto randomizerDefault = manager.getValueText (ParamId::randomizerPreset);
     EXPECT_EQ (sceneRandomizer.name, randomizerDefault);
-    ASSERT_TRUE (
-        openFactorySource (plugin, InstrumentContentTarget::randomizerPresets)->loadItemByName (randomizerDefault));
+    ASSERT_TRUE (openFactorySource (plugin, ContentKind::randomizer)->loadItemByName (randomizerDefault));
     EXPECT_EQ (sceneRandomizer.allowedNotes, plugin.instrument.preset.allowedNotes);
     EXPECT_EQ (sceneRandomizer.allowedOctaves, plugin.instrument.preset.allowedOctaves);
 }
@@ -243,8 +254,11 @@ TEST (FactoryContent, EveryAuthoredPresetListsOnlyValuesOfItsKind)
     ContentPlugin plugin;
     const auto& manager = plugin.getParameterManager();
 
-    for (int type = VelmoraContentTypes::scene; type < VelmoraContentTypes::sequencerPatterns; ++type)
+    for (const auto type : ContentKinds::all)
     {
+        if (! ContentKinds::holdsParameters (type))
+            continue;
+
         const auto ranges = VelmoraContentTypes::rangesOf (type);
 
         for (const auto& preset : readAuthoredPresets (type, manager))
@@ -274,8 +288,11 @@ TEST (FactoryContent, TheDefaultPresetOfEachKindBringsEveryValueOfTheKindBackToT
 
     // Every kind whose items are parameter values: the scene, synthesis,
     // calibration, distortion and the five insert effects.
-    for (int type = VelmoraContentTypes::scene; type < VelmoraContentTypes::sequencerPatterns; ++type)
+    for (const auto type : ContentKinds::all)
     {
+        if (! ContentKinds::holdsParameters (type))
+            continue;
+
         SCOPED_TRACE (VelmoraContentTypes::nameOf (type));
         const auto source = openFactoryPresets (plugin, type);
         const auto defaultItem = VelmoraContentTypes::defaultItemNameOf (type);
@@ -307,10 +324,9 @@ TEST (FactoryContent, TheDefaultPresetOfEachKindBringsEveryValueOfTheKindBackToT
             EXPECT_EQ (valuesAwayFromDefault(), juce::String());
 
             // A scene brings its banks too.
-            if (type == VelmoraContentTypes::scene)
-                for (const int patternType :
-                     { InstrumentContentTarget::sequencerPatterns, InstrumentContentTarget::arpeggiatorPatterns })
-                    EXPECT_TRUE (instrument.getSelectedPattern (patternType).isEmpty());
+            if (type == ContentKind::scene)
+                for (const auto patternType : { ContentKind::sequencerPatterns, ContentKind::arpeggiatorPatterns })
+                    EXPECT_TRUE (instrument.getContent().getSelectedPattern (patternType).isEmpty());
         }
 
         EXPECT_GT (itemsAwayFromDefault, 0) << "no item left anything for the default item to bring back";
@@ -320,10 +336,10 @@ TEST (FactoryContent, TheDefaultPresetOfEachKindBringsEveryValueOfTheKindBackToT
 TEST (FactoryContent, ScenesCarryMusicalBanksForTheirPlayModeAndAFactoryRandomizerPreset)
 {
     ContentPlugin plugin;
-    const auto scenes = openFactorySource (plugin, 0);
+    const auto scenes = openFactorySource (plugin, ContentKind::scene);
     auto* sceneSource = dynamic_cast<SceneContent*> (scenes.get());
     ASSERT_NE (sceneSource, nullptr);
-    const auto randomizerPresets = asSet (openFactorySource (plugin, 11)->getItemNames());
+    const auto randomizerPresets = asSet (openFactorySource (plugin, ContentKind::randomizer)->getItemNames());
 
     for (const auto& name : scenes->getItemNames())
     {
@@ -336,7 +352,7 @@ TEST (FactoryContent, ScenesCarryMusicalBanksForTheirPlayModeAndAFactoryRandomiz
 
         // The default scene is the empty start (its banks are checked with
         // the other default items).
-        if (name == VelmoraContentTypes::defaultItemNameOf (VelmoraContentTypes::scene))
+        if (name == VelmoraContentTypes::defaultItemNameOf (ContentKind::scene))
             continue;
 
         const auto& played = scene->getPlayMode() == 2 ? scene->getArpeggiatorBank() : scene->getSequencerBank();
@@ -353,7 +369,7 @@ TEST (FactoryContent, ScenesCarryMusicalBanksForTheirPlayModeAndAFactoryRandomiz
 TEST (FactoryContent, RandomizerPresetsAllowTheScaleTheyNameAndScenesCarryThemAsThePackageHasThem)
 {
     ContentPlugin plugin;
-    const auto presets = openFactorySource (plugin, InstrumentContentTarget::randomizerPresets);
+    const auto presets = openFactorySource (plugin, ContentKind::randomizer);
     const juce::StringArray keys { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
     const std::map<juce::String, std::vector<int>> modes {
         { "Ionian", { 0, 2, 4, 5, 7, 9, 11 } },     { "Dorian", { 0, 2, 3, 5, 7, 9, 10 } },
@@ -388,7 +404,7 @@ TEST (FactoryContent, RandomizerPresetsAllowTheScaleTheyNameAndScenesCarryThemAs
     }
     EXPECT_GT (scalesNamed, 0);
 
-    const auto scenes = openFactorySource (plugin, InstrumentContentTarget::sceneType);
+    const auto scenes = openFactorySource (plugin, ContentKind::scene);
     auto* sceneSource = dynamic_cast<SceneContent*> (scenes.get());
     ASSERT_NE (sceneSource, nullptr);
 
@@ -412,13 +428,14 @@ TEST (FactoryContent, PatternsStayInTheBassRangeAndUseEveryStepKind)
 
     struct Case
     {
-        int type;
+        ContentKind type;
         int lowestPitch, highestPitch;
     };
 
     // Sequencer steps are MIDI notes; an arpeggiator step's note picks one of
     // the held notes and its octave transposes around octave 3.
-    for (const auto& [type, lowest, highest] : { Case { 9, 24, 60 }, Case { 10, 36, 59 } })
+    for (const auto& [type, lowest, highest] :
+         { Case { ContentKind::sequencerPatterns, 24, 60 }, Case { ContentKind::arpeggiatorPatterns, 36, 59 } })
     {
         const auto source = openFactorySource (plugin, type);
         int flagsSeen = 0;
@@ -464,8 +481,9 @@ TEST (FactoryContent, DistortionPresetsCoverEveryModelAndLoadIntoTheDistortionUn
 
     // The model choice loads a distortion preset by name through the factory
     // source of its kind, which sets the unit's parameters and the model name.
-    PresetsPackageContent<Preset> models (plugin, "Factory", packageOf (3), 3, VelmoraContentTypes::extensionOf (3),
-                                          true, true);
+    PresetsPackageContent<Preset> models (plugin, "Factory", packageOf (ContentKind::distortion),
+                                          ContentKind::distortion,
+                                          VelmoraContentTypes::extensionOf (ContentKind::distortion), true, true);
     models.refresh (true);
     std::set<juce::String> clippers;
 

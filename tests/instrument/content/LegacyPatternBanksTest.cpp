@@ -13,7 +13,7 @@ using Words = std::vector<std::int32_t>;
 
 namespace
 {
-constexpr int sequencer = InstrumentContentTarget::sequencerPatterns;
+constexpr ContentKind sequencer = ContentKind::sequencerPatterns;
 
 // A full version-1.0 bank: block k holds a pattern of length 2 whose first
 // step plays note k % 12 (accented for odd k), then 15 unused step lines and

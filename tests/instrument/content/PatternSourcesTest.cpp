@@ -11,14 +11,14 @@ using namespace ContentSourcesTestKit;
 
 namespace
 {
-constexpr int sequencer = InstrumentContentTarget::sequencerPatterns;
-constexpr int arpeggiator = InstrumentContentTarget::arpeggiatorPatterns;
+constexpr ContentKind sequencer = ContentKind::sequencerPatterns;
+constexpr ContentKind arpeggiator = ContentKind::arpeggiatorPatterns;
 
 struct UserFixture
 {
-    explicit UserFixture (int type = sequencer) : source (plugin, plugin.instrument, "User", type) {}
+    explicit UserFixture (ContentKind type = sequencer) : source (plugin, plugin.instrument, "User", type) {}
 
-    juce::File folder() const { return plugin.getUserContentFolder (source.getPatternType()); }
+    juce::File folder() const { return plugin.getContentTypes().getUserFolder (source.getPatternType()); }
     Pattern& selected() { return plugin.instrument.selected (source.getPatternType()); }
 
     /** Saves the pattern as the item of its name through the source. */

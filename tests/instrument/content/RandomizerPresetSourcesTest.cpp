@@ -35,7 +35,7 @@ struct UserFixture
 {
     UserFixture() : source (plugin, plugin.instrument) {}
 
-    juce::File folder() const { return plugin.getUserContentFolder (InstrumentContentTarget::randomizerPresets); }
+    juce::File folder() const { return plugin.getContentTypes().getUserFolder (ContentKind::randomizer); }
 
     void save (const RandomizerPreset& preset)
     {

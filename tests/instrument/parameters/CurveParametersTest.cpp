@@ -48,7 +48,7 @@ FloatParameter& floatParameter (const ParameterManager& manager, const char* nam
 // Which class each float index gets, and whether widgets draw it reversed.
 struct KindCase
 {
-    int index;
+    ParamId index;
     std::type_index kind;
     bool inverted;
 };
@@ -56,45 +56,45 @@ struct KindCase
 TEST (VelmoraCurveParameters, EachIndexGetsItsCurveWhateverTheSubtype)
 {
     const std::vector<KindCase> cases {
-        { 21, typeid (Manager::C21C22Parameter), true },
-        { 24, typeid (Manager::C13Parameter), true },
-        { 25, typeid (Manager::TM5Parameter), false },
-        { 37, typeid (Manager::EQGainParameter), false },
-        { 40, typeid (Manager::EQGainParameter), false },
-        { 43, typeid (Manager::EQGainParameter), false },
-        { 46, typeid (Manager::EQGainParameter), false },
-        { 198, typeid (Manager::EQGainParameter), false },
-        { 38, typeid (Manager::EQFrqParameter), false },
-        { 41, typeid (Manager::EQFrqParameter), false },
-        { 44, typeid (Manager::EQFrqParameter), false },
-        { 47, typeid (Manager::EQFrqParameter), false },
-        { 39, typeid (Manager::EQBandwidthParameter), true },
-        { 42, typeid (Manager::EQBandwidthParameter), true },
-        { 45, typeid (Manager::EQBandwidthParameter), true },
-        { 48, typeid (Manager::EQBandwidthParameter), true },
-        { 200, typeid (Manager::EQBandwidthParameter), true },
-        { 86, typeid (Manager::LimiterVolumeParameter), false },
-        { 99, typeid (Manager::LimiterVolumeParameter), false },
-        { 91, typeid (Manager::LimiterRatioParameter), false },
-        { 92, typeid (Manager::LimiterAttackParameter), false },
-        { 93, typeid (Manager::LimiterReleaseParameter), false },
-        { 187, typeid (Manager::TiltFreqParameter), false },
-        { 189, typeid (Manager::EDColorFrequency), false },
-        { 196, typeid (Manager::EDHPFrequency), false },
-        { 199, typeid (Manager::DistortionPreEQFreq), false },
-        { 202, typeid (Manager::EDVolumeParameter), false },
+        { ParamId::c21C22DcFilter, typeid (Manager::C21C22Parameter), true },
+        { ParamId::c13AccentCapacitor, typeid (Manager::C13Parameter), true },
+        { ParamId::tm5OctaveWidth, typeid (Manager::TM5Parameter), false },
+        { ParamId::eqLowGain, typeid (Manager::EQGainParameter), false },
+        { ParamId::eqMidLowGain, typeid (Manager::EQGainParameter), false },
+        { ParamId::eqMidHighGain, typeid (Manager::EQGainParameter), false },
+        { ParamId::eqHighGain, typeid (Manager::EQGainParameter), false },
+        { ParamId::distortionPreEqGain, typeid (Manager::EQGainParameter), false },
+        { ParamId::eqLowFreq, typeid (Manager::EQFrqParameter), false },
+        { ParamId::eqMidLowFreq, typeid (Manager::EQFrqParameter), false },
+        { ParamId::eqMidHighFreq, typeid (Manager::EQFrqParameter), false },
+        { ParamId::eqHighFreq, typeid (Manager::EQFrqParameter), false },
+        { ParamId::eqLowWidth, typeid (Manager::EQBandwidthParameter), true },
+        { ParamId::eqMidLowWidth, typeid (Manager::EQBandwidthParameter), true },
+        { ParamId::eqMidHighWidth, typeid (Manager::EQBandwidthParameter), true },
+        { ParamId::eqHighWidth, typeid (Manager::EQBandwidthParameter), true },
+        { ParamId::distortionPreEqWidth, typeid (Manager::EQBandwidthParameter), true },
+        { ParamId::chorusOutputVolume, typeid (Manager::LimiterVolumeParameter), false },
+        { ParamId::outputVolume, typeid (Manager::LimiterVolumeParameter), false },
+        { ParamId::limiterRatio, typeid (Manager::LimiterRatioParameter), false },
+        { ParamId::limiterAttack, typeid (Manager::LimiterAttackParameter), false },
+        { ParamId::limiterRelease, typeid (Manager::LimiterReleaseParameter), false },
+        { ParamId::distortionTiltFreq, typeid (Manager::TiltFreqParameter), false },
+        { ParamId::distortionColorFreq, typeid (Manager::EDColorFrequency), false },
+        { ParamId::distortionPreHpFreq, typeid (Manager::EDHPFrequency), false },
+        { ParamId::distortionPreEqFreq, typeid (Manager::DistortionPreEQFreq), false },
+        { ParamId::distortionVolume, typeid (Manager::EDVolumeParameter), false },
         // Floats without a curve keep the linear kind; 201 shares 196's range.
-        { 2, typeid (FloatParameter), false },
-        { 4, typeid (FloatParameter), false },
-        { 94, typeid (FloatParameter), false },
-        { 201, typeid (FloatParameter), false },
+        { ParamId::tuning, typeid (FloatParameter), false },
+        { ParamId::tuningFine, typeid (FloatParameter), false },
+        { ParamId::limiterThreshold, typeid (FloatParameter), false },
+        { ParamId::distortionPostHpFreq, typeid (FloatParameter), false },
     };
 
     auto manager = makeLoadedVelmoraManager();
 
     for (const auto& entry : cases)
     {
-        SCOPED_TRACE (entry.index);
+        SCOPED_TRACE (parameterIndexOf (entry.index));
         auto* parameter = dynamic_cast<FloatParameter*> (manager->getParameter (entry.index));
         ASSERT_NE (parameter, nullptr);
         EXPECT_EQ (std::type_index (typeid (*parameter)), entry.kind);
@@ -102,7 +102,8 @@ TEST (VelmoraCurveParameters, EachIndexGetsItsCurveWhateverTheSubtype)
     }
 
     // A subtype in the table does not override the index.
-    static_assert (ParamId::limiterRatio == 91, "the table below writes the index of \"Limiter Ratio\"");
+    static_assert (parameterIndexOf (ParamId::limiterRatio) == 91,
+                   "the table below writes the index of \"Limiter Ratio\"");
     const juce::String table = R"(<PluginParameters application="T">
         <param name="Limiter Ratio" index="91" type="float" min="2" max="40" value="10" subtype="Freq2To22kHz"/>
         <param name="Other" index="500" type="float" min="2" max="22000" value="2000" subtype="Freq2To22kHz"/>

@@ -13,8 +13,8 @@ namespace
 struct Switch
 {
     const char* name;
-    int index;
-    int partner;
+    ParamId index;
+    ParamId partner;
     LiveOverride::Lane lane;
     int valueWhenOn;
 };
@@ -69,11 +69,11 @@ TEST (LiveOverride, IgnoresEveryOtherParameter)
                               ParamId::enableMidiOut })
     {
         auto* parameter = manager->getParameter (index);
-        ASSERT_NE (parameter, nullptr) << index;
+        ASSERT_NE (parameter, nullptr) << parameterIndexOf (index);
         parameter->setBoolValue (true, false);
         liveOverride.parameterChanged (parameter);
-        EXPECT_EQ (liveOverride.getValue (LiveOverride::accent), 1) << index;
-        EXPECT_EQ (liveOverride.getValue (LiveOverride::note), 0) << index;
+        EXPECT_EQ (liveOverride.getValue (LiveOverride::accent), 1) << parameterIndexOf (index);
+        EXPECT_EQ (liveOverride.getValue (LiveOverride::note), 0) << parameterIndexOf (index);
     }
 
     liveOverride.parameterChanged (nullptr);

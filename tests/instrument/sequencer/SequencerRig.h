@@ -51,5 +51,5 @@ struct SequencerRig
         return p;
     }
 
-    void setParameter (int index, bool on) { manager->setBoolValue (index, on); }
+    void setParameter (ParamId id, bool on) { manager->setBoolValue (id, on); }
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace SequencerTest
@@ -157,7 +158,7 @@ TEST (Sequencer, ARestPatternSendsOnlyVibratoControllersOnePerStep)
 struct OverrideCase
 {
     const char* name;
-    int switchIndex; // 0: none
+    std::optional<ParamId> overrideSwitch;
     // Per step: the pitch of its note-on (-1: none), its velocity, slide and vibrato.
     struct Step
     {
@@ -182,7 +183,7 @@ TEST (Sequencer, LiveOverridesForceOrSuppressEachLaneOfEveryStep)
 
     const OverrideCase cases[] = {
         { "none",
-          0,
+          std::nullopt,
           { { -1, 0, false, false }, { 45, p, false, false }, { -1, 0, false, true }, { 47, a, true, true } } },
         // Rests repeat the last pitch, but none was played yet at step 0.
         { "Live Note Set",
@@ -216,8 +217,8 @@ TEST (Sequencer, LiveOverridesForceOrSuppressEachLaneOfEveryStep)
         SCOPED_TRACE (c.name);
         PlayingRig rig (words);
 
-        if (c.switchIndex != 0)
-            rig.setParameter (c.switchIndex, true);
+        if (c.overrideSwitch)
+            rig.setParameter (*c.overrideSwitch, true);
 
         rig.playSteps (4);
 

@@ -18,19 +18,29 @@ namespace ParameterIdsGeneratorTest
 
 namespace
 {
-std::vector<DefinitionRow> rowsOf (const std::string& params)
+PlainXmlElement tableOf (const std::string& params)
 {
-    return readDefinitionRows (
-        parsePlainXml ("<?xml version=\"1.0\"?>\n<PluginParameters>\n" + params + "\n</PluginParameters>\n"));
+    return parsePlainXml ("<?xml version=\"1.0\"?>\n<PluginParameters>\n" + params + "\n</PluginParameters>\n");
 }
 
-// The message of the DefinitionError that reading the table throws; empty
-// when it throws none.
+std::vector<DefinitionRow> rowsOf (const std::string& params)
+{
+    return readDefinitionRows (tableOf (params));
+}
+
+std::vector<DefinitionGroup> groupsIn (const std::string& params)
+{
+    const auto table = tableOf (params);
+    return groupsOf (readDefinitionRows (table), table);
+}
+
+// The message of the DefinitionError that reading the table and its groups
+// throws; empty when it throws none.
 std::string refusalOf (const std::string& params)
 {
     try
     {
-        rowsOf (params);
+        groupsIn (params);
     }
     catch (const DefinitionError& error)
     {
@@ -152,6 +162,16 @@ TEST (ParameterDefinitionRows, TablesThatCannotBeNamedUnambiguouslyAreRefused)
         { "<param name=\"A\" index=\"0\" type=\"enum\" value=\"A\" enum=\"A;;B\"/>", "must not be empty" },
         { "<param name=\"A\" index=\"0\" type=\"enum\" value=\"A\" enum=\"A;B;A\"/>", "offered twice" },
         { "<param name=\"A\" index=\"0\" type=\"bool\" value=\"On\"/>", "on or off" },
+        { "<group><param name=\"A\" index=\"0\"/></group>", "line 3: a group needs a name" },
+        { "<group name=\"G\"/>", "\"G\" holds no parameter" },
+        { "<group name=\"G\"><param name=\"A\" index=\"0\"/></group>\n<group name=\"G\"/>",
+          "line 4: the group name \"G\" is taken" },
+        { "<group name=\"Mid-Low\"><param name=\"A\" index=\"0\"/></group>"
+          "<group name=\"Mid Low\"><param name=\"B\" index=\"1\"/></group>",
+          "would both be named midLow" },
+        { "<group name=\"G\"><param name=\"A\" index=\"0\"/><param name=\"C\" index=\"2\"/></group>\n"
+          "<param name=\"B\" index=\"1\"/>",
+          "line 4: \"B\" lies among the parameters of the group \"G\"" },
     };
 
     for (const auto& c : cases)
@@ -177,25 +197,46 @@ TEST (PlainXml, ReadsTheTablesMarkupAndRefusesWhatItDoesNotRead)
         EXPECT_THROW (parsePlainXml (text), DefinitionError) << text;
 }
 
+TEST (ParameterDefinitionGroups, EachGroupIsTheRunOfItsParametersInIndexOrder)
+{
+    const auto groups = groupsIn (R"(
+        <group name="Pattern Main"><param name="B" index="7"/><param name="C" index="9"/></group>
+        <param name="Outside" index="12"/>
+        <group name="EQ"><param name="A" index="3"/></group>)");
+
+    ASSERT_EQ (groups.size(), 2u);
+    EXPECT_EQ (groups[0].identifier, "eq");
+    EXPECT_EQ (groups[0].first, 3);
+    EXPECT_EQ (groups[0].last, 3);
+    EXPECT_EQ (groups[1].identifier, "patternMain");
+    EXPECT_EQ (groups[1].first, 7);
+    EXPECT_EQ (groups[1].last, 9) << "a gap in the indices, where no row lies, stays inside the group";
+}
+
 TEST (ParameterHeader, NamesEveryRowAndWritesNumbersThatReadBackExactly)
 {
-    const auto header = writeParameterHeader (rowsOf (R"(
-        <param name="Capacitor" index="21" type="float" min="31.8e-6" max="7.9e-9" value="15.9e-9"/>
-        <param name="Delay Time" index="56" type="float" min="0.01" max="1" value="0.2"/>
+    const std::string table = R"(
+        <group name="Delay Line">
+            <param name="Capacitor" index="21" type="float" min="31.8e-6" max="7.9e-9" value="15.9e-9"/>
+            <param name="Delay Time" index="56" type="float" min="0.01" max="1" value="0.2"/>
+        </group>
         <param name="Order" index="98" type="int" min="1234" max="43210" value="01234"/>
-        <param name="Say &quot;Hi&quot;" index="99" type="string" value="a\b"/>)"),
-                                              "Table.xml");
+        <param name="Say &quot;Hi&quot;" index="99" type="string" value="a\b"/>)";
+    const auto header = writeParameterHeader (rowsOf (table), groupsIn (table), "Table.xml");
 
     for (const char* expected : {
              "// Generated from Table.xml",
-             "inline constexpr int capacitor = 21; // \"Capacitor\"",
-             "inline constexpr int delayTime = 56;",
+             "enum class ParamId : int",
+             "    capacitor = 21, // \"Capacitor\"",
+             "    delayTime = 56,",
+             "inline constexpr ParamRange delayLine { ParamId::capacitor, ParamId::delayTime }; // \"Delay Line\"",
              "inline constexpr int count = 4;",
-             "{ ParamId::capacitor, \"Capacitor\", \"capacitor\", ParamKind::floating, 7.9e-09, 3.18e-05, 1.59e-08, 0, "
+             "inline constexpr ParamRange all { ParamId::capacitor, ParamId::sayHi };",
+             "{ 21, \"Capacitor\", \"capacitor\", ParamKind::floating, 7.9e-09, 3.18e-05, 1.59e-08, 0, "
              "true, false, \"15.9e-9\" },",
              "ParamKind::floating, 0.01, 1.0, 0.2, 0, false, false, \"0.2\" },",
              "ParamKind::integer, 1234.0, 43210.0, 1234.0, 0, false, false, \"01234\" },",
-             "{ ParamId::sayHi, \"Say \\\"Hi\\\"\", \"sayHi\", ParamKind::string, 0.0, 0.0, 0.0, 0, false, false, "
+             "{ 99, \"Say \\\"Hi\\\"\", \"sayHi\", ParamKind::string, 0.0, 0.0, 0.0, 0, false, false, "
              "\"a\\\\b\" },",
          })
         EXPECT_NE (header.find (expected), std::string::npos) << expected;

@@ -4,6 +4,8 @@
 
 #include <VelmoraParameterIds.h>
 
+#include "engine/core/BlockParameterRouting.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -33,7 +35,7 @@ constexpr double outputBound = 1.0e5;
 
 struct Setting
 {
-    int index;
+    ParamId index;
     double normalised;
     double plain;
 };
@@ -57,7 +59,7 @@ const std::array<Setting, 23> defaults { {
 // Plain ranges of the definition table (choices by index).
 struct Range
 {
-    int index;
+    ParamId index;
     double low, high;
 };
 
@@ -103,7 +105,8 @@ ExtendedDistortion& unitAtRate (double hz)
 void applyDefaults (ExtendedDistortion& unit)
 {
     for (const auto& s : defaults)
-        ASSERT_TRUE (unit.setParameter (s.index, s.normalised, s.plain)) << s.index;
+        ASSERT_TRUE (BlockParameterRouting::toDistortion (unit, s.index, s.normalised, s.plain))
+            << parameterIndexOf (s.index);
 }
 
 std::vector<double> loudNoise (std::size_t length, unsigned seed)
@@ -161,7 +164,7 @@ std::string checkInputs (ExtendedDistortion& unit, const std::string& stage)
 
 std::string describe (const Setting& s)
 {
-    return "index " + std::to_string (s.index) + " n " + std::to_string (s.normalised) + " v "
+    return "index " + std::to_string (parameterIndexOf (s.index)) + " n " + std::to_string (s.normalised) + " v "
            + std::to_string (s.plain);
 }
 
@@ -174,7 +177,7 @@ std::vector<Setting> endSettings()
         settings.push_back ({ r.index, 1.0, r.high });
     }
     // Beyond the ends: NaN and far out-of-range values take the nearest end.
-    for (const int index :
+    for (const auto index :
          { ParamId::distortionDynamics, ParamId::distortionDrive, ParamId::distortionColor, ParamId::distortionTiltFreq,
            ParamId::distortionColorFreq, ParamId::distortionBias, ParamId::distortionPreHpFreq,
            ParamId::distortionPreEqGain, ParamId::distortionPreEqWidth, ParamId::distortionVolume })
@@ -206,7 +209,8 @@ TEST_P (DistortionParameterEnds, FiniteBoundedAndNoSubnormalOutput)
                 applyDefaults (unit);
                 unit.setClipperMode (mode);
                 unit.setQuality (quality);
-                ASSERT_TRUE (unit.setParameter (setting.index, setting.normalised, setting.plain));
+                ASSERT_TRUE (
+                    BlockParameterRouting::toDistortion (unit, setting.index, setting.normalised, setting.plain));
                 const auto stage = describe (setting) + ", " + std::to_string ((int) rate) + " Hz, mode "
                                    + std::to_string (mode) + ", quality " + std::to_string (quality);
                 EXPECT_EQ (checkInputs (unit, stage), "");
@@ -230,7 +234,7 @@ TEST_P (DistortionAllAtOneEnd, FiniteBoundedAndNoSubnormalOutput)
         for (int mode = 0; mode <= 2; ++mode)
         {
             for (const auto& r : ranges)
-                unit.setParameter (r.index, high ? 1.0 : 0.0, high ? r.high : r.low);
+                BlockParameterRouting::toDistortion (unit, r.index, high ? 1.0 : 0.0, high ? r.high : r.low);
             unit.setClipperMode (mode);
             EXPECT_EQ (checkInputs (unit, std::string (high ? "all high" : "all low") + ", mode "
                                               + std::to_string (mode) + ", " + std::to_string ((int) rate) + " Hz"),
@@ -244,10 +248,10 @@ INSTANTIATE_TEST_SUITE_P (DistortionEnds, DistortionAllAtOneEnd, ::testing::Bool
 TEST (DistortionParameters, IndicesOutsideTheUnitAreNotHandled)
 {
     auto& unit = unitAtRate (44100.0);
-    for (const int index : { -1, ParamId::waveform, ParamId::distortionActive, ParamId::distortionModel,
-                             ParamId::eqActive, ParamId::synthesisPreset, ParamId::accentedNoteVelocity,
-                             ParamId::liveVibratoClear, ParamTable::count, 1000 })
-        EXPECT_FALSE (unit.setParameter (index, 0.5, 0.5)) << index;
+    for (const auto index : { paramIdAt (-1), ParamId::waveform, ParamId::distortionActive, ParamId::distortionModel,
+                              ParamId::eqActive, ParamId::synthesisPreset, ParamId::accentedNoteVelocity,
+                              ParamId::liveVibratoClear, paramIdAt (ParamTable::count), paramIdAt (1000) })
+        EXPECT_FALSE (BlockParameterRouting::toDistortion (unit, index, 0.5, 0.5)) << parameterIndexOf (index);
 }
 
 //==============================================================================
@@ -262,7 +266,7 @@ void applyRandomSettings (ExtendedDistortion& unit, std::mt19937& random)
         double plain = r.low + n * (r.high - r.low);
         if (r.high - r.low <= 3.0 && r.index != ParamId::distortionPreEqWidth)
             plain = std::floor (plain + 0.5);
-        unit.setParameter (r.index, n, plain);
+        BlockParameterRouting::toDistortion (unit, r.index, n, plain);
     }
 }
 } // namespace
@@ -306,13 +310,13 @@ TEST (DistortionRobustness, ResetThenRenderEqualsAFreshUnit)
         auto used = std::make_unique<ExtendedDistortion>();
         used->prepare (rateSet (rate));
         for (const auto& s : settings)
-            used->setParameter (s.index, s.normalised, s.plain);
+            BlockParameterRouting::toDistortion (*used, s.index, s.normalised, s.plain);
         render (*used, input);
         used->reset();
 
         auto fresh = std::make_unique<ExtendedDistortion>();
         for (const auto& s : settings)
-            fresh->setParameter (s.index, s.normalised, s.plain);
+            BlockParameterRouting::toDistortion (*fresh, s.index, s.normalised, s.plain);
         fresh->prepare (rateSet (rate));
 
         EXPECT_EQ (render (*used, input), render (*fresh, input)) << rate;

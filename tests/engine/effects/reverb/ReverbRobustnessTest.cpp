@@ -44,7 +44,7 @@ constexpr float outputBound = 32.0f;
 using Setter = void (ReverbEffect::*) (double) noexcept;
 struct Parameter
 {
-    int index;
+    ParamId index;
     const char* name;
     Setter setter;
 };
@@ -74,9 +74,9 @@ std::vector<Change> extremeChanges()
     std::vector<Change> changes;
     for (const auto& parameter : parameters)
         for (const double end : { 0.0, 1.0 })
-            changes.push_back (
-                { std::to_string (parameter.index) + " " + parameter.name + " at " + std::to_string ((int) end),
-                  [parameter, end] (ReverbEffect& reverb) { (reverb.*parameter.setter) (end); } });
+            changes.push_back ({ std::to_string (parameterIndexOf (parameter.index)) + " " + parameter.name + " at "
+                                     + std::to_string ((int) end),
+                                 [parameter, end] (ReverbEffect& reverb) { (reverb.*parameter.setter) (end); } });
 
     for (const double end : { 0.0, 1.0 })
         changes.push_back ({ "67-77 all at " + std::to_string ((int) end), [end] (ReverbEffect& reverb)
