@@ -142,6 +142,21 @@ public:
         right = frame[1];
     }
 
+    // process over a block, sample by sample: the same results.
+    template<int channels = numChannels, std::enable_if_t<channels == 2, int> = 0>
+    void processBlock (Sample* left, Sample* right, int numSamples) noexcept
+    {
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<Sample, float>)
+        {
+            processBlockLanes<> (left, right, numSamples);
+            return;
+        }
+#endif
+        for (int i = 0; i < numSamples; ++i)
+            process (left[i], right[i]);
+    }
+
     // As process, but each first integrator is fed the band-pass value limited
     // to -1..1, no declick offset is applied, and the second stage's low minus
     // high gives lp + hp.
@@ -214,6 +229,20 @@ private:
     void processFrameLanes (Frame& frame) noexcept;
     template<int channels = numChannels>
     __m128 runStageLanes (__m128 x, Frame& first, Frame& second, bool sumLowHigh) const noexcept;
+    template<int channels = numChannels>
+    void processBlockLanes (float* left, float* right, int numSamples) noexcept;
+
+    // A stage's coefficients, each as four equal lanes, and the type: taken
+    // once for a block (held in locals, the compiler keeps them in registers
+    // while the samples are stored).
+    struct StageLanes
+    {
+        BiquadType type;
+        __m128 level, g, gPlusTwoDamping, h, first, second, third;
+    };
+    StageLanes stageLanes() const noexcept;
+    // One stage on two lanes, the states in and out of registers.
+    static __m128 stepLanes (const StageLanes& c, __m128 x, __m128& state1, __m128& state2, bool sumLowHigh) noexcept;
 #endif
 
     Sample flushed (Sample x) const noexcept
@@ -349,43 +378,130 @@ inline void store (std::array<float, 2>& values, __m128 lanes) noexcept
 } // namespace biquad_lanes
 
 template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
-template<int channels>
-__m128 BasicBiquadFilter<Sample, numChannels, secondStageRule>::runStageLanes (__m128 x, Frame& first, Frame& second,
-                                                                               bool sumLowHigh) const noexcept
+typename BasicBiquadFilter<Sample, numChannels, secondStageRule>::StageLanes
+    BasicBiquadFilter<Sample, numChannels, secondStageRule>::stageLanes() const noexcept
 {
-    // runStages' operations, in their order; the products of coefficients
-    // alone are formed first in single precision, as combine forms them.
-    const __m128 level = _mm_set1_ps (flushLevel);
-    const __m128 gLanes = _mm_set1_ps (g);
-    const __m128 state1 = biquad_lanes::load (first), state2 = biquad_lanes::load (second);
-    const __m128 hp = _mm_mul_ps (
-        _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (_mm_set1_ps (twoDamping + g), state1)), state2), _mm_set1_ps (h));
-    const __m128 bp = _mm_add_ps (state1, _mm_mul_ps (gLanes, hp));
-    biquad_lanes::store (first, flushBelowLanes (_mm_add_ps (bp, _mm_mul_ps (gLanes, hp)), level));
-    const __m128 lp = _mm_add_ps (state2, _mm_mul_ps (gLanes, bp));
-    biquad_lanes::store (second, flushBelowLanes (_mm_add_ps (lp, _mm_mul_ps (gLanes, bp)), level));
-
+    // The products of coefficients alone are formed first in single
+    // precision, as combine forms them.
     constexpr Sample one = 1, two = 2;
     const Sample a = gainAeff;
+    StageLanes c { type,
+                   _mm_set1_ps (flushLevel),
+                   _mm_set1_ps (g),
+                   _mm_set1_ps (twoDamping + g),
+                   _mm_set1_ps (h),
+                   _mm_setzero_ps(),
+                   _mm_setzero_ps(),
+                   _mm_setzero_ps() };
     switch (type)
+    {
+        case BiquadType::bandReject: c.first = _mm_set1_ps (twoDamping); break;
+        case BiquadType::bell: c.first = _mm_set1_ps ((a * a - one) * twoDamping); break;
+        case BiquadType::lowShelf:
+            c.first = _mm_set1_ps ((a - one) * twoDamping);
+            c.second = _mm_set1_ps (a * a - one);
+            break;
+        case BiquadType::highShelf:
+            c.first = _mm_set1_ps (a * a);
+            c.second = _mm_set1_ps (a * (one - a) * twoDamping);
+            c.third = _mm_set1_ps (one - a * a);
+            break;
+        case BiquadType::allPass: c.first = _mm_set1_ps (two * twoDamping); break;
+        case BiquadType::lowPass:
+        case BiquadType::bandPass:
+        case BiquadType::highPass:
+        case BiquadType::lowMinusHigh:
+        case BiquadType::off: break;
+    }
+    return c;
+}
+
+template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+inline __m128 BasicBiquadFilter<Sample, numChannels, secondStageRule>::stepLanes (const StageLanes& c, __m128 x,
+                                                                                  __m128& state1, __m128& state2,
+                                                                                  bool sumLowHigh) noexcept
+{
+    // runStages' operations, in their order.
+    const __m128 hp = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (c.gPlusTwoDamping, state1)), state2), c.h);
+    const __m128 bp = _mm_add_ps (state1, _mm_mul_ps (c.g, hp));
+    state1 = flushBelowLanes (_mm_add_ps (bp, _mm_mul_ps (c.g, hp)), c.level);
+    const __m128 lp = _mm_add_ps (state2, _mm_mul_ps (c.g, bp));
+    state2 = flushBelowLanes (_mm_add_ps (lp, _mm_mul_ps (c.g, bp)), c.level);
+
+    switch (c.type)
     {
         case BiquadType::lowPass: return lp;
         case BiquadType::bandPass: return bp;
         case BiquadType::highPass: return hp;
-        case BiquadType::bandReject: return _mm_sub_ps (x, _mm_mul_ps (_mm_set1_ps (twoDamping), bp));
+        case BiquadType::bandReject: return _mm_sub_ps (x, _mm_mul_ps (c.first, bp));
         case BiquadType::lowMinusHigh: return sumLowHigh ? _mm_add_ps (lp, hp) : _mm_sub_ps (lp, hp);
-        case BiquadType::bell: return _mm_add_ps (x, _mm_mul_ps (_mm_set1_ps ((a * a - one) * twoDamping), bp));
-        case BiquadType::lowShelf:
-            return _mm_add_ps (_mm_add_ps (x, _mm_mul_ps (_mm_set1_ps ((a - one) * twoDamping), bp)),
-                               _mm_mul_ps (_mm_set1_ps (a * a - one), lp));
+        case BiquadType::bell: return _mm_add_ps (x, _mm_mul_ps (c.first, bp));
+        case BiquadType::lowShelf: return _mm_add_ps (_mm_add_ps (x, _mm_mul_ps (c.first, bp)), _mm_mul_ps (c.second, lp));
         case BiquadType::highShelf:
-            return _mm_add_ps (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (a * a), x),
-                                           _mm_mul_ps (_mm_set1_ps (a * (one - a) * twoDamping), bp)),
-                               _mm_mul_ps (_mm_set1_ps (one - a * a), lp));
-        case BiquadType::allPass: return _mm_sub_ps (x, _mm_mul_ps (_mm_set1_ps (two * twoDamping), bp));
+            return _mm_add_ps (_mm_add_ps (_mm_mul_ps (c.first, x), _mm_mul_ps (c.second, bp)),
+                               _mm_mul_ps (c.third, lp));
+        case BiquadType::allPass: return _mm_sub_ps (x, _mm_mul_ps (c.first, bp));
         case BiquadType::off: break;
     }
     return lp;
+}
+
+template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+template<int channels>
+__m128 BasicBiquadFilter<Sample, numChannels, secondStageRule>::runStageLanes (__m128 x, Frame& first, Frame& second,
+                                                                               bool sumLowHigh) const noexcept
+{
+    __m128 state1 = biquad_lanes::load (first), state2 = biquad_lanes::load (second);
+    const __m128 y = stepLanes (stageLanes(), x, state1, state2, sumLowHigh);
+    biquad_lanes::store (first, state1);
+    biquad_lanes::store (second, state2);
+    return y;
+}
+
+template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+template<int channels>
+void BasicBiquadFilter<Sample, numChannels, secondStageRule>::processBlockLanes (float* left, float* right,
+                                                                                 int numSamples) noexcept
+{
+    if (type == BiquadType::off || numSamples <= 0)
+        return;
+
+    // A new type takes its declick offset on the first sample, the frame way.
+    int start = 0;
+    if (type != previousType)
+    {
+        Frame frame { left[0], right[0] };
+        processFrameLanes<> (frame);
+        left[0] = frame[0];
+        right[0] = frame[1];
+        start = 1;
+    }
+
+    const StageLanes c = stageLanes();
+    const bool twoStages = twoStage;
+    const __m128 decay = _mm_set1_ps (declickDecay);
+    __m128 state1 = biquad_lanes::load (s1), state2 = biquad_lanes::load (s2);
+    __m128 state1b = biquad_lanes::load (s1b), state2b = biquad_lanes::load (s2b);
+    __m128 offset = biquad_lanes::load (declick);
+    __m128 y = biquad_lanes::load (lastOutput);
+    for (int i = start; i < numSamples; ++i)
+    {
+        const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+        y = stepLanes (c, x, state1, state2, false);
+        if (twoStages)
+            y = stepLanes (c, y, state1b, state2b, secondStageRule == SecondStageLowMinusHigh::adds);
+
+        const __m128 out = flushBelowLanes (_mm_sub_ps (y, offset), c.level);
+        _mm_store_ss (left + i, out);
+        _mm_store_ss (right + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+        offset = flushBelowLanes (_mm_mul_ps (offset, decay), c.level);
+    }
+    biquad_lanes::store (s1, state1);
+    biquad_lanes::store (s2, state2);
+    biquad_lanes::store (s1b, state1b);
+    biquad_lanes::store (s2b, state2b);
+    biquad_lanes::store (lastOutput, y);
+    biquad_lanes::store (declick, offset);
 }
 
 template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>

@@ -582,4 +582,63 @@ TEST (BiquadFilter, StereoLanesMatchOneChannelAtATimeBitForBit)
     }
 }
 
+// The stereo section's block form against process on each frame, bit for
+// bit: every type, one stage and two, blocks of 0 to 40 frames, a type change
+// between blocks (its declick taken on a block's first frame) and values
+// small enough to be flushed.
+TEST (StereoBiquadFilter, ABlockMatchesEachFrameInTurnBitForBit)
+{
+    const BiquadType types[] = { BiquadType::lowPass,    BiquadType::bandPass,     BiquadType::highPass,
+                                 BiquadType::bandReject, BiquadType::lowMinusHigh, BiquadType::bell,
+                                 BiquadType::lowShelf,   BiquadType::highShelf,    BiquadType::allPass };
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent (-140, 2), blockLength (0, 40);
+
+    for (const bool twoStages : { false, true })
+    {
+        for (std::size_t t = 0; t < std::size (types); ++t)
+        {
+            StereoBiquadFilter inBlocks, inFrames;
+            const auto configure = [&] (StereoBiquadFilter& section, BiquadType type)
+            {
+                section.setType (type);
+                section.setTwoStage (twoStages);
+                section.setGainDecibels (t % 2 == 0 ? 9.0f : -7.0f);
+                section.setFrequency (300.0f + 900.0f * (float) t, 0.8f);
+            };
+            for (auto* section : { &inBlocks, &inFrames })
+            {
+                section->prepare (referenceRates());
+                section->setFlushLevel (1.0e-30f);
+                configure (*section, types[t]);
+                section->reset();
+            }
+
+            std::vector<float> left (40), right (40);
+            for (int blockIndex = 0; blockIndex < 300; ++blockIndex)
+            {
+                if (blockIndex == 150) // a new type: the declick takes the jump out
+                    for (auto* section : { &inBlocks, &inFrames })
+                        configure (*section, types[(t + 4) % std::size (types)]);
+                const int length = blockIndex == 150 ? 1 : blockLength (random);
+                const bool tiny = (blockIndex / 20) % 3 == 2;
+                for (int i = 0; i < length; ++i)
+                {
+                    left[(std::size_t) i] = tiny ? std::ldexp (value (random), exponent (random)) : value (random);
+                    right[(std::size_t) i] = i % 7 == 0 ? 0.0f : value (random);
+                }
+                std::vector<float> expectedLeft = left, expectedRight = right;
+                inBlocks.processBlock (left.data(), right.data(), length);
+                for (int i = 0; i < length; ++i)
+                    inFrames.process (expectedLeft[(std::size_t) i], expectedRight[(std::size_t) i]);
+                ASSERT_EQ (std::memcmp (left.data(), expectedLeft.data(), (std::size_t) length * sizeof (float)), 0)
+                    << "type " << (int) types[t] << (twoStages ? " two stages" : "") << ", block " << blockIndex;
+                ASSERT_EQ (std::memcmp (right.data(), expectedRight.data(), (std::size_t) length * sizeof (float)), 0)
+                    << "type " << (int) types[t] << (twoStages ? " two stages" : "") << ", block " << blockIndex;
+            }
+        }
+    }
+}
+
 } // namespace BiquadFilterTest

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -41,6 +42,45 @@ void equalizerOneSecond (benchmark::State& state)
 
     state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
 }
+
+// The same second in blocks of 512, as the core runs it.
+void equalizerOneSecondInBlocks (benchmark::State& state)
+{
+    const FlushDenormals flushDenormals;
+
+    SampleRateCoefficients rates;
+    Equalizer eq;
+    eq.prepare (rates, 0);
+    const float gains[] = { 9.0f, -6.0f, 4.5f, -12.0f };
+    for (int band = 0; band < Equalizer::numBands; ++band)
+        eq.setBandGainDb (band, gains[band]);
+    eq.reset();
+
+    constexpr int length = 44100, blockSize = 512;
+    std::vector<float> input (length);
+    for (int n = 0; n < length; ++n)
+        input[(size_t) n] = 0.5f * (float) std::sin (0.0001 * n * n);
+    std::vector<float> left (blockSize), right (blockSize);
+
+    for (auto _ : state)
+    {
+        for (int start = 0; start < length; start += blockSize)
+        {
+            const int count = std::min (blockSize, length - start);
+            for (int i = 0; i < count; ++i)
+            {
+                left[(size_t) i] = input[(size_t) (start + i)];
+                right[(size_t) i] = -input[(size_t) (start + i)];
+            }
+            eq.processBlock (left.data(), right.data(), count);
+            benchmark::DoNotOptimize (left.data());
+            benchmark::DoNotOptimize (right.data());
+        }
+    }
+
+    state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+}
 } // namespace
 
 BENCHMARK (equalizerOneSecond)->Unit (benchmark::kMillisecond);
+BENCHMARK (equalizerOneSecondInBlocks)->Unit (benchmark::kMillisecond);
