@@ -567,6 +567,7 @@ struct Voice::State
     // the decimator run over the block after the audio path.
     static constexpr int maximumBlockFrames = 32;
     static_assert (2 * maximumBlockFrames <= MirelOscillator::maximumQueuedTicks);
+    static_assert (maximumBlockFrames <= VoiceFilter::maximumBlockFrames);
 
     void renderBlock (double* output, int numFrames) noexcept
     {
@@ -597,10 +598,16 @@ struct Voice::State
         oscInterpolator.processEach (mix.data(), x.data(), numSamples);
         envInterpolator.processEach (dry.data(), envelope.data(), numSamples);
 
+        std::array<double, maximumBlockFrames> cutoffs, resonances;
+        for (std::size_t frame = 0; frame < (std::size_t) numFrames; ++frame)
+        {
+            cutoffs[frame] = controls[frame].cutoffHz;
+            resonances[frame] = controls[frame].resonanceArgument;
+        }
+        filter.setCutoffs (cutoffs.data(), resonances.data(), numFrames);
         for (int frame = 0; frame < numFrames; ++frame)
         {
-            const auto& frameControls = controls[(std::size_t) frame];
-            filter.setCutoff (frameControls.cutoffHz, frameControls.resonanceArgument);
+            filter.useFrame (frame);
             for (int i = 2 * frame; i < 2 * frame + 2; ++i)
                 x[(std::size_t) i] = filter.process (0.176 * x[(std::size_t) i]);
         }
