@@ -143,6 +143,38 @@ public:
     }
 
     // process over a block, sample by sample: the same results.
+    template<int channels = numChannels, std::enable_if_t<channels == 1, int> = 0>
+    void processBlock (Sample* samples, int numSamples) noexcept
+    {
+        if (type == BiquadType::off || numSamples <= 0)
+            return;
+
+        // A new type takes its declick offset on the first sample.
+        int start = 0;
+        if (type != previousType)
+        {
+            process (samples[0]);
+            start = 1;
+        }
+
+        const StageValues v = stageValues();
+        const Sample decay = declickDecay;
+        Sample first1 = s1[0], first2 = s2[0], second1 = s1b[0], second2 = s2b[0];
+        Sample offset = declick[0], y = lastOutput[0];
+        for (int i = start; i < numSamples; ++i)
+        {
+            y = runStagesOn<false> (v, samples[i], first1, first2, second1, second2);
+            samples[i] = flushBelow (y - offset, v.flushLevel);
+            offset = flushBelow (offset * decay, v.flushLevel);
+        }
+        s1[0] = first1;
+        s2[0] = first2;
+        s1b[0] = second1;
+        s2b[0] = second2;
+        declick[0] = offset;
+        lastOutput[0] = y;
+    }
+
     template<int channels = numChannels, std::enable_if_t<channels == 2, int> = 0>
     void processBlock (Sample* left, Sample* right, int numSamples) noexcept
     {
@@ -253,6 +285,19 @@ private:
     template<bool clamped>
     Sample runStages (std::size_t channel, Sample x) noexcept;
 
+    // What runStages reads besides the states, taken once for a block (in
+    // locals, which the samples' stores cannot alias).
+    struct StageValues
+    {
+        BiquadType type;
+        bool twoStage;
+        Sample g, twoDamping, h, gainAeff, flushLevel;
+    };
+    StageValues stageValues() const noexcept { return { type, twoStage, g, twoDamping, h, gainAeff, flushLevel }; }
+    template<bool clamped>
+    static Sample runStagesOn (const StageValues& v, Sample x, Sample& first1, Sample& first2, Sample& second1,
+                               Sample& second2) noexcept;
+
     // Output of one stage for the type code. sumLowHigh: low minus high
     // gives lp + hp.
     static Sample combine (BiquadType type, Sample x, Sample hp, Sample bp, Sample lp, Sample twoDamping, Sample a,
@@ -340,23 +385,33 @@ template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRu
 template<bool clamped>
 Sample BasicBiquadFilter<Sample, numChannels, secondStageRule>::runStages (std::size_t c, Sample x) noexcept
 {
-    const Sample hp = (x - (twoDamping + g) * s1[c] - s2[c]) * h;
-    const Sample bp = s1[c] + g * hp;
-    s1[c] = flushed ((clamped ? std::clamp (bp, (Sample) -1, (Sample) 1) : bp) + g * hp);
-    const Sample lp = s2[c] + g * bp;
-    s2[c] = flushed (lp + g * bp);
+    return runStagesOn<clamped> (stageValues(), x, s1[c], s2[c], s1b[c], s2b[c]);
+}
 
-    Sample y = combine (type, x, hp, bp, lp, twoDamping, gainAeff, false);
+template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+template<bool clamped>
+inline Sample BasicBiquadFilter<Sample, numChannels, secondStageRule>::runStagesOn (const StageValues& v, Sample x,
+                                                                                    Sample& first1, Sample& first2,
+                                                                                    Sample& second1,
+                                                                                    Sample& second2) noexcept
+{
+    const Sample hp = (x - (v.twoDamping + v.g) * first1 - first2) * v.h;
+    const Sample bp = first1 + v.g * hp;
+    first1 = flushBelow ((clamped ? std::clamp (bp, (Sample) -1, (Sample) 1) : bp) + v.g * hp, v.flushLevel);
+    const Sample lp = first2 + v.g * bp;
+    first2 = flushBelow (lp + v.g * bp, v.flushLevel);
 
-    if (twoStage)
+    Sample y = combine (v.type, x, hp, bp, lp, v.twoDamping, v.gainAeff, false);
+
+    if (v.twoStage)
     {
-        const Sample hp2 = (y - (twoDamping + g) * s1b[c] - s2b[c]) * h;
-        const Sample bp2 = s1b[c] + g * hp2;
-        s1b[c] = flushed ((clamped ? std::clamp (bp2, (Sample) -1, (Sample) 1) : bp2) + g * hp2);
-        const Sample lp2 = s2b[c] + g * bp2;
-        s2b[c] = flushed (lp2 + g * bp2);
+        const Sample hp2 = (y - (v.twoDamping + v.g) * second1 - second2) * v.h;
+        const Sample bp2 = second1 + v.g * hp2;
+        second1 = flushBelow ((clamped ? std::clamp (bp2, (Sample) -1, (Sample) 1) : bp2) + v.g * hp2, v.flushLevel);
+        const Sample lp2 = second2 + v.g * bp2;
+        second2 = flushBelow (lp2 + v.g * bp2, v.flushLevel);
 
-        y = combine (type, y, hp2, bp2, lp2, twoDamping, gainAeff,
+        y = combine (v.type, y, hp2, bp2, lp2, v.twoDamping, v.gainAeff,
                      clamped || secondStageRule == SecondStageLowMinusHigh::adds);
     }
 
