@@ -12,22 +12,34 @@
 // Reported as the real-time factor: seconds of audio per second of CPU.
 namespace
 {
+// Four bands cut and boosted, at rest on their gains.
+void prepareBands (Equalizer& eq, const SampleRateCoefficients& rates)
+{
+    eq.prepare (rates, 0);
+    const float gains[] = { 9.0f, -6.0f, 4.5f, -12.0f };
+    for (int band = 0; band < Equalizer::numBands; ++band)
+        eq.setBandGainDb (band, gains[band]);
+    eq.reset();
+}
+
+// One second of a loud sweep.
+std::vector<float> sweep (int length)
+{
+    std::vector<float> input ((size_t) length);
+    for (int n = 0; n < length; ++n)
+        input[(size_t) n] = 0.5f * (float) std::sin (0.0001 * n * n);
+    return input;
+}
+
 void equalizerOneSecond (benchmark::State& state)
 {
     const FlushDenormals flushDenormals;
 
     SampleRateCoefficients rates;
     Equalizer eq;
-    eq.prepare (rates, 0);
-    const float gains[] = { 9.0f, -6.0f, 4.5f, -12.0f };
-    for (int band = 0; band < Equalizer::numBands; ++band)
-        eq.setBandGainDb (band, gains[band]);
-    eq.reset();
-
+    prepareBands (eq, rates);
     constexpr int length = 44100;
-    std::vector<float> input (length);
-    for (int n = 0; n < length; ++n)
-        input[(size_t) n] = 0.5f * (float) std::sin (0.0001 * n * n);
+    const auto input = sweep (length);
 
     for (auto _ : state)
     {
@@ -50,16 +62,9 @@ void equalizerOneSecondInBlocks (benchmark::State& state)
 
     SampleRateCoefficients rates;
     Equalizer eq;
-    eq.prepare (rates, 0);
-    const float gains[] = { 9.0f, -6.0f, 4.5f, -12.0f };
-    for (int band = 0; band < Equalizer::numBands; ++band)
-        eq.setBandGainDb (band, gains[band]);
-    eq.reset();
-
+    prepareBands (eq, rates);
     constexpr int length = 44100, blockSize = 512;
-    std::vector<float> input (length);
-    for (int n = 0; n < length; ++n)
-        input[(size_t) n] = 0.5f * (float) std::sin (0.0001 * n * n);
+    const auto input = sweep (length);
     std::vector<float> left (blockSize), right (blockSize);
 
     for (auto _ : state)
