@@ -260,8 +260,6 @@ private:
     template<int channels = numChannels>
     void processFrameLanes (Frame& frame) noexcept;
     template<int channels = numChannels>
-    __m128 runStageLanes (__m128 x, Frame& first, Frame& second, bool sumLowHigh) const noexcept;
-    template<int channels = numChannels>
     void processBlockLanes (float* left, float* right, int numSamples) noexcept;
 
     // A stage's coefficients, each as four equal lanes, and the type: taken
@@ -272,9 +270,22 @@ private:
         BiquadType type;
         __m128 level, g, gPlusTwoDamping, h, first, second, third;
     };
-    StageLanes stageLanes() const noexcept;
-    // One stage on two lanes, the states in and out of registers.
-    static __m128 stepLanes (const StageLanes& c, __m128 x, __m128& state1, __m128& state2, bool sumLowHigh) noexcept;
+    [[gnu::always_inline]] StageLanes stageLanes() const noexcept;
+    // One stage on two lanes, the states in and out of registers; knownType
+    // (when not -1) is c.type, known where the code is compiled.
+    template<int knownType = -1>
+    [[gnu::always_inline]] static __m128 stepLanes (const StageLanes& c, __m128 x, __m128& state1, __m128& state2,
+                                                    bool sumLowHigh) noexcept;
+    // Calls run with the type as a compile-time constant where it is a bell
+    // (the equalizer's), as -1 otherwise.
+    template<typename Run>
+    void withKnownType (Run&& run) const noexcept
+    {
+        if (type == BiquadType::bell)
+            run (std::integral_constant<int, (int) BiquadType::bell> {});
+        else
+            run (std::integral_constant<int, -1> {});
+    }
 #endif
 
     Sample flushed (Sample x) const noexcept
@@ -433,7 +444,7 @@ inline void store (std::array<float, 2>& values, __m128 lanes) noexcept
 } // namespace biquad_lanes
 
 template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
-typename BasicBiquadFilter<Sample, numChannels, secondStageRule>::StageLanes
+inline typename BasicBiquadFilter<Sample, numChannels, secondStageRule>::StageLanes
     BasicBiquadFilter<Sample, numChannels, secondStageRule>::stageLanes() const noexcept
 {
     // The products of coefficients alone are formed first in single
@@ -472,6 +483,7 @@ typename BasicBiquadFilter<Sample, numChannels, secondStageRule>::StageLanes
 }
 
 template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+template<int knownType>
 inline __m128 BasicBiquadFilter<Sample, numChannels, secondStageRule>::stepLanes (const StageLanes& c, __m128 x,
                                                                                   __m128& state1, __m128& state2,
                                                                                   bool sumLowHigh) noexcept
@@ -483,7 +495,7 @@ inline __m128 BasicBiquadFilter<Sample, numChannels, secondStageRule>::stepLanes
     const __m128 lp = _mm_add_ps (state2, _mm_mul_ps (c.g, bp));
     state2 = flushBelowLanes (_mm_add_ps (lp, _mm_mul_ps (c.g, bp)), c.level);
 
-    switch (c.type)
+    switch (knownType < 0 ? c.type : (BiquadType) knownType)
     {
         case BiquadType::lowPass: return lp;
         case BiquadType::bandPass: return bp;
@@ -499,18 +511,6 @@ inline __m128 BasicBiquadFilter<Sample, numChannels, secondStageRule>::stepLanes
         case BiquadType::off: break;
     }
     return lp;
-}
-
-template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
-template<int channels>
-__m128 BasicBiquadFilter<Sample, numChannels, secondStageRule>::runStageLanes (__m128 x, Frame& first, Frame& second,
-                                                                               bool sumLowHigh) const noexcept
-{
-    __m128 state1 = biquad_lanes::load (first), state2 = biquad_lanes::load (second);
-    const __m128 y = stepLanes (stageLanes(), x, state1, state2, sumLowHigh);
-    biquad_lanes::store (first, state1);
-    biquad_lanes::store (second, state2);
-    return y;
 }
 
 template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
@@ -539,18 +539,30 @@ void BasicBiquadFilter<Sample, numChannels, secondStageRule>::processBlockLanes 
     __m128 state1b = biquad_lanes::load (s1b), state2b = biquad_lanes::load (s2b);
     __m128 offset = biquad_lanes::load (declick);
     __m128 y = biquad_lanes::load (lastOutput);
-    for (int i = start; i < numSamples; ++i)
+    const auto run = [&] (auto known, auto twoStagesConstant) noexcept
     {
-        const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
-        y = stepLanes (c, x, state1, state2, false);
-        if (twoStages)
-            y = stepLanes (c, y, state1b, state2b, secondStageRule == SecondStageLowMinusHigh::adds);
+        constexpr int knownType = decltype (known)::value;
+        for (int i = start; i < numSamples; ++i)
+        {
+            const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+            y = stepLanes<knownType> (c, x, state1, state2, false);
+            if constexpr (decltype (twoStagesConstant)::value)
+                y = stepLanes<knownType> (c, y, state1b, state2b, secondStageRule == SecondStageLowMinusHigh::adds);
 
-        const __m128 out = flushBelowLanes (_mm_sub_ps (y, offset), c.level);
-        _mm_store_ss (left + i, out);
-        _mm_store_ss (right + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
-        offset = flushBelowLanes (_mm_mul_ps (offset, decay), c.level);
-    }
+            const __m128 out = flushBelowLanes (_mm_sub_ps (y, offset), c.level);
+            _mm_store_ss (left + i, out);
+            _mm_store_ss (right + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+            offset = flushBelowLanes (_mm_mul_ps (offset, decay), c.level);
+        }
+    };
+    withKnownType (
+        [&] (auto known) noexcept
+        {
+            if (twoStages)
+                run (known, std::true_type {});
+            else
+                run (known, std::false_type {});
+        });
     biquad_lanes::store (s1, state1);
     biquad_lanes::store (s2, state2);
     biquad_lanes::store (s1b, state1b);
@@ -563,9 +575,25 @@ template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRu
 template<int channels>
 void BasicBiquadFilter<Sample, numChannels, secondStageRule>::processFrameLanes (Frame& frame) noexcept
 {
-    __m128 y = runStageLanes (biquad_lanes::load (frame), s1, s2, false);
-    if (twoStage)
-        y = runStageLanes (y, s1b, s2b, secondStageRule == SecondStageLowMinusHigh::adds);
+    const StageLanes c = stageLanes();
+    __m128 y;
+    withKnownType (
+        [&] (auto known) noexcept
+        {
+            constexpr int knownType = decltype (known)::value;
+            __m128 state1 = biquad_lanes::load (s1), state2 = biquad_lanes::load (s2);
+            y = stepLanes<knownType> (c, biquad_lanes::load (frame), state1, state2, false);
+            biquad_lanes::store (s1, state1);
+            biquad_lanes::store (s2, state2);
+            if (twoStage)
+            {
+                state1 = biquad_lanes::load (s1b);
+                state2 = biquad_lanes::load (s2b);
+                y = stepLanes<knownType> (c, y, state1, state2, secondStageRule == SecondStageLowMinusHigh::adds);
+                biquad_lanes::store (s1b, state1);
+                biquad_lanes::store (s2b, state2);
+            }
+        });
 
     if (type != previousType)
     {
