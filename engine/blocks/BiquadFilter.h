@@ -142,6 +142,53 @@ public:
         right = frame[1];
     }
 
+    // process over a block, sample by sample: the same results.
+    template<int channels = numChannels, std::enable_if_t<channels == 1, int> = 0>
+    void processBlock (Sample* samples, int numSamples) noexcept
+    {
+        if (type == BiquadType::off || numSamples <= 0)
+            return;
+
+        // A new type takes its declick offset on the first sample.
+        int start = 0;
+        if (type != previousType)
+        {
+            process (samples[0]);
+            start = 1;
+        }
+
+        const StageValues v = stageValues();
+        const Sample decay = declickDecay;
+        Sample first1 = s1[0], first2 = s2[0], second1 = s1b[0], second2 = s2b[0];
+        Sample offset = declick[0], y = lastOutput[0];
+        for (int i = start; i < numSamples; ++i)
+        {
+            y = runStagesOn<false> (v, samples[i], first1, first2, second1, second2);
+            samples[i] = flushBelow (y - offset, v.flushLevel);
+            offset = flushBelow (offset * decay, v.flushLevel);
+        }
+        s1[0] = first1;
+        s2[0] = first2;
+        s1b[0] = second1;
+        s2b[0] = second2;
+        declick[0] = offset;
+        lastOutput[0] = y;
+    }
+
+    template<int channels = numChannels, std::enable_if_t<channels == 2, int> = 0>
+    void processBlock (Sample* left, Sample* right, int numSamples) noexcept
+    {
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<Sample, float>)
+        {
+            processBlockLanes<> (left, right, numSamples);
+            return;
+        }
+#endif
+        for (int i = 0; i < numSamples; ++i)
+            process (left[i], right[i]);
+    }
+
     // As process, but each first integrator is fed the band-pass value limited
     // to -1..1, no declick offset is applied, and the second stage's low minus
     // high gives lp + hp.
@@ -213,7 +260,32 @@ private:
     template<int channels = numChannels>
     void processFrameLanes (Frame& frame) noexcept;
     template<int channels = numChannels>
-    __m128 runStageLanes (__m128 x, Frame& first, Frame& second, bool sumLowHigh) const noexcept;
+    void processBlockLanes (float* left, float* right, int numSamples) noexcept;
+
+    // A stage's coefficients, each as four equal lanes, and the type: taken
+    // once for a block (held in locals, the compiler keeps them in registers
+    // while the samples are stored).
+    struct StageLanes
+    {
+        BiquadType type;
+        __m128 level, g, gPlusTwoDamping, h, first, second, third;
+    };
+    [[gnu::always_inline]] StageLanes stageLanes() const noexcept;
+    // One stage on two lanes, the states in and out of registers; knownType
+    // (when not -1) is c.type, known where the code is compiled.
+    template<int knownType = -1>
+    [[gnu::always_inline]] static __m128 stepLanes (const StageLanes& c, __m128 x, __m128& state1, __m128& state2,
+                                                    bool sumLowHigh) noexcept;
+    // Calls run with the type as a compile-time constant where it is a bell
+    // (the equalizer's), as -1 otherwise.
+    template<typename Run>
+    void withKnownType (Run&& run) const noexcept
+    {
+        if (type == BiquadType::bell)
+            run (std::integral_constant<int, (int) BiquadType::bell> {});
+        else
+            run (std::integral_constant<int, -1> {});
+    }
 #endif
 
     Sample flushed (Sample x) const noexcept
@@ -223,6 +295,19 @@ private:
 
     template<bool clamped>
     Sample runStages (std::size_t channel, Sample x) noexcept;
+
+    // What runStages reads besides the states, taken once for a block (in
+    // locals, which the samples' stores cannot alias).
+    struct StageValues
+    {
+        BiquadType type;
+        bool twoStage;
+        Sample g, twoDamping, h, gainAeff, flushLevel;
+    };
+    StageValues stageValues() const noexcept { return { type, twoStage, g, twoDamping, h, gainAeff, flushLevel }; }
+    template<bool clamped>
+    static Sample runStagesOn (const StageValues& v, Sample x, Sample& first1, Sample& first2, Sample& second1,
+                               Sample& second2) noexcept;
 
     // Output of one stage for the type code. sumLowHigh: low minus high
     // gives lp + hp.
@@ -311,23 +396,33 @@ template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRu
 template<bool clamped>
 Sample BasicBiquadFilter<Sample, numChannels, secondStageRule>::runStages (std::size_t c, Sample x) noexcept
 {
-    const Sample hp = (x - (twoDamping + g) * s1[c] - s2[c]) * h;
-    const Sample bp = s1[c] + g * hp;
-    s1[c] = flushed ((clamped ? std::clamp (bp, (Sample) -1, (Sample) 1) : bp) + g * hp);
-    const Sample lp = s2[c] + g * bp;
-    s2[c] = flushed (lp + g * bp);
+    return runStagesOn<clamped> (stageValues(), x, s1[c], s2[c], s1b[c], s2b[c]);
+}
 
-    Sample y = combine (type, x, hp, bp, lp, twoDamping, gainAeff, false);
+template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+template<bool clamped>
+inline Sample BasicBiquadFilter<Sample, numChannels, secondStageRule>::runStagesOn (const StageValues& v, Sample x,
+                                                                                    Sample& first1, Sample& first2,
+                                                                                    Sample& second1,
+                                                                                    Sample& second2) noexcept
+{
+    const Sample hp = (x - (v.twoDamping + v.g) * first1 - first2) * v.h;
+    const Sample bp = first1 + v.g * hp;
+    first1 = flushBelow ((clamped ? std::clamp (bp, (Sample) -1, (Sample) 1) : bp) + v.g * hp, v.flushLevel);
+    const Sample lp = first2 + v.g * bp;
+    first2 = flushBelow (lp + v.g * bp, v.flushLevel);
 
-    if (twoStage)
+    Sample y = combine (v.type, x, hp, bp, lp, v.twoDamping, v.gainAeff, false);
+
+    if (v.twoStage)
     {
-        const Sample hp2 = (y - (twoDamping + g) * s1b[c] - s2b[c]) * h;
-        const Sample bp2 = s1b[c] + g * hp2;
-        s1b[c] = flushed ((clamped ? std::clamp (bp2, (Sample) -1, (Sample) 1) : bp2) + g * hp2);
-        const Sample lp2 = s2b[c] + g * bp2;
-        s2b[c] = flushed (lp2 + g * bp2);
+        const Sample hp2 = (y - (v.twoDamping + v.g) * second1 - second2) * v.h;
+        const Sample bp2 = second1 + v.g * hp2;
+        second1 = flushBelow ((clamped ? std::clamp (bp2, (Sample) -1, (Sample) 1) : bp2) + v.g * hp2, v.flushLevel);
+        const Sample lp2 = second2 + v.g * bp2;
+        second2 = flushBelow (lp2 + v.g * bp2, v.flushLevel);
 
-        y = combine (type, y, hp2, bp2, lp2, twoDamping, gainAeff,
+        y = combine (v.type, y, hp2, bp2, lp2, v.twoDamping, v.gainAeff,
                      clamped || secondStageRule == SecondStageLowMinusHigh::adds);
     }
 
@@ -349,40 +444,70 @@ inline void store (std::array<float, 2>& values, __m128 lanes) noexcept
 } // namespace biquad_lanes
 
 template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
-template<int channels>
-__m128 BasicBiquadFilter<Sample, numChannels, secondStageRule>::runStageLanes (__m128 x, Frame& first, Frame& second,
-                                                                               bool sumLowHigh) const noexcept
+inline typename BasicBiquadFilter<Sample, numChannels, secondStageRule>::StageLanes
+    BasicBiquadFilter<Sample, numChannels, secondStageRule>::stageLanes() const noexcept
 {
-    // runStages' operations, in their order; the products of coefficients
-    // alone are formed first in single precision, as combine forms them.
-    const __m128 level = _mm_set1_ps (flushLevel);
-    const __m128 gLanes = _mm_set1_ps (g);
-    const __m128 state1 = biquad_lanes::load (first), state2 = biquad_lanes::load (second);
-    const __m128 hp = _mm_mul_ps (
-        _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (_mm_set1_ps (twoDamping + g), state1)), state2), _mm_set1_ps (h));
-    const __m128 bp = _mm_add_ps (state1, _mm_mul_ps (gLanes, hp));
-    biquad_lanes::store (first, flushBelowLanes (_mm_add_ps (bp, _mm_mul_ps (gLanes, hp)), level));
-    const __m128 lp = _mm_add_ps (state2, _mm_mul_ps (gLanes, bp));
-    biquad_lanes::store (second, flushBelowLanes (_mm_add_ps (lp, _mm_mul_ps (gLanes, bp)), level));
-
+    // The products of coefficients alone are formed first in single
+    // precision, as combine forms them.
     constexpr Sample one = 1, two = 2;
     const Sample a = gainAeff;
+    StageLanes c { type,
+                   _mm_set1_ps (flushLevel),
+                   _mm_set1_ps (g),
+                   _mm_set1_ps (twoDamping + g),
+                   _mm_set1_ps (h),
+                   _mm_setzero_ps(),
+                   _mm_setzero_ps(),
+                   _mm_setzero_ps() };
     switch (type)
+    {
+        case BiquadType::bandReject: c.first = _mm_set1_ps (twoDamping); break;
+        case BiquadType::bell: c.first = _mm_set1_ps ((a * a - one) * twoDamping); break;
+        case BiquadType::lowShelf:
+            c.first = _mm_set1_ps ((a - one) * twoDamping);
+            c.second = _mm_set1_ps (a * a - one);
+            break;
+        case BiquadType::highShelf:
+            c.first = _mm_set1_ps (a * a);
+            c.second = _mm_set1_ps (a * (one - a) * twoDamping);
+            c.third = _mm_set1_ps (one - a * a);
+            break;
+        case BiquadType::allPass: c.first = _mm_set1_ps (two * twoDamping); break;
+        case BiquadType::lowPass:
+        case BiquadType::bandPass:
+        case BiquadType::highPass:
+        case BiquadType::lowMinusHigh:
+        case BiquadType::off: break;
+    }
+    return c;
+}
+
+template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+template<int knownType>
+inline __m128 BasicBiquadFilter<Sample, numChannels, secondStageRule>::stepLanes (const StageLanes& c, __m128 x,
+                                                                                  __m128& state1, __m128& state2,
+                                                                                  bool sumLowHigh) noexcept
+{
+    // runStages' operations, in their order.
+    const __m128 hp = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (c.gPlusTwoDamping, state1)), state2), c.h);
+    const __m128 bp = _mm_add_ps (state1, _mm_mul_ps (c.g, hp));
+    state1 = flushBelowLanes (_mm_add_ps (bp, _mm_mul_ps (c.g, hp)), c.level);
+    const __m128 lp = _mm_add_ps (state2, _mm_mul_ps (c.g, bp));
+    state2 = flushBelowLanes (_mm_add_ps (lp, _mm_mul_ps (c.g, bp)), c.level);
+
+    switch (knownType < 0 ? c.type : (BiquadType) knownType)
     {
         case BiquadType::lowPass: return lp;
         case BiquadType::bandPass: return bp;
         case BiquadType::highPass: return hp;
-        case BiquadType::bandReject: return _mm_sub_ps (x, _mm_mul_ps (_mm_set1_ps (twoDamping), bp));
+        case BiquadType::bandReject: return _mm_sub_ps (x, _mm_mul_ps (c.first, bp));
         case BiquadType::lowMinusHigh: return sumLowHigh ? _mm_add_ps (lp, hp) : _mm_sub_ps (lp, hp);
-        case BiquadType::bell: return _mm_add_ps (x, _mm_mul_ps (_mm_set1_ps ((a * a - one) * twoDamping), bp));
-        case BiquadType::lowShelf:
-            return _mm_add_ps (_mm_add_ps (x, _mm_mul_ps (_mm_set1_ps ((a - one) * twoDamping), bp)),
-                               _mm_mul_ps (_mm_set1_ps (a * a - one), lp));
+        case BiquadType::bell: return _mm_add_ps (x, _mm_mul_ps (c.first, bp));
+        case BiquadType::lowShelf: return _mm_add_ps (_mm_add_ps (x, _mm_mul_ps (c.first, bp)), _mm_mul_ps (c.second, lp));
         case BiquadType::highShelf:
-            return _mm_add_ps (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (a * a), x),
-                                           _mm_mul_ps (_mm_set1_ps (a * (one - a) * twoDamping), bp)),
-                               _mm_mul_ps (_mm_set1_ps (one - a * a), lp));
-        case BiquadType::allPass: return _mm_sub_ps (x, _mm_mul_ps (_mm_set1_ps (two * twoDamping), bp));
+            return _mm_add_ps (_mm_add_ps (_mm_mul_ps (c.first, x), _mm_mul_ps (c.second, bp)),
+                               _mm_mul_ps (c.third, lp));
+        case BiquadType::allPass: return _mm_sub_ps (x, _mm_mul_ps (c.first, bp));
         case BiquadType::off: break;
     }
     return lp;
@@ -390,11 +515,85 @@ __m128 BasicBiquadFilter<Sample, numChannels, secondStageRule>::runStageLanes (_
 
 template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
 template<int channels>
+void BasicBiquadFilter<Sample, numChannels, secondStageRule>::processBlockLanes (float* left, float* right,
+                                                                                 int numSamples) noexcept
+{
+    if (type == BiquadType::off || numSamples <= 0)
+        return;
+
+    // A new type takes its declick offset on the first sample, the frame way.
+    int start = 0;
+    if (type != previousType)
+    {
+        Frame frame { left[0], right[0] };
+        processFrameLanes<> (frame);
+        left[0] = frame[0];
+        right[0] = frame[1];
+        start = 1;
+    }
+
+    const StageLanes c = stageLanes();
+    const bool twoStages = twoStage;
+    const __m128 decay = _mm_set1_ps (declickDecay);
+    __m128 state1 = biquad_lanes::load (s1), state2 = biquad_lanes::load (s2);
+    __m128 state1b = biquad_lanes::load (s1b), state2b = biquad_lanes::load (s2b);
+    __m128 offset = biquad_lanes::load (declick);
+    __m128 y = biquad_lanes::load (lastOutput);
+    const auto run = [&] (auto known, auto twoStagesConstant) noexcept
+    {
+        constexpr int knownType = decltype (known)::value;
+        for (int i = start; i < numSamples; ++i)
+        {
+            const __m128 x = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+            y = stepLanes<knownType> (c, x, state1, state2, false);
+            if constexpr (decltype (twoStagesConstant)::value)
+                y = stepLanes<knownType> (c, y, state1b, state2b, secondStageRule == SecondStageLowMinusHigh::adds);
+
+            const __m128 out = flushBelowLanes (_mm_sub_ps (y, offset), c.level);
+            _mm_store_ss (left + i, out);
+            _mm_store_ss (right + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+            offset = flushBelowLanes (_mm_mul_ps (offset, decay), c.level);
+        }
+    };
+    withKnownType (
+        [&] (auto known) noexcept
+        {
+            if (twoStages)
+                run (known, std::true_type {});
+            else
+                run (known, std::false_type {});
+        });
+    biquad_lanes::store (s1, state1);
+    biquad_lanes::store (s2, state2);
+    biquad_lanes::store (s1b, state1b);
+    biquad_lanes::store (s2b, state2b);
+    biquad_lanes::store (lastOutput, y);
+    biquad_lanes::store (declick, offset);
+}
+
+template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+template<int channels>
 void BasicBiquadFilter<Sample, numChannels, secondStageRule>::processFrameLanes (Frame& frame) noexcept
 {
-    __m128 y = runStageLanes (biquad_lanes::load (frame), s1, s2, false);
-    if (twoStage)
-        y = runStageLanes (y, s1b, s2b, secondStageRule == SecondStageLowMinusHigh::adds);
+    const StageLanes c = stageLanes();
+    __m128 y;
+    withKnownType (
+        [&] (auto known) noexcept
+        {
+            constexpr int knownType = decltype (known)::value;
+            __m128 state1 = biquad_lanes::load (s1), state2 = biquad_lanes::load (s2);
+            y = stepLanes<knownType> (c, biquad_lanes::load (frame), state1, state2, false);
+            biquad_lanes::store (s1, state1);
+            biquad_lanes::store (s2, state2);
+            if (twoStage)
+            {
+                state1 = biquad_lanes::load (s1b);
+                state2 = biquad_lanes::load (s2b);
+                y = stepLanes<knownType> (c, y, state1, state2, secondStageRule == SecondStageLowMinusHigh::adds);
+                biquad_lanes::store (s1b, state1);
+                biquad_lanes::store (s2b, state2);
+            }
+        });
 
     if (type != previousType)
     {

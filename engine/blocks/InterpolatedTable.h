@@ -61,6 +61,15 @@ public:
     double getEntriesPerUnit() const noexcept { return scale; }
     double getEntry (int index) const noexcept { return entries[(std::size_t) index]; }
 
+    // What lookup reads, for a form of it that takes several arguments at once.
+    struct Layout
+    {
+        const double* entries;
+        int count;
+        double xmin, scale, firstX, firstY, lastX, lastY;
+    };
+    Layout getLayout() const noexcept { return { entries.data(), count, xmin, scale, firstX, firstY, lastX, lastY }; }
+
 private:
     double hermite (double x) const noexcept;
 

@@ -747,8 +747,7 @@ void VelmoraCore::runInsert (int insert, float* left, float* right, int count, c
     switch (insert)
     {
         case InsertChain::equalizer:
-            for (int i = 0; i < count; ++i)
-                equalizer.process (left[i], right[i]);
+            equalizer.processBlock (left, right, count);
             break;
         case InsertChain::delay:
             if (effectLinesSized)

@@ -1,5 +1,6 @@
 #include "engine/voice/Voice.h"
 
+#include "engine/blocks/CpuFeatures.h"
 #include "engine/blocks/FadeHoldRamp.h"
 #include "engine/blocks/HalfbandDecimator.h"
 #include "engine/blocks/HalfbandInterpolator.h"
@@ -7,6 +8,7 @@
 #include "engine/blocks/InterpolatedTable.h"
 #include "engine/blocks/LastValueCache.h"
 #include "engine/blocks/MathApproximations.h"
+#include "engine/blocks/MathApproximationsAvx2.h"
 #include "engine/blocks/OnePoleFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/ReferenceRates.h"
@@ -349,6 +351,7 @@ struct Voice::State
         double couplingStrength;
         double noise; // -1..1
         double amplitude; // the amplitude envelope with its accent
+        double cutoffExponent; // cutoffHz is 85.006... Hz times its exponential (finishCutoffs)
     };
 
     // Steps up to the audio path: vibrato, pitch, envelopes, accent, cutoff, couplings
@@ -451,14 +454,7 @@ struct Voice::State
         const double A = J - (0.5 + 0.5 * sweep) * (J - L);
 
         const double mv = A * accentFilterMv + S3 * filterEnv + S4 + S1 + cutoffOffsetMv;
-        double fc = 85.00645413831332 * math_approximations::expOrExact (0.0033781279915776393 * mv);
-        // Below 1e-5 (a NaN too) the cutoff rests at 1e-5 Hz; above, at most 0.75 of
-        // the audio path's half rate.
-        if (! (fc >= 1e-5))
-            fc = 1e-5;
-        else if (fc > 33075.0)
-            fc = 33075.0;
-        cutoffHz = fc;
+        const double cutoffExponent = 0.0033781279915776393 * mv;
 
         const double r = (0.4 * S2 + 0.6) * S2;
 
@@ -470,7 +466,44 @@ struct Voice::State
                    * math_approximations::expOrExact ((-0.11626733049772486 - resonanceValue) / 0.034547702586188014); });
 
         noiseValue = ((noise.next() % 1024) - 512) / 512.0;
-        return { fc, r, f1, couplingStrength, noiseValue, ampEnv };
+        return { 0.0, r, f1, couplingStrength, noiseValue, ampEnv, cutoffExponent };
+    }
+
+    // The frames' cutoffs from their exponents (the exponentials four at a
+    // time where the approximations run on AVX2: the same values).
+    void finishCutoffs (FrameControls* controls, int numFrames) noexcept
+    {
+        int frame = 0;
+        if (math_approximations::isEnabled() && cpu_features::hasAvx2())
+        {
+            for (; frame + 4 <= numFrames; frame += 4)
+            {
+                const double exponents[4] = { controls[frame].cutoffExponent, controls[frame + 1].cutoffExponent,
+                                              controls[frame + 2].cutoffExponent,
+                                              controls[frame + 3].cutoffExponent };
+                double exponentials[4];
+                if (! math_approximations_avx2::expFour (exponents, exponentials))
+                    break;
+                for (int lane = 0; lane < 4; ++lane)
+                    controls[frame + lane].cutoffHz = cutoffFor (exponentials[lane]);
+            }
+        }
+        for (; frame < numFrames; ++frame)
+            controls[frame].cutoffHz = cutoffFor (math_approximations::expOrExact (controls[frame].cutoffExponent));
+        if (numFrames > 0)
+            cutoffHz = controls[numFrames - 1].cutoffHz;
+    }
+
+    static double cutoffFor (double exponential) noexcept
+    {
+        double fc = 85.00645413831332 * exponential;
+        // Below 1e-5 (a NaN too) the cutoff rests at 1e-5 Hz; above, at most 0.75 of
+        // the audio path's half rate.
+        if (! (fc >= 1e-5))
+            fc = 1e-5;
+        else if (fc > 33075.0)
+            fc = 33075.0;
+        return fc;
     }
 
     void setAudioPathCoefficients (const FrameControls& controls) noexcept
@@ -486,7 +519,8 @@ struct Voice::State
     // Both, for a frame rendered on its own.
     FrameControls advanceFrame() noexcept
     {
-        const auto controls = advanceControls();
+        auto controls = advanceControls();
+        finishCutoffs (&controls, 1);
         setAudioPathCoefficients (controls);
         return controls;
     }
@@ -567,6 +601,7 @@ struct Voice::State
     // the decimator run over the block after the audio path.
     static constexpr int maximumBlockFrames = 32;
     static_assert (2 * maximumBlockFrames <= MirelOscillator::maximumQueuedTicks);
+    static_assert (maximumBlockFrames <= VoiceFilter::maximumBlockFrames);
 
     void renderBlock (double* output, int numFrames) noexcept
     {
@@ -582,6 +617,7 @@ struct Voice::State
             controls[(std::size_t) frame] = advanceControls();
             oscillator.queueTicks (0.0, 2);
         }
+        finishCutoffs (controls.data(), numFrames);
 
         // Then the audio path stage by stage over the block, each sample with
         // the operations renderDry gives it.
@@ -597,10 +633,16 @@ struct Voice::State
         oscInterpolator.processEach (mix.data(), x.data(), numSamples);
         envInterpolator.processEach (dry.data(), envelope.data(), numSamples);
 
+        std::array<double, maximumBlockFrames> cutoffs, resonances;
+        for (std::size_t frame = 0; frame < (std::size_t) numFrames; ++frame)
+        {
+            cutoffs[frame] = controls[frame].cutoffHz;
+            resonances[frame] = controls[frame].resonanceArgument;
+        }
+        filter.setCutoffs (cutoffs.data(), resonances.data(), numFrames);
         for (int frame = 0; frame < numFrames; ++frame)
         {
-            const auto& frameControls = controls[(std::size_t) frame];
-            filter.setCutoff (frameControls.cutoffHz, frameControls.resonanceArgument);
+            filter.useFrame (frame);
             for (int i = 2 * frame; i < 2 * frame + 2; ++i)
                 x[(std::size_t) i] = filter.process (0.176 * x[(std::size_t) i]);
         }

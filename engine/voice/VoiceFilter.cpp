@@ -1,4 +1,5 @@
 #include "engine/voice/VoiceFilter.h"
+#include "engine/blocks/CpuFeatures.h"
 #include "engine/blocks/MathApproximations.h"
 
 #include <limits>
@@ -33,15 +34,17 @@ const FilterCurves& sharedFilterCurves()
     static const FilterCurves curves;
     return curves;
 }
-
-// 2 pi as the single-precision constant the circuit model was tuned with.
-constexpr double twoPiSingle = 6.2831854820251465;
 } // namespace
 
 VoiceFilter::VoiceFilter() : frequencyCurve (sharedFilterCurves().frequency), gainCurve (sharedFilterCurves().gain)
 {
     cutoffSmoother.setOversampling (oversampling);
     cutoffSmoother.setCutoff (2500.0);
+    // Until the first setCutoff: no feedback, unit gains.
+    const auto held = (std::size_t) heldSet;
+    for (auto* values : { &sets.gain, &sets.kPlusOne, &sets.kSPlusOne, &sets.i1, &sets.i2, &sets.i3, &sets.i4,
+                          &sets.e1, &sets.e3, &sets.e5 })
+        (*values)[held] = 1.0;
     reset();
 }
 
@@ -60,22 +63,86 @@ void VoiceFilter::reset() noexcept
     gainArgument = std::numeric_limits<double>::quiet_NaN();
 }
 
+void VoiceFilter::holdCurrentSet() noexcept
+{
+    if (current == heldSet)
+        return;
+    for (auto* values : { &sets.k,  &sets.gain, &sets.kPlusOne, &sets.kSPlusOne, &sets.G0, &sets.G1,
+                          &sets.c1, &sets.c2,   &sets.c3,       &sets.i1,        &sets.i2, &sets.i3,
+                          &sets.i4, &sets.a1,   &sets.a2,       &sets.a3,        &sets.e1, &sets.e2,
+                          &sets.e3, &sets.e4,   &sets.e5,       &sets.e6,        &sets.warpedCutoff })
+        (*values)[(std::size_t) heldSet] = (*values)[(std::size_t) current];
+    current = heldSet;
+}
+
+double VoiceFilter::gainFor (double resonanceArgument) noexcept
+{
+    if (! (resonanceArgument == gainArgument))
+    {
+        gainArgument = resonanceArgument;
+        gainValue = gainCurve.lookup (resonanceArgument);
+    }
+    return gainValue;
+}
+
 void VoiceFilter::setCutoff (double cutoffHz, double resonanceArgument) noexcept
 {
+    holdCurrentSet();
     const double f = cutoffSmoother.processLowpass (cutoffHz, 0);
     // A settled cutoff and resonance give the same coefficients as last time.
     if (f == smoothedCutoff && resonanceArgument == lastResonanceArgument)
         return;
     smoothedCutoff = f;
     lastResonanceArgument = resonanceArgument;
+    computeSet (f, resonanceArgument, heldSet);
+}
 
-    if (! (resonanceArgument == gainArgument))
+void VoiceFilter::setCutoffs (const double* cutoffHz, const double* resonanceArgument, int numFrames) noexcept
+{
+    holdCurrentSet();
+
+    // Each frame takes the set of the last frame that moved (the held one
+    // before any did); the smoother runs frame by frame.
+    std::array<double, maximumBlockFrames> smoothed;
+    std::array<bool, maximumBlockFrames> moves;
+    int last = heldSet;
+    for (int frame = 0; frame < numFrames; ++frame)
     {
-        gainArgument = resonanceArgument;
-        gain = gainCurve.lookup (resonanceArgument);
+        const auto n = (std::size_t) frame;
+        const double f = cutoffSmoother.processLowpass (cutoffHz[n], 0);
+        moves[n] = ! (f == smoothedCutoff && resonanceArgument[n] == lastResonanceArgument);
+        if (moves[n])
+        {
+            smoothedCutoff = f;
+            lastResonanceArgument = resonanceArgument[n];
+            last = frame;
+        }
+        smoothed[n] = f;
+        frameSet[n] = last;
     }
+
+    const bool lanes = math_approximations::isEnabled() && cpu_features::hasAvx2();
+    for (int frame = 0; frame < numFrames;)
+    {
+        const auto n = (std::size_t) frame;
+        if (lanes && frame + 4 <= numFrames && moves[n] && moves[n + 1] && moves[n + 2] && moves[n + 3]
+            && computeFourSetsAvx2 (smoothed.data() + n, resonanceArgument + n, frame))
+        {
+            frame += 4;
+            continue;
+        }
+        if (moves[n])
+            computeSet (smoothed[n], resonanceArgument[n], frame);
+        ++frame;
+    }
+}
+
+void VoiceFilter::computeSet (double f, double resonanceArgument, int set) noexcept
+{
+    const auto n = (std::size_t) set;
+    sets.gain[n] = gainFor (resonanceArgument);
     const double kCurve = frequencyCurve.lookup (f);
-    k = kCurve * resonanceArgument * 48.0;
+    const double k = kCurve * resonanceArgument * 48.0;
 
     // Bilinear warp of the circuit's cutoff onto the integrators' frequency.
     double fw = (f - 2217704368.769096) / (f + 34967.16290853071) + 63528.852566116155;
@@ -83,7 +150,7 @@ void VoiceFilter::setCutoff (double cutoffHz, double resonanceArgument) noexcept
         fw = 0.001;
     if (fw > maximumWarpedHz)
         fw = maximumWarpedHz;
-    warpedCutoff = fw;
+    sets.warpedCutoff[n] = fw;
 
     const double omega = twoPiSingle * fw;
     double h0, h1;
@@ -99,8 +166,9 @@ void VoiceFilter::setCutoff (double cutoffHz, double resonanceArgument) noexcept
         h0 = halfPeriod * twoOverPeriod * std::tan (omega * period / 2.0);
         h1 = std::tan (0.5 * omega * period / 2.0);
     }
-    G0 = h0 / (1.0 + h0);
-    G1 = h1 / (1.0 + h1);
+    const double G0 = h0 / (1.0 + h0);
+    sets.G0[n] = G0;
+    sets.G1[n] = h1 / (1.0 + h1);
 
     // The instantaneous responses of the coupled stages, resolved from the last
     // stage back to the first, so that the loop needs no unit delay.
@@ -112,24 +180,25 @@ void VoiceFilter::setCutoff (double cutoffHz, double resonanceArgument) noexcept
     const double v = q / (o - q * t);
     const double w = o - h0 * v;
     const double a = h0 / w;
+    const double S = u * v * a;
 
-    c1 = u * v;
-    c2 = u;
-    c3 = m;
-    S = u * v * a;
-    kPlusOne = k + 1.0;
-    kSPlusOne = k * S + 1.0;
-    i1 = 1.0 / w;
-    i2 = 1.0 / (o - q * t);
-    i3 = 1.0 / (o - q * m);
-    i4 = 1.0 / o;
-    a1 = h0;
-    a2 = q;
-    a3 = q;
-    e1 = a * v + 1.0;
-    e2 = v;
-    e3 = t * v + 1.0;
-    e4 = t;
-    e5 = u + 1.0;
-    e6 = m;
+    sets.k[n] = k;
+    sets.c1[n] = u * v;
+    sets.c2[n] = u;
+    sets.c3[n] = m;
+    sets.kPlusOne[n] = k + 1.0;
+    sets.kSPlusOne[n] = k * S + 1.0;
+    sets.i1[n] = 1.0 / w;
+    sets.i2[n] = 1.0 / (o - q * t);
+    sets.i3[n] = 1.0 / (o - q * m);
+    sets.i4[n] = 1.0 / o;
+    sets.a1[n] = h0;
+    sets.a2[n] = q;
+    sets.a3[n] = q;
+    sets.e1[n] = a * v + 1.0;
+    sets.e2[n] = v;
+    sets.e3[n] = t * v + 1.0;
+    sets.e4[n] = t;
+    sets.e5[n] = u + 1.0;
+    sets.e6[n] = m;
 }

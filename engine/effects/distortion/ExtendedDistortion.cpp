@@ -230,7 +230,15 @@ double ExtendedDistortion::driveDiode (double x, const Smoothed& values) noexcep
 void ExtendedDistortion::finishDiode (double& x, const Smoothed& values) noexcept
 {
     x = x - values.biasOffset;
-    blendColour (x, (2.0 * values.colour - 1.0) * colourRange);
+    double highPassed = x;
+    colour.process (highPassed);
+    blendAndCompensate (x, highPassed, values);
+}
+
+void ExtendedDistortion::blendAndCompensate (double& x, double highPassed, const Smoothed& values) noexcept
+{
+    // blendColour's blend, the colour section having run.
+    x = x + ((2.0 * values.colour - 1.0) * colourRange) * highPassed;
     x = x * cachedGain (compensationGain, values.driveCompensation);
 }
 
@@ -283,9 +291,18 @@ void ExtendedDistortion::processBlock (double* samples, int numSamples) noexcept
             default: over16.processMonoBlock (x, count); break;
         }
 
+        // finishDiode stage by stage: the colour section takes the block's
+        // samples after the bias comes off, then each blends in.
+        std::array<double, blockSamples> highPassed;
         for (int i = 0; i < count; ++i)
         {
-            finishDiode (x[i], values[(std::size_t) i]);
+            x[i] = x[i] - values[(std::size_t) i].biasOffset;
+            highPassed[(std::size_t) i] = x[i];
+        }
+        colour.processBlock (highPassed.data(), count);
+        for (int i = 0; i < count; ++i)
+        {
+            blendAndCompensate (x[i], highPassed[(std::size_t) i], values[(std::size_t) i]);
             processAfterModel (x[i]);
         }
     }

@@ -170,6 +170,8 @@ private:
     void processModel (double& x, const Smoothed& values) noexcept;
     double driveDiode (double x, const Smoothed& values) noexcept;
     void finishDiode (double& x, const Smoothed& values) noexcept;
+    // finishDiode after the colour section has taken x to highPassed.
+    void blendAndCompensate (double& x, double highPassed, const Smoothed& values) noexcept;
     void processAfterModel (double& x) noexcept;
 
     void updateDrive() noexcept;

@@ -134,6 +134,11 @@ void Equalizer::process (float& left, float& right) noexcept
 {
     silence.markLeft (left);
     silence.markRight (right);
+    processMarked (left, right);
+}
+
+void Equalizer::processMarked (float& left, float& right) noexcept
+{
     if (! silence.isActive())
         return;
 
@@ -160,4 +165,43 @@ void Equalizer::process (float& left, float& right) noexcept
     silence.markLeft (left);
     silence.markRight (right);
     silence.update();
+}
+
+void Equalizer::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    // Runs in which the values rest and the gate surely stays open go band
+    // by band over the run; the gate then takes the run's samples in their
+    // order, each input and output marked before its update, as process
+    // marks them. Anything else goes sample by sample.
+    constexpr int longestRun = 64;
+    std::array<float, longestRun> inputLeft, inputRight;
+    int i = 0;
+    while (i < numSamples)
+    {
+        silence.markLeft (left[i]);
+        silence.markRight (right[i]);
+        const int run = std::min (longestRun, numSamples - i);
+        if (smoother.isMoving() || ! silence.isActive() || ! silence.staysActiveFor (run - 1))
+        {
+            processMarked (left[i], right[i]);
+            ++i;
+            continue;
+        }
+
+        std::copy (left + i, left + i + run, inputLeft.begin());
+        std::copy (right + i, right + i + run, inputRight.begin());
+        for (auto& band : bands)
+            band.processBlock (left + i, right + i, run);
+        for (int j = 0; j < run; ++j)
+        {
+            left[i + j] = flushSubnormal (left[i + j]);
+            right[i + j] = flushSubnormal (right[i + j]);
+            silence.markLeft (inputLeft[(std::size_t) j]);
+            silence.markRight (inputRight[(std::size_t) j]);
+            silence.markLeft (left[i + j]);
+            silence.markRight (right[i + j]);
+            silence.update();
+        }
+        i += run;
+    }
 }

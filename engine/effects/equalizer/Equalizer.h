@@ -113,6 +113,8 @@ public:
 
     /** One stereo sample in place. */
     void process (float& left, float& right) noexcept;
+    /** process on each sample of a block in place, bit for bit. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
 
     /** Once per render call: when a non-finite sample has reached the
         state (a NaN or an infinity stays in a feedback path for ever),
@@ -128,6 +130,8 @@ public:
 
 private:
     void configureBands() noexcept;
+    // process after the input sample has been marked.
+    void processMarked (float& left, float& right) noexcept;
 
     const SampleRateCoefficients* rates = &referenceRates();
     SilenceDetector silence;

@@ -1,4 +1,5 @@
 #include "engine/effects/reverb/ReverbDelayUnit.h"
+#include "engine/blocks/CpuFeatures.h"
 #include "engine/blocks/SampleGuards.h"
 
 #include <algorithm>
@@ -202,6 +203,37 @@ void ReverbDelayUnit::processAllpassTwoPairs (ReverbDelayUnit& firstA, ReverbDel
 #endif
     processAllpassPair (firstA, left, secondA, right, numSamples);
     processAllpassPair (firstB, left, secondB, right, numSamples);
+}
+
+void ReverbDelayUnit::processAllpassChain (ReverbDelayUnit* units, int numPairs, float* left, float* right,
+                                           int numSamples) noexcept
+{
+    int pair = 0;
+    if (cpu_features::hasAvx2() && numSamples > 0)
+    {
+        // As few passes of at most four pairs as can be, of nearly equal
+        // sizes (six pairs run as two passes of three, not four and two).
+        const int passes = (numPairs + 3) / 4;
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            const int count = (numPairs - pair) / (passes - pass);
+            ReverbDelayUnit* const first = units + 2 * pair;
+            bool allPaired = true;
+            for (int p = 0; p < count; ++p)
+                allPaired = allPaired && canRunAsPair (first[2 * p], first[2 * p + 1]);
+            if (! allPaired)
+                break;
+            for (int u = 0; u < 2 * count; ++u)
+                first[u].noteWritten (numSamples);
+            runAllpassChainAvx2 (first, count, left, right, numSamples);
+            pair += count;
+        }
+    }
+    for (; pair + 1 < numPairs; pair += 2)
+        processAllpassTwoPairs (units[2 * pair], units[2 * pair + 1], units[2 * pair + 2], units[2 * pair + 3], left,
+                                right, numSamples);
+    if (pair < numPairs)
+        processAllpassPair (units[2 * pair], left, units[2 * pair + 1], right, numSamples);
 }
 
 void ReverbDelayUnit::processAllpassPair (ReverbDelayUnit& first, float* firstSamples, ReverbDelayUnit& second,

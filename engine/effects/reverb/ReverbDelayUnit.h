@@ -103,6 +103,17 @@ public:
         so that it takes each sample the first pair has just written. */
     static void processAllpassTwoPairs (ReverbDelayUnit& firstA, ReverbDelayUnit& secondA, ReverbDelayUnit& firstB,
                                         ReverbDelayUnit& secondB, float* left, float* right, int numSamples) noexcept;
+    /** processAllpassPair on each pair in turn, bit for bit: the pairs are
+        (units[0], units[1]), (units[2], units[3]) and so on, the first unit
+        of each taking the left samples and the second the right. Where the
+        processor has AVX2 and every pair meets processAllpassPair's
+        conditions, up to four pairs at a time run as the eight lanes of one
+        register (left units in the low half, right units in the high), each
+        pair one sample behind the one before it and taking that pair's
+        output of the step before from the register; otherwise two pairs at a
+        time as processAllpassTwoPairs. */
+    static void processAllpassChain (ReverbDelayUnit* units, int numPairs, float* left, float* right,
+                                     int numSamples) noexcept;
     /** In place, as a plain delay (the depth and the random walk are not used). */
     void processDelayInPlace (float* samples, int numSamples) noexcept;
     /** As a plain delay from input to output (they may be the same array). */
@@ -145,6 +156,12 @@ private:
     static bool canRunAsPair (const ReverbDelayUnit& first, const ReverbDelayUnit& second) noexcept;
     static void runAllpassTwoPairs (ReverbDelayUnit& firstA, ReverbDelayUnit& secondA, ReverbDelayUnit& firstB,
                                     ReverbDelayUnit& secondB, float* left, float* right, int numSamples) noexcept;
+    // The AVX2 form of processAllpassChain for 1 to 4 pairs that each meet
+    // canRunAsPair (ReverbDelayUnitAvx2.cpp); the caller asks cpu_features.
+    static void runAllpassChainAvx2 (ReverbDelayUnit* units, int numPairs, float* left, float* right,
+                                     int numSamples) noexcept;
+    template<int numPairs>
+    static void runAllpassChainLanes (ReverbDelayUnit* units, float* left, float* right, int numSamples) noexcept;
     template<bool partlyCleared>
     void runDelay (const float* input, float* output, int numSamples) noexcept;
 

@@ -350,10 +350,10 @@ void ReverbEffect::processBlock (int start) noexcept
         earlyRight[i] = 0.85f * r + 0.15f * l;
     }
 
-    static_assert (numEarlyUnits % 4 == 0 && numLateUnits % 4 == 0, "all-pass units come in two pairs at a time");
-    for (std::size_t k = 0; k < (std::size_t) numEarlyUnits; k += 4)
-        ReverbDelayUnit::processAllpassTwoPairs (early[k], early[k + 1], early[k + 2], early[k + 3], earlyLeft.data(),
-                                                 earlyRight.data(), blockSize);
+    // Units 2k and 2k + 1 are the left and right chains' k-th all-pass.
+    static_assert (numEarlyUnits % 2 == 0 && numLateUnits % 2 == 0, "all-pass units come in pairs");
+    ReverbDelayUnit::processAllpassChain (early.data(), numEarlyUnits / 2, earlyLeft.data(), earlyRight.data(),
+                                          blockSize);
 
     // The loop returns last block's late tails through a 40 Hz high-pass, so
     // that no DC builds up in it.
@@ -376,9 +376,7 @@ void ReverbEffect::processBlock (int start) noexcept
         lateRight[i] = earlyRight[i] + feedbackRight[i] * lateFeedback;
     }
 
-    for (std::size_t k = 0; k < (std::size_t) numLateUnits; k += 4)
-        ReverbDelayUnit::processAllpassTwoPairs (late[k], late[k + 1], late[k + 2], late[k + 3], lateLeft.data(),
-                                                 lateRight.data(), blockSize);
+    ReverbDelayUnit::processAllpassChain (late.data(), numLateUnits / 2, lateLeft.data(), lateRight.data(), blockSize);
 
     // Crosswise: the left tail comes back into the right channel next block.
     ReverbDelayUnit::processDelayPair (feedbackDelayA, lateLeft.data(), feedbackRight.data(), feedbackDelayB,

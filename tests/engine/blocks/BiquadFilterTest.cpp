@@ -12,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -580,6 +581,87 @@ TEST (BiquadFilter, StereoLanesMatchOneChannelAtATimeBitForBit)
             }
         }
     }
+}
+
+// A section's block form against process on each frame, bit for bit: every
+// type, one stage and two, blocks of 0 to 40 frames, a type change between
+// blocks (its declick taken on a block's first frame) and values small
+// enough to be flushed.
+template<typename Section>
+void checkBlocksMatchFrames()
+{
+    using Sample = std::remove_reference_t<decltype (std::declval<Section>().getG())>;
+    constexpr bool stereo = std::is_same_v<Section, StereoBiquadFilter>;
+    const BiquadType types[] = { BiquadType::lowPass,    BiquadType::bandPass,     BiquadType::highPass,
+                                 BiquadType::bandReject, BiquadType::lowMinusHigh, BiquadType::bell,
+                                 BiquadType::lowShelf,   BiquadType::highShelf,    BiquadType::allPass };
+    std::mt19937 random (5);
+    std::uniform_real_distribution<Sample> value (-1, 1);
+    std::uniform_int_distribution<int> exponent (stereo ? -140 : -1070, 2), blockLength (0, 40);
+
+    for (const bool twoStages : { false, true })
+    {
+        for (std::size_t t = 0; t < std::size (types); ++t)
+        {
+            Section inBlocks, inFrames;
+            const auto configure = [&] (Section& section, BiquadType type)
+            {
+                section.setType (type);
+                section.setTwoStage (twoStages);
+                section.setGainDecibels ((Sample) (t % 2 == 0 ? 9 : -7));
+                section.setFrequency ((Sample) (300 + 900 * (int) t), (Sample) 0.8);
+            };
+            for (auto* section : { &inBlocks, &inFrames })
+            {
+                section->prepare (referenceRates());
+                section->setFlushLevel ((Sample) 1.0e-30);
+                configure (*section, types[t]);
+                section->reset();
+            }
+
+            std::vector<Sample> left (40), right (40);
+            for (int blockIndex = 0; blockIndex < 300; ++blockIndex)
+            {
+                if (blockIndex == 150) // a new type: the declick takes the jump out
+                    for (auto* section : { &inBlocks, &inFrames })
+                        configure (*section, types[(t + 4) % std::size (types)]);
+                const int length = blockIndex == 150 ? 1 : blockLength (random);
+                const bool tiny = (blockIndex / 20) % 3 == 2;
+                for (int i = 0; i < length; ++i)
+                {
+                    left[(std::size_t) i] = tiny ? std::ldexp (value (random), exponent (random)) : value (random);
+                    right[(std::size_t) i] = i % 7 == 0 ? (Sample) 0 : value (random);
+                }
+                std::vector<Sample> expectedLeft = left, expectedRight = right;
+                if constexpr (stereo)
+                {
+                    inBlocks.processBlock (left.data(), right.data(), length);
+                    for (int i = 0; i < length; ++i)
+                        inFrames.process (expectedLeft[(std::size_t) i], expectedRight[(std::size_t) i]);
+                }
+                else
+                {
+                    inBlocks.processBlock (left.data(), length);
+                    for (int i = 0; i < length; ++i)
+                        inFrames.process (expectedLeft[(std::size_t) i]);
+                }
+                ASSERT_EQ (std::memcmp (left.data(), expectedLeft.data(), (std::size_t) length * sizeof (Sample)), 0)
+                    << "type " << (int) types[t] << (twoStages ? " two stages" : "") << ", block " << blockIndex;
+                ASSERT_EQ (std::memcmp (right.data(), expectedRight.data(), (std::size_t) length * sizeof (Sample)), 0)
+                    << "type " << (int) types[t] << (twoStages ? " two stages" : "") << ", block " << blockIndex;
+            }
+        }
+    }
+}
+
+TEST (StereoBiquadFilter, ABlockMatchesEachFrameInTurnBitForBit)
+{
+    checkBlocksMatchFrames<StereoBiquadFilter>();
+}
+
+TEST (BiquadFilter, ABlockMatchesEachSampleInTurnBitForBit)
+{
+    checkBlocksMatchFrames<BiquadFilter>();
 }
 
 } // namespace BiquadFilterTest

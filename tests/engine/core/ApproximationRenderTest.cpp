@@ -1,4 +1,6 @@
 #include "engine/blocks/MathApproximations.h"
+#include "engine/blocks/CpuFeatures.h"
+#include "engine/blocks/MathApproximationsAvx2.h"
 
 #include "CoreTestSupport.h"
 
@@ -6,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace ApproximationRenderTest
@@ -63,6 +67,34 @@ TEST (MathApproximations, ExpFollowsTheLibrary)
     for (const double x : { -750.0, -701.0, 701.0, 720.0 })
         EXPECT_EQ (math_approximations::exp (x), std::exp (x)) << x;
     EXPECT_TRUE (std::isnan (math_approximations::exp (std::nan (""))));
+}
+
+// The four-lane exp (AVX2) against exp lane by lane, bit for bit, across
+// -700..700, the ends and zero; a lane outside the range (or NaN) sends the
+// four back to the one-at-a-time form.
+TEST (MathApproximations, FourLaneExpMatchesExpBitForBit)
+{
+    if (! cpu_features::hasAvx2())
+        GTEST_SKIP() << "no AVX2";
+    std::mt19937 random (29);
+    std::uniform_real_distribution<double> wide (-700.0, 700.0), narrow (-3.0, 3.0);
+    for (int i = 0; i < 100000; ++i)
+    {
+        double x[4] = { wide (random), narrow (random), i % 2 == 0 ? -700.0 : 700.0, i % 3 == 0 ? 0.0 : narrow (random) };
+        double y[4];
+        ASSERT_TRUE (math_approximations_avx2::expFour (x, y));
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const double expected = math_approximations::exp (x[lane]);
+            ASSERT_EQ (std::memcmp (&y[lane], &expected, sizeof (double)), 0) << x[lane];
+        }
+    }
+    for (const double outside : { -700.5, 701.0, std::nan ("") })
+    {
+        double x[4] = { 1.0, outside, 2.0, 3.0 }, y[4] = { 7.0, 7.0, 7.0, 7.0 };
+        EXPECT_FALSE (math_approximations_avx2::expFour (x, y)) << outside;
+        EXPECT_EQ (y[0], 7.0);
+    }
 }
 
 // Both forms and the seam between them at 0.5, the flat ends, the signs.

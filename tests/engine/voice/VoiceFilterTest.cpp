@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 
 namespace VoiceFilterTest
 {
@@ -166,6 +169,88 @@ TEST (VoiceFilterResponse, ExtremeCutoffsAndResonanceStayFinite)
                 ASSERT_TRUE (std::isfinite (y)) << cutoff << " " << resonance << " at " << n;
             }
         }
+}
+
+// The coefficients of a block's frames worked out together (on AVX2 four
+// moving frames at once) against setCutoff frame by frame, bit for bit in
+// the output, the warped cutoff and the output gain: with the approximations
+// and without, over blocks of 0 to 32 frames of sweeping, settled, jumping,
+// extreme and NaN cutoffs and changing resonances, frame-by-frame calls in
+// between blocks.
+TEST (VoiceFilterBlocks, CutoffsForABlockMatchSetCutoffFrameByFrameBitForBit)
+{
+    struct Choice
+    {
+        explicit Choice (bool approximate) { math_approximations::setEnabled (approximate); }
+        ~Choice() { math_approximations::setEnabled (buildChoice); }
+        const bool buildChoice = math_approximations::isEnabled();
+    };
+    const auto same = [] (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+
+    for (const bool approximate : { true, false })
+    {
+        SCOPED_TRACE (approximate ? "approximations" : "exact");
+        const Choice choice (approximate);
+        std::mt19937 random (23);
+        std::uniform_real_distribution<double> unit (0.0, 1.0);
+        std::uniform_int_distribution<int> blockLength (0, VoiceFilter::maximumBlockFrames);
+
+        auto inBlocks = std::make_unique<VoiceFilter>(), byFrame = std::make_unique<VoiceFilter>();
+        for (auto* filter : { inBlocks.get(), byFrame.get() })
+            filter->prepare (coreRates());
+
+        double cutoff = 500.0, resonance = 0.5;
+        std::array<double, VoiceFilter::maximumBlockFrames> cutoffs, resonances;
+        for (int blockIndex = 0; blockIndex < 3000; ++blockIndex)
+        {
+            const int kind = blockIndex % 6;
+            const int length = blockLength (random);
+            for (int frame = 0; frame < length; ++frame)
+            {
+                if (kind == 0) // sweeping
+                    cutoff = 20.0 + 20000.0 * unit (random);
+                else if (kind == 2 && frame % 5 == 0) // jumps, resonance moving too
+                {
+                    cutoff = frame % 2 == 0 ? 40.0 : 12000.0;
+                    resonance = unit (random);
+                }
+                else if (kind == 4) // the ends, and beyond
+                {
+                    const double ends[] = { 0.0, 1.0e-5, 33075.0, 60000.0, std::nan (""), 46.6, 21500.0 };
+                    cutoff = ends[(std::size_t) frame % std::size (ends)];
+                }
+                // kinds 1, 3 and 5 hold what they were given (settling).
+                cutoffs[(std::size_t) frame] = cutoff;
+                resonances[(std::size_t) frame] = resonance;
+            }
+            if (kind == 4 && blockIndex % 12 == 4)
+                for (auto* filter : { inBlocks.get(), byFrame.get() })
+                    filter->reset(); // after a NaN
+
+            const bool frameByFrame = blockIndex % 10 == 9;
+            if (! frameByFrame)
+                inBlocks->setCutoffs (cutoffs.data(), resonances.data(), length);
+            for (int frame = 0; frame < length; ++frame)
+            {
+                if (frameByFrame)
+                    inBlocks->setCutoff (cutoffs[(std::size_t) frame], resonances[(std::size_t) frame]);
+                else
+                    inBlocks->useFrame (frame);
+                byFrame->setCutoff (cutoffs[(std::size_t) frame], resonances[(std::size_t) frame]);
+                ASSERT_TRUE (same (inBlocks->getWarpedCutoff(), byFrame->getWarpedCutoff()))
+                    << "block " << blockIndex << ", frame " << frame;
+                ASSERT_TRUE (same (inBlocks->getOutputGain(), byFrame->getOutputGain()))
+                    << "block " << blockIndex << ", frame " << frame;
+                for (int i = 0; i < 2; ++i)
+                {
+                    const double x = 0.8 * std::sin (0.05 * (double) (blockIndex * 64 + frame * 2 + i));
+                    const double a = inBlocks->process (x), b = byFrame->process (x);
+                    ASSERT_TRUE (same (a, b) || (std::isnan (a) && std::isnan (b)))
+                        << "block " << blockIndex << ", frame " << frame << ": " << a << " vs " << b;
+                }
+            }
+        }
+    }
 }
 
 } // namespace VoiceFilterTest

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -11,22 +12,34 @@
 // Reported as the real-time factor: seconds of audio per second of CPU.
 namespace
 {
+// Four bands cut and boosted, at rest on their gains.
+void prepareBands (Equalizer& eq, const SampleRateCoefficients& rates)
+{
+    eq.prepare (rates, 0);
+    const float gains[] = { 9.0f, -6.0f, 4.5f, -12.0f };
+    for (int band = 0; band < Equalizer::numBands; ++band)
+        eq.setBandGainDb (band, gains[band]);
+    eq.reset();
+}
+
+// One second of a loud sweep.
+std::vector<float> sweep (int length)
+{
+    std::vector<float> input ((size_t) length);
+    for (int n = 0; n < length; ++n)
+        input[(size_t) n] = 0.5f * (float) std::sin (0.0001 * n * n);
+    return input;
+}
+
 void equalizerOneSecond (benchmark::State& state)
 {
     const FlushDenormals flushDenormals;
 
     SampleRateCoefficients rates;
     Equalizer eq;
-    eq.prepare (rates, 0);
-    const float gains[] = { 9.0f, -6.0f, 4.5f, -12.0f };
-    for (int band = 0; band < Equalizer::numBands; ++band)
-        eq.setBandGainDb (band, gains[band]);
-    eq.reset();
-
+    prepareBands (eq, rates);
     constexpr int length = 44100;
-    std::vector<float> input (length);
-    for (int n = 0; n < length; ++n)
-        input[(size_t) n] = 0.5f * (float) std::sin (0.0001 * n * n);
+    const auto input = sweep (length);
 
     for (auto _ : state)
     {
@@ -41,6 +54,38 @@ void equalizerOneSecond (benchmark::State& state)
 
     state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
 }
+
+// The same second in blocks of 512, as the core runs it.
+void equalizerOneSecondInBlocks (benchmark::State& state)
+{
+    const FlushDenormals flushDenormals;
+
+    SampleRateCoefficients rates;
+    Equalizer eq;
+    prepareBands (eq, rates);
+    constexpr int length = 44100, blockSize = 512;
+    const auto input = sweep (length);
+    std::vector<float> left (blockSize), right (blockSize);
+
+    for (auto _ : state)
+    {
+        for (int start = 0; start < length; start += blockSize)
+        {
+            const int count = std::min (blockSize, length - start);
+            for (int i = 0; i < count; ++i)
+            {
+                left[(size_t) i] = input[(size_t) (start + i)];
+                right[(size_t) i] = -input[(size_t) (start + i)];
+            }
+            eq.processBlock (left.data(), right.data(), count);
+            benchmark::DoNotOptimize (left.data());
+            benchmark::DoNotOptimize (right.data());
+        }
+    }
+
+    state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+}
 } // namespace
 
 BENCHMARK (equalizerOneSecond)->Unit (benchmark::kMillisecond);
+BENCHMARK (equalizerOneSecondInBlocks)->Unit (benchmark::kMillisecond);

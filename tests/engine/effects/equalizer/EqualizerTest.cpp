@@ -309,6 +309,57 @@ TEST (Equalizer, SleepsTwentySevenThousandSevenHundredTwentySamplesAfterTheLastL
     EXPECT_EQ (firstUntouched, lastLoud + 27720 + 1);
 }
 
+// The block form against process on each sample, bit for bit, over blocks
+// of 0 to 600 samples: loud passages with the gains gliding to new targets
+// (values moving) and at rest, and quiet passages long enough for the gate to
+// close and reopen within a block; the gate's state is compared after each.
+TEST (Equalizer, ABlockMatchesEachSampleInTurnBitForBit)
+{
+    Equalizer inBlocks, inSamples;
+    for (auto* eq : { &inBlocks, &inSamples })
+    {
+        eq->prepare (referenceRates(), 0);
+        const float gains[] = { 9.0f, -6.0f, 4.5f, -12.0f };
+        for (int band = 0; band < Equalizer::numBands; ++band)
+            eq->setBandGainDb (band, gains[band]);
+        eq->reset();
+    }
+
+    std::mt19937 random (17);
+    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+    std::uniform_int_distribution<int> blockLength (0, 600);
+    std::vector<float> left (600), right (600);
+    long n = 0;
+    for (int blockIndex = 0; blockIndex < 1500; ++blockIndex)
+    {
+        if (blockIndex % 200 == 100)
+            for (auto* eq : { &inBlocks, &inSamples })
+            {
+                eq->setBandGainDb (Equalizer::midHigh, blockIndex % 400 == 100 ? 15.0f : -3.0f);
+                eq->setBandFrequencyHz (Equalizer::low, blockIndex % 400 == 100 ? 150.0f : 90.0f);
+            }
+        const int length = blockLength (random);
+        for (int i = 0; i < length; ++i, ++n)
+        {
+            // Loud for 20000 samples, then 40000 samples quiet (the gate
+            // closes 27720 samples in), one loud sample after that.
+            const long phase = n % 60000;
+            const float level = phase < 20000 || phase == 52000 ? 0.5f : 1.0e-5f;
+            left[(std::size_t) i] = level * value (random);
+            right[(std::size_t) i] = phase % 5 == 0 ? 0.0f : level * value (random);
+        }
+        std::vector<float> expectedLeft = left, expectedRight = right;
+        inBlocks.processBlock (left.data(), right.data(), length);
+        for (int i = 0; i < length; ++i)
+            inSamples.process (expectedLeft[(std::size_t) i], expectedRight[(std::size_t) i]);
+        ASSERT_EQ (std::memcmp (left.data(), expectedLeft.data(), (std::size_t) length * sizeof (float)), 0)
+            << "block " << blockIndex;
+        ASSERT_EQ (std::memcmp (right.data(), expectedRight.data(), (std::size_t) length * sizeof (float)), 0)
+            << "block " << blockIndex;
+        ASSERT_EQ (inBlocks.isAwake(), inSamples.isAwake()) << "block " << blockIndex;
+    }
+}
+
 // While asleep nothing is smoothed: a change made meanwhile starts from the old
 // value at the next loud sample, by 0.002 of the distance per sample.
 TEST (Equalizer, ChangeWhileAsleepIsSmoothedFromTheOldValue)

@@ -481,6 +481,123 @@ TEST (ReverbDelayUnit, TwoPairsInARowMatchEachPairInTurnBitForBit)
     }
 }
 
+// A chain of pairs in a row (on AVX2, up to four pairs on the eight lanes of
+// one register, each one sample behind the pair before it) against each pair
+// in turn, bit for bit: chains of one to eight pairs (passes of one to four),
+// the pairs' lines of different lengths and write positions, short lengths
+// (a pair reading what it wrote a sample or two before), modulated, gliding
+// and deep, random draws, non-finite and tiny inputs, blocks of 0 to 40
+// samples (fewer than the pairs included), and a line being cleared, which
+// sends the pairs from it on the two-pair way.
+TEST (ReverbDelayUnit, AChainOfPairsMatchesEachPairInTurnBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        int numPairs;
+        bool shortLengths, clearOne, nonFinite;
+    };
+    const Case cases[] = {
+        { "one pair", 1, false, false, false },          { "two pairs", 2, false, false, true },
+        { "three pairs, short", 3, true, false, false }, { "four pairs", 4, false, false, false },
+        { "five pairs", 5, true, false, true },          { "six pairs (early)", 6, false, false, false },
+        { "eight pairs (late)", 8, false, false, true }, { "eight pairs, one clearing", 8, false, true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::mt19937 random (11);
+        std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+        std::uniform_real_distribution<float> longLength (20.0f, 3000.0f), shortLength (1.0f, 4.0f);
+        std::uniform_real_distribution<float> depth (0.0f, 3.0f), gain (-0.8f, 0.8f);
+        std::uniform_int_distribution<int> exponent (-130, 3);
+
+        std::vector<ReverbDelayUnit> chain;
+        std::vector<float> lengths;
+        for (int u = 0; u < 2 * c.numPairs; ++u)
+        {
+            lengths.push_back (c.shortLengths && u % 3 == 0 ? shortLength (random) : longLength (random));
+            chain.emplace_back (lengths.back(), depth (random), gain (random), 12345u + (std::uint32_t) u * 131u,
+                                15404u - (std::uint32_t) u * 77u);
+        }
+        // Every third pair's lines are longer (another rate) and written elsewhere.
+        for (int u = 0; u < 2 * c.numPairs; ++u)
+        {
+            chain[(std::size_t) u].prepare ((u / 2) % 3 == 1 ? 96000.0f : 44100.0f);
+            chain[(std::size_t) u].setLengthNow (chain[(std::size_t) u].getTargetLength());
+        }
+        std::vector<float> warmUp (32);
+        for (int blockIndex = 0; blockIndex < 40; ++blockIndex)
+            for (int u = 0; u < 2 * c.numPairs; ++u)
+            {
+                for (auto& x : warmUp)
+                    x = value (random);
+                chain[(std::size_t) u].processAllpass (warmUp.data(), (u / 2) % 3 == 1 ? 27 : 32);
+            }
+        if (c.clearOne)
+            chain[7].beginClear();
+
+        std::vector<ReverbDelayUnit> inTurn = chain;
+        std::uniform_int_distribution<int> blockLength (0, 40);
+        std::vector<float> left (40), right (40);
+        for (int blockIndex = 0; blockIndex < 1200; ++blockIndex)
+        {
+            if (blockIndex % 300 == 150)
+                for (int u = 0; u < 2 * c.numPairs; ++u)
+                    for (auto* units : { &chain, &inTurn })
+                    {
+                        (*units)[(std::size_t) u].setLength (lengths[(std::size_t) u]
+                                                             * (blockIndex % 600 == 150 ? 0.5f : 1.5f));
+                        (*units)[(std::size_t) u].setDepth (0.5f);
+                    }
+            const int length = blockIndex % 7 == 0 ? blockIndex % 5 : blockLength (random);
+            for (int i = 0; i < length; ++i)
+            {
+                left[(std::size_t) i] = value (random);
+                right[(std::size_t) i] =
+                    blockIndex % 4 == 3 ? std::ldexp (value (random), exponent (random)) : value (random);
+            }
+            if (c.nonFinite && blockIndex == 600 && length > 0)
+            {
+                left[0] = std::numeric_limits<float>::quiet_NaN();
+                right[(std::size_t) length - 1] = std::numeric_limits<float>::infinity();
+            }
+            std::vector<float> inTurnLeft = left, inTurnRight = right;
+
+            ReverbDelayUnit::processAllpassChain (chain.data(), c.numPairs, left.data(), right.data(), length);
+            for (int p = 0; p < c.numPairs; ++p)
+                ReverbDelayUnit::processAllpassPair (inTurn[(std::size_t) (2 * p)], inTurnLeft.data(),
+                                                     inTurn[(std::size_t) (2 * p + 1)], inTurnRight.data(), length);
+
+            ASSERT_EQ (std::memcmp (left.data(), inTurnLeft.data(), (std::size_t) length * sizeof (float)), 0)
+                << "block " << blockIndex;
+            ASSERT_EQ (std::memcmp (right.data(), inTurnRight.data(), (std::size_t) length * sizeof (float)), 0)
+                << "block " << blockIndex;
+            for (int u = 0; u < 2 * c.numPairs; ++u)
+            {
+                ASSERT_EQ (chain[(std::size_t) u].getWriteIndex(), inTurn[(std::size_t) u].getWriteIndex())
+                    << "unit " << u;
+                ASSERT_EQ (chain[(std::size_t) u].getCurrentLength(), inTurn[(std::size_t) u].getCurrentLength())
+                    << "unit " << u;
+            }
+            if (c.nonFinite && blockIndex == 700)
+                for (auto* units : { &chain, &inTurn })
+                    for (auto& unit : *units)
+                        unit.restart();
+        }
+
+        // What the next block reads (the lines, the walks and the seeds):
+        // one more block each, unit by unit.
+        for (int u = 0; u < 2 * c.numPairs; ++u)
+        {
+            std::vector<float> a (500, 0.25f), b (500, 0.25f);
+            chain[(std::size_t) u].processAllpass (a.data(), 500);
+            inTurn[(std::size_t) u].processAllpass (b.data(), 500);
+            EXPECT_EQ (std::memcmp (a.data(), b.data(), 500 * sizeof (float)), 0) << "unit " << u;
+        }
+    }
+}
+
 namespace
 {
 // A plain delay of length L by its closed form (see above): weight
