@@ -99,8 +99,8 @@ public:
     //==============================================================================
     // Parameters. A setter takes the knob position 0..1 where its argument is named
     // normalised, else the value in the unit its name gives; switches take a bool.
-    // Values outside their definition-table range are limited to it and a NaN takes
-    // the lower end, so no setting can produce a NaN, an infinity or a division by
+    // Positions are limited to 0..1, plain values to the ranges of the voice's
+    // Limits, and a NaN takes the lower end, so no setting can produce a NaN, an infinity or a division by
     // zero in the voice. The voice smooths its own values (the core's smoother
     // values 0..5: DC-filter frequency, cutoff curve, resonance, envelope-modulation
     // depth and offset, accent amount); the core keeps 6 and 7 (limiter make-up gain,
