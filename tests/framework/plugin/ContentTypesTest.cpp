@@ -52,7 +52,7 @@ struct SectionPlugin : TestPlugin
         }
         ContentTypeId getTypeOfParameter (int index) const override
         {
-            return (index == 0 || index == 1) ? ContentTypeId (0) : ContentTypeId();
+            return (index == 0 || index == 1) ? ContentTypes::mainType : ContentTypeId();
         }
 
         SectionPlugin& plugin;
