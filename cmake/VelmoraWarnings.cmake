@@ -22,8 +22,14 @@ endfunction()
 # it). The check runs again whenever one of its files changes.
 function(velmora_forbid_includes target)
     get_target_property(files ${target} SOURCES)
-    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}_layering.stamp")
-    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_layering.txt")
+    velmora_forbid_includes_of(${target} ${target}_layering "${files}" ${ARGN})
+endfunction()
+
+# The same check for some of a library's files (a lower layer inside it):
+# check_name names the check, files are the files it covers.
+function(velmora_forbid_includes_of target check_name files)
+    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${check_name}.stamp")
+    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${check_name}.txt")
     string(REPLACE ";" "\n" lines "${files}")
     string(REPLACE ";" "," forbidden "${ARGN}")
     file(WRITE "${list_file}" "${lines}\n")
@@ -33,6 +39,6 @@ function(velmora_forbid_includes target)
         DEPENDS ${files} "${PROJECT_SOURCE_DIR}/cmake/VelmoraCheckLayering.cmake"
         COMMENT "Checking that ${target} includes no higher layer"
         VERBATIM)
-    add_custom_target(${target}_layering DEPENDS "${stamp}")
-    add_dependencies(${target} ${target}_layering)
+    add_custom_target(${check_name} DEPENDS "${stamp}")
+    add_dependencies(${target} ${check_name})
 endfunction()

@@ -660,7 +660,7 @@ void BasePluginEditor::parameterChanged (Parameter* parameter)
 void BasePluginEditor::handleParameterChange (Parameter& parameter)
 {
     const auto index = parameter.getIndex();
-    const auto isOfType = [this, index] (int type)
+    const auto isOfType = [this, index] (ContentTypeId type)
     { return plugin.getContentTypes().getInfo (type).ranges.contains (index); };
 
     // The host cannot follow what it does not automate: it is told, so that

@@ -231,9 +231,8 @@ public:
     ParameterInfo* getParameterInfo() const noexcept { return parameterInfo.get(); }
     /** Right of the widget when it fits in the root's width, else left. */
     virtual void placeParameterInfo (ParameterInfo& popup);
-    bool hideFrontComponent (juce::Component* component) { return remove (component); }
     void parameterInfoChanged (ParameterInfo& popup) override { placeParameterInfo (popup); }
-    void parameterInfoCloseRequested (ParameterInfo& popup) override { hideFrontComponent (&popup); }
+    void parameterInfoCloseRequested (ParameterInfo& popup) override { remove (&popup); }
 
     /** A new about box (replacing a shown one) of the about area's size,
         centred in the editor in front of a cover; deleted when hidden. */

@@ -110,7 +110,7 @@ std::unique_ptr<Preset> BasePluginEditor::createStateSnapshot (ContentTypeId)
 
 void BasePluginEditor::writeBrowserStates (juce::XmlElement& browsers) const
 {
-    for (int type = 0; type < plugin.getContentTypes().getNumTypes(); ++type)
+    for (const auto type : plugin.getContentTypes().getProductTypes())
         if (auto* browser = getContentBrowser (type))
             if (auto xml = browser->saveState().createXml())
                 browsers.addChildElement (xml.release());

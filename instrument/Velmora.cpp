@@ -80,7 +80,7 @@ void Velmora::restoreStateTree (const juce::XmlElement* element)
     // its kept-out and editor settings still apply, but none of its buttons
     // are pressed again (they belong to no kind).
     if (preset.getVersion() == VelmoraContentTypes::earlierSceneVersion)
-        for (const int type : { ContentTypes::notPresetableType, ContentTypes::editorType })
+        for (const ContentTypeId type : { ContentTypes::notPresetableType, ContentTypes::editorType })
             content.loadPreset (&preset, type, true);
 }
 

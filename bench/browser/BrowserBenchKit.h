@@ -8,7 +8,7 @@
 namespace BrowserBenchKit
 {
 using BrowserBenchPlugin = BenchPlugin<2>;
-constexpr int contentType = BrowserBenchPlugin::contentType;
+constexpr ContentTypeId contentType = BrowserBenchPlugin::contentType;
 
 struct NullHost : ContentBrowserHost
 {

@@ -44,7 +44,7 @@ struct TaggedFolder
 
     BrowserBenchPlugin plugin;
     const juce::File folder { juce::File::createTempFile ("velmora-bench-pane") };
-    PresetsDirectoryContent<Preset> source { plugin, "Tagged", 1, folder, extension };
+    PresetsDirectoryContent<Preset> source { plugin, "Tagged", contentType, folder, extension };
     FilterDesign design;
 };
 

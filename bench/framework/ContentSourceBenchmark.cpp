@@ -80,7 +80,8 @@ void checkListed (benchmark::State& state, const ContentSource& source)
 void listDirectorySource (benchmark::State& state)
 {
     auto& shared = content();
-    PresetsDirectoryContent<Preset> source (shared.plugin, "User", 1, shared.userFolder, extension);
+    PresetsDirectoryContent<Preset> source (shared.plugin, "User", ContentBenchPlugin::contentType, shared.userFolder,
+                                            extension);
 
     for (auto _ : state)
         source.refresh (true);
@@ -93,7 +94,8 @@ BENCHMARK (listDirectorySource)->Unit (benchmark::kMillisecond);
 void loadOneDirectoryItem (benchmark::State& state)
 {
     auto& shared = content();
-    PresetsDirectoryContent<Preset> source (shared.plugin, "User", 1, shared.userFolder, extension);
+    PresetsDirectoryContent<Preset> source (shared.plugin, "User", ContentBenchPlugin::contentType, shared.userFolder,
+                                            extension);
     source.refresh (true);
 
     for (auto _ : state)
@@ -109,11 +111,13 @@ void openAndListPackageSource (benchmark::State& state)
 
     for (auto _ : state)
     {
-        PresetsPackageContent<Preset> source (shared.plugin, "Factory", shared.packageFile, 1, extension, true, true);
+        PresetsPackageContent<Preset> source (shared.plugin, "Factory", shared.packageFile,
+                                              ContentBenchPlugin::contentType, extension, true, true);
         benchmark::DoNotOptimize (source.getNumItems());
     }
 
-    PresetsPackageContent<Preset> source (shared.plugin, "Factory", shared.packageFile, 1, extension, true, true);
+    PresetsPackageContent<Preset> source (shared.plugin, "Factory", shared.packageFile, ContentBenchPlugin::contentType,
+                                          extension, true, true);
     checkListed (state, source);
 }
 BENCHMARK (openAndListPackageSource)->Unit (benchmark::kMillisecond);
@@ -121,7 +125,8 @@ BENCHMARK (openAndListPackageSource)->Unit (benchmark::kMillisecond);
 void listPackageSource (benchmark::State& state)
 {
     auto& shared = content();
-    PresetsPackageContent<Preset> source (shared.plugin, "Factory", shared.packageFile, 1, extension, true, true);
+    PresetsPackageContent<Preset> source (shared.plugin, "Factory", shared.packageFile, ContentBenchPlugin::contentType,
+                                          extension, true, true);
 
     for (auto _ : state)
         source.refresh (true);
@@ -134,7 +139,8 @@ BENCHMARK (listPackageSource)->Unit (benchmark::kMillisecond);
 void loadOnePackageItem (benchmark::State& state)
 {
     auto& shared = content();
-    PresetsPackageContent<Preset> source (shared.plugin, "Factory", shared.packageFile, 1, extension, true, true);
+    PresetsPackageContent<Preset> source (shared.plugin, "Factory", shared.packageFile, ContentBenchPlugin::contentType,
+                                          extension, true, true);
 
     for (auto _ : state)
         benchmark::DoNotOptimize (source.loadItemByName (itemName (1000)));
@@ -160,7 +166,8 @@ struct TaggedContent
     ~TaggedContent() { folder.deleteRecursively(); }
 
     const juce::File folder { juce::File::createTempFile ("velmora-bench-tagged") };
-    PresetsDirectoryContent<Preset> source { content().plugin, "Tagged", 1, folder, extension };
+    PresetsDirectoryContent<Preset> source { content().plugin, "Tagged", ContentBenchPlugin::contentType, folder,
+                                             extension };
 };
 
 // The browser's filtering of a large folder through a state design of three

@@ -21,7 +21,7 @@ template<int numParameters>
 class BenchPlugin : public BasePlugin
 {
 public:
-    static constexpr int contentType = 1;
+    static constexpr ContentTypeId contentType { 1 };
 
     BenchPlugin() : BasePlugin (makeManager())
     {

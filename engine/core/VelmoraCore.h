@@ -2,10 +2,11 @@
 
 #include "engine/blocks/FadeHoldRamp.h"
 #include "engine/blocks/ParameterSmoother.h"
+#include "engine/core/BlockLimits.h"
 #include "engine/core/EngineParameterValue.h"
 #include "engine/core/HeldNotes.h"
-#include "engine/core/NoteBits.h"
 #include "engine/core/InsertChain.h"
+#include "engine/core/NoteBits.h"
 #include "engine/core/OutputMeter.h"
 #include "engine/effects/chorus/ChorusEffect.h"
 #include "engine/effects/delay/DelayEffect.h"
@@ -211,7 +212,7 @@ private:
     int fullScaleSpan = 0;
     int fullScaleHostSamplesLeft = 0;
 
-    Voice voice;
+    Voice voice { BlockLimits::voice };
     ParameterSmoother<SmoothedValue, numSmoothedValues> smoother;
     std::atomic<bool> suspended { false };
     double tempo = 120.0;
@@ -227,12 +228,12 @@ private:
     HeldNotes heldNotes;
     std::atomic<int> accentThreshold { (int) ParamTable::of (ParamId::accentVelocityThreshold).defaultValue };
 
-    Equalizer equalizer;
+    Equalizer equalizer { BlockLimits::equalizer };
     DelayEffect delay;
-    ChorusEffect chorus;
+    ChorusEffect chorus { BlockLimits::chorus };
     ReverbEffect reverb;
     Limiter limiter;
-    SoftClip<float> softClip;
+    SoftClip<float> softClip { BlockLimits::initialQuality };
 
     // Set once the first prepare has sized the delay, reverb and chorus
     // lines; until then the inserts that need them are skipped.

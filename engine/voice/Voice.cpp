@@ -20,8 +20,6 @@
 #include "engine/voice/VoiceFilter.h"
 #include "rates/SampleRateCoefficients.h"
 
-#include <VelmoraParameterIds.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -40,14 +38,6 @@ enum SmoothedValue
     accentAmountValue = 5,
     numSmoothedValues = 6
 };
-
-// The parameters whose plain values the voice receives, held within their
-// ranges (and started at their defaults) as the definition table gives them.
-constexpr auto& dcFilterFaradsLimits = ParamTable::of (ParamId::c21C22DcFilter);
-constexpr auto& accentFilterMvLimits = ParamTable::of (ParamId::accentFilterEnv);
-constexpr auto& octaveWidthLimits = ParamTable::of (ParamId::tm5OctaveWidth);
-constexpr auto& bendRangeLimits = ParamTable::of (ParamId::pitchBendRange);
-constexpr auto& tuningLimits = ParamTable::of (ParamId::tuning);
 
 // Limits v to [low, high]; NaN gives low, so no setter lets a NaN into the state.
 double limited (double v, double low, double high) noexcept
@@ -101,7 +91,8 @@ const InterpolatedTable& sharedCutoffCurve()
 //==============================================================================
 struct Voice::State
 {
-    State() : cutoffCurve (sharedCutoffCurve())
+    explicit State (const Limits& voiceLimits)
+        : limits (voiceLimits), cutoffCurve (sharedCutoffCurve()), distortion (voiceLimits.distortion)
     {
         // The voice's audio path runs at twice the core's rate, the oscillator 16
         // internal steps per audio-path sample.
@@ -151,6 +142,7 @@ struct Voice::State
     }
 
     // Parameters
+    const Limits limits; // held for the setters
     const InterpolatedTable& cutoffCurve; // the same for every instance
     double tuning = 0.0;
     double slideSeconds = 0.0;
@@ -169,11 +161,11 @@ struct Voice::State
     double vibratoPeriod = 200.0 * 44.1;
     double modWheel = 0.0;
     double bend = 0.0;
-    double bendRange = bendRangeLimits.defaultValue;
+    double bendRange = limits.bendRangeSemitones.initial;
     bool bypassFx = false;
     bool distortionActive = false;
     double cutoffOffsetMv = 0.0;
-    double octaveWidth = octaveWidthLimits.defaultValue;
+    double octaveWidth = limits.octavesPerVolt.initial;
     double dcFreq = 0.0;
     double accentFilterMv = 0.0;
     double accentAmpGain = 0.0;
@@ -460,10 +452,14 @@ struct Voice::State
 
         const double f1 = limited (S0 - 36.0 * (1.0 - S2), 0.001, 400.0);
 
-        couplingStrength = couplingStrengthCache (
-            S2, [] (double resonanceValue)
-            { return 28.9454847975852
-                   * math_approximations::expOrExact ((-0.11626733049772486 - resonanceValue) / 0.034547702586188014); });
+        couplingStrength =
+            couplingStrengthCache (S2,
+                                   [] (double resonanceValue)
+                                   {
+                                       return 28.9454847975852
+                                              * math_approximations::expOrExact ((-0.11626733049772486 - resonanceValue)
+                                                                                 / 0.034547702586188014);
+                                   });
 
         noiseValue = ((noise.next() % 1024) - 512) / 512.0;
         return { 0.0, r, f1, couplingStrength, noiseValue, ampEnv, cutoffExponent };
@@ -479,8 +475,7 @@ struct Voice::State
             for (; frame + 4 <= numFrames; frame += 4)
             {
                 const double exponents[4] = { controls[frame].cutoffExponent, controls[frame + 1].cutoffExponent,
-                                              controls[frame + 2].cutoffExponent,
-                                              controls[frame + 3].cutoffExponent };
+                                              controls[frame + 2].cutoffExponent, controls[frame + 3].cutoffExponent };
                 double exponentials[4];
                 if (! math_approximations_avx2::expFour (exponents, exponentials))
                     break;
@@ -805,12 +800,12 @@ struct Voice::State
 };
 
 //==============================================================================
-Voice::Voice() : state (std::make_unique<State>())
+Voice::Voice (const Limits& limits) : state (std::make_unique<State> (limits))
 {
-    // The definition table's defaults, so that a voice sounds sensibly before the
-    // core's full parameter update.
+    // The parameters' defaults (those of plain values as its limits start them),
+    // so that a voice sounds sensibly before the core's full parameter update.
     setWaveform (Waveform::sawtooth);
-    setTuningSemitones (0.0);
+    setTuningSemitones (limits.tuningSemitones.initial);
     setCutoff (0.0);
     setResonance (1.0);
     setEnvmod (0.0);
@@ -826,15 +821,15 @@ Voice::Voice() : state (std::make_unique<State>())
     setVibratoSpeed (0.5);
     setVibratoDepth (0.5);
     setCutoffTuning (0.5);
-    setDcFilterCapacitance (15.9e-9);
-    setAccentFilterEnvelope (1951.0);
+    setDcFilterCapacitance (limits.dcFilterFarads.initial);
+    setAccentFilterEnvelope (limits.accentFilterMillivolts.initial);
     setAccentAmpEnvelope (1.1 / 3.5);
     setAccentCapacitor (0.5);
-    setOctaveWidth (1.0);
+    setOctaveWidth (limits.octavesPerVolt.initial);
     setSquarePulseWidthShift (0.5);
     setClicks (true);
     setNoise (0.0);
-    setPitchBendRange (2.0);
+    setPitchBendRange (limits.bendRangeSemitones.initial);
     reset();
 }
 
@@ -875,7 +870,7 @@ void Voice::setWaveform (Waveform waveform) noexcept
 
 void Voice::setTuningSemitones (double semitones) noexcept
 {
-    state->tuning = limited (semitones, tuningLimits.minimum, tuningLimits.maximum);
+    state->tuning = state->limits.tuningSemitones.limit (semitones);
 }
 
 void Voice::setCutoff (double normalised) noexcept
@@ -998,13 +993,13 @@ void Voice::setDcFilterCapacitance (double farads) noexcept
     auto& s = *state;
     // Within the parameter's range the corner is 0.1..403 Hz; a capacitance of 0
     // would divide by zero, so the value is held inside the range.
-    s.dcFreq = 1.0 / (limited (farads, dcFilterFaradsLimits.minimum, dcFilterFaradsLimits.maximum) * 314159.2653589793);
+    s.dcFreq = 1.0 / (s.limits.dcFilterFarads.limit (farads) * 314159.2653589793);
     s.smoother.setTarget (dcFilterFrequency, s.dcFreq);
 }
 
 void Voice::setAccentFilterEnvelope (double millivolts) noexcept
 {
-    state->accentFilterMv = limited (millivolts, accentFilterMvLimits.minimum, accentFilterMvLimits.maximum);
+    state->accentFilterMv = state->limits.accentFilterMillivolts.limit (millivolts);
 }
 
 void Voice::setAccentAmpEnvelope (double normalised) noexcept
@@ -1019,7 +1014,7 @@ void Voice::setAccentCapacitor (double normalised) noexcept
 
 void Voice::setOctaveWidth (double octavesPerVolt) noexcept
 {
-    state->octaveWidth = limited (octavesPerVolt, octaveWidthLimits.minimum, octaveWidthLimits.maximum);
+    state->octaveWidth = state->limits.octavesPerVolt.limit (octavesPerVolt);
 }
 
 void Voice::setSquarePulseWidthShift (double normalised) noexcept
@@ -1040,7 +1035,7 @@ void Voice::setNoise (double normalised) noexcept
 
 void Voice::setPitchBendRange (double semitones) noexcept
 {
-    state->bendRange = limited (semitones, bendRangeLimits.minimum, bendRangeLimits.maximum);
+    state->bendRange = state->limits.bendRangeSemitones.limit (semitones);
 }
 
 void Voice::setPitchBend (double bend) noexcept

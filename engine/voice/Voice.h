@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/blocks/SettingRange.h"
+#include "engine/effects/distortion/ExtendedDistortion.h"
 #include "rates/SampleRateCoefficients.h"
 
 #include <memory>
@@ -37,9 +39,9 @@ class VoiceDistortionInsert;
     snapSmoothedValues() and clearCouplingStates().
 
     A fresh voice is inactive, its amplitude envelope at rest in release at 0, and
-    every parameter at the definition table's default (bend range 2 semitones, bend 0,
-    mod wheel 0, distortion off, Bypass FX off); the core's full parameter update then
-    sets every parameter. */
+    every parameter at its default (the plain values at the initial values of its
+    Limits; bend 0, mod wheel 0, distortion off, Bypass FX off); the core's full
+    parameter update then sets every parameter. */
 class Voice
 {
 public:
@@ -49,7 +51,16 @@ public:
         sawtooth
     };
 
-    Voice(); // message thread; allocates
+    /** What the owner holds the voice's plain values within, each in its
+        setter's unit, with the bend range and octave width they start at, and
+        the distortion unit's. */
+    struct Limits
+    {
+        SettingRange tuningSemitones, dcFilterFarads, accentFilterMillivolts, octavesPerVolt, bendRangeSemitones;
+        ExtendedDistortion::Limits distortion;
+    };
+
+    explicit Voice (const Limits& limits); // message thread; allocates
     ~Voice();
     Voice (const Voice&) = delete;
     Voice& operator= (const Voice&) = delete;
@@ -88,8 +99,8 @@ public:
     //==============================================================================
     // Parameters. A setter takes the knob position 0..1 where its argument is named
     // normalised, else the value in the unit its name gives; switches take a bool.
-    // Values outside their definition-table range are limited to it and a NaN takes
-    // the lower end, so no setting can produce a NaN, an infinity or a division by
+    // Positions are limited to 0..1, plain values to the ranges of the voice's
+    // Limits, and a NaN takes the lower end, so no setting can produce a NaN, an infinity or a division by
     // zero in the voice. The voice smooths its own values (the core's smoother
     // values 0..5: DC-filter frequency, cutoff curve, resonance, envelope-modulation
     // depth and offset, accent amount); the core keeps 6 and 7 (limiter make-up gain,

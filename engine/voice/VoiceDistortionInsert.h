@@ -25,7 +25,7 @@ class VoiceDistortionInsert
 public:
     static constexpr double offsetBlockerHz = 1.0;
 
-    VoiceDistortionInsert() noexcept
+    explicit VoiceDistortionInsert (const ExtendedDistortion::Limits& limits) noexcept : unit (limits)
     {
         // The voice's audio path runs at twice the core's 44100 Hz.
         offsetBlocker.setOversampling (2.0);

@@ -89,7 +89,7 @@ void BasePlugin::startUp()
     stateCodec.applyDefaultStates();
     parameters->storeDefaultValues();
 
-    for (int type = 0; type < contentTypes->getNumTypes(); ++type)
+    for (const auto type : contentTypes->getProductTypes())
         contentTypes->commit (type);
 
     if (stateCodec.shouldUseStateDump())
@@ -103,7 +103,7 @@ void BasePlugin::removeStaleTemporaryFiles()
     const auto minimumAge = juce::RelativeTime::hours (1.0);
     juce::Array<juce::File> written { folders.getFolder ("UserData"), folders.getFolder ("UserStore") };
 
-    for (int type = 0; type < contentTypes->getNumTypes(); ++type)
+    for (const auto type : contentTypes->getProductTypes())
         for (const auto& folder : { contentTypes->getUserFolder (type), contentTypes->getSettingsFolder (type) })
             written.addIfNotAlreadyThere (folder);
 
@@ -123,7 +123,7 @@ void BasePlugin::shutDown()
 juce::SparseSet<int> BasePlugin::getHostParameterRanges() const
 {
     // The framework's content defines no type 0; generic presets define theirs.
-    return contentTypes->getRanges (0);
+    return contentTypes->getRanges (ContentTypes::mainType);
 }
 
 void BasePlugin::updateTrackProperties (const juce::AudioProcessor::TrackProperties& properties)

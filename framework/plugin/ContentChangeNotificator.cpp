@@ -18,5 +18,5 @@ void ContentChangeNotificator::handleAsyncUpdate()
 {
     for (int type = 0; type < numTypes; ++type)
         if (flags[(size_t) type].exchange (0) == 1 && callback)
-            callback (type);
+            callback (ContentTypeId (type));
 }

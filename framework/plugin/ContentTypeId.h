@@ -6,11 +6,12 @@
 /** A content type as the framework knows it (see ContentTypes): the product
     numbers its types from 0, and the framework keeps two of its own after
     them. A type of its own, so that a content type never passes for a
-    parameter index or a host slot: it converts to no number. A number read
-    from data becomes one on construction, and a product's enumeration of its
-    kinds converts to one when it declares `constexpr int
-    contentTypeNumberOf (Kind)` beside it, which the conversion finds by
-    argument-dependent lookup. */
+    parameter index or a host slot: it converts to no number, and a number
+    becomes one only by an explicit construction, at the boundaries where a
+    type is read as a number (stored states, attributes, host data). A
+    product's enumeration of its kinds converts to one when it declares
+    `constexpr int contentTypeNumberOf (Kind)` beside it, which the conversion
+    finds by argument-dependent lookup. */
 class ContentTypeId
 {
 public:
@@ -18,7 +19,7 @@ public:
     static constexpr int noneNumber = -1;
 
     constexpr ContentTypeId() noexcept = default;
-    constexpr ContentTypeId (int typeNumber) noexcept : value (typeNumber) {}
+    explicit constexpr ContentTypeId (int typeNumber) noexcept : value (typeNumber) {}
 
     template<typename Kind,
              typename = std::enable_if_t<std::is_enum_v<Kind>, decltype (contentTypeNumberOf (std::declval<Kind>()))>>

@@ -38,9 +38,18 @@ const ContentTypeInfo& ContentTypes::getInfo (ContentTypeId type) const
 }
 
 //==============================================================================
+juce::Array<ContentTypeId> ContentTypes::getProductTypes() const
+{
+    juce::Array<ContentTypeId> productTypes;
+    for (int type = 0; type < getNumTypes(); ++type)
+        productTypes.add (ContentTypeId (type));
+
+    return productTypes;
+}
+
 ContentTypeId ContentTypes::getTypeFromName (const juce::String& name) const
 {
-    for (int type = 0; type < getNumTypes(); ++type)
+    for (const auto type : getProductTypes())
         if (name == getTypeName (type))
             return type;
 
@@ -282,6 +291,6 @@ void ContentTypes::suspendChangeDetection (ContentTypeId type)
 void ContentTypes::dispatchPendingChanges()
 {
     for (int type = 0; type < numTypes; ++type)
-        if (auto* detector = getChangeDetector (type))
+        if (auto* detector = getChangeDetector (ContentTypeId (type)))
             detector->dispatchPendingRename();
 }

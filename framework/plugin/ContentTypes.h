@@ -44,9 +44,9 @@ public:
     static constexpr int numTypes = 16;
     /** The product's first type: the presets of its whole sound (a scene),
         or the generic presets of a product without kinds of its own. */
-    static constexpr int mainType = 0;
-    static constexpr int notPresetableType = 13;
-    static constexpr int editorType = 14;
+    static constexpr ContentTypeId mainType { 0 };
+    static constexpr ContentTypeId notPresetableType { 13 };
+    static constexpr ContentTypeId editorType { 14 };
 
     /** Sixteen empty records: no name parameter, no ranges, no version. */
     explicit ContentTypes (BasePlugin& plugin);
@@ -74,6 +74,8 @@ public:
     virtual void initialise() {}
     /** The product's types are 0..getNumTypes() - 1; none here. */
     virtual int getNumTypes() const { return 0; }
+    /** The product's types in order: 0..getNumTypes() - 1. Allocates. */
+    juce::Array<ContentTypeId> getProductTypes() const;
     virtual juce::String getTypeName (ContentTypeId) const { return {}; }
     /** The type of that name; none for a name that is no type's. */
     virtual ContentTypeId getTypeFromName (const juce::String& name) const;

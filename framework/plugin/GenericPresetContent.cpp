@@ -24,9 +24,9 @@ void GenericPresetContent::initialise()
     if (settings.numPresetParameters > 0)
         ranges.addRange ({ 0, settings.numPresetParameters });
 
-    define (ranges, ParameterManager::presetNameIndex, 0, settings.version);
-    changeDetector = std::make_unique<PresetChangeDetector> (getInfo (0), parameters);
-    storeStateToPreset (&reference, 0);
+    define (ranges, ParameterManager::presetNameIndex, mainType, settings.version);
+    changeDetector = std::make_unique<PresetChangeDetector> (getInfo (mainType), parameters);
+    storeStateToPreset (&reference, mainType);
     parameters.storeDefaultValues();
 
     auto& folders = getPlugin().getFolders();
@@ -36,8 +36,8 @@ void GenericPresetContent::initialise()
 
 void GenericPresetContent::openSources()
 {
-    userSource = std::make_unique<PresetsDirectoryContent<Preset>> (getPlugin(), "User", 0, getUserFolder (0),
-                                                                    settings.extension);
+    userSource = std::make_unique<PresetsDirectoryContent<Preset>> (getPlugin(), "User", mainType,
+                                                                    getUserFolder (mainType), settings.extension);
 
     const auto packages = getPlugin().getFolders().getFolder ("AppData").getChildFile ("Presets");
     auto package = packages.getChildFile (settings.folderName + ".nvkpkg");
@@ -46,13 +46,13 @@ void GenericPresetContent::openSources()
         package = packages.findChildFiles (juce::File::findFiles, false, "*Factory*.nvkpkg").getFirst();
 
     if (package.existsAsFile())
-        factorySource = std::make_unique<PresetsPackageContent<Preset>> (getPlugin(), "Factory", package, 0,
+        factorySource = std::make_unique<PresetsPackageContent<Preset>> (getPlugin(), "Factory", package, mainType,
                                                                          settings.extension, true, true);
 }
 
 ContentTypeId GenericPresetContent::getTypeFromName (const juce::String& name) const
 {
-    return name == settings.folderName ? ContentTypeId (0) : ContentTypeId();
+    return name == settings.folderName ? mainType : ContentTypeId();
 }
 
 juce::File GenericPresetContent::getUserFolder (ContentTypeId type) const
@@ -62,7 +62,7 @@ juce::File GenericPresetContent::getUserFolder (ContentTypeId type) const
 
 ContentTypeId GenericPresetContent::getTypeOfParameter (int parameterIndex) const
 {
-    return parameterIndex >= 0 && parameterIndex < settings.numPresetParameters ? ContentTypeId (0) : ContentTypeId();
+    return parameterIndex >= 0 && parameterIndex < settings.numPresetParameters ? mainType : ContentTypeId();
 }
 
 ContentSource* GenericPresetContent::getFactorySource (ContentTypeId type)

@@ -20,19 +20,19 @@ TEST (ProductEditorBrowsers, EachContentTypeHasAHiddenBrowserInTheEditorWithTheB
     auto& editor = instrument.editor();
     juce::Array<ContentBrowser*> seen;
 
-    for (int type = 0; type < VelmoraEditor::numBrowsers; ++type)
+    for (const auto kind : ContentKinds::all)
     {
-        auto* browser = editor.getContentBrowser (type);
-        ASSERT_NE (browser, nullptr) << type;
+        auto* browser = editor.getContentBrowser (kind);
+        ASSERT_NE (browser, nullptr) << ContentKinds::indexOf (kind);
         EXPECT_FALSE (seen.contains (browser));
         seen.add (browser);
-        EXPECT_EQ (browser->getContentType(), type);
-        EXPECT_EQ (browser->getTitleLabel().getText(), instrument.velmora().getContent().getTypeName (type));
+        EXPECT_EQ (browser->getContentType(), ContentTypeId (kind));
+        EXPECT_EQ (browser->getTitleLabel().getText(), instrument.velmora().getContent().getTypeName (kind));
         EXPECT_EQ (browser->getParentComponent(), &editor);
         EXPECT_FALSE (browser->isVisible());
         EXPECT_EQ (&browser->getLookAndFeel(), (juce::LookAndFeel*) &editor.getBrowserLookAndFeel());
-        EXPECT_EQ (browser->isItemDragAllowed(), type != 3) << type;
-        EXPECT_EQ (browser->isFileExportAllowed(), type != 3) << type;
+        EXPECT_EQ (browser->isItemDragAllowed(), kind != ContentKind::distortion) << ContentKinds::indexOf (kind);
+        EXPECT_EQ (browser->isFileExportAllowed(), kind != ContentKind::distortion) << ContentKinds::indexOf (kind);
     }
 
     EXPECT_EQ (editor.getContentBrowser (ContentTypeId (ContentKinds::count)),
@@ -52,8 +52,8 @@ TEST (ProductEditorBrowsers, APaneIsBuiltOnlyWhenUsedAndSavesTheSameBeforeAsAfte
     auto& editor = instrument.editor();
     dynamic_cast<PluginEditorInterface&> (editor).createStateXml (false);
 
-    for (int type = 0; type < VelmoraEditor::numBrowsers; ++type)
-        EXPECT_FALSE (editor.getContentBrowser (type)->arePanesBuilt()) << type;
+    for (const auto kind : ContentKinds::all)
+        EXPECT_FALSE (editor.getContentBrowser (kind)->arePanesBuilt()) << ContentKinds::indexOf (kind);
 
     editor.getContentBrowser (ContentKind::reverb)->show (false, nullptr);
     EXPECT_TRUE (editor.getContentBrowser (ContentKind::reverb)->arePanesBuilt());
@@ -61,14 +61,14 @@ TEST (ProductEditorBrowsers, APaneIsBuiltOnlyWhenUsedAndSavesTheSameBeforeAsAfte
     EXPECT_FALSE (editor.getContentBrowser (ContentKind::delay)->arePanesBuilt());
     editor.getContentBrowser (ContentKind::reverb)->close (true);
 
-    for (int type = 0; type < VelmoraEditor::numBrowsers; ++type)
+    for (const auto kind : ContentKinds::all)
     {
-        auto& browser = *editor.getContentBrowser (type);
+        auto& browser = *editor.getContentBrowser (kind);
         const auto unbuilt = browser.saveState().createXml();
         browser.getResultsList();
         GuiTestSupport::pumpMessages (20);
         const auto built = browser.saveState().createXml();
-        EXPECT_TRUE (unbuilt->isEquivalentTo (built.get(), false)) << type << "\n"
+        EXPECT_TRUE (unbuilt->isEquivalentTo (built.get(), false)) << ContentKinds::indexOf (kind) << "\n"
                                                                    << unbuilt->toString().toStdString() << "built\n"
                                                                    << built->toString().toStdString();
     }
@@ -110,14 +110,15 @@ TEST (ProductEditorBrowsers, ClosingAllBeforeASkinChangeReachesOnlyTheOpenOneAsA
     auto& editor = dynamic_cast<VelmoraEditor&> (instrument.editor());
     juce::StringArray closes;
 
-    for (int type = 0; type < VelmoraEditor::numBrowsers; ++type)
-        editor.getContentBrowser (type)->onClose = [&closes, type] (ContentBrowser&, bool accepted)
-        { closes.add (juce::String (type) + (accepted ? " ok" : " cancel")); };
+    for (const auto kind : ContentKinds::all)
+        editor.getContentBrowser (kind)->onClose = [&closes, &editor, kind] (ContentBrowser&, bool accepted)
+        { closes.add (editor.getContentBrowser (kind)->getTitleLabel().getText() + (accepted ? " ok" : " cancel")); };
 
     editor.getContentBrowser (ContentKind::reverb)->show (false, nullptr);
     editor.closeProductBrowsers();
     editor.closeProductBrowsers();
-    EXPECT_EQ (closes, juce::StringArray ("6 ok"));
+    EXPECT_EQ (closes,
+               juce::StringArray (editor.getContentBrowser (ContentKind::reverb)->getTitleLabel().getText() + " ok"));
 }
 
 // The generic browser's Cancel applies the whole state of type 0 taken at

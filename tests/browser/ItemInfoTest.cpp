@@ -81,8 +81,8 @@ struct PaneFixture
 
     std::unique_ptr<Factory> openFactory() const
     {
-        auto source = std::make_unique<Factory> (*started.plugin, "Factory", package, 0, extension, true, true,
-                                                 PackageTestKit::ownKeys().publicKey);
+        auto source = std::make_unique<Factory> (*started.plugin, "Factory", package, ContentTypes::mainType, extension,
+                                                 true, true, PackageTestKit::ownKeys().publicKey);
         source->refresh (false);
         return source;
     }
@@ -96,7 +96,7 @@ struct PaneFixture
     ContentItemDetails storedUser (const juce::String& name)
     {
         settle();
-        UserFolder fresh (*started.plugin, "Fresh", 0, started.userFolder(), extension);
+        UserFolder fresh (*started.plugin, "Fresh", ContentTypes::mainType, started.userFolder(), extension);
         fresh.refresh (true);
         const auto* item = fresh.findItem (name);
         return item != nullptr ? item->details : ContentItemDetails { { "(missing)" }, {}, {} };

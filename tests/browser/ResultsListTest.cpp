@@ -210,8 +210,8 @@ TEST (ResultsList, DeleteAndCtrlReturnOpenTheirWindowsOnlyForWritableSelections)
         ContentTestKit::writePackage (fixture.started.folders.root.getChildFile ("Factory.nvkpkg"),
                                       { { "Fixed" + ContentTestKit::extension,
                                           ContentTestKit::presetText ({ "Fixed" }, fixture.started.manager()) } });
-    Package factory (*fixture.started.plugin, "Factory", package, 0, ContentTestKit::extension, true, false,
-                     PackageTestKit::ownKeys().publicKey);
+    Package factory (*fixture.started.plugin, "Factory", package, ContentTypes::mainType, ContentTestKit::extension,
+                     true, false, PackageTestKit::ownKeys().publicKey);
     ResultsList readOnly (fixture.host, fixture.pane);
     readOnly.setSize (400, 120);
     readOnly.setItems (factory.getItems());
@@ -400,8 +400,8 @@ TEST (ResultsList, ExternalDragsExportCopiesOnlyIntoTheInstancesTemporaryFolder)
     for (const auto* sourceName : { "Odd", "../.." })
     {
         SCOPED_TRACE (sourceName);
-        Package odd (*fixture.started.plugin, sourceName, package, 0, ContentTestKit::extension, true, true,
-                     PackageTestKit::ownKeys().publicKey);
+        Package odd (*fixture.started.plugin, sourceName, package, ContentTypes::mainType, ContentTestKit::extension,
+                     true, true, PackageTestKit::ownKeys().publicKey);
         list.setItems (odd.getItems());
         list.selectAll();
         files.clear();
@@ -510,8 +510,8 @@ TEST (ResultsList, ASourceToBeDeletedIsForgottenFirst)
         ContentTestKit::writePackage (fixture.started.folders.root.getChildFile ("Bank.nvkpkg"),
                                       { { "Banked" + ContentTestKit::extension,
                                           ContentTestKit::presetText ({ "Banked" }, fixture.started.manager()) } });
-    auto bank = std::make_unique<Package> (*fixture.started.plugin, "Bank", package, 0, ContentTestKit::extension, true,
-                                           true, PackageTestKit::ownKeys().publicKey);
+    auto bank = std::make_unique<Package> (*fixture.started.plugin, "Bank", package, ContentTypes::mainType,
+                                           ContentTestKit::extension, true, true, PackageTestKit::ownKeys().publicKey);
     auto all = fixture.user->findItems ({}, {}, false, false);
     all.add (bank->findItem ("Banked"));
     list.setItems (all);
@@ -592,8 +592,8 @@ TEST (ResultsList, TheMenuOffersWhatTheSelectionAllows)
         ContentTestKit::writePackage (fixture.started.folders.root.getChildFile ("Plain.nvkpkg"),
                                       { { "Plain" + ContentTestKit::extension,
                                           ContentTestKit::presetText ({ "Plain" }, fixture.started.manager()) } });
-    Package plain (*fixture.started.plugin, "Plain", package, 0, ContentTestKit::extension, true, false,
-                   PackageTestKit::ownKeys().publicKey);
+    Package plain (*fixture.started.plugin, "Plain", package, ContentTypes::mainType, ContentTestKit::extension, true,
+                   false, PackageTestKit::ownKeys().publicKey);
     list.setItems (plain.getItems());
     list.selectItem (plain.findItem ("Plain"), true, false);
     auto readOnly = entries (list.createItemMenu (list.getTile (0)));

@@ -9,7 +9,8 @@ Fixture::Fixture (int itemCount, int containerHeight)
     for (int number = 1; number <= itemCount; ++number)
         ContentTestKit::writePreset (folder, { "Item " + juce::String (number), (float) number }, started.manager());
 
-    user = std::make_unique<Directory> (*started.plugin, "Mine", 0, folder, ContentTestKit::extension);
+    user = std::make_unique<Directory> (*started.plugin, "Mine", ContentTypes::mainType, folder,
+                                        ContentTestKit::extension);
     user->refresh (true);
     host.temporaryFolder = started.plugin->getFolders().getTemporaryFolder();
     list = std::make_unique<ResultsList> (host, pane);

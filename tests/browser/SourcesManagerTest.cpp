@@ -42,14 +42,15 @@ struct Sources
                                           { { "Fixed" + ContentTestKit::extension,
                                               ContentTestKit::presetText ({ "Fixed", 4.0f, { "Acid" } }, manager) } });
 
-        factory = std::make_unique<Package> (*started.plugin, "Factory", package, 0, ContentTestKit::extension, true,
-                                             true, PackageTestKit::ownKeys().publicKey);
-        mine = std::make_unique<Directory> (*started.plugin, "Mine", 0, root.getChildFile ("Mine"),
+        factory =
+            std::make_unique<Package> (*started.plugin, "Factory", package, ContentTypes::mainType,
+                                       ContentTestKit::extension, true, true, PackageTestKit::ownKeys().publicKey);
+        mine = std::make_unique<Directory> (*started.plugin, "Mine", ContentTypes::mainType, root.getChildFile ("Mine"),
                                             ContentTestKit::extension);
-        bank = std::make_unique<LegacyBank> (*started.plugin, "Bank", 0, root.getChildFile ("Bank"),
-                                             ContentTestKit::extension);
-        odd = std::make_unique<Directory> (*started.plugin, "Old;Set", 0, root.getChildFile ("Odd"),
-                                           ContentTestKit::extension);
+        bank = std::make_unique<LegacyBank> (*started.plugin, "Bank", ContentTypes::mainType,
+                                             root.getChildFile ("Bank"), ContentTestKit::extension);
+        odd = std::make_unique<Directory> (*started.plugin, "Old;Set", ContentTypes::mainType,
+                                           root.getChildFile ("Odd"), ContentTestKit::extension);
         host.temporaryFolder = started.plugin->getFolders().getTemporaryFolder();
         manager_ = std::make_unique<SourcesManager> (host);
     }

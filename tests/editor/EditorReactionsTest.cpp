@@ -37,7 +37,7 @@ void defineTypes (EditorTestPlugin& plugin)
     sound.addRange ({ 0, 2 });
     kept.addRange ({ 2, 3 });
     editor.addRange ({ 3, 4 });
-    plugin.getContentTypes().define (sound, -1, 0, "1.0");
+    plugin.getContentTypes().define (sound, -1, ContentTypes::mainType, "1.0");
     plugin.getContentTypes().defineNotPresetable (kept);
     plugin.getContentTypes().defineEditor (editor);
 }

@@ -52,10 +52,10 @@ struct Fixture
         processor = std::make_unique<PluginAudioProcessor> (
             stereoOutputOnly(), std::make_unique<GenericPlugin> (skins.getPublicKey()), &folders.roots);
 
-        const auto userFolder = plugin().getContentTypes().getUserFolder (0);
+        const auto userFolder = plugin().getContentTypes().getUserFolder (ContentTypes::mainType);
         ContentTestKit::writePreset (userFolder, { "High", 90.0f }, parameters());
         ContentTestKit::writePreset (userFolder, { "Low", 10.0f }, parameters());
-        plugin().getContentTypes().getUserSource (0)->refresh (true);
+        plugin().getContentTypes().getUserSource (ContentTypes::mainType)->refresh (true);
         window.reset (processor->createEditor());
     }
 
@@ -64,7 +64,7 @@ struct Fixture
     FixtureEditor& editor() { return dynamic_cast<FixtureEditor&> (*plugin().getEditorComponent()); }
     ContentBrowser& browser() { return *editor().getGenericBrowser(); }
     float cutoff() { return parameters().getParameter (0)->getValue(); }
-    juce::String currentItem() { return plugin().getContentTypes().getCurrentItemName (0); }
+    juce::String currentItem() { return plugin().getContentTypes().getCurrentItemName (ContentTypes::mainType); }
 
     SkinPackageFixture skins;
     ScratchFolders folders;
@@ -138,9 +138,10 @@ TEST (GenericPresetCommands, TheArrowsStepFromTheLoadedItemNotFromAStaleSelectio
     // loads the third one without the browser.
     display.notifyListeners (PresetNameDisplay::commandNext);
     ASSERT_EQ (fixture.currentItem(), shown[0]);
-    auto* loaded = fixture.plugin().getContentTypes().getUserSource (0)->findItem (shown[2]) != nullptr
-                       ? fixture.plugin().getContentTypes().getUserSource (0)
-                       : fixture.plugin().getContentTypes().getFactorySource (0);
+    auto* loaded =
+        fixture.plugin().getContentTypes().getUserSource (ContentTypes::mainType)->findItem (shown[2]) != nullptr
+            ? fixture.plugin().getContentTypes().getUserSource (ContentTypes::mainType)
+            : fixture.plugin().getContentTypes().getFactorySource (ContentTypes::mainType);
     ASSERT_TRUE (loaded->loadItemByName (shown[2]));
 
     display.notifyListeners (PresetNameDisplay::commandNext);

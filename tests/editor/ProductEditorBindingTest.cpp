@@ -502,7 +502,7 @@ TEST (ProductEditorBinding, TheProductsHooksPlaceTooltipsAndSizeTheAboutBox)
     EXPECT_EQ (about->getBoundsInParent().getWidth(), 932);
     EXPECT_TRUE (GuiTestSupport::saveToGallery (editor.createComponentSnapshot (about->getBoundsInParent()),
                                                 "ProductEditorAbout"));
-    editor.hideFrontComponent (about);
+    editor.remove (about);
 }
 
 TEST (ProductEditorBinding, TheValueTooltipShowsForTheDelaysRatesAndThePatternsNumbersInTheKeyboardView)

@@ -95,9 +95,9 @@ TEST (ProductEditorSections, EachPlayModeShowsItsBottomSectionAndTheEditorEndsUn
             }
 
             if (skin.scale == 1)
-                EXPECT_TRUE (GuiTestSupport::saveToGallery (editor.createComponentSnapshot (editor.getLocalBounds()),
-                                                            juce::String ("ProductEditor") + skin.theme
-                                                                + modeNames[playMode]));
+                EXPECT_TRUE (
+                    GuiTestSupport::saveToGallery (editor.createComponentSnapshot (editor.getLocalBounds()),
+                                                   juce::String ("ProductEditor") + skin.theme + modeNames[playMode]));
         }
     }
 
@@ -120,18 +120,22 @@ TEST (ProductEditorSections, ABrowserOpensOverItsOwnSectionAndTheEditorGrowsOnly
     struct Case
     {
         int playMode;
-        int browserType;
+        ContentKind browserKind;
         juce::Rectangle<int> area;
         int heightWhileOpen, heightAfter;
     };
 
-    // Types 0..8 cover the bottom section, 9..11 the synthesis section; in
-    // External mode a preset browser reaches below the short section.
+    // The kinds from the scene to the limiter cover the bottom section, the
+    // patterns and the randomizer the synthesis section; in External mode a
+    // preset browser reaches below the short section.
     const Case cases[] = {
-        { external, 0, { 0, 492, 1180, 330 }, 822, 548 },  { external, 4, { 0, 492, 1180, 330 }, 822, 548 },
-        { external, 9, { 0, 0, 1180, 492 }, 548, 548 },    { external, 11, { 0, 0, 1180, 492 }, 548, 548 },
-        { sequencer, 1, { 0, 492, 1180, 330 }, 822, 822 }, { sequencer, 10, { 0, 0, 1180, 492 }, 822, 822 },
-        { arpeggio, 8, { 0, 492, 1180, 330 }, 822, 822 },
+        { external, ContentKind::scene, { 0, 492, 1180, 330 }, 822, 548 },
+        { external, ContentKind::equalizer, { 0, 492, 1180, 330 }, 822, 548 },
+        { external, ContentKind::sequencerPatterns, { 0, 0, 1180, 492 }, 548, 548 },
+        { external, ContentKind::randomizer, { 0, 0, 1180, 492 }, 548, 548 },
+        { sequencer, ContentKind::synthesis, { 0, 492, 1180, 330 }, 822, 822 },
+        { sequencer, ContentKind::arpeggiatorPatterns, { 0, 0, 1180, 492 }, 822, 822 },
+        { arpeggio, ContentKind::limiter, { 0, 492, 1180, 330 }, 822, 822 },
     };
 
     Fixture fixture;
@@ -143,25 +147,25 @@ TEST (ProductEditorSections, ABrowserOpensOverItsOwnSectionAndTheEditorGrowsOnly
 
         for (const auto& c : cases)
         {
-            SCOPED_TRACE (juce::String (modeNames[c.playMode]) + " type " + juce::String (c.browserType) + " at "
-                          + juce::String (scale));
+            SCOPED_TRACE (juce::String (modeNames[c.playMode]) + " kind "
+                          + juce::String ((int) ContentKinds::indexOf (c.browserKind)) + " at " + juce::String (scale));
             fixture.set (ParamId::playMode, c.playMode);
             fixture.settle();
-            auto& browser = *editor.getContentBrowser (c.browserType);
+            auto& browser = *editor.getContentBrowser (c.browserKind);
 
-            editor.internalBrowserShow (c.browserType);
+            editor.internalBrowserShow (c.browserKind);
             fixture.settle();
             ASSERT_TRUE (browser.isVisible());
             EXPECT_EQ (browser.getBoundsInParent(), c.area * scale);
             EXPECT_EQ (editor.getHeight(), c.heightWhileOpen * scale);
             EXPECT_EQ (fixture.window->getHeight(), c.heightWhileOpen * scale);
 
-            if (scale == 1 && c.browserType == 0)
-                EXPECT_TRUE (GuiTestSupport::saveToGallery (
-                    editor.createComponentSnapshot (editor.getLocalBounds()), "ProductEditorLightSceneBrowser"));
+            if (scale == 1 && c.browserKind == ContentKind::scene)
+                EXPECT_TRUE (GuiTestSupport::saveToGallery (editor.createComponentSnapshot (editor.getLocalBounds()),
+                                                            "ProductEditorLightSceneBrowser"));
 
             // A second browse on the open type closes it, as accepted.
-            editor.internalBrowserShow (c.browserType);
+            editor.internalBrowserShow (c.browserKind);
             fixture.settle();
             EXPECT_FALSE (browser.isVisible());
             EXPECT_EQ (editor.getHeight(), c.heightAfter * scale);
@@ -189,8 +193,8 @@ TEST (ProductEditorSections, TheInsertTabsShowTheChainOrderAndTheSelectedInsert)
 
     // 20134: Reverb first, then EQ, Delay, Chorus, Limiter.
     const Case cases[] = { { 20134, 2, 0 }, { 20134, 0, 1 }, { 20134, 4, 4 }, { 1234, 3, 3 }, { 43210, 1, 3 } };
-    const char* const panels[] = { "Insert EQ Panel", "Insert Delay Panel", "Insert Reverb Panel", "Insert Chorus Panel",
-                                   "Insert Limiter Panel" };
+    const char* const panels[] = { "Insert EQ Panel", "Insert Delay Panel", "Insert Reverb Panel",
+                                   "Insert Chorus Panel", "Insert Limiter Panel" };
 
     Fixture fixture;
     auto& editor = fixture.editor();
@@ -223,15 +227,14 @@ TEST (ProductEditorSections, TheInsertTabsShowTheChainOrderAndTheSelectedInsert)
                     dynamic_cast<ImgAnim*> (fixture.find ("Insert" + juce::String (position + 1) + "Type" + suffix));
                 const auto effect = order[(size_t) position];
                 EXPECT_EQ (type->getCurrentFrame(), effect) << position << suffix;
-                EXPECT_EQ (type->getImageStrip().getImage(),
-                           (effect == c.selected ? light : dark).getImage())
+                EXPECT_EQ (type->getImageStrip().getImage(), (effect == c.selected ? light : dark).getImage())
                     << position << suffix;
                 bool clicks = true, childClicks = true;
                 type->getInterceptsMouseClicks (clicks, childClicks);
                 EXPECT_FALSE (clicks || childClicks) << "the selector under it takes the click";
 
-                auto* active =
-                    dynamic_cast<ImgButton*> (fixture.find ("Insert" + juce::String (position + 1) + "Active" + suffix));
+                auto* active = dynamic_cast<ImgButton*> (
+                    fixture.find ("Insert" + juce::String (position + 1) + "Active" + suffix));
                 EXPECT_EQ (active->getToggleState(), effect == 0 || effect == 4) << position << suffix;
             }
 
@@ -253,8 +256,8 @@ TEST (ProductEditorSections, TheInsertTabsShowTheChainOrderAndTheSelectedInsert)
     // The expanded tabs stay closed after binding and after "Insert Collapse".
     EXPECT_FALSE (fixture.shows ("Insert Tabs Panel Alt"));
     EXPECT_TRUE (GuiTestSupport::saveToGallery (
-        editor.createComponentSnapshot (editor.getLocalArea (fixture.find ("Insert Section"),
-                                                             fixture.find ("Insert Section")->getLocalBounds())),
+        editor.createComponentSnapshot (
+            editor.getLocalArea (fixture.find ("Insert Section"), fixture.find ("Insert Section")->getLocalBounds())),
         "ProductEditorInsertTabs43210"));
 }
 

@@ -345,11 +345,12 @@ TEST_F (DefinitionTable, AttributesMatchTheKindOfParameter)
 
             // Only the two capacitor ranges are written from high to low.
             const bool descending = minText.getDoubleValue() > maxText.getDoubleValue();
-            EXPECT_EQ (descending, index == 21 || index == 24);
+            EXPECT_EQ (descending, index == parameterIndexOf (ParamId::c21C22DcFilter)
+                                       || index == parameterIndexOf (ParamId::c13AccentCapacitor));
         }
         else if (type == "int")
         {
-            if (index == 176)
+            if (index == parameterIndexOf (ParamId::randomizerSeed))
                 continue; // the seed: whole int range, started from the clock
 
             ASSERT_TRUE (e.hasAttribute ("min") && e.hasAttribute ("max"));

@@ -35,46 +35,57 @@ TEST (VelmoraContent, TheKindsNameTheirItemsAndSplitTheParameters)
 
     struct Row
     {
-        int type;
+        ContentTypeId type;
         const char* name;
         const char* extension;
         int nameParameter;
         const char* defaultItem;
     };
-    for (const auto& row : { Row { 0, "Scene Presets", ".vl2scn", 100000, "- Init -" },
-                             Row { 2, "Calibration Presets", ".vl2clb", 19, "Ideal Mirel" },
-                             Row { 9, "Sequencer Patterns", ".vl2seq", 118, "- Empty -" },
-                             Row { 10, "Arpeggiator Patterns", ".vl2arp", 118, "- Empty -" },
-                             Row { 11, "Randomizer Presets", ".vl2rnd", 170, "- Init -" }, Row { 12, "", "", -1, "" } })
+    const auto noKind = ContentTypeId (ContentKinds::count);
+    const auto patternName = parameterIndexOf (ParamId::patternName);
+    for (const auto& row :
+         { Row { ContentKind::scene, "Scene Presets", ".vl2scn", ParameterManager::presetNameIndex, "- Init -" },
+           Row { ContentKind::calibration, "Calibration Presets", ".vl2clb",
+                 parameterIndexOf (ParamId::calibrationPreset), "Ideal Mirel" },
+           Row { ContentKind::sequencerPatterns, "Sequencer Patterns", ".vl2seq", patternName, "- Empty -" },
+           Row { ContentKind::arpeggiatorPatterns, "Arpeggiator Patterns", ".vl2arp", patternName, "- Empty -" },
+           Row { ContentKind::randomizer, "Randomizer Presets", ".vl2rnd", parameterIndexOf (ParamId::randomizerPreset),
+                 "- Init -" },
+           Row { noKind, "", "", -1, "" } })
     {
-        EXPECT_EQ (velmora.getContent().getTypeName (row.type), row.name) << row.type;
-        EXPECT_EQ (velmora.getContent().getExtension (row.type), row.extension) << row.type;
-        if (const auto kind = contentKindOf (row.type))
-            EXPECT_EQ (VelmoraContentTypes::nameParameterOf (*kind), row.nameParameter) << row.type;
+        const auto number = row.type.number();
+        EXPECT_EQ (velmora.getContent().getTypeName (row.type), row.name) << number;
+        EXPECT_EQ (velmora.getContent().getExtension (row.type), row.extension) << number;
+        if (const auto kind = contentKindOf (number))
+            EXPECT_EQ (VelmoraContentTypes::nameParameterOf (*kind), row.nameParameter) << number;
         else
-            EXPECT_EQ (velmora.getContent().getInfo (row.type).nameParameterIndex, row.nameParameter) << row.type;
-        EXPECT_EQ (velmora.getContent().getDefaultItemName (row.type), row.defaultItem) << row.type;
-        if (row.type < 12)
+            EXPECT_EQ (velmora.getContent().getInfo (row.type).nameParameterIndex, row.nameParameter) << number;
+        EXPECT_EQ (velmora.getContent().getDefaultItemName (row.type), row.defaultItem) << number;
+        if (row.type != noKind)
             EXPECT_EQ (velmora.getContent().getTypeFromName (row.name), row.type);
     }
-    EXPECT_EQ (velmora.getContent().getTypeFromName ("No Such Presets"), 0);
+    EXPECT_EQ (velmora.getContent().getTypeFromName ("No Such Presets"), ContentTypeId (ContentKind::scene));
 
     // Every parameter belongs to the scene, the kept-out kind, the editor's
     // kind or the momentary buttons: exactly one of them.
     const auto notPresetable = velmora.getContentTypes().getRanges (ContentTypes::notPresetableType);
     const auto editor = velmora.getContentTypes().getRanges (ContentTypes::editorType);
-    for (const int index : { 97, 100, 103, 104, 105, 106, 176 })
-        EXPECT_TRUE (notPresetable.contains (index)) << index;
-    for (int index = 108; index < 118; ++index)
-        EXPECT_TRUE (editor.contains (index)) << index;
+    const auto scene = velmora.getContentTypes().getRanges (ContentKind::scene);
+    for (const auto id :
+         { ParamId::pitchBendRange, ParamId::bypassFx, ParamId::accentedNoteVelocity, ParamId::nonAccentedNoteVelocity,
+           ParamId::accentVelocityThreshold, ParamId::enableMidiOut, ParamId::randomizerSeed })
+        EXPECT_TRUE (notPresetable.contains (parameterIndexOf (id))) << parameterIndexOf (id);
+    for (const auto id : ParamGroup::editor.from (ParamId::selectedInsert))
+        EXPECT_TRUE (editor.contains (parameterIndexOf (id))) << parameterIndexOf (id);
     for (int index = 0; index < Velmora::numProductParameters; ++index)
     {
-        const bool momentary = (index >= 124 && index <= 169) || index == 171;
-        const int kinds = (int) velmora.getContentTypes().getRanges (0).contains (index)
-                          + (int) notPresetable.contains (index) + (int) editor.contains (index) + (int) momentary;
+        const bool momentary =
+            ParamGroup::patternControl.containsIndex (index) || index == parameterIndexOf (ParamId::randomizerDraw);
+        const int kinds = (int) scene.contains (index) + (int) notPresetable.contains (index)
+                          + (int) editor.contains (index) + (int) momentary;
         EXPECT_EQ (kinds, 1) << index;
         EXPECT_EQ (velmora.getContent().getTypeOfParameter (index),
-                   velmora.getContentTypes().getRanges (0).contains (index) ? 0 : -1);
+                   scene.contains (index) ? ContentTypeId (ContentKind::scene) : ContentTypeId());
     }
 }
 

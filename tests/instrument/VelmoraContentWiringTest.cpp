@@ -3,6 +3,7 @@
 #include "framework/packages/PackageTestKit.h"
 #include "instrument/Velmora.h"
 #include "instrument/content/SceneSources.h"
+#include "support/ContentKindPrinting.h"
 #include "support/TestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -120,10 +121,10 @@ TEST (VelmoraContentWiring, EveryKindHasItsUserSourceAndAFactorySourceOnlyWhereI
     auto& velmora = instrument.velmora();
     const auto store = folders.roots.userDataRoot.getChildFile ("Norvik/Velmora 2/UserStore");
 
-    for (int type = 0; type < 12; ++type)
+    for (const ContentKind type : ContentKinds::all)
     {
         auto* user = velmora.getContent().getUserSource (type);
-        if (type == 3)
+        if (type == ContentKind::distortion)
         {
             EXPECT_EQ (user, nullptr) << "the distortion models come from the factory only";
         }
@@ -136,16 +137,17 @@ TEST (VelmoraContentWiring, EveryKindHasItsUserSourceAndAFactorySourceOnlyWhereI
         }
 
         auto* factory = velmora.getContent().getFactorySource (type);
-        EXPECT_EQ (factory != nullptr, type == 0 || type == 3) << type;
-        EXPECT_EQ (velmora.getContent().getChangeDetector (type) != nullptr, type <= 8) << type;
+        EXPECT_EQ (factory != nullptr, type == ContentKind::scene || type == ContentKind::distortion) << type;
+        EXPECT_EQ (velmora.getContent().getChangeDetector (type) != nullptr, ContentKinds::holdsParameters (type))
+            << type;
     }
 
     EXPECT_EQ (velmora.getContent().getFactorySource (ContentKind::distortion)->getItemNames(),
                juce::StringArray { "Warm Overdrive" });
     EXPECT_TRUE (velmora.getContent().getFactorySource (ContentKind::scene)->getItemNames().isEmpty());
     EXPECT_FALSE (velmora.getContent().loadItem ("Intruder", ContentKind::scene));
-    EXPECT_EQ (velmora.getContent().getUserSource (12), nullptr);
-    EXPECT_EQ (velmora.getContent().getFactorySource (-1), nullptr);
+    EXPECT_EQ (velmora.getContent().getUserSource (ContentTypeId (ContentKinds::count)), nullptr);
+    EXPECT_EQ (velmora.getContent().getFactorySource (ContentTypeId()), nullptr);
 }
 
 // Every folder the instrument writes into: the state files', the items' and
@@ -192,9 +194,10 @@ TEST (VelmoraContentWiring, AUserPresetSavedInOneInstanceIsListedAndLoadedByAnot
     Instrument first (folders);
     Instrument second (folders);
 
-    for (const auto& [type, parameter, value] : { std::tuple<int, const char*, const char*> { 1, "Cutoff", "42" },
-                                                  { 2, "TM3 Cutoff Tuning", "120mV" },
-                                                  { 6, "Reverb Pre Delay", "350" } })
+    for (const auto& [type, parameter, value] :
+         { std::tuple<ContentKind, const char*, const char*> { ContentKind::synthesis, "Cutoff", "42" },
+           { ContentKind::calibration, "TM3 Cutoff Tuning", "120mV" },
+           { ContentKind::reverb, "Reverb Pre Delay", "350" } })
     {
         first.setText (parameter, value);
         ASSERT_TRUE (first.velmora().getContent().getUserSource (type)->saveItem ("Shared Item")) << type;
@@ -318,10 +321,10 @@ TEST (VelmoraContentWiring, RevertingBringsBackTheLoadedItemWithItsOwnDetails)
 
     // Two items of each kind with different details; the second is loaded
     // after the first, edited, then reverted.
-    for (const auto& [type, parameter] : { std::pair<int, const char*> { 0, "Resonance" },
-                                           { 1, "Envmod" },
-                                           { 2, "TM3 Cutoff Tuning" },
-                                           { 5, "Delay Feedback" } })
+    for (const auto& [type, parameter] : { std::pair<ContentKind, const char*> { ContentKind::scene, "Resonance" },
+                                           { ContentKind::synthesis, "Envmod" },
+                                           { ContentKind::calibration, "TM3 Cutoff Tuning" },
+                                           { ContentKind::delay, "Delay Feedback" } })
     {
         auto* source = velmora.getContent().getUserSource (type);
         for (const auto* name : { "First", "Second" })
@@ -356,12 +359,16 @@ TEST (VelmoraContentWiring, EditingAParameterMarksTheItemsThatHoldItAndReverting
     struct Row
     {
         const char* parameter;
-        std::vector<int> markedTypes; // the scene always holds it too
+        std::vector<ContentKind> markedTypes; // the scene always holds it too
     };
-    for (const auto& row : { Row { "Cutoff", { 0, 1 } }, Row { "TM3 Cutoff Tuning", { 0, 1, 2 } },
-                             Row { "Delay Feedback", { 0, 1, 5 } }, Row { "Output Volume", { 0, 1 } } })
+    for (const auto& row :
+         { Row { "Cutoff", { ContentKind::scene, ContentKind::synthesis } },
+           Row { "TM3 Cutoff Tuning", { ContentKind::scene, ContentKind::synthesis, ContentKind::calibration } },
+           Row { "Delay Feedback", { ContentKind::scene, ContentKind::synthesis, ContentKind::delay } },
+           Row { "Output Volume", { ContentKind::scene, ContentKind::synthesis } } })
     {
-        for (const int type : { 0, 1, 2, 5 })
+        for (const ContentKind type :
+             { ContentKind::scene, ContentKind::synthesis, ContentKind::calibration, ContentKind::delay })
         {
             velmora.getContent().setCurrentItemName ("Clean", type);
             velmora.getContent().commit (type);
@@ -372,7 +379,8 @@ TEST (VelmoraContentWiring, EditingAParameterMarksTheItemsThatHoldItAndReverting
         edited->setNormalisedValue (edited->getNormalisedValue() > 0.5f ? 0.2f : 0.8f, true);
         pumpMessages (100);
 
-        for (const int type : { 0, 1, 2, 5 })
+        for (const ContentKind type :
+             { ContentKind::scene, ContentKind::synthesis, ContentKind::calibration, ContentKind::delay })
         {
             const bool marked =
                 std::find (row.markedTypes.begin(), row.markedTypes.end(), type) != row.markedTypes.end();
@@ -506,8 +514,10 @@ TEST (VelmoraContentWiring, KeptOutSettingsAreNeitherSavedNorLoadedWithAnyPreset
     const auto keptOut = velmora.getContentTypes().getRanges (ContentTypes::notPresetableType);
     ASSERT_TRUE (keptOut.contains (parameterIndexOf (ParamId::pitchBendRange)));
 
-    for (int type = 0; type <= 8; ++type)
+    for (const ContentKind type : ContentKinds::all)
     {
+        if (! ContentKinds::holdsParameters (type))
+            continue;
         Preset saved;
         velmora.getContent().storeStateToPreset (&saved, type);
         for (const auto* value : saved.getValues())
@@ -527,7 +537,7 @@ TEST (VelmoraContentWiring, KeptOutSettingsAreNeitherSavedNorLoadedWithAnyPreset
             parameter->setNormalisedValue (0.75f, true);
         }
 
-    for (const int type : { 0, 1 })
+    for (const ContentKind type : { ContentKind::scene, ContentKind::synthesis })
     {
         juce::StringArray before, after;
         for (int index = 0; index < Velmora::numProductParameters; ++index)
@@ -543,18 +553,20 @@ TEST (VelmoraContentWiring, KeptOutSettingsAreNeitherSavedNorLoadedWithAnyPreset
     }
 
     // Names first: the names of the inner kinds are values of the outer ones.
-    for (int type = 0; type <= 8; ++type)
-        velmora.getContent().setCurrentItemName ("Clean", type);
-    for (int type = 0; type <= 8; ++type)
-        velmora.getContent().resetChanged (type);
+    for (const ContentKind type : ContentKinds::all)
+        if (ContentKinds::holdsParameters (type))
+            velmora.getContent().setCurrentItemName ("Clean", type);
+    for (const ContentKind type : ContentKinds::all)
+        if (ContentKinds::holdsParameters (type))
+            velmora.getContent().resetChanged (type);
 
     for (int index = 0; index < Velmora::numProductParameters; ++index)
         if (keptOut.contains (index))
             parameters.getParameter (index)->setNormalisedValue (0.5f, true);
     pumpMessages (100);
 
-    for (int type = 0; type <= 8; ++type)
-        if (velmora.getContent().getChangeDetector (type) != nullptr)
+    for (const ContentKind type : ContentKinds::all)
+        if (ContentKinds::holdsParameters (type) && velmora.getContent().getChangeDetector (type) != nullptr)
             EXPECT_EQ (velmora.getContent().getCurrentItemName (type), "Clean") << "kind " << type;
 }
 

@@ -81,7 +81,7 @@ TEST (VelmoraDefaultState, IsACompletePluginStateOfEveryPart)
 
     const auto scene = sectionPreset<ScenePreset> (*state, "ParametersState", manager);
     ASSERT_NE (scene, nullptr);
-    auto sceneKind = velmora.getContentTypes().getRanges (0);
+    auto sceneKind = velmora.getContentTypes().getRanges (ContentKind::scene);
     sceneKind.addRange ({ ParameterManager::presetNameIndex, ParameterManager::presetNameIndex + 1 });
     auto sceneIndices = indicesOf (*scene);
     sceneIndices.addRange ({ ParameterManager::presetNameIndex, ParameterManager::presetNameIndex + 1 });

@@ -219,7 +219,8 @@ TEST (VelmoraPlayModes, AccentedStepsUseTheTableVelocityAndTheThresholdFollowsTh
     EXPECT_EQ (velocities, (std::vector<int> { 96, 32 }));
 
     // The core's threshold is the accented velocity while the sequencer
-    // plays, parameter 105 in External; 105 does nothing in Sequencer.
+    // plays, "Accent Velocity Threshold" in External, where in Sequencer it
+    // does nothing.
     auto& core = instrument.velmora.getProcessor().getEngine();
     auto& manager = instrument.velmora.getParameterManager();
     EXPECT_EQ (core.getAccentThreshold(), 96);
@@ -289,12 +290,13 @@ TEST (VelmoraPlayModes, TheTempoFlagRisesOnceForEachChangeOfTheHostsTempoAndForN
     // The instrument starts from 120 BPM; each row is one block, then the
     // editor's exchange of the flag.
     const Block blocks[] = {
-        { true, 120.0, false },  // the tempo it already had
-        { true, 133.0, true },   { true, 133.0, false }, // a change, then steady
-        { false, 90.0, false },  // a host without an answer changes nothing
-        { true, 0.0, false },    // neither does a tempo that is no tempo
+        { true, 120.0, false }, // the tempo it already had
+        { true, 133.0, true },
+        { true, 133.0, false }, // a change, then steady
+        { false, 90.0, false }, // a host without an answer changes nothing
+        { true, 0.0, false }, // neither does a tempo that is no tempo
         { true, std::numeric_limits<double>::quiet_NaN(), false },
-        { true, 133.0, false },  // the last valid tempo is still the one
+        { true, 133.0, false }, // the last valid tempo is still the one
         { true, 133.0001, true },
     };
 

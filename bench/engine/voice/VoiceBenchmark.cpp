@@ -1,3 +1,4 @@
+#include "engine/core/BlockLimits.h"
 #include "engine/oscillator/MirelOscillator.h"
 #include "engine/voice/Voice.h"
 #include "engine/voice/VoiceDistortionInsert.h"
@@ -84,7 +85,7 @@ template<typename RenderFrames>
 void playWaveform (benchmark::State& state, RenderFrames renderFrames)
 {
     const FlushDenormals flush;
-    auto voice = std::make_unique<Voice>();
+    auto voice = std::make_unique<Voice> (BlockLimits::voice);
     voice->setWaveform (state.range (0) == 0 ? Voice::Waveform::sawtooth : Voice::Waveform::square);
     voice->setCutoff (0.4);
     voice->setEnvmod (0.6);
@@ -111,7 +112,7 @@ void voiceInBlocksOneSecond (benchmark::State& state)
 void voiceWithDistortionOneSecond (benchmark::State& state)
 {
     const FlushDenormals flush;
-    auto voice = std::make_unique<Voice>();
+    auto voice = std::make_unique<Voice> (BlockLimits::voice);
     voice->setCutoff (0.4);
     voice->setEnvmod (0.6);
     voice->setDecay (0.5);

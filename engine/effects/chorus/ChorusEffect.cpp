@@ -27,7 +27,8 @@ std::size_t clearBuffer (std::vector<double>& buffer) noexcept
 }
 } // namespace
 
-ChorusEffect::ChorusEffect() : lfos { { LFO (0), LFO (0), LFO (0), LFO (0) } }
+ChorusEffect::ChorusEffect (const Limits& effectLimits)
+    : limits (effectLimits), lfos { { LFO (0), LFO (0), LFO (0), LFO (0) } }
 {
     // Reset once, the LFOs' offsets glide from the start.
     for (auto& lfo : lfos)
@@ -259,9 +260,10 @@ void ChorusEffect::setHighPass (double position) noexcept
 void ChorusEffect::setOutputGain (double decibels) noexcept
 {
     // Written so that a NaN takes the lower end.
-    double limited = minimumOutputGainDb;
-    if (decibels >= minimumOutputGainDb)
-        limited = decibels <= maximumOutputGainDb ? decibels : maximumOutputGainDb;
+    const auto& range = limits.outputGainDb;
+    double limited = range.minimum;
+    if (decibels >= range.minimum)
+        limited = decibels <= range.maximum ? decibels : range.maximum;
 
     smoother.setTarget (outputGain, std::pow (10.0, limited / 20.0));
 }

@@ -9,7 +9,7 @@
 #include "engine/effects/chorus/WindowedSincInterpolator.h"
 #include "rates/SampleRateCoefficients.h"
 
-#include <VelmoraParameterIds.h>
+#include "engine/blocks/SettingRange.h"
 
 #include <array>
 #include <cstddef>
@@ -68,8 +68,12 @@ public:
     static constexpr float voiceAScale = 0.6666f;
     static constexpr double rateAScale = 0.9;
     static constexpr int bufferLength = 6000;
-    static constexpr double minimumOutputGainDb = ParamTable::of (ParamId::chorusOutputVolume).minimum;
-    static constexpr double maximumOutputGainDb = ParamTable::of (ParamId::chorusOutputVolume).maximum;
+
+    /** What the owner holds the output gain within (dB). */
+    struct Limits
+    {
+        SettingRange outputGainDb;
+    };
 
     // The smoothed values.
     enum Value : int
@@ -90,7 +94,7 @@ public:
     };
 
     // message thread: builds the interpolation rows and sets the defaults.
-    ChorusEffect();
+    explicit ChorusEffect (const Limits& limits);
     ChorusEffect (const ChorusEffect&) = delete;
     ChorusEffect& operator= (const ChorusEffect&) = delete;
 
@@ -165,6 +169,7 @@ public:
 private:
     static constexpr int storedLength = 2 * bufferLength;
 
+    const Limits limits;
     const SampleRateCoefficients* coreRates = &referenceRates();
     SilenceDetector silence;
     ParameterSmoother<Value, numValues> smoother;

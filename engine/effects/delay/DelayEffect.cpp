@@ -1,8 +1,6 @@
 #include "engine/effects/delay/DelayEffect.h"
 #include "engine/blocks/SampleGuards.h"
 
-#include <VelmoraParameterIds.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -31,15 +29,8 @@ constexpr float feedbackQOffset = 0.53f;
 // Below this, q + qOffset would make the damping infinite.
 constexpr float smallestQSum = 1.0e-6f;
 
-// The choices and the smallest note fraction, as the definition table gives them.
-constexpr int numFilterTypes = ParamTable::of (ParamId::delayFbFilterType).choiceCount;
-constexpr int numScales = ParamTable::of (ParamId::delayLScale).choiceCount;
-constexpr int smallestFractionTerm = (int) ParamTable::of (ParamId::delayLRateNominator).minimum;
-
-static_assert (numScales == (int) std::size (scales) && numScales == ParamTable::of (ParamId::delayRScale).choiceCount);
-static_assert (ParamTable::of (ParamId::delayLRateDenominator).minimum == smallestFractionTerm
-               && ParamTable::of (ParamId::delayRRateNominator).minimum == smallestFractionTerm
-               && ParamTable::of (ParamId::delayRRateDenominator).minimum == smallestFractionTerm);
+static_assert (DelayEffect::numScales == (int) std::size (scales));
+static_assert (DelayEffect::numFeedbackFilterTypes == (int) BiquadType::highPass + 1);
 } // namespace
 
 DelayEffect::DelayEffect() noexcept : leftLine (true, maxDelaySeconds), rightLine (true, maxDelaySeconds)
@@ -291,7 +282,7 @@ void DelayEffect::setFeedbackResonance (double normalised) noexcept
 
 void DelayEffect::setFeedbackFilterType (int type) noexcept
 {
-    if (type < 0 || type >= numFilterTypes)
+    if (type < 0 || type >= numFeedbackFilterTypes)
         return;
     if (type != filterType)
     {
@@ -335,7 +326,7 @@ void DelayEffect::setRightScale (int choice) noexcept
 }
 
 // A nominator of 0 would divide by zero; a denominator of 0 would ask for an
-// infinite delay. The definition table's ranges start at 1.
+// infinite delay.
 void DelayEffect::setLeftNominator (int value) noexcept
 {
     leftNominator = std::max (smallestFractionTerm, value);

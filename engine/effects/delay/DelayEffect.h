@@ -64,6 +64,13 @@
 class DelayEffect
 {
 public:
+    /** The feedback filter's types (off, low-, band- and high-pass), the
+        scales of a note length (full, dotted, triplet), and the smallest
+        nominator or denominator of a note fraction. */
+    static constexpr int numFeedbackFilterTypes = 4;
+    static constexpr int numScales = 3;
+    static constexpr int smallestFractionTerm = 1;
+
     enum SmoothedValue
     {
         feedbackGain = 0,

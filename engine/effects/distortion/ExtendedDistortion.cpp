@@ -2,40 +2,15 @@
 #include "engine/blocks/SampleGuards.h"
 #include "engine/blocks/SharedTables.h"
 
-#include <VelmoraParameterIds.h>
-
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-// Limits v to [low, high]; a NaN gives low, so no setter lets a NaN into the state.
-double limited (double v, double low, double high) noexcept
+// A choice held among the unit's count of them.
+int limitedChoice (int i, int count) noexcept
 {
-    if (! (v > low))
-        return low;
-    return v < high ? v : high;
-}
-
-int limitedChoice (int i, int last) noexcept
-{
-    return std::clamp (i, 0, last);
-}
-
-// A plain value held within its parameter's range in the definition table.
-template<ParamId parameter>
-double limitedToRange (double v) noexcept
-{
-    constexpr auto& definition = ParamTable::of (parameter);
-    return limited (v, definition.minimum, definition.maximum);
-}
-
-// A choice held among its parameter's choices.
-template<ParamId parameter>
-int limitedToChoices (int i) noexcept
-{
-    constexpr auto& definition = ParamTable::of (parameter);
-    return limitedChoice (i, definition.choiceCount - 1);
+    return std::clamp (i, 0, count - 1);
 }
 
 constexpr double declickDecay = 1.0 - 0.001;
@@ -55,10 +30,11 @@ const InterpolatedTable& sharedDriveCurve()
 }
 } // namespace
 
-ExtendedDistortion::ExtendedDistortion()
+ExtendedDistortion::ExtendedDistortion (const Limits& unitLimits)
     : tanhTable (SharedTables::tanh<double>()),
       gainTable (SharedTables::decibelToGain()),
       driveCurve (sharedDriveCurve()),
+      limits (unitLimits),
       over4 (tanhTable),
       over8 (tanhTable),
       over16 (tanhTable)
@@ -367,7 +343,7 @@ void ExtendedDistortion::setDynamics (double normalised) noexcept
 
 void ExtendedDistortion::setDynamicsOrder (int order) noexcept
 {
-    dynamicsPost = limitedToChoices<ParamId::distortionDynamicsOrd> (order);
+    dynamicsPost = limitedChoice (order, numDynamicsOrders);
 }
 
 void ExtendedDistortion::setDrive (double normalised) noexcept
@@ -383,7 +359,7 @@ void ExtendedDistortion::setColour (double normalised) noexcept
 
 void ExtendedDistortion::setQuality (int newQuality) noexcept
 {
-    quality = limitedToChoices<ParamId::processingQuality> (newQuality);
+    quality = limitedChoice (newQuality, numQualities);
     rat.setQuality (quality);
     overload.setQuality (quality);
 }
@@ -402,14 +378,14 @@ void ExtendedDistortion::setTiltAmount (double normalised) noexcept
 
 void ExtendedDistortion::setTiltFrequency (double hz) noexcept
 {
-    tiltFreq = limitedToRange<ParamId::distortionTiltFreq> (hz);
+    tiltFreq = limits.tiltHz.limit (hz);
     tiltWarpAmountDb = tiltAmountDb;
     setTiltCorners();
 }
 
 void ExtendedDistortion::setClipperMode (int newMode) noexcept
 {
-    mode = limitedToChoices<ParamId::distortionClipperMode> (newMode);
+    mode = limitedChoice (newMode, numModes);
     smoother.jumpToTargets();
     rat.reset();
     overload.reset();
@@ -417,7 +393,7 @@ void ExtendedDistortion::setClipperMode (int newMode) noexcept
 
 void ExtendedDistortion::setColourFrequency (double hz) noexcept
 {
-    colourFreq = limitedToRange<ParamId::distortionColorFreq> (hz);
+    colourFreq = limits.colourHz.limit (hz);
     colour.setFrequency (colourFreq, colourReso);
 }
 
@@ -439,7 +415,7 @@ void ExtendedDistortion::setOverdriveKnee (double normalised) noexcept
 
 void ExtendedDistortion::setBias (double percent) noexcept
 {
-    bias = 0.005 * limitedToRange<ParamId::distortionBias> (percent);
+    bias = 0.005 * limits.biasPercent.limit (percent);
     updateDrive();
 }
 
@@ -457,7 +433,7 @@ void ExtendedDistortion::setPreampMax (double normalised) noexcept
 
 void ExtendedDistortion::setPreHighPassFrequency (double hz) noexcept
 {
-    const double v = limitedToRange<ParamId::distortionPreHpFreq> (hz);
+    const double v = limits.preHighPassHz.limit (hz);
     preHp.setCutoff (v);
     preHpActive = v >= highPassOnHz;
 }
@@ -469,30 +445,30 @@ void ExtendedDistortion::setPreEqActive (bool active) noexcept
 
 void ExtendedDistortion::setPreEqGain (double decibels) noexcept
 {
-    preEqGainDb = limitedToRange<ParamId::distortionPreEqGain> (decibels);
+    preEqGainDb = limits.preEqGainDb.limit (decibels);
     setPreEq();
 }
 
 void ExtendedDistortion::setPreEqFrequency (double hz) noexcept
 {
-    preEqFreq = limitedToRange<ParamId::distortionPreEqFreq> (hz);
+    preEqFreq = limits.preEqHz.limit (hz);
     setPreEq();
 }
 
 void ExtendedDistortion::setPreEqWidth (double octaves) noexcept
 {
-    preEqWidth = (4.5 - limitedToRange<ParamId::distortionPreEqWidth> (octaves)) * 2.0;
+    preEqWidth = (4.5 - limits.preEqWidthOctaves.limit (octaves)) * 2.0;
     setPreEq();
 }
 
 void ExtendedDistortion::setPostHighPassFrequency (double hz) noexcept
 {
-    const double v = limitedToRange<ParamId::distortionPostHpFreq> (hz);
+    const double v = limits.postHighPassHz.limit (hz);
     postHp.setCutoff (v);
     postHpActive = v >= highPassOnHz;
 }
 
 void ExtendedDistortion::setVolume (double decibels) noexcept
 {
-    outputGain = std::pow (10.0, limitedToRange<ParamId::distortionVolume> (decibels) / 20.0);
+    outputGain = std::pow (10.0, limits.volumeDb.limit (decibels) / 20.0);
 }

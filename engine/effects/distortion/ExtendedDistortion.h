@@ -6,12 +6,11 @@
 #include "engine/blocks/OnePoleFilter.h"
 #include "engine/blocks/ParameterSmoother.h"
 #include "engine/blocks/ReferenceRates.h"
+#include "engine/blocks/SettingRange.h"
 #include "engine/effects/distortion/DistortionDynamics.h"
 #include "engine/effects/distortion/OverloadDistortion.h"
 #include "engine/effects/distortion/OversampledTanh.h"
 #include "engine/effects/distortion/RATDistortion.h"
-
-#include <VelmoraParameterIds.h>
 
 #include <array>
 #include <limits>
@@ -49,9 +48,9 @@
         the crossfade is not holding the unit off (the voice mixes the result
         with the dry sample by the ramp), or processBlock over a run of them.
 
-    Values outside their definition-table ranges are limited to them and a NaN
-    takes the lower end, so no setting leads to a NaN, an infinity, a division
-    by zero or a read outside a table.
+    Plain values outside the ranges the owner gives (Limits) are limited to
+    them, choices to the unit's own, and a NaN takes the lower end, so no setting leads to a NaN, an infinity, a
+   division by zero or a read outside a table.
 
     Threads and memory: the constructor builds the models' drive curves
     (allocates; message thread, once); the tanh, dB-to-gain and compressor
@@ -62,8 +61,8 @@
     Not copyable: the curve tables point into the object.
 
     Construction gives the unit's own initial values (tilt and pre EQ off,
-    tilt corner 100 Hz, volume 0 dB, preamp 0..1, Diode) and elsewhere the
-    definition table's defaults, the smoothed values at their targets, and
+    tilt corner 100 Hz, volume 0 dB, preamp 0..1, Diode), the colour and pre
+    EQ frequencies and the quality its Limits start them at, the smoothed values at their targets, and
     the dynamics at -40 dB. */
 class ExtendedDistortion
 {
@@ -90,7 +89,23 @@ public:
     using Overdrive8x = OversampledTanh<3>;
     using Overdrive16x = OversampledTanh<4>;
 
-    ExtendedDistortion(); // message thread; allocates
+    /** The unit's own choices: the clipper models, the dynamics before or
+        after them, and the qualities Draft, Normal, High and Ultra. */
+    static constexpr int numModes = 3;
+    static constexpr int numDynamicsOrders = 2;
+    static constexpr int numQualities = 4;
+
+    /** What the owner holds the unit's plain values within (each in its
+        setter's unit: Hz, percent, dB, octaves), with the values the colour
+        and pre EQ frequencies start at and the quality it starts at. */
+    struct Limits
+    {
+        SettingRange tiltHz, colourHz, biasPercent, preHighPassHz, preEqGainDb, preEqHz, preEqWidthOctaves,
+            postHighPassHz, volumeDb;
+        int initialQuality = 0;
+    };
+
+    explicit ExtendedDistortion (const Limits& limits); // message thread; allocates
     ExtendedDistortion (const ExtendedDistortion&) = delete;
     ExtendedDistortion& operator= (const ExtendedDistortion&) = delete;
 
@@ -202,7 +217,8 @@ private:
     int dynamicsPost = 0;
     bool tiltActive = false, preEqActive = false;
     double oversampling = 2.0;
-    double colourFreq = ParamTable::of (ParamId::distortionColorFreq).defaultValue;
+    const Limits limits;
+    double colourFreq = limits.colourHz.initial;
     double colourReso = 0.8, colourRange = 1.0;
     double drive = 0.1;
     double drivePercent = 0.0;
@@ -217,9 +233,9 @@ private:
     bool postHpActive = true;
     OnePoleFilter postHp;
     BiquadFilter colour;
-    double preEqFreq = ParamTable::of (ParamId::distortionPreEqFreq).defaultValue;
+    double preEqFreq = limits.preEqHz.initial;
     double preEqGainDb = 0.0, preEqWidth = 5.0;
-    int quality = (int) ParamTable::of (ParamId::processingQuality).defaultValue;
+    int quality = limits.initialQuality;
     Overdrive4x over4;
     Overdrive8x over8;
     Overdrive16x over16;

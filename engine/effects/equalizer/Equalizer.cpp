@@ -7,12 +7,6 @@
 
 namespace
 {
-// The bands start where their parameters do.
-constexpr float defaultFrequenciesHz[] = { (float) ParamTable::of (ParamId::eqLowFreq).defaultValue,
-                                           (float) ParamTable::of (ParamId::eqMidLowFreq).defaultValue,
-                                           (float) ParamTable::of (ParamId::eqMidHighFreq).defaultValue,
-                                           (float) ParamTable::of (ParamId::eqHighFreq).defaultValue };
-constexpr float defaultWidthOctaves = (float) ParamTable::of (ParamId::eqLowWidth).defaultValue;
 constexpr float declickDecay = 0.999f;
 
 // A smoothed gain heading for 0 dB ends within rounding of it (without
@@ -33,7 +27,7 @@ inline float flushSubnormal (float x) noexcept
 }
 } // namespace
 
-Equalizer::Equalizer() noexcept
+Equalizer::Equalizer (const InitialBands& initialBands) noexcept
 {
     for (int i = 0; i < gainTableSize; ++i)
         gainTable[(std::size_t) i] = (float) std::pow (10.0, (-24.0 + 48.0 * i / 2047.0) / 40.0);
@@ -41,8 +35,8 @@ Equalizer::Equalizer() noexcept
     for (int band = 0; band < numBands; ++band)
     {
         setBandGainDb (band, 0.0f);
-        setBandFrequencyHz (band, defaultFrequenciesHz[band]);
-        setBandWidthOctaves (band, defaultWidthOctaves);
+        setBandFrequencyHz (band, initialBands.frequenciesHz[(std::size_t) band]);
+        setBandWidthOctaves (band, initialBands.widthOctaves);
     }
 }
 

@@ -7,8 +7,6 @@
 #include "engine/blocks/SilenceDetector.h"
 #include "rates/SampleRateCoefficients.h"
 
-#include <VelmoraParameterIds.h>
-
 #include <array>
 
 /** Four-band stereo equalizer of the insert chain: four bell sections (low,
@@ -85,14 +83,22 @@ public:
     static constexpr SmoothedValue widthOf (int band) noexcept { return SmoothedValue (lowWidth + band); }
 
     static constexpr int gainTableSize = 2048;
-    // The bands' gain range, the range of their gain parameters.
-    static constexpr float minimumGainDb = (float) ParamTable::of (ParamId::eqLowGain).minimum;
-    static constexpr float maximumGainDb = (float) ParamTable::of (ParamId::eqLowGain).maximum;
+    // The bands' gain range: the range of the gain table.
+    static constexpr float minimumGainDb = -24.0f;
+    static constexpr float maximumGainDb = 24.0f;
     // Magnitude above which a sample counts as signal (about 2^-16).
     static constexpr double wakeThreshold = SilenceDetector::threshold;
 
-    /** Builds the gain table and sets the defaults. No allocation. */
-    Equalizer() noexcept;
+    /** Where the owner starts the bands (Hz, octaves). */
+    struct InitialBands
+    {
+        std::array<float, numBands> frequenciesHz;
+        float widthOctaves;
+    };
+
+    /** Builds the gain table and starts the bands at 0 dB where the owner
+        says. No allocation. */
+    explicit Equalizer (const InitialBands& initialBands) noexcept;
 
     /** Derives everything from the rate set (not owned, kept): the prewarp
         table, the smoother and gate coefficients, the band sections, each

@@ -7,8 +7,6 @@
 #include "engine/effects/distortion/OversampleIIR.h"
 #include "engine/effects/limiter/SoftClipAvx2.h"
 
-#include <VelmoraParameterIds.h>
-
 #include <cfloat>
 #include <cmath>
 #include <type_traits>
@@ -33,7 +31,8 @@
     would lift a clipped output above 1 (up to about 1.3 on loud material), so
     the decimated result is limited to -1..1: at every quality the output
     never exceeds 1 in magnitude. Subnormal results leave as 0. The quality
-    starts at the default of "Processing Quality".
+    starts where the owner says (the core: the default of "Processing
+    Quality").
 
     How the core drives it:
       setQuality (i), i = 0 Draft .. 3 Ultra, the processing quality.
@@ -56,7 +55,12 @@ class SoftClip
 public:
     static constexpr int maximumQuality = 3;
 
-    SoftClip() : tanhTable (SharedTables::tanh<T>()), overdrive4x (*this), overdrive8x (*this), overdrive16x (*this) {}
+    /** Starts at the quality the owner gives, limited like setQuality's. */
+    explicit SoftClip (int initialQuality)
+        : tanhTable (SharedTables::tanh<T>()), overdrive4x (*this), overdrive8x (*this), overdrive16x (*this)
+    {
+        setQuality (initialQuality);
+    }
 
     SoftClip (const SoftClip&) = delete;
     SoftClip& operator= (const SoftClip&) = delete;
@@ -227,7 +231,7 @@ private:
     }
 
     const BasicLookupTable<T>& tanhTable;
-    int quality = (int) ParamTable::of (ParamId::processingQuality).defaultValue;
+    int quality = 0;
     OverdriveStereo4x overdrive4x;
     OverdriveStereo8x overdrive8x;
     OverdriveStereo16x overdrive16x;

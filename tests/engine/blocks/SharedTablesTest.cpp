@@ -1,4 +1,5 @@
 #include "engine/blocks/SharedTables.h"
+#include "engine/core/BlockLimits.h"
 #include "engine/effects/chorus/WindowedSincInterpolator.h"
 #include "engine/effects/distortion/ExtendedDistortion.h"
 #include "engine/effects/distortion/OverloadDistortion.h"
@@ -127,7 +128,7 @@ TEST (SharedTables, LaterInstancesOfTableBlocksBuildNoCurves)
     const Case cases[] = {
         { "RATDistortion", [] { return std::make_shared<RATDistortion>(); }, 0 },
         { "OverloadDistortion", [] { return std::make_shared<OverloadDistortion>(); }, 0 },
-        { "ExtendedDistortion", [] { return std::make_shared<ExtendedDistortion>(); }, 0 },
+        { "ExtendedDistortion", [] { return std::make_shared<ExtendedDistortion> (BlockLimits::distortion); }, 0 },
         { "VoiceFilter", [] { return std::make_shared<VoiceFilter>(); }, 0 },
         { "MirelOscillator", [] { return std::make_shared<MirelOscillator>(); }, 2 },
         { "WindowedSincInterpolator", [] { return std::make_shared<WindowedSincInterpolator>(); }, 0 },

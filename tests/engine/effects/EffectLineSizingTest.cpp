@@ -1,4 +1,5 @@
 #include "engine/blocks/ReferenceRates.h"
+#include "engine/core/BlockLimits.h"
 #include "engine/effects/chorus/ChorusEffect.h"
 #include "engine/effects/delay/DelayEffect.h"
 #include "engine/effects/reverb/ReverbEffect.h"
@@ -91,7 +92,7 @@ std::vector<Case> cases()
         { "chorus",
           []
           {
-              return wrap (std::make_shared<ChorusEffect>(),
+              return wrap (std::make_shared<ChorusEffect> (BlockLimits::chorus),
                            [] (ChorusEffect& chorus)
                            {
                                chorus.setDepthA (0.8);

@@ -1,4 +1,5 @@
 #include "engine/blocks/ReferenceRates.h"
+#include "engine/core/BlockLimits.h"
 #include "engine/effects/chorus/ChorusEffect.h"
 #include "engine/effects/delay/DelayEffect.h"
 #include "engine/effects/distortion/ExtendedDistortion.h"
@@ -42,7 +43,7 @@ std::vector<Effect> effects()
     const auto& rates = referenceRates();
     std::vector<Effect> all;
 
-    auto equalizer = std::make_shared<Equalizer>();
+    auto equalizer = std::make_shared<Equalizer> (BlockLimits::equalizer);
     equalizer->prepare (rates, 0);
     for (int band = 0; band < Equalizer::numBands; ++band)
         equalizer->setBandGainDb (band, 12.0f);
@@ -73,7 +74,7 @@ std::vector<Effect> effects()
     all.push_back ({ "reverb", [reverb] (float& l, float& r) { reverb->process (l, r); },
                      [reverb] { return reverb->resetIfNotFinite(); } });
 
-    auto chorus = std::make_shared<ChorusEffect>();
+    auto chorus = std::make_shared<ChorusEffect> (BlockLimits::chorus);
     chorus->prepare (rates, 0);
     chorus->setMix (0.5);
     chorus->setHighPass (0.1);
@@ -91,7 +92,7 @@ std::vector<Effect> effects()
 
     for (const int quality : { 0, 1, 2, 3 })
     {
-        auto clipper = std::make_shared<SoftClip<float>>();
+        auto clipper = std::make_shared<SoftClip<float>> (BlockLimits::initialQuality);
         clipper->setQuality (quality);
         all.push_back ({ "soft clipper, quality " + std::to_string (quality),
                          [clipper] (float& l, float& r) { clipper->process (l, r); },
@@ -101,7 +102,7 @@ std::vector<Effect> effects()
     for (const int mode : { 0, 1, 2 })
         for (const int quality : { 0, 1 })
         {
-            auto unit = std::make_shared<ExtendedDistortion>();
+            auto unit = std::make_shared<ExtendedDistortion> (BlockLimits::distortion);
             unit->setClipperMode (mode);
             unit->setQuality (quality);
             unit->setDrive (0.6);

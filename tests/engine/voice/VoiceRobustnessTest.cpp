@@ -1,3 +1,4 @@
+#include "engine/core/BlockLimits.h"
 #include "engine/voice/VoiceTestRig.h"
 
 #include <VelmoraParameterIds.h>
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P (
 
 TEST (VoiceParameters, IndicesOutsideTheVoiceAreNotHandled)
 {
-    Voice voice;
+    Voice voice { BlockLimits::voice };
     for (const auto index :
          { paramIdAt (-1), ParamId::tuningExtended, ParamId::tuningFine, ParamId::calibrationPreset,
            ParamId::distortionActive, ParamId::limiterSoftClip, ParamId::fxChainOrder, paramIdAt (1000) })

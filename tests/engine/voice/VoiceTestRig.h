@@ -2,6 +2,7 @@
 
 // A voice driven the way the synthesis core drives it, one 44100 Hz frame at a time.
 
+#include "engine/core/BlockLimits.h"
 #include "engine/voice/Voice.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ constexpr double rate = 44100.0;
 
 struct Rig
 {
-    std::unique_ptr<Voice> voice = std::make_unique<Voice>();
+    std::unique_ptr<Voice> voice = std::make_unique<Voice> (BlockLimits::voice);
 
     /** The core's frame: smoothed values every frame, the voice while active. */
     double frame (bool bypassed = false)

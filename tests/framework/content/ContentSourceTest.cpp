@@ -95,8 +95,8 @@ TEST (ContentSource, BrowserOrderIsNaturalIgnoringCaseWithReadOnlyItemsFirst)
     Started started;
     const auto package = writePackage (started.folders.root.getChildFile ("F.nvkpkg"),
                                        { { "Bass" + extension, presetText ({ "Bass" }, started.manager()) } });
-    PresetsPackageContent<Preset> factory (*started.plugin, "Factory", package, 0, extension, true, true,
-                                           PackageTestKit::ownKeys().publicKey);
+    PresetsPackageContent<Preset> factory (*started.plugin, "Factory", package, ContentTypes::mainType, extension, true,
+                                           true, PackageTestKit::ownKeys().publicKey);
     auto& user = started.user();
     const ContentItem factoryBass (&factory, "Bass", {});
     const ContentItem userBass (&user, "bass", {});
@@ -182,8 +182,9 @@ TEST (ContentSource, ASourceThatNeverReadTheUsersFilesNeverWritesOverThem)
                                             "</UserTagging>\r\n");
     const auto openFactory = [] (Started& started, const juce::File& package)
     {
-        return std::make_unique<PresetsPackageContent<Preset>> (*started.plugin, "Factory", package, 0, extension, true,
-                                                                true, PackageTestKit::ownKeys().publicKey);
+        return std::make_unique<PresetsPackageContent<Preset>> (*started.plugin, "Factory", package,
+                                                                ContentTypes::mainType, extension, true, true,
+                                                                PackageTestKit::ownKeys().publicKey);
     };
 
     const Case cases[] = {
@@ -228,9 +229,10 @@ TEST (ContentSource, ATruncatedFavouritesOrTaggingFileIsNeverWrittenOver)
     const auto favorites = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
                                          "<UserAttributes name=\"favorites\">\r\n"
                                          "  <item name=\"Bass\"/>\r\n  <item name=\"Lead\"/>\r\n</UserAttributes>\r\n");
-    const auto tagging = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<UserTagging>\r\n"
-                                       "  <item name=\"Bass\" tags=\"Mine\"/>\r\n  <item name=\"Lead\" tags=\"Night\"/>\r\n"
-                                       "</UserTagging>\r\n");
+    const auto tagging =
+        juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<UserTagging>\r\n"
+                      "  <item name=\"Bass\" tags=\"Mine\"/>\r\n  <item name=\"Lead\" tags=\"Night\"/>\r\n"
+                      "</UserTagging>\r\n");
     const auto truncatedFavorites = favorites.dropLastCharacters (30);
     const auto truncatedTagging = tagging.dropLastCharacters (30);
 
@@ -249,8 +251,8 @@ TEST (ContentSource, ATruncatedFavouritesOrTaggingFileIsNeverWrittenOver)
         favoritesFile.replaceWithText (readBeforeTheDamage ? favorites : truncatedFavorites);
         taggingFile.replaceWithText (readBeforeTheDamage ? tagging : truncatedTagging);
         {
-            PresetsPackageContent<Preset> factory (*started.plugin, "Factory", package, 0, extension, true, true,
-                                                   PackageTestKit::ownKeys().publicKey);
+            PresetsPackageContent<Preset> factory (*started.plugin, "Factory", package, ContentTypes::mainType,
+                                                   extension, true, true, PackageTestKit::ownKeys().publicKey);
             auto& user = started.user();
             factory.refresh (true);
             user.refresh (true);
@@ -295,8 +297,8 @@ TEST (ContentSource, ARefreshedSourceSavesItsTaggingAndFavouritesWhenItGoes)
                                        { { "Bass" + extension, presetText ({ "Bass" }, started.manager()) } });
     const auto settings = started.settingsFolder();
     {
-        PresetsPackageContent<Preset> factory (*started.plugin, "Factory", package, 0, extension, true, true,
-                                               PackageTestKit::ownKeys().publicKey);
+        PresetsPackageContent<Preset> factory (*started.plugin, "Factory", package, ContentTypes::mainType, extension,
+                                               true, true, PackageTestKit::ownKeys().publicKey);
         factory.refresh (false);
         factory.findItem ("Bass")->setFavorite (true);
         factory.findItem ("Bass")->setTags ({ "Mine" });

@@ -48,7 +48,7 @@ void Started::stop()
 
 DirectoryContent& Started::user()
 {
-    auto* source = dynamic_cast<DirectoryContent*> (plugin->getContentTypes().getUserSource (0));
+    auto* source = dynamic_cast<DirectoryContent*> (plugin->getContentTypes().getUserSource (ContentTypes::mainType));
     jassert (source != nullptr);
     return *source;
 }

@@ -32,13 +32,13 @@ struct Started
     void stop();
 
     DirectoryContent& user();
-    juce::File userFolder() const { return plugin->getContentTypes().getUserFolder (0); }
-    juce::File settingsFolder() const { return plugin->getContentTypes().getSettingsFolder (0); }
+    juce::File userFolder() const { return plugin->getContentTypes().getUserFolder (ContentTypes::mainType); }
+    juce::File settingsFolder() const { return plugin->getContentTypes().getSettingsFolder (ContentTypes::mainType); }
     ParameterManager& manager() const { return plugin->getParameterManager(); }
 
     void setCutoff (float value);
     float cutoff() const;
-    juce::String currentName() const { return plugin->getContentTypes().getCurrentItemName (0); }
+    juce::String currentName() const { return plugin->getContentTypes().getCurrentItemName (ContentTypes::mainType); }
 
     ScratchFolders folders;
     std::unique_ptr<PresetPlugin> plugin;

@@ -217,7 +217,7 @@ TEST (DirectoryContent, LoadingAnItemAppliesItsValuesAndNameAndAFileDamagedSince
     ASSERT_TRUE (source.loadItemByName ("BASS"));
     EXPECT_FLOAT_EQ (started.cutoff(), 64.0f);
     EXPECT_EQ (started.currentName(), "Bass");
-    EXPECT_EQ (started.plugin->getContentTypes().getCurrentItemDetails (0).author, "Ann");
+    EXPECT_EQ (started.plugin->getContentTypes().getCurrentItemDetails (ContentTypes::mainType).author, "Ann");
 
     lead.replaceWithText ("<Preset");
     EXPECT_FALSE (source.loadItemByName ("Lead"));
@@ -290,12 +290,13 @@ TEST (DirectoryContent, RetaggingRewritesTheFileWithItsValuesAndOnlyTheCurrentIt
     EXPECT_EQ (rewritten.getAuthor(), "Cy");
     EXPECT_EQ (rewritten.getValues().size(), 2);
     EXPECT_FLOAT_EQ (rewritten.findValue (0).text.getFloatValue(), 12.0f);
-    EXPECT_EQ (started.plugin->getContentTypes().getCurrentItemDetails (0).tags, juce::StringArray ("Dark"));
-    EXPECT_EQ (started.plugin->getContentTypes().getCurrentItemDetails (0).author, "Ann");
+    EXPECT_EQ (started.plugin->getContentTypes().getCurrentItemDetails (ContentTypes::mainType).tags,
+               juce::StringArray ("Dark"));
+    EXPECT_EQ (started.plugin->getContentTypes().getCurrentItemDetails (ContentTypes::mainType).author, "Ann");
 
     ASSERT_TRUE (source.findItem ("bass")->setDescription ("Round"));
-    EXPECT_EQ (started.plugin->getContentTypes().getCurrentItemDetails (0).description, "Round");
-    EXPECT_EQ (started.plugin->getContentTypes().getCurrentItemDetails (0).author, "Ann");
+    EXPECT_EQ (started.plugin->getContentTypes().getCurrentItemDetails (ContentTypes::mainType).description, "Round");
+    EXPECT_EQ (started.plugin->getContentTypes().getCurrentItemDetails (ContentTypes::mainType).author, "Ann");
 }
 
 TEST (DirectoryContent, ImportsNumberTakenNamesAndRefuseFilesThatDoNotReadAsPresets)

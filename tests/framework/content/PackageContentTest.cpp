@@ -33,8 +33,8 @@ struct FactoryFixture
 
     std::unique_ptr<Factory> open (const PackageTestKit::Keys& keys = PackageTestKit::ownKeys())
     {
-        return std::make_unique<Factory> (*started.plugin, "Factory", package, 0, extension, true, true,
-                                          keys.publicKey);
+        return std::make_unique<Factory> (*started.plugin, "Factory", package, ContentTypes::mainType, extension, true,
+                                          true, keys.publicKey);
     }
 
     Started started;
@@ -70,7 +70,7 @@ TEST (PackageContent, AnEntryWhoseNameHoldsNoFileNameBeforeTheSuffixIsNotListed)
         entries.push_back ({ name + extension, presetText ({ "Dots" }, manager) });
 
     const auto package = writePackage (started.folders.root.getChildFile ("Dots.nvkpkg"), entries);
-    Factory factory (*started.plugin, "Factory", package, 0, extension, true, true,
+    Factory factory (*started.plugin, "Factory", package, ContentTypes::mainType, extension, true, true,
                      PackageTestKit::ownKeys().publicKey);
 
     EXPECT_EQ (factory.getItemNames(), juce::StringArray ({ "Bass" }));
@@ -84,8 +84,8 @@ TEST (PackageContent, APackageThatFailsItsCheckHasNoItems)
     EXPECT_EQ (otherKey->getNumItems(), 0);
     EXPECT_FALSE (otherKey->loadItemByName ("Bass"));
 
-    Factory missing (*fixture.started.plugin, "Factory", fixture.package.getSiblingFile ("None.nvkpkg"), 0, extension,
-                     true, true, PackageTestKit::ownKeys().publicKey);
+    Factory missing (*fixture.started.plugin, "Factory", fixture.package.getSiblingFile ("None.nvkpkg"),
+                     ContentTypes::mainType, extension, true, true, PackageTestKit::ownKeys().publicKey);
     EXPECT_EQ (missing.getNumItems(), 0);
 }
 
@@ -127,9 +127,9 @@ TEST (PackageContent, ExportsAnEntryIntoTheSourcesSubfolderReplacingAnEarlierCop
     // the sub-folder, and a source name cannot lead out of the target.
     const auto odd = writePackage (fixture.started.folders.root.getChildFile ("Odd.nvkpkg"),
                                    { { "What?*" + extension, presetText ({ "What" }, fixture.started.manager()) } });
-    Factory climbing (*fixture.started.plugin, "../..", odd, 0, extension, true, true,
+    Factory climbing (*fixture.started.plugin, "../..", odd, ContentTypes::mainType, extension, true, true,
                       PackageTestKit::ownKeys().publicKey);
-    Factory named (*fixture.started.plugin, "Odd:Set", odd, 0, extension, true, true,
+    Factory named (*fixture.started.plugin, "Odd:Set", odd, ContentTypes::mainType, extension, true, true,
                    PackageTestKit::ownKeys().publicKey);
     ASSERT_EQ (named.getItemNames(), juce::StringArray ("What?*"));
 
@@ -164,7 +164,7 @@ TEST (PackageContent, TheUsersTagsLiveInTheTaggingFileWithoutThePackagesOwnTags)
     const auto second =
         writePackage (fixture.started.folders.root.getChildFile ("Second.nvkpkg"),
                       { { "Pad" + extension, presetText ({ "Pad", 5.0f, { "Airy" } }, fixture.started.manager()) } });
-    Factory other (*fixture.started.plugin, "Second", second, 0, extension, true, true,
+    Factory other (*fixture.started.plugin, "Second", second, ContentTypes::mainType, extension, true, true,
                    PackageTestKit::ownKeys().publicKey);
     other.refresh (false);
     EXPECT_EQ (other.getAllTags(), juce::StringArray ("Airy"));

@@ -44,16 +44,16 @@ TEST (BasePluginContent, GenericPresetsGetAUserSourceAndAFactorySourceWhenThePac
         Started started (packageName.isEmpty() ? std::function<void (const ScratchFolders&)>()
                                                : withFactoryPackage (packageName));
 
-        auto* user = started.plugin->getContentTypes().getUserSource (0);
+        auto* user = started.plugin->getContentTypes().getUserSource (ContentTypes::mainType);
         ASSERT_NE (user, nullptr);
         EXPECT_EQ (user->getName(), "User");
         EXPECT_FALSE (user->isReadOnly());
         EXPECT_EQ (user->getFileExtension(), extension);
         EXPECT_EQ (started.user().getFolder(),
                    started.plugin->getFolders().getFolder ("UserStore").getChildFile ("Presets"));
-        EXPECT_EQ (started.plugin->getContentTypes().getUserSource (1), nullptr);
+        EXPECT_EQ (started.plugin->getContentTypes().getUserSource (ContentTypeId (1)), nullptr);
 
-        auto* factory = started.plugin->getContentTypes().getFactorySource (0);
+        auto* factory = started.plugin->getContentTypes().getFactorySource (ContentTypes::mainType);
         EXPECT_EQ (factory != nullptr, test.hasFactory);
 
         if (factory != nullptr)
@@ -74,22 +74,23 @@ TEST (BasePluginContent, AnItemLoadsFromTheUserSourceFirstAndTellsTheProductOnce
     started.plugin->getContentTypes().getChangeNotificator().callback = [&told] (ContentTypeId type)
     { told.add (type.number()); };
 
-    EXPECT_EQ (started.plugin->getContentTypes().getSourceForItem ("BASS", 0),
-               started.plugin->getContentTypes().getUserSource (0));
-    EXPECT_EQ (started.plugin->getContentTypes().getSourceForItem ("Warm Bass", 0),
-               started.plugin->getContentTypes().getFactorySource (0));
-    EXPECT_EQ (started.plugin->getContentTypes().findItem ("Nothing", 0), nullptr);
-    ASSERT_NE (started.plugin->getContentTypes().findItem ("warm bass", 0), nullptr);
-    EXPECT_EQ (started.plugin->getContentTypes().findItem ("warm bass", 0)->details.tags, juce::StringArray ("Warm"));
+    EXPECT_EQ (started.plugin->getContentTypes().getSourceForItem ("BASS", ContentTypes::mainType),
+               started.plugin->getContentTypes().getUserSource (ContentTypes::mainType));
+    EXPECT_EQ (started.plugin->getContentTypes().getSourceForItem ("Warm Bass", ContentTypes::mainType),
+               started.plugin->getContentTypes().getFactorySource (ContentTypes::mainType));
+    EXPECT_EQ (started.plugin->getContentTypes().findItem ("Nothing", ContentTypes::mainType), nullptr);
+    ASSERT_NE (started.plugin->getContentTypes().findItem ("warm bass", ContentTypes::mainType), nullptr);
+    EXPECT_EQ (started.plugin->getContentTypes().findItem ("warm bass", ContentTypes::mainType)->details.tags,
+               juce::StringArray ("Warm"));
 
-    EXPECT_TRUE (started.plugin->getContentTypes().loadItem ("Bass", 0));
+    EXPECT_TRUE (started.plugin->getContentTypes().loadItem ("Bass", ContentTypes::mainType));
     EXPECT_FLOAT_EQ (started.cutoff(), 42.0f);
     EXPECT_EQ (started.currentName(), "bass");
-    EXPECT_TRUE (started.plugin->getContentTypes().loadItem ("Warm Bass", 0));
+    EXPECT_TRUE (started.plugin->getContentTypes().loadItem ("Warm Bass", ContentTypes::mainType));
     EXPECT_FLOAT_EQ (started.cutoff(), 81.0f);
     EXPECT_EQ (started.currentName(), "Warm Bass");
-    EXPECT_FALSE (started.plugin->getContentTypes().loadItem ("Nothing", 0));
-    EXPECT_FALSE (started.plugin->getContentTypes().loadItem ("Bass", 3));
+    EXPECT_FALSE (started.plugin->getContentTypes().loadItem ("Nothing", ContentTypes::mainType));
+    EXPECT_FALSE (started.plugin->getContentTypes().loadItem ("Bass", ContentTypeId (3)));
 
     settle();
     EXPECT_EQ (told, juce::Array<int> (0));
@@ -106,11 +107,11 @@ TEST (BasePluginContent, AUserPresetSavedInOneInstanceIsListedInTheNext)
     second.getFolders().setRoots (first.folders.roots);
     second.initialise();
     second.startUp();
-    auto* user = second.getContentTypes().getUserSource (0);
+    auto* user = second.getContentTypes().getUserSource (ContentTypes::mainType);
     user->refresh (false);
 
     EXPECT_EQ (user->getItemNames(), juce::StringArray ("Shared"));
-    EXPECT_TRUE (second.getContentTypes().loadItem ("shared", 0));
+    EXPECT_TRUE (second.getContentTypes().loadItem ("shared", ContentTypes::mainType));
     EXPECT_FLOAT_EQ (second.getParameterManager().getParameter (0)->getValue(), 66.0f);
     second.shutDown();
     second.deleteEditor();

@@ -42,14 +42,17 @@ struct SectionPlugin : TestPlugin
     {
         explicit Content (SectionPlugin& owner) : ContentTypes (owner), plugin (owner) {}
 
-        Preset* getReference (ContentTypeId type) override { return type == 0 ? &plugin.reference : nullptr; }
+        Preset* getReference (ContentTypeId type) override
+        {
+            return type == ContentTypes::mainType ? &plugin.reference : nullptr;
+        }
         PresetChangeDetector* getChangeDetector (ContentTypeId type) override
         {
-            return type == 0 ? plugin.detector.get() : nullptr;
+            return type == ContentTypes::mainType ? plugin.detector.get() : nullptr;
         }
         ContentTypeId getTypeOfParameter (int index) const override
         {
-            return (index == 0 || index == 1) ? ContentTypeId (0) : ContentTypeId();
+            return (index == 0 || index == 1) ? ContentTypes::mainType : ContentTypeId();
         }
 
         SectionPlugin& plugin;
@@ -60,8 +63,9 @@ struct SectionPlugin : TestPlugin
         installContent (std::make_unique<Content> (*this));
         juce::SparseSet<int> synthesis;
         synthesis.addRange ({ 0, 2 });
-        getContentTypes().define (synthesis, 2, 0, "3.1");
-        detector = std::make_unique<PresetChangeDetector> (getContentTypes().getInfo (0), getParameterManager());
+        getContentTypes().define (synthesis, 2, ContentTypes::mainType, "3.1");
+        detector = std::make_unique<PresetChangeDetector> (getContentTypes().getInfo (ContentTypes::mainType),
+                                                           getParameterManager());
         getParameterManager().getParameter (0)->addListener (&core);
     }
 
@@ -102,8 +106,8 @@ TEST (ContentTypes, ASectionPresetCarriesTheTypesValuesNameAndVersionAndLoadsWit
     source.manager().setValueFromText (0, "62.5");
     source.manager().setValueFromText (1, "30");
     source.manager().setValueFromText (3, "80");
-    source.getContentTypes().setCurrentItemName ("Deep", 0);
-    const auto section = source.getContentTypes().getSectionPresetXml (0);
+    source.getContentTypes().setCurrentItemName ("Deep", ContentTypes::mainType);
+    const auto section = source.getContentTypes().getSectionPresetXml (ContentTypes::mainType);
     ASSERT_NE (section, nullptr);
 
     Preset read;
@@ -113,11 +117,11 @@ TEST (ContentTypes, ASectionPresetCarriesTheTypesValuesNameAndVersionAndLoadsWit
     EXPECT_EQ (read.getValues().size(), 2) << "only the type's own parameters";
 
     SectionPlugin target;
-    target.getContentTypes().loadPresetXml (section.get(), 0);
+    target.getContentTypes().loadPresetXml (section.get(), ContentTypes::mainType);
     EXPECT_EQ (target.manager().getValueText (0), "62.5");
     EXPECT_EQ (target.manager().getValueText (1), "30");
     EXPECT_EQ (target.manager().getValueText (3), "50");
-    EXPECT_EQ (target.getContentTypes().getCurrentItemName (0), "Deep");
+    EXPECT_EQ (target.getContentTypes().getCurrentItemName (ContentTypes::mainType), "Deep");
     EXPECT_EQ (target.core.calls, juce::StringArray ({ "suspend 0", "Cutoff", "resume 0" }));
 }
 
@@ -125,7 +129,7 @@ TEST (ContentTypes, RevertParameterReturnsToTheCommittedValueOnlyForParametersOf
 {
     SectionPlugin plugin;
     plugin.manager().setValueFromText (0, "40");
-    plugin.getContentTypes().commit (0);
+    plugin.getContentTypes().commit (ContentTypes::mainType);
     plugin.manager().setValueFromText (0, "90");
     plugin.manager().setValueFromText (3, "70");
 
@@ -140,30 +144,31 @@ TEST (ContentTypes, OnlySixteenTypesExist)
     SectionPlugin plugin;
     juce::SparseSet<int> ranges;
     ranges.addRange ({ 0, 4 });
-    for (const int type : { -1, 16 })
+    for (const ContentTypeId type : { ContentTypeId (-1), ContentTypeId (16) })
     {
         plugin.getContentTypes().define (ranges, 2, type, "9.9");
-        EXPECT_EQ (plugin.getContentTypes().getInfo (type).nameParameterIndex, -1) << type;
-        EXPECT_TRUE (plugin.getContentTypes().getRanges (type).isEmpty()) << type;
-        EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (type), "") << type;
+        EXPECT_EQ (plugin.getContentTypes().getInfo (type).nameParameterIndex, -1) << type.number();
+        EXPECT_TRUE (plugin.getContentTypes().getRanges (type).isEmpty()) << type.number();
+        EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (type), "") << type.number();
     }
-    EXPECT_EQ (plugin.getContentTypes().getInfo (0).version, "3.1");
+    EXPECT_EQ (plugin.getContentTypes().getInfo (ContentTypes::mainType).version, "3.1");
 }
 
 TEST (ContentTypes, TheCurrentItemsDetailsGoIntoItsSectionPreset)
 {
     SectionPlugin plugin;
     const auto details = makeDetails ({ "Bass", "Dark" }, "Someone", "Deep and dark");
-    plugin.getContentTypes().setCurrentItemDetails (details, 0);
+    plugin.getContentTypes().setCurrentItemDetails (details, ContentTypes::mainType);
 
-    const auto section = plugin.getContentTypes().getSectionPresetXml (0);
+    const auto section = plugin.getContentTypes().getSectionPresetXml (ContentTypes::mainType);
     EXPECT_EQ (section->getStringAttribute ("tags"), "Bass|Dark");
     EXPECT_EQ (section->getStringAttribute ("author"), "Someone");
     EXPECT_EQ (section->getStringAttribute ("desc"), "Deep and dark");
 
-    EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (16), ContentItemDetails()) << "no seventeenth type";
-    plugin.getContentTypes().setCurrentItemDetails (details, -1);
-    EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (-1), ContentItemDetails());
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (ContentTypeId (16)), ContentItemDetails())
+        << "no seventeenth type";
+    plugin.getContentTypes().setCurrentItemDetails (details, ContentTypeId (-1));
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (ContentTypeId (-1)), ContentItemDetails());
 }
 
 // Applying a preset with notify commits the type, storing its reference.
@@ -175,16 +180,18 @@ TEST (ContentTypes, AnAppliedPresetsReferenceCarriesItsOwnDetails)
     SectionPlugin plugin;
     const auto before = makeDetails ({ "Old" }, "Earlier", "The item before");
     const auto acid = makeDetails ({ "Acid", "Lead" }, "Someone", "Squelchy");
-    plugin.getContentTypes().loadPresetXml (presetXml ("Deep", before, "30", plugin.manager()).get(), 0);
-    plugin.getContentTypes().loadPresetXml (presetXml ("Acid", acid, "60", plugin.manager()).get(), 0);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Deep", before, "30", plugin.manager()).get(),
+                                            ContentTypes::mainType);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Acid", acid, "60", plugin.manager()).get(),
+                                            ContentTypes::mainType);
 
-    EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (0), acid);
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (ContentTypes::mainType), acid);
     EXPECT_EQ (plugin.reference.getDetails(), acid);
 
-    plugin.getContentTypes().setCurrentItemDetails (makeDetails ({ "Edited" }, "", ""), 0);
+    plugin.getContentTypes().setCurrentItemDetails (makeDetails ({ "Edited" }, "", ""), ContentTypes::mainType);
     plugin.manager().setValueFromText (0, "99");
-    plugin.getContentTypes().revert (0);
-    EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (0), acid);
+    plugin.getContentTypes().revert (ContentTypes::mainType);
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (ContentTypes::mainType), acid);
     EXPECT_EQ (plugin.manager().getValueText (0), "60");
 }
 
@@ -196,15 +203,21 @@ TEST (ContentTypes, NewDetailsOfAnotherItemLeaveTheCurrentItemsDetails)
     {
         const char* currentName;
         const char* itemName;
-        int type;
+        ContentTypeId type;
         bool follows;
     };
 
     const Case cases[] = {
-        { "Bass", "Lead", 0, false }, { "Bass", "Bass 2", 0, false }, { "Bass", "", 0, false },
-        { "", "", 0, false },         { "Bass", "Bass", 0, true },    { "Bass", "bass", 0, true },
-        { "*Bass", "Bass", 0, true }, { "*Bass", "BASS", 0, true },   { "**Bass", "Bass", 0, false },
-        { "Bass", "Bass", 1, false }, // a type without a name parameter has no current item
+        { "Bass", "Lead", ContentTypes::mainType, false },
+        { "Bass", "Bass 2", ContentTypes::mainType, false },
+        { "Bass", "", ContentTypes::mainType, false },
+        { "", "", ContentTypes::mainType, false },
+        { "Bass", "Bass", ContentTypes::mainType, true },
+        { "Bass", "bass", ContentTypes::mainType, true },
+        { "*Bass", "Bass", ContentTypes::mainType, true },
+        { "*Bass", "BASS", ContentTypes::mainType, true },
+        { "**Bass", "Bass", ContentTypes::mainType, false },
+        { "Bass", "Bass", ContentTypeId (1), false }, // a type without a name parameter has no current item
     };
 
     for (const auto& c : cases)
@@ -212,57 +225,66 @@ TEST (ContentTypes, NewDetailsOfAnotherItemLeaveTheCurrentItemsDetails)
         SectionPlugin plugin;
         const auto current = makeDetails ({ "Mine" }, "Me", "Current item");
         const auto edited = makeDetails ({ "Other" }, "Them", "Edited item");
-        plugin.getContentTypes().setCurrentItemName (c.currentName, 0);
-        plugin.getContentTypes().setCurrentItemDetails (current, 0);
-        plugin.getContentTypes().setCurrentItemDetails (current, 1);
+        plugin.getContentTypes().setCurrentItemName (c.currentName, ContentTypes::mainType);
+        plugin.getContentTypes().setCurrentItemDetails (current, ContentTypes::mainType);
+        plugin.getContentTypes().setCurrentItemDetails (current, ContentTypeId (1));
 
-        const auto where = juce::String (c.currentName) + " / " + c.itemName + " / type " + juce::String (c.type);
+        const auto where =
+            juce::String (c.currentName) + " / " + c.itemName + " / type " + juce::String (c.type.number());
         EXPECT_EQ (plugin.getContentTypes().itemDetailsChanged (c.itemName, edited, c.type), c.follows) << where;
         EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (c.type), c.follows ? edited : current) << where;
-        EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (c.type == 0 ? 1 : 0), current) << where;
+        EXPECT_EQ (plugin.getContentTypes().getCurrentItemDetails (
+                       c.type == ContentTypes::mainType ? ContentTypeId (1) : ContentTypes::mainType),
+                   current)
+            << where;
     }
 }
 
 TEST (ContentTypes, AppliedValuesLeaveTheItemCleanAndTheNextEditMarksIt)
 {
     SectionPlugin plugin;
-    plugin.getContentTypes().loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(),
+                                            ContentTypes::mainType);
     pumpMessages();
-    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "Deep");
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (ContentTypes::mainType), "Deep");
 
     plugin.manager().setValueFromText (1, "77");
     pumpMessages();
-    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "*Deep");
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (ContentTypes::mainType), "*Deep");
 
-    plugin.getContentTypes().loadPresetXml (presetXml ("Acid", {}, "60", plugin.manager()).get(), 0);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Acid", {}, "60", plugin.manager()).get(),
+                                            ContentTypes::mainType);
     pumpMessages();
-    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "Acid");
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (ContentTypes::mainType), "Acid");
     EXPECT_FALSE (plugin.detector->isChanged());
     EXPECT_FALSE (plugin.detector->isSuspended());
 
-    plugin.getContentTypes().markChanged (0);
+    plugin.getContentTypes().markChanged (ContentTypes::mainType);
     pumpMessages();
-    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "*Acid");
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (ContentTypes::mainType), "*Acid");
 
-    plugin.getContentTypes().resetChanged (0);
-    plugin.getContentTypes().setCurrentItemName ("Acid", 0);
-    plugin.getContentTypes().suspendChangeDetection (0);
+    plugin.getContentTypes().resetChanged (ContentTypes::mainType);
+    plugin.getContentTypes().setCurrentItemName ("Acid", ContentTypes::mainType);
+    plugin.getContentTypes().suspendChangeDetection (ContentTypes::mainType);
     plugin.manager().setValueFromText (0, "5");
     pumpMessages();
-    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "Acid") << "suspended until the next reset";
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (ContentTypes::mainType), "Acid")
+        << "suspended until the next reset";
 }
 
 TEST (ContentTypes, AutomationMarksTheItemThroughTheTimerSweep)
 {
     SectionPlugin plugin;
-    plugin.getContentTypes().loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(),
+                                            ContentTypes::mainType);
 
     std::thread automation ([&plugin] { plugin.manager().getParameter (0)->setNormalisedValue (0.9f, true); });
     automation.join();
-    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "Deep") << "the automation's thread renames nothing";
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (ContentTypes::mainType), "Deep")
+        << "the automation's thread renames nothing";
 
     plugin.getContentTypes().dispatchPendingChanges();
-    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "*Deep");
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (ContentTypes::mainType), "*Deep");
 }
 
 namespace
@@ -288,7 +310,8 @@ TEST (ContentTypes, AutomationOffTheMessageThreadRenamesTheItemOnTheManagersTime
 {
     constexpr int nameIndex = 2;
     SectionPlugin plugin;
-    plugin.getContentTypes().loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(), 0);
+    plugin.getContentTypes().loadPresetXml (presetXml ("Deep", {}, "30", plugin.manager()).get(),
+                                            ContentTypes::mainType);
     pumpMessages (3 * ParameterManager::deferredNotificationIntervalMs);
 
     ThreadCheckingListener synchronous, asynchronous;
@@ -305,7 +328,7 @@ TEST (ContentTypes, AutomationOffTheMessageThreadRenamesTheItemOnTheManagersTime
     automation.join();
     pumpMessages (4 * ParameterManager::deferredNotificationIntervalMs);
 
-    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "*Deep");
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (ContentTypes::mainType), "*Deep");
     EXPECT_EQ (synchronous.calls.load(), 1);
     EXPECT_EQ (asynchronous.calls.load(), 1);
     EXPECT_TRUE (synchronous.onMessageThread.load());
@@ -336,23 +359,24 @@ TEST (ContentTypes, TheGenericTypeHasItsOwnChangeDetector)
     plugin.getFolders().setRoots (scratch.roots);
     plugin.initialise();
 
-    auto* detector = plugin.getContentTypes().getChangeDetector (0);
+    auto* detector = plugin.getContentTypes().getChangeDetector (ContentTypes::mainType);
     ASSERT_NE (detector, nullptr);
-    EXPECT_EQ (plugin.getContentTypes().getChangeDetector (1), nullptr);
+    EXPECT_EQ (plugin.getContentTypes().getChangeDetector (ContentTypeId (1)), nullptr);
     ASSERT_NE (detector->getNameParameter(), nullptr);
     EXPECT_EQ (detector->getNameParameter()->getIndex(), ParameterManager::presetNameIndex);
 
-    plugin.getContentTypes().setCurrentItemName ("Init", 0);
+    plugin.getContentTypes().setCurrentItemName ("Init", ContentTypes::mainType);
     plugin.getParameterManager().setValueFromText (3, "1");
     pumpMessages();
-    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "Init") << "Volume is not a preset parameter here";
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (ContentTypes::mainType), "Init")
+        << "Volume is not a preset parameter here";
 
     plugin.getParameterManager().setValueFromText (1, "1");
     pumpMessages();
-    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (0), "*Init");
+    EXPECT_EQ (plugin.getContentTypes().getCurrentItemName (ContentTypes::mainType), "*Init");
 
     SectionPlugin withoutGenericType;
-    EXPECT_EQ (withoutGenericType.getContentTypes().ContentTypes::getChangeDetector (0), nullptr);
+    EXPECT_EQ (withoutGenericType.getContentTypes().ContentTypes::getChangeDetector (ContentTypes::mainType), nullptr);
 }
 
 } // namespace ContentTypesTest

@@ -29,7 +29,7 @@ struct StatefulPlugin : TestPlugin
     {
         juce::SparseSet<int> synthesis;
         synthesis.addRange ({ 0, 3 });
-        getContentTypes().define (synthesis, -1, 0, "2.0.0");
+        getContentTypes().define (synthesis, -1, ContentTypes::mainType, "2.0.0");
         hostRanges = synthesis;
     }
 };

@@ -40,7 +40,8 @@ TEST (SceneDirectoryContent, SavesLoadsAndReadsWholeScenes)
     SceneDirectoryContent user (plugin, "User");
     fillLiveState (plugin, 3);
     ASSERT_TRUE (user.saveItem ("Best Served"));
-    ASSERT_TRUE (plugin.getContentTypes().getUserFolder (0).getChildFile ("Best Served.vl2scn").existsAsFile());
+    ASSERT_TRUE (
+        plugin.getContentTypes().getUserFolder (ContentKind::scene).getChildFile ("Best Served.vl2scn").existsAsFile());
 
     const auto scene = user.getScenePreset ("best served");
     EXPECT_TRUE (sameBank (scene->getSequencerBank(), plugin.sequencerBank));
@@ -70,7 +71,7 @@ TEST (ScenePackageContent, ReadsWholeScenesOfItsEntries)
     ContentPlugin plugin;
     fillLiveState (plugin, 9);
     ScenePreset stored;
-    plugin.getContentTypes().storeStateToPreset (&stored, 0);
+    plugin.getContentTypes().storeStateToPreset (&stored, ContentKind::scene);
     const auto package =
         writePackage (plugin.root.getChildFile ("Scene Presets.nvkpkg"),
                       { { "Demo/Best Served with Beat.vl2scn", Preset::toText (stored, plugin.getParameterManager()) },

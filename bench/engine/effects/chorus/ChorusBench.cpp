@@ -1,3 +1,4 @@
+#include "engine/core/BlockLimits.h"
 #include "engine/effects/chorus/ChorusEffect.h"
 #include "engine/effects/chorus/LFO.h"
 #include "rates/SampleRateCoefficients.h"
@@ -22,7 +23,7 @@ void chorusOneSecond (benchmark::State& state)
 
     SampleRateCoefficients rates;
     rates.init (44100.0);
-    ChorusEffect chorus;
+    ChorusEffect chorus { BlockLimits::chorus };
     chorus.prepare (rates, 0);
     chorus.setOffsetA (0.6666f * 0.3);
     chorus.setOffsetB (0.3);

@@ -1,3 +1,4 @@
+#include "engine/core/BlockLimits.h"
 #include "engine/effects/distortion/ExtendedDistortion.h"
 #include "support/FlushDenormals.h"
 
@@ -36,7 +37,7 @@ std::vector<double> bassLine()
 void distortionOneSecond (benchmark::State& state)
 {
     const FlushDenormals flush;
-    auto unit = std::make_unique<ExtendedDistortion>();
+    auto unit = std::make_unique<ExtendedDistortion> (BlockLimits::distortion);
     unit->setClipperMode ((int) state.range (0));
     unit->setQuality ((int) state.range (1));
     unit->setDrive (0.6);

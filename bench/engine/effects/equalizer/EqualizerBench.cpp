@@ -1,3 +1,4 @@
+#include "engine/core/BlockLimits.h"
 #include "engine/effects/equalizer/Equalizer.h"
 #include "support/FlushDenormals.h"
 
@@ -36,7 +37,7 @@ void equalizerOneSecond (benchmark::State& state)
     const FlushDenormals flushDenormals;
 
     SampleRateCoefficients rates;
-    Equalizer eq;
+    Equalizer eq { BlockLimits::equalizer };
     prepareBands (eq, rates);
     constexpr int length = 44100;
     const auto input = sweep (length);
@@ -61,7 +62,7 @@ void equalizerOneSecondInBlocks (benchmark::State& state)
     const FlushDenormals flushDenormals;
 
     SampleRateCoefficients rates;
-    Equalizer eq;
+    Equalizer eq { BlockLimits::equalizer };
     prepareBands (eq, rates);
     constexpr int length = 44100, blockSize = 512;
     const auto input = sweep (length);

@@ -1,3 +1,4 @@
+#include "engine/core/BlockLimits.h"
 #include "engine/effects/limiter/Limiter.h"
 #include "engine/effects/limiter/SoftClip.h"
 #include "support/FlushDenormals.h"
@@ -27,7 +28,7 @@ void limiterSlotOneSecond (benchmark::State& state)
     limiter.setReleaseMs (100.0f);
     limiter.setThresholdDb (-18.0f);
     limiter.prepare (rates, 512);
-    SoftClip<float> clipper;
+    SoftClip<float> clipper { BlockLimits::initialQuality };
     clipper.setQuality (quality);
     constexpr float makeUp = 3.98f;
 
@@ -68,7 +69,7 @@ void softClipOneSecond (benchmark::State& state)
 {
     const FlushDenormals flushDenormals;
 
-    SoftClip<float> clipper;
+    SoftClip<float> clipper { BlockLimits::initialQuality };
     clipper.setQuality ((int) state.range (0));
     const bool inBlocks = state.range (1) != 0;
 

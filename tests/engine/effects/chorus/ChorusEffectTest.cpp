@@ -1,4 +1,5 @@
 #include "engine/effects/chorus/ChorusEffect.h"
+#include "engine/core/BlockLimits.h"
 
 #include "ChorusTestSupport.h"
 
@@ -38,7 +39,7 @@ std::vector<float> noise (unsigned seed, size_t length, double amplitude = 0.5)
 // A chorus as the core sets it up: parameters first, then prepare.
 std::unique_ptr<ChorusEffect> makeChorus (const SampleRateCoefficients& rates, const ChorusSettings& settings)
 {
-    auto chorus = std::make_unique<ChorusEffect>();
+    auto chorus = std::make_unique<ChorusEffect> (BlockLimits::chorus);
     settings.applyTo (*chorus);
     chorus->prepare (rates, 0);
     return chorus;

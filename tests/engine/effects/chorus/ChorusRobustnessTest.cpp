@@ -1,3 +1,4 @@
+#include "engine/core/BlockLimits.h"
 #include "engine/effects/chorus/ChorusEffect.h"
 
 #include "ChorusTestSupport.h"
@@ -72,7 +73,7 @@ TEST (ChorusRobustness, ParametersAtEitherEndGiveFiniteBoundedOutput)
     for (const double rateHz : { 44100.0, 48000.0, 96000.0 })
     {
         const auto rates = makeRates (rateHz);
-        ChorusEffect chorus;
+        ChorusEffect chorus { BlockLimits::chorus };
         chorus.prepare (*rates, 0);
 
         for (int ends = 0; ends < 256; ++ends)
@@ -111,7 +112,7 @@ TEST (ChorusRobustness, SettingsOutsideTheirRangesAreLimited)
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const auto rates = makeRates (44100.0);
-    ChorusEffect chorus;
+    ChorusEffect chorus { BlockLimits::chorus };
     chorus.prepare (*rates, 0);
 
     for (const double value : { -1.0, 2.0, 1.0e300, -inf, inf, nan })
@@ -157,7 +158,7 @@ TEST (ChorusRobustness, RandomSettingsGiveFiniteBoundedOutput)
     for (const double rateHz : { 44100.0, 48000.0, 96000.0 })
     {
         const auto rates = makeRates (rateHz);
-        ChorusEffect chorus;
+        ChorusEffect chorus { BlockLimits::chorus };
         chorus.prepare (*rates, 0);
         for (int trial = 0; trial < 40; ++trial)
         {
@@ -196,7 +197,7 @@ TEST (ChorusRobustness, ASideFallingSilentLeavesNoSubnormals)
         settings.mix = 1.0;
         settings.highPass = highPass;
         settings.outputDb = 12.0;
-        ChorusEffect chorus;
+        ChorusEffect chorus { BlockLimits::chorus };
         chorus.prepare (*rates, 0);
         settings.applyTo (chorus);
         chorus.prepare (*rates, 0);
@@ -222,7 +223,7 @@ TEST (ChorusRobustness, SettingsTurnedDownLandOnZero)
     ChorusSettings settings;
     settings.offset = settings.depth = settings.spatial = settings.fatness = 1.0;
     settings.mix = 1.0;
-    ChorusEffect chorus;
+    ChorusEffect chorus { BlockLimits::chorus };
     chorus.prepare (*rates, 0);
     settings.applyTo (chorus);
     chorus.prepare (*rates, 0);

@@ -1,3 +1,4 @@
+#include "engine/core/BlockLimits.h"
 #include "engine/effects/distortion/DistortionTestSupport.h"
 #include "engine/effects/distortion/ExtendedDistortion.h"
 #include "engine/voice/VoiceDistortionInsert.h"
@@ -52,8 +53,8 @@ TEST (DistortionBlocks, MatchOneSampleAtATimeBitForBitInEveryModelAndQuality)
     {
         for (int quality = 0; quality < 4; ++quality)
         {
-            auto blocks = std::make_unique<VoiceDistortionInsert>();
-            auto perSample = std::make_unique<VoiceDistortionInsert>();
+            auto blocks = std::make_unique<VoiceDistortionInsert> (BlockLimits::distortion);
+            auto perSample = std::make_unique<VoiceDistortionInsert> (BlockLimits::distortion);
             for (auto* insert : { blocks.get(), perSample.get() })
             {
                 makeNeutral (insert->getUnit(), mode, quality, 0.7);

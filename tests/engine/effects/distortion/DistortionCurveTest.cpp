@@ -1,4 +1,5 @@
 #include "engine/blocks/SectionResponse.h"
+#include "engine/core/BlockLimits.h"
 #include "engine/effects/distortion/DistortionDynamics.h"
 #include "engine/effects/distortion/DistortionTestSupport.h"
 #include "engine/effects/distortion/ExtendedDistortion.h"
@@ -24,7 +25,7 @@ namespace
 // needs and resets.
 ExtendedDistortion& sharedUnit()
 {
-    static auto unit = std::make_unique<ExtendedDistortion>();
+    static auto unit = std::make_unique<ExtendedDistortion> (BlockLimits::distortion);
     return *unit;
 }
 

@@ -1,3 +1,4 @@
+#include "engine/core/BlockLimits.h"
 #include "engine/effects/distortion/DistortionDynamics.h"
 #include "engine/effects/distortion/DistortionTestSupport.h"
 #include "engine/effects/distortion/ExtendedDistortion.h"
@@ -18,7 +19,7 @@ namespace
 {
 ExtendedDistortion& sharedUnit()
 {
-    static auto unit = std::make_unique<ExtendedDistortion>();
+    static auto unit = std::make_unique<ExtendedDistortion> (BlockLimits::distortion);
     return *unit;
 }
 

@@ -1,3 +1,4 @@
+#include "engine/core/BlockLimits.h"
 #include "engine/effects/distortion/DistortionDynamics.h"
 #include "engine/effects/distortion/DistortionTestSupport.h"
 #include "engine/effects/distortion/ExtendedDistortion.h"
@@ -96,7 +97,7 @@ ExtendedDistortion& unitAtRate (double hz)
     const std::size_t slot = hz == 48000.0 ? 1 : (hz == 96000.0 ? 2 : 0);
     if (units[slot] == nullptr)
     {
-        units[slot] = std::make_unique<ExtendedDistortion>();
+        units[slot] = std::make_unique<ExtendedDistortion> (BlockLimits::distortion);
         units[slot]->prepare (rateSet (hz));
     }
     return *units[slot];
@@ -307,14 +308,14 @@ TEST (DistortionRobustness, ResetThenRenderEqualsAFreshUnit)
 
     for (const double rate : { 44100.0, 96000.0 })
     {
-        auto used = std::make_unique<ExtendedDistortion>();
+        auto used = std::make_unique<ExtendedDistortion> (BlockLimits::distortion);
         used->prepare (rateSet (rate));
         for (const auto& s : settings)
             BlockParameterRouting::toDistortion (*used, s.index, s.normalised, s.plain);
         render (*used, input);
         used->reset();
 
-        auto fresh = std::make_unique<ExtendedDistortion>();
+        auto fresh = std::make_unique<ExtendedDistortion> (BlockLimits::distortion);
         for (const auto& s : settings)
             BlockParameterRouting::toDistortion (*fresh, s.index, s.normalised, s.plain);
         fresh->prepare (rateSet (rate));

@@ -1,4 +1,5 @@
 #include "engine/blocks/HalfbandCoefficients.h"
+#include "engine/core/BlockLimits.h"
 #include "engine/effects/distortion/DistortionTestSupport.h"
 #include "engine/effects/distortion/ExtendedDistortion.h"
 #include "engine/effects/distortion/OversampleIIR.h"
@@ -23,7 +24,7 @@ namespace
 {
 ExtendedDistortion& sharedUnit()
 {
-    static auto unit = std::make_unique<ExtendedDistortion>();
+    static auto unit = std::make_unique<ExtendedDistortion> (BlockLimits::distortion);
     return *unit;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/blocks/LookupTable.h"
+#include "engine/core/BlockLimits.h"
 #include "engine/effects/distortion/DistortionDynamics.h"
 #include "engine/effects/distortion/DistortionTestSupport.h"
 #include "engine/effects/distortion/ExtendedDistortion.h"
@@ -21,7 +22,7 @@ namespace
 {
 ExtendedDistortion& sharedUnit()
 {
-    static auto unit = std::make_unique<ExtendedDistortion>();
+    static auto unit = std::make_unique<ExtendedDistortion> (BlockLimits::distortion);
     return *unit;
 }
 

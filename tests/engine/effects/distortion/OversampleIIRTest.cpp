@@ -1,4 +1,5 @@
 #include "engine/blocks/LookupTable.h"
+#include "engine/core/BlockLimits.h"
 #include "engine/effects/distortion/OversampledTanh.h"
 #include "engine/effects/limiter/SoftClip.h"
 
@@ -106,7 +107,7 @@ void expectMonoBlocksMatchPerSample (unsigned seed)
 template<typename Oversampler>
 void expectStereoMatchesNested (unsigned seed)
 {
-    auto owner = std::make_unique<SoftClip<float>>();
+    auto owner = std::make_unique<SoftClip<float>> (BlockLimits::initialQuality);
     auto fast = std::make_unique<Oversampler> (*owner);
     auto nested = std::make_unique<Oversampler> (*owner);
     std::mt19937 random (seed);
@@ -130,7 +131,7 @@ void expectStereoMatchesNested (unsigned seed)
 template<typename Oversampler>
 void expectTwoChannelStagesMatchPerChannel (unsigned seed)
 {
-    auto owner = std::make_unique<SoftClip<float>>();
+    auto owner = std::make_unique<SoftClip<float>> (BlockLimits::initialQuality);
     auto together = std::make_unique<Oversampler> (*owner);
     auto perChannel = std::make_unique<Oversampler> (*owner);
     auto nested = std::make_unique<Oversampler> (*owner);

@@ -1,3 +1,4 @@
+#include "engine/core/BlockLimits.h"
 #include "engine/effects/equalizer/Equalizer.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,7 @@ TEST (EqualizerRobustness, ParameterEndsGiveFiniteBoundedNormalOutput)
         {
             for (const auto input : inputs)
             {
-                Equalizer eq;
+                Equalizer eq { BlockLimits::equalizer };
                 eq.prepare (rates, 0);
                 apply (eq, setting);
                 eq.reset();
@@ -140,7 +141,7 @@ TEST (EqualizerRobustness, ResetThenRenderEqualsAFreshInstance)
             std::mt19937 random (3);
             std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
 
-            Equalizer used;
+            Equalizer used { BlockLimits::equalizer };
             used.prepare (rates, 0);
             apply (used, ends[s]);
             used.reset();
@@ -153,7 +154,7 @@ TEST (EqualizerRobustness, ResetThenRenderEqualsAFreshInstance)
             apply (used, ends[(s + 1) % ends.size()]);
             used.reset();
 
-            Equalizer fresh;
+            Equalizer fresh { BlockLimits::equalizer };
             fresh.prepare (rates, 0);
             apply (fresh, ends[(s + 1) % ends.size()]);
             fresh.reset();
@@ -176,7 +177,7 @@ TEST (EqualizerRobustness, ResetThenRenderEqualsAFreshInstance)
 TEST (EqualizerRobustness, PrepareFollowsTheRateSet)
 {
     SampleRateCoefficients rates;
-    Equalizer eq;
+    Equalizer eq { BlockLimits::equalizer };
     eq.prepare (rates, 0);
     eq.setBandGainDb (Equalizer::midHigh, 12.0f);
     eq.setBandFrequencyHz (Equalizer::midHigh, 3000.0f);

@@ -1,5 +1,6 @@
 #include "engine/effects/equalizer/Equalizer.h"
 #include "engine/blocks/ReferenceRates.h"
+#include "engine/core/BlockLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,7 @@ TEST (Equalizer, BandGainAtItsCentreFrequency)
             if (whileSettled && c.gainDb >= 24.0f)
                 continue;
 
-            Equalizer eq;
+            Equalizer eq { BlockLimits::equalizer };
             eq.prepare (referenceRates(), 0);
             const auto length = (size_t) rateHz;
             if (whileSettled)
@@ -159,7 +160,7 @@ TEST (Equalizer, WidthShapesTheBellAsItsAnalogPrototype)
     for (const auto& c : cases)
         for (const double ratio : ratios)
         {
-            Equalizer eq;
+            Equalizer eq { BlockLimits::equalizer };
             eq.prepare (referenceRates(), 0);
             configure (eq, c);
             eq.reset();
@@ -174,7 +175,7 @@ TEST (Equalizer, WidthShapesTheBellAsItsAnalogPrototype)
 
 TEST (Equalizer, WidthValueIsFourAndAHalfMinusOctavesTimesTwo)
 {
-    Equalizer eq;
+    Equalizer eq { BlockLimits::equalizer };
     eq.prepare (referenceRates(), 0);
     const std::pair<float, float> cases[] = { { 0.5f, 8.0f }, { 2.0f, 5.0f }, { 4.0f, 1.0f } };
     for (const auto& [octaves, value] : cases)
@@ -196,7 +197,7 @@ TEST (Equalizer, ZeroGainIsBitTransparent)
 
     for (const auto& [hz, octaves] : shapes)
     {
-        Equalizer eq;
+        Equalizer eq { BlockLimits::equalizer };
         eq.prepare (referenceRates(), 0);
         for (int band = 0; band < Equalizer::numBands; ++band)
         {
@@ -240,7 +241,7 @@ TEST (Equalizer, ZeroGainIsBitTransparent)
 // The gain table spans -24..+24 dB; beyond, the ends hold.
 TEST (Equalizer, GainBeyondTheRangeIsLimitedToTheTable)
 {
-    Equalizer eq;
+    Equalizer eq { BlockLimits::equalizer };
     eq.prepare (referenceRates(), 0);
     const std::pair<float, float> cases[] = {
         { 30.0f, 24.0f }, { 1000.0f, 24.0f }, { -30.0f, -24.0f }, { -1.0e9f, -24.0f }
@@ -261,7 +262,7 @@ TEST (Equalizer, GainBeyondTheRangeIsLimitedToTheTable)
 // the threshold (2^-16) does not wake it.
 TEST (Equalizer, PassesSilenceAndQuietInputUntouched)
 {
-    Equalizer eq;
+    Equalizer eq { BlockLimits::equalizer };
     eq.prepare (referenceRates(), 0);
     eq.setBandGainDb (Equalizer::midLow, -24.0f);
     eq.reset();
@@ -280,7 +281,7 @@ TEST (Equalizer, PassesSilenceAndQuietInputUntouched)
 // -24 dB band cut while awake passes unchanged from then on.
 TEST (Equalizer, SleepsTwentySevenThousandSevenHundredTwentySamplesAfterTheLastLoudSample)
 {
-    Equalizer eq;
+    Equalizer eq { BlockLimits::equalizer };
     eq.prepare (referenceRates(), 0);
     eq.setBandGainDb (Equalizer::midLow, -24.0f);
     eq.reset();
@@ -315,7 +316,7 @@ TEST (Equalizer, SleepsTwentySevenThousandSevenHundredTwentySamplesAfterTheLastL
 // close and reopen within a block; the gate's state is compared after each.
 TEST (Equalizer, ABlockMatchesEachSampleInTurnBitForBit)
 {
-    Equalizer inBlocks, inSamples;
+    Equalizer inBlocks { BlockLimits::equalizer }, inSamples { BlockLimits::equalizer };
     for (auto* eq : { &inBlocks, &inSamples })
     {
         eq->prepare (referenceRates(), 0);
@@ -364,7 +365,7 @@ TEST (Equalizer, ABlockMatchesEachSampleInTurnBitForBit)
 // value at the next loud sample, by 0.002 of the distance per sample.
 TEST (Equalizer, ChangeWhileAsleepIsSmoothedFromTheOldValue)
 {
-    Equalizer eq;
+    Equalizer eq { BlockLimits::equalizer };
     eq.prepare (referenceRates(), 0);
     eq.reset();
     eq.setBandGainDb (Equalizer::high, 12.0f);

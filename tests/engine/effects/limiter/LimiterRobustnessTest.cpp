@@ -1,3 +1,4 @@
+#include "engine/core/BlockLimits.h"
 #include "engine/effects/limiter/Limiter.h"
 #include "engine/effects/limiter/SoftClip.h"
 
@@ -157,7 +158,7 @@ TEST (LimiterRobustness, SlotWithMakeUpAndSoftClipStaysBounded)
                         Limiter limiter;
                         apply (limiter, s);
                         limiter.prepare (rates, 512);
-                        SoftClip<float> clipper;
+                        SoftClip<float> clipper { BlockLimits::initialQuality };
                         clipper.setQuality (quality);
                         std::mt19937 random (23);
                         std::string failure;
@@ -196,7 +197,7 @@ TEST (LimiterRobustness, ResetThenRenderEqualsAFreshInstance)
         std::uniform_real_distribution<float> noise (-2.0f, 2.0f);
 
         Limiter used;
-        SoftClip<float> usedClipper;
+        SoftClip<float> usedClipper { BlockLimits::initialQuality };
         usedClipper.setQuality ((int) c % 4);
         apply (used, all[c]);
         used.prepare (rates, 512);
@@ -210,7 +211,7 @@ TEST (LimiterRobustness, ResetThenRenderEqualsAFreshInstance)
         usedClipper.reset();
 
         Limiter fresh;
-        SoftClip<float> freshClipper;
+        SoftClip<float> freshClipper { BlockLimits::initialQuality };
         freshClipper.setQuality ((int) c % 4);
         apply (fresh, all[c]);
         fresh.prepare (rates, 512);

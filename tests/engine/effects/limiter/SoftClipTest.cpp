@@ -1,4 +1,5 @@
 #include "engine/effects/limiter/SoftClip.h"
+#include "engine/core/BlockLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ std::vector<float> renderSine (SoftClip<float>& clipper, double hz, double ampli
                                                 const std::vector<float>& blockLeft,
                                                 const std::vector<float>& blockRight)
 {
-    auto perPair = std::make_unique<SoftClip<float>>();
+    auto perPair = std::make_unique<SoftClip<float>> (BlockLimits::initialQuality);
     perPair->setQuality (quality);
     for (size_t i = 0; i < left.size(); ++i)
     {
@@ -89,7 +90,7 @@ std::vector<float> renderSine (SoftClip<float>& clipper, double hz, double ampli
 // single precision by about 1e-7; 1e-6.
 TEST (SoftClip, CurvePoints)
 {
-    SoftClip<float> clipper;
+    SoftClip<float> clipper { BlockLimits::initialQuality };
     clipper.setQuality (0);
 
     for (const float x : { 0.0f, 0.1f, -0.3f, 0.5f, 0.79999f, 0.8f, -0.8f })
@@ -111,7 +112,7 @@ TEST (SoftClip, CurvePoints)
 
 TEST (SoftClip, CurveNeverExceedsOne)
 {
-    SoftClip<float> clipper;
+    SoftClip<float> clipper { BlockLimits::initialQuality };
     const float huge = std::numeric_limits<float>::max(), infinity = std::numeric_limits<float>::infinity();
     for (const float x : { 2.0f, 5.0f, 100.0f, 1.0e30f, huge, infinity })
     {
@@ -169,7 +170,7 @@ TEST (SoftClip, OutputNeverExceedsOneAtEveryQuality)
         float loudest = 0.0f;
         for (const auto& signal : signals)
         {
-            SoftClip<float> clipper;
+            SoftClip<float> clipper { BlockLimits::initialQuality };
             clipper.setQuality (quality);
             for (const float x : signal)
             {
@@ -185,7 +186,7 @@ TEST (SoftClip, OutputNeverExceedsOneAtEveryQuality)
 
 TEST (SoftClip, QualityIsLimitedToTheFourChoices)
 {
-    SoftClip<float> clipper;
+    SoftClip<float> clipper { BlockLimits::initialQuality };
     const std::pair<int, int> cases[] = { { -1, 0 }, { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 3 }, { 99, 3 } };
     for (const auto& [requested, kept] : cases)
     {
@@ -203,7 +204,7 @@ TEST (SoftClip, OversamplingPassesLowLevelsUnchangedInTheBand)
     for (const int quality : { 1, 2, 3 })
         for (const double hz : { 1000.0, 5000.0 })
         {
-            SoftClip<float> clipper;
+            SoftClip<float> clipper { BlockLimits::initialQuality };
             clipper.setQuality (quality);
             const auto length = (size_t) rateHz;
             const auto out = renderSine (clipper, hz, 0.75, 2 * length);
@@ -220,13 +221,13 @@ TEST (SoftClip, OversamplingPassesLowLevelsUnchangedInTheBand)
 TEST (SoftClip, OversampledCurveMatchesTheDirectCurve)
 {
     const auto length = (size_t) rateHz;
-    SoftClip<float> direct;
+    SoftClip<float> direct { BlockLimits::initialQuality };
     direct.setQuality (0);
     const auto reference = renderSine (direct, 100.0, 1.5, 2 * length);
 
     for (const int quality : { 1, 2, 3 })
     {
-        SoftClip<float> clipper;
+        SoftClip<float> clipper { BlockLimits::initialQuality };
         clipper.setQuality (quality);
         const auto out = renderSine (clipper, 100.0, 1.5, 2 * length);
         EXPECT_NEAR (toDb (amplitudeAt (out, 100.0, length, length)),
@@ -246,7 +247,7 @@ TEST (SoftClip, BlockFormMatchesOnePairAtATimeBitForBit)
 {
     for (int quality = 0; quality <= SoftClip<float>::maximumQuality; ++quality)
     {
-        auto block = std::make_unique<SoftClip<float>>();
+        auto block = std::make_unique<SoftClip<float>> (BlockLimits::initialQuality);
         block->setQuality (quality);
         std::mt19937 random (77u + (unsigned) quality);
         std::uniform_real_distribution<float> amplitude (-3.0f, 3.0f);
@@ -279,7 +280,7 @@ TEST (SoftClip, BlockFormMatchesOnePairAtATimeBitForBit)
 // are not a multiple of eight and longer than the lookup's own chunk.
 TEST (SoftClip, CurveOverABlockMatchesOneSampleAtATimeBitForBit)
 {
-    auto clipper = std::make_unique<SoftClip<float>>();
+    auto clipper = std::make_unique<SoftClip<float>> (BlockLimits::initialQuality);
     constexpr float infinity = std::numeric_limits<float>::infinity();
     std::vector<float> x { 0.8f,
                            -0.8f,
@@ -330,7 +331,7 @@ TEST (SoftClip, BlockFormFinishesLikeOnePairAtATime)
 {
     for (int quality = 1; quality <= SoftClip<float>::maximumQuality; ++quality)
     {
-        auto block = std::make_unique<SoftClip<float>>();
+        auto block = std::make_unique<SoftClip<float>> (BlockLimits::initialQuality);
         block->setQuality (quality);
 
         std::vector<float> left (3000, 0.0f), right (3000, 0.0f);
