@@ -75,6 +75,64 @@ TEST (ProductEditorSelection, ThePatternButtonsSelectQueueOrFollowByTheLayoutAnd
     }
 }
 
+// While the host's notes play a pattern, a press on the selector never
+// queues another in the sequencer; with follow off it still chooses the
+// pattern edited.
+TEST (ProductEditorSelection, InHostModeAPressWhileTheSequencerRunsLeavesThePlayingPatternToTheHost)
+{
+    struct Case
+    {
+        bool follow;
+        int selectedAfterPress;
+    };
+
+    for (const auto& c : { Case { true, 1 }, Case { false, 2 } })
+    {
+        SCOPED_TRACE (c.follow ? "follow" : "no follow");
+        Fixture fixture;
+        fixture.processor->prepareToPlay (44100.0, 512);
+        fixture.set (ParamId::patternFollow, c.follow ? 1 : 0);
+        fixture.showPatterns (sequencer, host);
+        auto& sequencer = fixture.velmora().getProcessor().getSequencer();
+
+        // The host's note for the second pattern starts it.
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, Sequencer::firstTriggerNote + 1, (juce::uint8) 100), 0);
+        fixture.processor->processBlock (audio, midi);
+        fixture.settle();
+        ASSERT_TRUE (sequencer.isRunning());
+        ASSERT_EQ (sequencer.getCurrentPattern(), 1);
+        ASSERT_EQ (fixture.value (ParamId::selectedPattern), c.follow ? 1 : 0);
+
+        // The host's MIDI alone, never the sequencer's own notes sent out.
+        const auto hostBlocks = [&] (int blocks)
+        {
+            for (int i = 0; i < blocks; ++i)
+            {
+                midi.clear();
+                fixture.processor->processBlock (audio, midi);
+            }
+
+            fixture.pump();
+        };
+
+        fixture.click ("Select Pattern D");
+        hostBlocks (2);
+        EXPECT_EQ (sequencer.getRequestedPattern(), 1) << "nothing queued";
+
+        // Past the end of the host's pattern (16 sixteenths at 120 BPM) it
+        // goes on.
+        hostBlocks (200);
+        EXPECT_EQ (sequencer.getCurrentPattern(), 1);
+        EXPECT_TRUE (sequencer.isRunning());
+        EXPECT_EQ (fixture.value (ParamId::selectedPattern), c.selectedAfterPress);
+        EXPECT_EQ (fixture.editor().getCurrentPattern(),
+                   fixture.velmora().getContent().getSequencerBank().getPattern (c.selectedAfterPress));
+        EXPECT_EQ (fixture.frameStateOf ("Select Pattern C#"), 2) << "playing";
+    }
+}
+
 TEST (ProductEditorSelection, TheSelectorLightsThePlayingTheSelectedAndTheShownBank)
 {
     Fixture fixture;
