@@ -74,12 +74,29 @@ void runTicks (benchmark::State& state, Load load)
     processor->prepareToPlay (44100.0, blockSize);
     juce::AudioBuffer<float> audio (2, blockSize);
     juce::MidiBuffer midi;
+    // A host hands each block its own input: the sequencer's notes sent
+    // out (its all-notes-off among them) never come back in.
+    const auto renderBlock = [&]
+    {
+        midi.clear();
+        processor->processBlock (audio, midi);
+    };
 
     if (load == Load::sequencerRunning)
     {
+        // The button's press reaches the instrument on the message thread,
+        // then starts the sequencer in the next block.
         parameters.setBoolValue (ParamId::sequencerStartStop, true);
-        processor->processBlock (audio, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        renderBlock();
         parameters.setBoolValue (ParamId::sequencerStartStop, false);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+        if (! sequencer.isRunning())
+        {
+            state.SkipWithError ("the sequencer did not start");
+            return;
+        }
     }
 
     // A sixteenth at 120 BPM: 125 ms, eleven blocks.
@@ -104,7 +121,7 @@ void runTicks (benchmark::State& state, Load load)
             stepMoves += keypad.getPlayStep() != stepBefore ? 1 : 0;
 
             for (int block = 0; block < blocksPerStep; ++block)
-                processor->processBlock (audio, midi);
+                renderBlock();
 
             stepBefore = keypad.getPlayStep();
             state.ResumeTiming();
