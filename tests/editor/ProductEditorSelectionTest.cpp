@@ -17,7 +17,10 @@ using namespace ProductReactions;
 namespace
 {
 /** Runs blocks of the audio callback: the sequencer takes its requests and
-    tells the editor what it plays. */
+    tells the editor what it plays. Each block has its own empty MIDI input,
+    as a host gives it: the sequencer's notes sent out never come back in
+    (in Host mode they would start patterns, and its all-notes-off stop
+    it). */
 void runAudio (Fixture& fixture, int blocks)
 {
     auto& processor = *fixture.processor;
@@ -25,7 +28,10 @@ void runAudio (Fixture& fixture, int blocks)
     juce::MidiBuffer midi;
 
     for (int i = 0; i < blocks; ++i)
+    {
+        midi.clear();
         processor.processBlock (audio, midi);
+    }
 
     fixture.pump();
 }
@@ -105,25 +111,13 @@ TEST (ProductEditorSelection, InHostModeAPressWhileTheSequencerRunsLeavesThePlay
         ASSERT_EQ (sequencer.getCurrentPattern(), 1);
         ASSERT_EQ (fixture.value (ParamId::selectedPattern), c.follow ? 1 : 0);
 
-        // The host's MIDI alone, never the sequencer's own notes sent out.
-        const auto hostBlocks = [&] (int blocks)
-        {
-            for (int i = 0; i < blocks; ++i)
-            {
-                midi.clear();
-                fixture.processor->processBlock (audio, midi);
-            }
-
-            fixture.pump();
-        };
-
         fixture.click ("Select Pattern D");
-        hostBlocks (2);
+        runAudio (fixture, 2);
         EXPECT_EQ (sequencer.getRequestedPattern(), 1) << "nothing queued";
 
         // Past the end of the host's pattern (16 sixteenths at 120 BPM) it
         // goes on.
-        hostBlocks (200);
+        runAudio (fixture, 200);
         EXPECT_EQ (sequencer.getCurrentPattern(), 1);
         EXPECT_TRUE (sequencer.isRunning());
         EXPECT_EQ (fixture.value (ParamId::selectedPattern), c.selectedAfterPress);
