@@ -160,8 +160,25 @@ void PatternEditorComp::setPlayingStep (double step)
 
     const auto previous = playingStep;
     playingStep = newStep;
+
+    // Hidden behind the Keyboard view the columns are not asked for: showing
+    // the view paints it whole. Each lane's two column repaints would
+    // otherwise climb the tree only to stop at the hidden panel.
+    if (! isVisibleWithItsParents())
+        return;
+
     repaintColumns (previous);
     repaintColumns (playingStep);
+}
+
+bool PatternEditorComp::isVisibleWithItsParents() const noexcept
+{
+    for (const auto* component = static_cast<const juce::Component*> (this); component != nullptr;
+         component = component->getParentComponent())
+        if (! component->isVisible())
+            return false;
+
+    return true;
 }
 
 void PatternEditorComp::repaintColumns (int step)

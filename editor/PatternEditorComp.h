@@ -378,6 +378,8 @@ private:
     /** Takes note of what is shown now; true when it differed. */
     bool updateShownContent() noexcept;
     void repaintColumns (int step);
+    /** It and every parent visible, whether or not on the desktop. */
+    bool isVisibleWithItsParents() const noexcept;
     void paintLaneBackgrounds (juce::Graphics& g);
     void paintRowLines (juce::Graphics& g);
 

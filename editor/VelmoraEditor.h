@@ -102,7 +102,9 @@ public:
             Nothing without a pattern. */
         void setCurrentStep (int step);
         /** Lights the keys of the current step, the step played and the
-            shown part; enables the steps and parts within the length. */
+            shown part; enables the steps and parts within the length. A
+            shorter pattern first moves the current step and the shown part
+            back within its length. */
         void refresh();
         /** The step after the current one, back to 0 after the last. */
         void nextStep();
@@ -131,6 +133,10 @@ public:
         juce::Array<juce::Component*> getReferences() const;
 
     private:
+        void moveToStep (int step) noexcept;
+        /** The current step and the shown part back within the pattern's
+            length. */
+        void keepWithinLength() noexcept;
         void refreshKeys();
         /** The current step or the step played, on step button 0..15. */
         bool isStepLit (int button) const noexcept;
@@ -379,8 +385,12 @@ public:
     void updateInsertModelName();
     void updateDelayWarnings();
     void updateStepLengthColour();
-    /** Animated (when the skin has the cover and 117 allows it) or at once. */
+    /** Animated (when the skin has the cover and "Disable Calibration Cover
+        Anim" is off) or at once. */
     void updateCalibrationCover (bool animate);
+    /** Not under the expanded inserts, which lie over the calibration
+        section: no cover moves there. */
+    bool mayAnimateCalibrationCover() const;
 
     //==============================================================================
     // Pattern selection and the patterns' files.
@@ -496,6 +506,7 @@ private:
     void reactToPatternFollow (ParamId id);
     void reactToSelectedPattern (ParamId id);
     void reactToSeqView (ParamId id);
+    void reactToCalibrationCover (ParamId id);
     void reactToPatternNumber (ParamId id);
     void reactToSelectPattern (ParamId id);
     void reactToSelectBank (ParamId id);
@@ -535,49 +546,61 @@ private:
     PatternBank& bankOfPlayMode() noexcept;
     ReferencedSnapshot& getReferencedSnapshot();
 
-    // 1. The plug-in and the parts of it the editor reaches.
+    // The plug-in and the parts of it the editor reaches.
     Velmora& velmora;
     Sequencer& sequencer;
     Randomizer& randomizer;
     VelmoraParameterManager& velmoraParameters;
-    // 2. One browser per content type.
+    // One browser per content type.
     std::array<std::unique_ptr<ContentBrowser>, numBrowsers> browsers;
-    // 3. What a browser's Cancel brings back (the parameter kinds' snapshot
-    //    is the base's).
+    // What a pattern or randomizer browser's Cancel brings back (the
+    // parameter kinds' snapshot is the base's).
     std::unique_ptr<ReferencedSnapshot> referencedSnapshot;
-    // 4. The clipboards of "Pattern Copy" and "Pattern Paste".
+    // The clipboards of "Pattern Copy" and "Pattern Paste", one per pattern
+    // kind, so a sequencer pattern never pastes into an arpeggio.
     Pattern sequencerClipboard, arpeggiatorClipboard;
-    // 5.
+    // The two settings windows, made with the editor and shown on demand.
     NoteVelocitySettings noteVelocitySettings;
     SynthesisSettings synthesisSettings;
-    // 6. and 9. The skin's elements.
+    // The current skin's elements by name; empty between skins.
     SkinElements::BoundSkinElements bound;
-    // 7.
+    // The pattern's views, moved into each skin's tree.
     PatternEditorComp patternEditor;
-    // 8. The pattern edited; the last one edited in External mode.
+    // The pattern edited; the last one edited in External mode.
     Pattern* currentPattern = nullptr;
-    // 10. Mirrors of the editor parameters.
+    // Mirrors of the editor parameters, kept by their reactions.
     int selectedInsert = 0;
     int playMode = externalPlayMode;
     int sequencerModeMirror = 0;
     int sequencerView = 0;
-    bool running = false;
     bool patternFollow = true;
-    // 11. and 12.
+    // What the calibration cover shows or is moving to: a change of its
+    // parameter that finds it there already (the cover's own buttons act at
+    // once) leaves it alone.
+    bool coverShownOpen = false;
+    // The bottom section's keypad and the two drop areas over the pattern
+    // selector and the pattern views.
     KeySelectors keySelectors { *this };
     PatternSelectorDrag patternSelectorDrag { *this };
     PatternEditorDrag patternEditorDrag { *this };
-    // 13. Layout and state words.
+    // Where the two bottom sections end, for the editor's height.
     int externalBottom = 0, internalBottom = 0;
     int shownBank = 0;
     ContentTypeId openBrowserType;
+    // The distortion models offered outside developer mode.
     juce::StringArray distortionModelNames;
+    // The warning displays' text colours, normal and alert, taken from
+    // each skin's displays.
     juce::Colour normalTextColour, alertTextColour;
+    // Set by a state restore, taken by the scene notification that follows
+    // it.
     std::atomic<int> stateRestoredFlag { 0 };
+    // A press on an insert tab starts a drag that moves its effect.
     bool insertDrag = false;
     int draggedEffect = -1;
     bool modelMenuOpen = false;
-    // 14.
+    // Last, so that its pending resize is cancelled before anything it
+    // reads goes.
     AsyncEditorResizer resizer { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraEditor)

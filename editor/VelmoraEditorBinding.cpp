@@ -135,8 +135,7 @@ void VelmoraEditor::prepareToUseSkin (Skin& skin, const juce::String&, const juc
     editorMode->setValue (patternEditor.isRandomizerEditMode() ? 1.0 : 0.0, juce::dontSendNotification);
 
     patternEditor.setTheme (theme);
-    normalTextColour =
-        bound.get<element ("Delay Left Nominator")>()->findColour (NumericDisplay::digitColourId, false);
+    normalTextColour = bound.get<element ("Delay Left Nominator")>()->findColour (NumericDisplay::digitColourId, false);
     // The dark red reads on light displays, the light red on dark ones: the
     // displays' own text tells which they are (the product's are dark wells
     // in both themes, where the dark red would hardly show).
@@ -294,7 +293,6 @@ void VelmoraEditor::releaseSkin()
         if (auto* button = dynamic_cast<juce::Button*> (component))
         {
             button->removeListener (this);
-            button->removeListener (&keySelectors);
             button->onClick = nullptr;
         }
         else if (auto* slider = dynamic_cast<juce::Slider*> (component))

@@ -118,9 +118,7 @@ void VelmoraEditor::mouseDown (const juce::MouseEvent& event)
         if (clicked == openButton || clicked == bound.get<element ("Close Calibration")>())
         {
             parameterManager->setBoolValue (ParamId::calibrationCoverOpenState, clicked == openButton);
-            // The expanded inserts lie over the calibration section: no
-            // cover moves under them.
-            updateCalibrationCover (! bound.get<element ("Insert Tabs Panel Alt")>()->isVisible());
+            updateCalibrationCover (mayAnimateCalibrationCover());
             return;
         }
 

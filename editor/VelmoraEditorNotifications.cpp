@@ -81,7 +81,6 @@ void VelmoraEditor::sequencerPatternChanged (Sequencer&)
 void VelmoraEditor::sequencerStarted (Sequencer& source)
 {
     sequencerStepChanged (source);
-    running = true;
 
     if (auto* startStop = bound.get<element ("Start Stop")>())
         startStop->setFrameState (2);
@@ -90,7 +89,6 @@ void VelmoraEditor::sequencerStarted (Sequencer& source)
 void VelmoraEditor::sequencerStopped (Sequencer& source)
 {
     sequencerStepChanged (source);
-    running = false;
 
     if (auto* startStop = bound.get<element ("Start Stop")>())
         startStop->setFrameState (0);

@@ -42,6 +42,15 @@ void VelmoraEditor::KeySelectors::bind (const SkinElements::BoundSkinElements& e
 
 void VelmoraEditor::KeySelectors::release()
 {
+    // What bind heard: a released tree may outlive the keypad's skin.
+    for (auto* button : stepButtons)
+        if (button != nullptr)
+            button->juce::Button::removeListener (this);
+
+    for (auto* button : partButtons)
+        if (button != nullptr)
+            button->juce::Button::removeListener (this);
+
     stepButtons.fill (nullptr);
     partButtons.fill (nullptr);
     noteKeys.fill (nullptr);
@@ -80,16 +89,37 @@ void VelmoraEditor::KeySelectors::setCurrentStep (int step)
     if (step == currentStep)
         return;
 
+    moveToStep (step);
+    refresh();
+}
+
+void VelmoraEditor::KeySelectors::moveToStep (int step) noexcept
+{
     currentStep = step;
     stepInPart = step % numSteps;
     shownPart = step / numSteps;
-    refresh();
+}
+
+void VelmoraEditor::KeySelectors::keepWithinLength() noexcept
+{
+    if (pattern == nullptr)
+        return;
+
+    const auto length = pattern->getLength();
+
+    // A shorter pattern moves the current step back into it, and a part
+    // shown past its end back to the current step's.
+    if (currentStep >= length)
+        moveToStep (length - 1);
+    else if (shownPart * numSteps >= length)
+        shownPart = currentStep / numSteps;
 }
 
 void VelmoraEditor::KeySelectors::refresh()
 {
-    // A shorter pattern moves the current step back into it.
-    setCurrentStep (currentStep);
+    // Only here, never through setCurrentStep: a refresh lights the keys
+    // once, whatever the pattern's length did.
+    keepWithinLength();
 
     for (int i = 0; i < numSteps; ++i)
     {

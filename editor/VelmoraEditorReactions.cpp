@@ -63,6 +63,7 @@ const VelmoraEditor::Reaction VelmoraEditor::reactions[] = {
     { ParamId::patternFollow, false, &VelmoraEditor::reactToPatternFollow },
     { ParamId::selectedPattern, false, &VelmoraEditor::reactToSelectedPattern },
     { ParamId::seqView, false, &VelmoraEditor::reactToSeqView },
+    { ParamId::calibrationCoverOpenState, false, &VelmoraEditor::reactToCalibrationCover },
     { { ParamId::patternNoteRate, ParamId::patternStepLength }, false, &VelmoraEditor::reactToPatternNumber },
     { { ParamId::selectPattern1, ParamId::selectPattern12 }, true, &VelmoraEditor::reactToSelectPattern },
     { { ParamId::selectBankA, ParamId::selectBankD }, true, &VelmoraEditor::reactToSelectBank },
@@ -219,6 +220,14 @@ void VelmoraEditor::reactToSeqView (ParamId id)
 {
     sequencerView = parameterManager->getIntValue (id);
     updateSequencerView();
+}
+
+void VelmoraEditor::reactToCalibrationCover (ParamId id)
+{
+    // The cover's own buttons have moved it already; a host, a controller
+    // or a preset moves it here, as a click would.
+    if (parameterManager->getBoolValue (id) != coverShownOpen)
+        updateCalibrationCover (mayAnimateCalibrationCover());
 }
 
 void VelmoraEditor::reactToPatternNumber (ParamId id)

@@ -295,6 +295,7 @@ void VelmoraEditor::updateCalibrationCover (bool animate)
 {
     const auto open = parameterManager->getBoolValue (ParamId::calibrationCoverOpenState);
     auto* coverAnimation = bound.get<element ("Cover")>();
+    coverShownOpen = open;
 
     if (animate && coverAnimation != nullptr && ! parameterManager->getBoolValue (ParamId::disableCalibrationCoverAnim))
     {
@@ -313,6 +314,12 @@ void VelmoraEditor::updateCalibrationCover (bool animate)
 
     if (coverAnimation != nullptr)
         coverAnimation->setVisible (false);
+}
+
+bool VelmoraEditor::mayAnimateCalibrationCover() const
+{
+    auto* expandedInserts = bound.get<element ("Insert Tabs Panel Alt")>();
+    return expandedInserts == nullptr || ! expandedInserts->isVisible();
 }
 
 void VelmoraEditor::animationStarted (AnimatedComponent& animation)

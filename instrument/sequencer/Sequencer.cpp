@@ -358,6 +358,11 @@ void Sequencer::addNoteOff (int note) noexcept
 //==============================================================================
 void Sequencer::selectPattern (int index) noexcept
 {
+    // Queued here, the pattern would replace the host's at the end of the
+    // one playing.
+    if (clock.isRunning() && sequencerModeInUse.load() == hostSequencerMode)
+        return;
+
     if (isPatternIndex (index))
         requestedPattern.store (index);
 }

@@ -144,7 +144,10 @@ public:
     // Any thread, lock-free.
 
     /** Asks for pattern i (0..47; other values are ignored). The editor calls
-        it when "Selected Pattern" changes. */
+        it when "Selected Pattern" changes. Ignored while the sequencer runs
+        in Host mode: the host's trigger notes alone choose what plays then
+        (only a request made at the very moment the host's first note
+        starts it may still be queued). */
     void selectPattern (int index) noexcept;
     int getRequestedPattern() const noexcept { return requestedPattern.load(); }
     int getCurrentPattern() const noexcept { return currentPattern.load(); }
@@ -240,7 +243,8 @@ private:
     std::atomic<int> accentedVelocity { defaultAccentedVelocity };
     std::atomic<int> nonAccentedVelocity { defaultNonAccentedVelocity };
     HeldKeys heldNotes;
-    int sequencerModeInUse = liveSequencerMode;
+    // Written on the audio thread; read by selectPattern from any thread.
+    std::atomic<int> sequencerModeInUse { liveSequencerMode };
     std::atomic<bool> startStopRequest { false };
     std::array<ShortMidiMessage, maxMessagesPerTick> generated {};
     int numGenerated = 0;

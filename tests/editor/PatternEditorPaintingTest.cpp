@@ -217,6 +217,16 @@ TEST (PatternEditorPainting, RepaintsOnlyWhatChanged)
         EXPECT_LE ((float) area.getRight(), columnsRight + 1.0f) << area.toString();
     }
 
+    // Hidden with its parent (the Keyboard view shows), a new step asks
+    // for nothing; shown again, it is painted whole.
+    window.setVisible (false);
+    counter->areas.clear();
+    editor.setPlayingStep (9.0);
+    EXPECT_TRUE (counter->areas.empty()) << counter->areas.size();
+    window.setVisible (true);
+    EXPECT_FALSE (counter->areas.empty());
+    editor.setPlayingStep (6.0);
+
     // The same step, notified again within it, and calls that change nothing.
     counter->areas.clear();
     editor.setPlayingStep (6.0);

@@ -179,14 +179,39 @@ TEST (ProductEditorControls, TheCoverOpensAndClosesFromItsButtonsAndStaysStillUn
     // With the inserts expanded over it the cover moves at once.
     fixture.click ("Insert Expand");
     EXPECT_TRUE (fixture.shows ("Insert Tabs Panel Alt"));
-    EXPECT_TRUE (GuiTestSupport::saveToGallery (fixture.editor().createComponentSnapshot (fixture.editor().getLocalBounds()),
-                                                "ProductEditorExpandedInserts"));
+    EXPECT_TRUE (GuiTestSupport::saveToGallery (
+        fixture.editor().createComponentSnapshot (fixture.editor().getLocalBounds()), "ProductEditorExpandedInserts"));
     fixture.click ("Close Calibration");
     EXPECT_EQ (fixture.value (ParamId::calibrationCoverOpenState), 0);
     EXPECT_FALSE (fixture.widget ("Cover").isVisible());
     EXPECT_TRUE (fixture.find ("Closed Calibration")->isVisible());
     fixture.click ("Insert Collapse");
     EXPECT_FALSE (fixture.shows ("Insert Tabs Panel Alt"));
+}
+
+// A host's automation, a controller or a preset moves the cover as its
+// buttons do, animated unless its animation is switched off.
+TEST (ProductEditorControls, TheCoverFollowsItsParameterFromOutsideTheEditor)
+{
+    for (const auto animated : { false, true })
+    {
+        SCOPED_TRACE (animated ? "animated" : "at once");
+        Fixture fixture;
+        fixture.set (ParamId::disableCalibrationCoverAnim, animated ? 0 : 1);
+        fixture.set (ParamId::calibrationCoverOpenState, 0);
+        fixture.editor().updateCalibrationCover (false);
+        auto& cover = fixture.widget ("Cover");
+
+        for (const auto open : { true, false })
+        {
+            SCOPED_TRACE (open ? "opening" : "closing");
+            fixture.set (ParamId::calibrationCoverOpenState, open ? 1 : 0);
+            EXPECT_EQ (cover.isVisible(), animated) << "it plays";
+            ASSERT_TRUE (GuiTestSupport::pumpMessagesUntil ([&] { return ! cover.isVisible(); }, 3000));
+            EXPECT_EQ (fixture.shows ("Opened Calibration"), open);
+            EXPECT_EQ (fixture.shows ("Closed Calibration"), ! open);
+        }
+    }
 }
 
 TEST (ProductEditorControls, ThePatternsNumberButtonsStepTheirParametersAndThePatternFollows)
@@ -304,7 +329,8 @@ TEST (ProductEditorControls, TheProductsMenuItemsShowTheirStateAndActAndTheSetti
     fixture.settle();
     EXPECT_EQ (fixture.value (ParamId::seqView), keyboard);
     EXPECT_TRUE (fixture.shows ("Keyboard Panel"));
-    EXPECT_TRUE (GuiTestSupport::saveToGallery (snapshotOf (fixture, "Internal Bottom Panel"), "ProductEditorKeyboardView"));
+    EXPECT_TRUE (
+        GuiTestSupport::saveToGallery (snapshotOf (fixture, "Internal Bottom Panel"), "ProductEditorKeyboardView"));
 
     fixture.click ("Settings");
     menus.choose (40106);
@@ -320,8 +346,8 @@ TEST (ProductEditorControls, TheProductsMenuItemsShowTheirStateAndActAndTheSetti
     menus.choose (40000);
     auto& velocities = fixture.editor().getNoteVelocitySettings();
     EXPECT_TRUE (velocities.isVisible());
-    const auto settingsCentre = fixture.editor().getLocalPoint (&fixture.widget ("Settings"),
-                                                                fixture.widget ("Settings").getLocalBounds().getCentre());
+    const auto settingsCentre = fixture.editor().getLocalPoint (
+        &fixture.widget ("Settings"), fixture.widget ("Settings").getLocalBounds().getCentre());
     EXPECT_TRUE (velocities.getBounds().contains (settingsCentre)) << velocities.getBounds().toString();
     EXPECT_TRUE (fixture.editor().getLocalBounds().contains (velocities.getBounds()));
 
@@ -415,7 +441,8 @@ TEST (ProductEditorControls, TheRandomizersKnobsAreUsableOnlyForWhatItDraws)
 
     expectUsable ("Randomizer Accent Amount", false);
     expectUsable ("Randomizer Slide Amount", true);
-    EXPECT_TRUE (GuiTestSupport::saveToGallery (snapshotOf (fixture, "Internal Bottom Panel"), "ProductEditorRandomizerPanel"));
+    EXPECT_TRUE (
+        GuiTestSupport::saveToGallery (snapshotOf (fixture, "Internal Bottom Panel"), "ProductEditorRandomizerPanel"));
 
     // A draw stores its seed where the state keeps it.
     fixture.set (ParamId::randomizerDraw, 1);

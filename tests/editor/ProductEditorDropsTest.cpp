@@ -103,6 +103,59 @@ TEST (ProductEditorDrops, FiveFilesDroppedOnCellTenOfBankDFillTheLastTwoSlotsAnd
     EXPECT_TRUE (fixture.sceneMarkedChanged());
 }
 
+/** Counts the plug-in's calls to the host to read its state again. */
+struct HostDisplayWatch : juce::AudioProcessorListener
+{
+    explicit HostDisplayWatch (juce::AudioProcessor& watched) : processor (watched) { processor.addListener (this); }
+    ~HostDisplayWatch() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { ++changes; }
+
+    juce::AudioProcessor& processor;
+    int changes = 0;
+};
+
+// With the sequencer running the drop selects nothing: only the patterns
+// change, out of sight, and still the host and the scene hear of it.
+TEST (ProductEditorDrops, ADropOutOfSightTellsTheHostAndMarksThePatternsAndTheScene)
+{
+    Fixture fixture;
+    fixture.processor->prepareToPlay (44100.0, 512);
+    fixture.showPatterns();
+    fixture.set (ParamId::sequencerStartStop, 1);
+    fixture.set (ParamId::sequencerStartStop, 0);
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    fixture.processor->processBlock (audio, midi);
+    fixture.settle();
+    ASSERT_TRUE (fixture.velmora().getProcessor().getSequencer().isRunning());
+
+    fixture.click ("Select Bank B");
+    PatternFiles files;
+    const juce::StringArray paths { files.write ("Out Of Sight 1", 7, 3), files.write ("Out Of Sight 2", 9, 4) };
+    auto& bank = fixture.velmora().getContent().getSequencerBank();
+    auto* edited = fixture.editor().getCurrentPattern();
+    const auto editedName = edited->getName();
+    fixture.clearSceneMark();
+    HostDisplayWatch host (*fixture.processor);
+
+    auto& drag = fixture.editor().getPatternSelectorDrag();
+    const auto at = cellCentre (drag, 0);
+    drag.fileDragEnter (paths, at.x, at.y);
+    drag.filesDropped (paths, at.x, at.y);
+    fixture.settle();
+
+    EXPECT_EQ (bank.getPattern (12)->getName(), "*Out Of Sight 1");
+    EXPECT_EQ (bank.getPattern (13)->getName(), "*Out Of Sight 2");
+    EXPECT_EQ (bank.getPattern (13)->getLength(), 9);
+    EXPECT_GT (host.changes, 0) << "the host reads the state again";
+    EXPECT_TRUE (fixture.sceneMarkedChanged());
+    EXPECT_EQ (fixture.value (ParamId::selectedPattern), 0) << "the running sequencer keeps the edited pattern";
+    EXPECT_EQ (fixture.editor().getCurrentPattern(), edited);
+    EXPECT_EQ (edited->getName(), editedName);
+}
+
 TEST (ProductEditorDrops, EachPlayModeTakesItsOwnPatternFilesByExtension)
 {
     struct Case
@@ -113,10 +166,10 @@ TEST (ProductEditorDrops, EachPlayModeTakesItsOwnPatternFilesByExtension)
     };
 
     const Case cases[] = {
-        { sequencer, ".vl2seq", true },  { sequencer, ".vlptr", true },  { sequencer, ".pat", true },
-        { sequencer, ".PAT", true },     { sequencer, ".vl2arp", false }, { sequencer, ".pattern", false },
-        { sequencer, ".mid", false },    { arpeggio, ".vl2arp", true },   { arpeggio, ".pat", false },
-        { arpeggio, ".vlptr", false },   { arpeggio, ".vl2seq", false },
+        { sequencer, ".vl2seq", true }, { sequencer, ".vlptr", true },   { sequencer, ".pat", true },
+        { sequencer, ".PAT", true },    { sequencer, ".vl2arp", false }, { sequencer, ".pattern", false },
+        { sequencer, ".mid", false },   { arpeggio, ".vl2arp", true },   { arpeggio, ".pat", false },
+        { arpeggio, ".vlptr", false },  { arpeggio, ".vl2seq", false },
     };
 
     Fixture fixture;
@@ -126,7 +179,8 @@ TEST (ProductEditorDrops, EachPlayModeTakesItsOwnPatternFilesByExtension)
     {
         SCOPED_TRACE (juce::String (c.extension) + (c.playMode == arpeggio ? " arpeggio" : " sequencer"));
         fixture.showPatterns (c.playMode);
-        EXPECT_EQ (fixture.editor().getPatternFileWildcard(), c.playMode == arpeggio ? ".vl2arp" : ".vl2seq;.vlptr;.pat");
+        EXPECT_EQ (fixture.editor().getPatternFileWildcard(),
+                   c.playMode == arpeggio ? ".vl2arp" : ".vl2seq;.vlptr;.pat");
 
         const juce::StringArray paths { files.write ("Any", 16, 0, c.extension) };
         EXPECT_EQ (fixture.editor().getPatternSelectorDrag().isInterestedInFileDrag (paths), c.taken);

@@ -119,8 +119,8 @@ TEST (ProductEditorKeypad, ReleasingTheFirstKeyOfALegatoPairLeavesTheSecondSound
 
     keypad.press ("Pattern Key G");
     EXPECT_TRUE (GuiTestSupport::saveToGallery (
-        keypad.editor().createComponentSnapshot (
-            keypad.editor().getLocalArea (&keypad.widget ("Keyboard Panel"), keypad.widget ("Keyboard Panel").getLocalBounds())),
+        keypad.editor().createComponentSnapshot (keypad.editor().getLocalArea (
+            &keypad.widget ("Keyboard Panel"), keypad.widget ("Keyboard Panel").getLocalBounds())),
         "ProductEditorKeypadHeldKeys"));
     keypad.release ("Pattern Key G");
     keypad.release ("Pattern Key E");
@@ -137,8 +137,8 @@ TEST (ProductEditorKeypad, OnlyAChangeOfAStepMarksThePatternModified)
 
     const Case cases[] = {
         { "the step's own octave again", [] (Keypad& k) { k.click ("Pattern Octave Base"); }, false },
-        { "the previous and next step keys", [] (Keypad& k) { k.click ("Pattern Next Step Key"), k.click ("Pattern Prev Step Key"); },
-          false },
+        { "the previous and next step keys",
+          [] (Keypad& k) { k.click ("Pattern Next Step Key"), k.click ("Pattern Prev Step Key"); }, false },
         // A host's note lets go of a key pressed while another view showed.
         { "a release without its press",
           [] (Keypad& k)
@@ -203,5 +203,86 @@ TEST (ProductEditorKeypad, StepsMoveWithinTheLengthAndButtonsPastItAreDisabled)
     keypad.settle();
     EXPECT_EQ (keys.getCurrentStep(), 7);
     EXPECT_EQ (keys.getShownPart(), 0);
+}
+
+// The part shown may lie past a shortened pattern's end while its current
+// step does not: the keypad then shows the current step's part, never a
+// part of disabled buttons.
+TEST (ProductEditorKeypad, AShorterPatternBringsTheShownPartBackWithinItsLength)
+{
+    struct Case
+    {
+        const char* what;
+        const char* part;
+        const char* step;
+        int newLength;
+        int currentStep, shownPart;
+    };
+
+    const Case cases[] = {
+        { "the current step past the end", "Pattern Part 3", "Pattern Step 09", 16, 15, 0 },
+        { "only the shown part past the end", "Pattern Part 1", "Pattern Step 06", 20, 5, 0 },
+        { "the shown part still within", "Pattern Part 1", "Pattern Step 06", 40, 5, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Keypad keypad;
+        auto& keys = keypad.editor().getKeySelectors();
+        keypad.set (ParamId::patternLength, 64);
+        keypad.settle();
+        keypad.click (c.part);
+        keypad.click (c.step);
+        keypad.click ("Pattern Part 4");
+        ASSERT_EQ (keys.getShownPart(), 3);
+
+        if (c.shownPart == 1)
+            keypad.click ("Pattern Part 2");
+
+        keypad.set (ParamId::patternLength, c.newLength);
+        keypad.settle();
+        EXPECT_EQ (keys.getCurrentStep(), c.currentStep);
+        EXPECT_EQ (keys.getShownPart(), c.shownPart);
+
+        for (int part = 0; part < 4; ++part)
+            EXPECT_EQ (keypad.frameStateOf ("Pattern Part " + juce::String (part + 1)), part == c.shownPart ? 1 : 0)
+                << part;
+
+        EXPECT_TRUE (keypad.widget ("Pattern Step 01").isEnabled()) << "the shown part has steps";
+        EXPECT_EQ (keypad.widgetAs<ImgAnim> ("Pattern Step Numbers").getCurrentFrame(), c.shownPart);
+    }
+}
+
+// A keypad hears the step and part buttons of the tree it was bound to
+// until it is released, and no longer: the tree may outlive it.
+TEST (ProductEditorKeypad, AReleasedKeypadHearsNoButtonOfItsTreeAgain)
+{
+    struct CountingKeypad : VelmoraEditor::KeySelectors
+    {
+        using KeySelectors::KeySelectors;
+
+        void buttonClicked (juce::Button* button) override
+        {
+            ++heard;
+            KeySelectors::buttonClicked (button);
+        }
+
+        int heard = 0;
+    };
+
+    Keypad keypad;
+    keypad.set (ParamId::patternLength, 32);
+    keypad.settle();
+    CountingKeypad second (keypad.editor());
+    second.bind (keypad.editor().getBoundElements());
+    keypad.click ("Pattern Step 03");
+    EXPECT_EQ (second.heard, 1);
+
+    second.release();
+    keypad.click ("Pattern Step 04");
+    keypad.click ("Pattern Part 2");
+    EXPECT_EQ (second.heard, 1);
+    EXPECT_EQ (keypad.editor().getKeySelectors().getShownPart(), 1) << "the editor's own keypad still hears them";
 }
 } // namespace ProductEditorKeypadTest

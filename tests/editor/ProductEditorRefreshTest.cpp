@@ -142,16 +142,38 @@ struct RepaintProbe : juce::Component
     {
         ++paints;
         area = area.isEmpty() ? g.getClipBounds() : area.getUnion (g.getClipBounds());
+
+        // The clip is a list of rectangles whose bounds may span the window:
+        // the cells it touches tell where it really lies.
+        for (int y = 0; y < getHeight(); y += cellSize)
+            for (int x = 0; x < getWidth(); x += cellSize)
+                if (const juce::Rectangle<int> cell (x, y, cellSize, cellSize); g.clipRegionIntersects (cell))
+                    cells.addWithoutMerging (cell);
     }
 
     void reset()
     {
         paints = 0;
         area = {};
+        cells.clear();
     }
 
+    /** The painted cells that touch none of the areas. */
+    juce::RectangleList<int> paintedOutside (const juce::RectangleList<int>& areas) const
+    {
+        juce::RectangleList<int> outside;
+
+        for (const auto& cell : cells)
+            if (! areas.intersectsRectangle (cell))
+                outside.addWithoutMerging (cell);
+
+        return outside;
+    }
+
+    static constexpr int cellSize = 8;
     int paints = 0;
     juce::Rectangle<int> area;
+    juce::RectangleList<int> cells;
 };
 
 struct RefreshWindow : XServerTest
@@ -214,5 +236,78 @@ TEST_F (RefreshWindow, ARefreshTickRepaintsOnlyWhatChanged)
     EXPECT_TRUE (onlyTheMeter) << soundPaints << " in " << meter.toString();
 
     editor.removeChildComponent (&probe);
+}
+
+// With the sequencer running the ticks repaint the playing step where the view
+// shows it (the keypad's step buttons, or the pattern editor's columns) and
+// the meter, which the sequencer's notes light; nothing else of the window.
+TEST_F (RefreshWindow, WithTheSequencerRunningTheTicksRepaintThePlayingStepAndTheMeterOnly)
+{
+    for (const auto view : { keyboard, pianoRoll })
+    {
+        SCOPED_TRACE (view == keyboard ? "Keyboard" : "Piano Roll");
+        Fixture fixture;
+        fixture.processor->prepareToPlay (44100.0, blockSize);
+        fixture.showPatterns (sequencer, live, view);
+        fixture.window->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        fixture.window->setVisible (true);
+        auto& editor = fixture.editor();
+        ASSERT_TRUE (waitFor ([&] { return editor.isShowing(); }));
+
+        fixture.set (ParamId::sequencerStartStop, 1);
+        fixture.set (ParamId::sequencerStartStop, 0);
+        render (fixture, 2);
+        fixture.pump();
+        ASSERT_TRUE (fixture.velmora().getProcessor().getSequencer().isRunning());
+
+        RepaintProbe probe;
+        editor.addAndMakeVisible (probe);
+        probe.setBounds (editor.getLocalBounds());
+        probe.toFront (false);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+
+        const auto areaOf = [&] (const juce::String& name)
+        {
+            auto& widget = fixture.widget (name);
+            return editor.getLocalArea (&widget, widget.getLocalBounds());
+        };
+
+        juce::RectangleList<int> changing { areaOf ("Master Section") };
+        juce::RectangleList<int> playingStep;
+
+        if (view == keyboard)
+        {
+            for (int step = 1; step <= 16; ++step)
+                playingStep.add (areaOf ("Pattern Step " + juce::String (step).paddedLeft ('0', 2)));
+        }
+        else
+        {
+            auto& patternEditor = editor.getPatternEditor();
+            playingStep.add (editor.getLocalArea (&patternEditor, patternEditor.getLocalBounds()));
+        }
+
+        changing.add (playingStep);
+
+        // As in the idle test above: a round out of three that keeps to the
+        // rule shows the ticks keep to it, whatever the X server exposes.
+        constexpr int rounds = 3;
+        juce::String outsidePaints;
+        bool keptToTheChange = false;
+
+        for (int round = 0; round < rounds && ! keptToTheChange; ++round)
+        {
+            // A sixteenth's worth of audio at 120 BPM: the step moves.
+            render (fixture, 12);
+            probe.reset();
+            ASSERT_TRUE (waitFor ([&] { return probe.paints > 0; }));
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+            const auto outside = probe.paintedOutside (changing);
+            keptToTheChange = outside.isEmpty() && playingStep.intersects (probe.cells);
+            outsidePaints << outside.getBounds().toString() << " (" << probe.paints << " paints); ";
+        }
+
+        EXPECT_TRUE (keptToTheChange) << outsidePaints;
+        editor.removeChildComponent (&probe);
+    }
 }
 } // namespace ProductEditorRefreshTest

@@ -17,7 +17,10 @@ using namespace ProductReactions;
 namespace
 {
 /** Runs blocks of the audio callback: the sequencer takes its requests and
-    tells the editor what it plays. */
+    tells the editor what it plays. Each block has its own empty MIDI input,
+    as a host gives it: the sequencer's notes sent out never come back in
+    (in Host mode they would start patterns, and its all-notes-off stop
+    it). */
 void runAudio (Fixture& fixture, int blocks)
 {
     auto& processor = *fixture.processor;
@@ -25,7 +28,10 @@ void runAudio (Fixture& fixture, int blocks)
     juce::MidiBuffer midi;
 
     for (int i = 0; i < blocks; ++i)
+    {
+        midi.clear();
         processor.processBlock (audio, midi);
+    }
 
     fixture.pump();
 }
@@ -72,6 +78,52 @@ TEST (ProductEditorSelection, ThePatternButtonsSelectQueueOrFollowByTheLayoutAnd
         EXPECT_EQ (fixture.editor().getCurrentPattern(),
                    fixture.velmora().getContent().getSequencerBank().getPattern (2));
         EXPECT_EQ (fixture.frameStateOf (c.button), 2) << "playing";
+    }
+}
+
+// While the host's notes play a pattern, a press on the selector never
+// queues another in the sequencer; with follow off it still chooses the
+// pattern edited.
+TEST (ProductEditorSelection, InHostModeAPressWhileTheSequencerRunsLeavesThePlayingPatternToTheHost)
+{
+    struct Case
+    {
+        bool follow;
+        int selectedAfterPress;
+    };
+
+    for (const auto& c : { Case { true, 1 }, Case { false, 2 } })
+    {
+        SCOPED_TRACE (c.follow ? "follow" : "no follow");
+        Fixture fixture;
+        fixture.processor->prepareToPlay (44100.0, 512);
+        fixture.set (ParamId::patternFollow, c.follow ? 1 : 0);
+        fixture.showPatterns (sequencer, host);
+        auto& sequencer = fixture.velmora().getProcessor().getSequencer();
+
+        // The host's note for the second pattern starts it.
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, Sequencer::firstTriggerNote + 1, (juce::uint8) 100), 0);
+        fixture.processor->processBlock (audio, midi);
+        fixture.settle();
+        ASSERT_TRUE (sequencer.isRunning());
+        ASSERT_EQ (sequencer.getCurrentPattern(), 1);
+        ASSERT_EQ (fixture.value (ParamId::selectedPattern), c.follow ? 1 : 0);
+
+        fixture.click ("Select Pattern D");
+        runAudio (fixture, 2);
+        EXPECT_EQ (sequencer.getRequestedPattern(), 1) << "nothing queued";
+
+        // Past the end of the host's pattern (16 sixteenths at 120 BPM) it
+        // goes on.
+        runAudio (fixture, 200);
+        EXPECT_EQ (sequencer.getCurrentPattern(), 1);
+        EXPECT_TRUE (sequencer.isRunning());
+        EXPECT_EQ (fixture.value (ParamId::selectedPattern), c.selectedAfterPress);
+        EXPECT_EQ (fixture.editor().getCurrentPattern(),
+                   fixture.velmora().getContent().getSequencerBank().getPattern (c.selectedAfterPress));
+        EXPECT_EQ (fixture.frameStateOf ("Select Pattern C#"), 2) << "playing";
     }
 }
 

@@ -417,6 +417,34 @@ TEST (Sequencer, ReleasingATriggerStopsOnlyWhenItsPatternIsCurrent)
     EXPECT_FALSE (rig.sequencer.isRunning());
 }
 
+// The editor asks for the pattern it edits; while the host's notes play, it
+// must not replace theirs at the end of the one playing.
+TEST (Sequencer, InHostModeARequestWhileRunningIsIgnoredAndWhileStoppedIsQueued)
+{
+    SequencerRig rig;
+    rig.fillPattern (1, 4, 60);
+    rig.fillPattern (2, 4, 70);
+    rig.sequencer.setSequencerMode (Sequencer::hostSequencerMode);
+    SequencerBlockDriver driver (rig.sequencer, 44100.0);
+    driver.queueMidi (0, juce::MidiMessage::noteOn (1, Sequencer::firstTriggerNote + 1, (juce::uint8) 90));
+    driver.render (1000, { 128 });
+    ASSERT_TRUE (rig.sequencer.isRunning());
+
+    rig.sequencer.selectPattern (2);
+    EXPECT_EQ (rig.sequencer.getRequestedPattern(), 1);
+    driver.render (30000, { 128 }); // past the end of the four steps
+    EXPECT_EQ (rig.sequencer.getCurrentPattern(), 1);
+    EXPECT_TRUE (rig.sequencer.isRunning());
+
+    driver.queueMidi (31000, juce::MidiMessage::noteOff (1, Sequencer::firstTriggerNote + 1));
+    driver.render (2000, { 128 });
+    ASSERT_FALSE (rig.sequencer.isRunning());
+    rig.sequencer.selectPattern (2);
+    EXPECT_EQ (rig.sequencer.getRequestedPattern(), 2);
+    driver.render (512, { 128 });
+    EXPECT_EQ (rig.sequencer.getCurrentPattern(), 2) << "stopped, it takes the request at the next tick";
+}
+
 TEST (Sequencer, SwitchingToHostModeStopsAndTheHostTransportNoLongerStarts)
 {
     SequencerRig rig;
