@@ -20,18 +20,7 @@ TEST (BundleOutputParameterChanges, AValueThePluginSetsReachesTheHostWithThatCal
     auto plugin = loadBuiltBundle (48000.0, blockSize);
     ASSERT_NE (plugin, nullptr);
     plugin->prepare (48000.0, blockSize, false);
-    ASSERT_TRUE (editStateXml (*plugin,
-                               [] (juce::XmlElement& state)
-                               {
-                                   auto* map = state.getChildByName ("MidiControlMap");
-                                   if (map == nullptr)
-                                       return juce::Result::fail ("the state holds no controller map");
-                                   auto* assign = map->createNewChildElement ("assign");
-                                   assign->setAttribute ("CC", mappedController);
-                                   assign->setAttribute ("param", "Cutoff");
-                                   return juce::Result::ok();
-                               })
-                     .wasOk());
+    ASSERT_TRUE (mapControllerInState (*plugin, mappedController, "Cutoff").wasOk());
 
     auto calls = DirectProcessCall::create (*plugin, blockSize);
     ASSERT_NE (calls, nullptr);
