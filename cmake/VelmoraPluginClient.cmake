@@ -4,7 +4,9 @@
 # stream that does not tell its size (read to its end, up to 2 GB) and the
 # size of a system-exclusive event (a lone 0xF0 arrives as 0xFFFFFFFF bytes,
 # which it copies). cmake/patches/juce_VST3_Wrapper.patch mends them in
-# VST3/juce_VST3_Wrapper.cpp, the one file only the plug-in compiles; the
+# VST3/juce_VST3_Wrapper.cpp, the one file only the plug-in compiles, and
+# spares each process call the visit of every parameter's changed flag when
+# the plug-in set none since the last call; the
 # hosting headers that the tools and tests also compile stay as they are.
 #
 # At configure time the juce_audio_plugin_client module is copied into the

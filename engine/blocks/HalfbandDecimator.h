@@ -38,10 +38,12 @@ public:
         toggle = 0;
     }
 
-    bool isStateFinite() const noexcept
+    bool isStateFinite() const noexcept { return std::isfinite (stateSum()); }
+
+    // The histories added up: finite exactly when isStateFinite.
+    double stateSum() const noexcept
     {
-        return std::isfinite ((double) lastInput[0] + (double) lastInput[1] + (double) lastOutput[0]
-                              + (double) lastOutput[1]);
+        return (double) lastInput[0] + (double) lastInput[1] + (double) lastOutput[0] + (double) lastOutput[1];
     }
 
     // One high-rate sample in; the value after every second call is the

@@ -40,10 +40,13 @@ public:
         toggle = 0;
     }
 
-    bool isStateFinite() const noexcept
+    bool isStateFinite() const noexcept { return std::isfinite (stateSum()); }
+
+    // The histories added up: finite exactly when isStateFinite.
+    double stateSum() const noexcept
     {
-        return std::isfinite ((double) input1 + (double) input2 + (double) output1[0] + (double) output1[1]
-                              + (double) output2[0] + (double) output2[1]);
+        return (double) input1 + (double) input2 + (double) output1[0] + (double) output1[1] + (double) output2[0]
+               + (double) output2[1];
     }
 
     // One high-rate sample.

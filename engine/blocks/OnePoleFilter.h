@@ -137,6 +137,8 @@ public:
     // same law, G from getG) and hand the state back.
     void setState (Sample value, int channel = 0) noexcept { state[(std::size_t) channel] = value; }
     bool isStateFinite() const noexcept { return allFiniteIn (state); }
+    // The states added up: finite exactly when isStateFinite (see allFinite).
+    double stateSum() const noexcept { return sumOf (state); }
 
 private:
     static constexpr Sample lowestCutoffHz = OnePoleLaw<Sample>::lowestCutoffHz;

@@ -97,6 +97,8 @@ public:
     }
 
     bool areValuesFinite() const noexcept { return allFiniteIn (current); }
+    // The current values added up: finite exactly when areValuesFinite.
+    double valueSum() const noexcept { return sumOf (current); }
     T getCoefficient() const noexcept { return coefficient; }
 
 private:

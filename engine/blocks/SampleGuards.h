@@ -27,13 +27,21 @@ inline bool allFinite (Values... values) noexcept
     return std::isfinite ((0.0 + ... + (double) values));
 }
 
+/** The sum of a container's values, for allFiniteIn and for owners that
+    add several blocks' states up before one test. */
 template<typename Container>
-inline bool allFiniteIn (const Container& values) noexcept
+inline double sumOf (const Container& values) noexcept
 {
     double sum = 0.0;
     for (const auto x : values)
         sum += (double) x;
-    return std::isfinite (sum);
+    return sum;
+}
+
+template<typename Container>
+inline bool allFiniteIn (const Container& values) noexcept
+{
+    return std::isfinite (sumOf (values));
 }
 
 /** x, or 0 when its magnitude is below level: decaying states and tails land

@@ -601,8 +601,8 @@ void VelmoraCore::render (float* left, float* right, int numSamples, bool bypass
             {
                 left[start + i] = (float) frameLeft[(std::size_t) i];
                 right[start + i] = (float) frameRight[(std::size_t) i];
-                boundToFullScale (left[start + i], right[start + i]);
             }
+            boundToFullScale (left + start, right + start, count);
         }
         return;
     }
@@ -683,6 +683,14 @@ void VelmoraCore::boundToFullScale (float& left, float& right) noexcept
     // what made it).
     left = std::min (std::max (left, -1.0f), 1.0f);
     right = std::min (std::max (right, -1.0f), 1.0f);
+}
+
+void VelmoraCore::boundToFullScale (float* left, float* right, int numSamples) noexcept
+{
+    // Most blocks have no hold left: they skip the per-sample test.
+    const int held = std::min (numSamples, fullScaleHostSamplesLeft);
+    for (int i = 0; i < held; ++i)
+        boundToFullScale (left[i], right[i]);
 }
 
 bool VelmoraCore::renderFrames (double* left, double* right, int numFrames, bool bypassed) noexcept

@@ -170,6 +170,8 @@ private:
     void holdWithinFullScale (int hostSamples) noexcept;
     // Within full scale while the hold lasts; counts one host sample.
     void boundToFullScale (float& left, float& right) noexcept;
+    // The same for each of numSamples host samples in turn.
+    void boundToFullScale (float* left, float* right, int numSamples) noexcept;
     void settleSwitches() noexcept;
     // One insert over count samples; makeUpGains holds the limiter's make-up
     // gain of each.

@@ -239,17 +239,17 @@ struct Voice::State
 
     void putRampAtRest() noexcept { distortionRamp.setAtRest (distortionActive); }
 
+    // Every state added up and tested once (a sum that overflows counts as
+    // not finite too, see allFinite): a test per block cost more than the
+    // additions, once per render call.
     bool isAudioPathFinite() const noexcept
     {
-        for (const auto* onePole : { &couplingA, &couplingB, &couplingC, &couplingD, &accentCap, &clickSmoother,
-                                     &thumpA, &thumpB, &noiseLow, &noiseHigh })
-            if (! onePole->isStateFinite())
-                return false;
-
-        return allFinite (nonFiniteTrap, ampEnv, filterEnv, accentEnv, decayFollow, decayLevel, attackFactor)
-               && filter.isStateFinite() && oscInterpolator.isStateFinite() && envInterpolator.isStateFinite()
-               && decimator.isStateFinite() && (! distortionRan || distortion.isStateFinite())
-               && smoother.areValuesFinite();
+        const double sum = nonFiniteTrap + ampEnv + filterEnv + accentEnv + decayFollow + decayLevel + attackFactor
+                           + couplingA.stateSum() + couplingB.stateSum() + couplingC.stateSum() + couplingD.stateSum()
+                           + accentCap.stateSum() + clickSmoother.stateSum() + thumpA.stateSum() + thumpB.stateSum()
+                           + noiseLow.stateSum() + noiseHigh.stateSum() + filter.stateSum() + oscInterpolator.stateSum()
+                           + envInterpolator.stateSum() + decimator.stateSum() + smoother.valueSum();
+        return std::isfinite (sum) && (! distortionRan || distortion.isStateFinite());
     }
 
     // Everything a sample passes through starts again from silence; the

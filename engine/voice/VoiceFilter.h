@@ -87,7 +87,10 @@ public:
     double getOutputGain() const noexcept { return sets.gain[(std::size_t) current]; }
     /** False once a non-finite sample has reached the integrators or the
         cutoff smoother; only reset() brings the filter back then. */
-    bool isStateFinite() const noexcept { return std::isfinite (s1 + s2 + s3 + s4) && cutoffSmoother.isStateFinite(); }
+    bool isStateFinite() const noexcept { return std::isfinite (stateSum()); }
+    // The integrators and the cutoff smoother added up: finite exactly when
+    // isStateFinite (a sum that overflows counts as not finite, see allFinite).
+    double stateSum() const noexcept { return s1 + s2 + s3 + s4 + cutoffSmoother.stateSum(); }
 
 private:
     static constexpr double period = 1.0 / (44100.0 * oversampling);

@@ -136,19 +136,7 @@ TEST_F (BundleEditorGestures, AHostsControllerWriteOfOneToAboutOpensTheAboutBox)
 {
     // "About" is no host parameter of the instrument: the host reaches it
     // through a MIDI controller mapped to it in the project's state.
-    ASSERT_TRUE (editStateXml (*plugin,
-                               [] (juce::XmlElement& state)
-                               {
-                                   auto* map = state.getChildByName ("MidiControlMap");
-                                   if (map == nullptr)
-                                       return juce::Result::fail ("no controller map in the state");
-
-                                   auto* assign = map->createNewChildElement ("assign");
-                                   assign->setAttribute ("CC", 20);
-                                   assign->setAttribute ("param", "About");
-                                   return juce::Result::ok();
-                               })
-                     .wasOk());
+    ASSERT_TRUE (mapControllerInState (*plugin, 20, "About").wasOk());
 
     const auto aboutArea = ProductEditorPoints::aboutBoxArea;
     ASSERT_TRUE (waitUntilSteady ([this] { return input->capture (pluginWindow); }));

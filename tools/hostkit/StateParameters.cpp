@@ -76,6 +76,22 @@ juce::Result setParameterInState (HostedPlugin& plugin, const juce::String& name
                          });
 }
 
+juce::Result mapControllerInState (HostedPlugin& plugin, int controller, const juce::String& parameterName)
+{
+    return editStateXml (plugin,
+                         [&] (juce::XmlElement& xml)
+                         {
+                             auto* map = xml.getChildByName ("MidiControlMap");
+                             if (map == nullptr)
+                                 return juce::Result::fail ("the plug-in's state holds no controller map");
+
+                             auto* assign = map->createNewChildElement ("assign");
+                             assign->setAttribute ("CC", controller);
+                             assign->setAttribute ("param", parameterName);
+                             return juce::Result::ok();
+                         });
+}
+
 juce::Result applyPresetInState (HostedPlugin& plugin, const juce::XmlElement& preset)
 {
     if (! preset.hasTagName ("Preset"))

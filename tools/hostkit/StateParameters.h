@@ -19,6 +19,11 @@ juce::Result editStateXml (HostedPlugin& plugin, const std::function<juce::Resul
     changing nothing, when the state holds no parameter of that name. */
 juce::Result setParameterInState (HostedPlugin& plugin, const juce::String& name, const juce::String& value);
 
+/** Maps a MIDI controller (0..127) to a product parameter in the state's
+    controller map, as a project saved after learning it would hold it. Fails,
+    changing nothing, when the state holds no controller map. */
+juce::Result mapControllerInState (HostedPlugin& plugin, int controller, const juce::String& parameterName);
+
 /** Lays a preset file's "Preset" element over the state's parameter section
     ("ParametersState"), as loading that preset over the current sound does:
     each of its values replaces the section's value of the same name or joins

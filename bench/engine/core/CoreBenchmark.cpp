@@ -15,12 +15,9 @@
 
 namespace
 {
-void renderBusyBassLine (benchmark::State& state)
+void renderBusyBassLineAt (benchmark::State& state, double hostRate, int blockSize)
 {
     const FlushDenormals flushDenormals;
-
-    const auto hostRate = (double) state.range (0);
-    constexpr int blockSize = 512;
 
     VelmoraCore core;
     core.setParameter (ParamId::outputVolume, EngineParameterValue::fromPlain (0.0, 0.5));
@@ -36,6 +33,20 @@ void renderBusyBassLine (benchmark::State& state)
     }
 
     state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void renderBusyBassLine (benchmark::State& state)
+{
+    renderBusyBassLineAt (state, (double) state.range (0), 512);
+}
+
+// The same line at 44100 Hz in calls of the argument's size: with the voice
+// sounding, each call also checks its states (the idle core below skips the
+// voice's), so the difference between small and large calls is what a
+// playing call costs beyond its samples.
+void renderBusyBassLineInCallsOf (benchmark::State& state)
+{
+    renderBusyBassLineAt (state, 44100.0, (int) state.range (0));
 }
 
 // What a render call costs beyond its samples (the housekeeping each call
@@ -67,4 +78,5 @@ void renderIdleInCallsOf (benchmark::State& state)
 
 // 96001 Hz is served by the interpolating converters, 96000 Hz by the exact table.
 BENCHMARK (renderBusyBassLine)->Arg (44100)->Arg (96000)->Arg (96001)->Unit (benchmark::kMillisecond);
+BENCHMARK (renderBusyBassLineInCallsOf)->ArgName ("block")->Arg (32)->Arg (2048)->Unit (benchmark::kMillisecond);
 BENCHMARK (renderIdleInCallsOf)->ArgName ("block")->Arg (32)->Arg (2048)->Unit (benchmark::kMillisecond);
