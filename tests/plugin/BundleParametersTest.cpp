@@ -1,6 +1,10 @@
 #include "plugin/BundleFixture.h"
 
+#include "tools/hostkit/StateParameters.h"
+
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace BundleParametersTest
 {
@@ -326,6 +330,21 @@ TEST (BundleParameters, EveryShownTextTypedBackShowsTheSameText)
                 ADD_FAILURE() << info.name << ": \"" << shown << "\" (at " << value << ") typed back shows \""
                               << parameter->getCurrentValueAsText() << "\"";
         }
+    }
+}
+
+TEST (BundleParameters, AnInstanceReleasedWhileItTellsTheHostOfAChangeEndsCleanly)
+{
+    // A restored pitch-bend range is a change the host cannot automate, so
+    // the plug-in's own message thread tells the host of it, which visits
+    // every parameter's info; the host may release the instance meanwhile.
+    // Rounds end at staggered moments to meet that visit anywhere.
+    for (int round = 0; round < 12; ++round)
+    {
+        auto plugin = loadBuiltBundle();
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (setParameterInState (*plugin, "Pitch Bend Range", juce::String (1 + round % 12)).wasOk());
+        std::this_thread::sleep_for (std::chrono::milliseconds (round % 8));
     }
 }
 
