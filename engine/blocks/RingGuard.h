@@ -132,6 +132,10 @@ public:
         how many. */
     std::size_t clearSlice (int writePosition, std::size_t maxSamples) noexcept
     {
+        // Without memory there are no slots to point at.
+        if (buffer.empty())
+            return 0;
+
         const auto maxSlots = (int) std::min (maxSamples, (std::size_t) length);
         const auto cleared = (std::size_t) clearing.clearSlice (slots(), writePosition, maxSlots, guardSlots);
         clearedSamples += cleared;
