@@ -130,9 +130,21 @@ public:
             if (restingDry)
             {
                 // Nothing moves until an arming call, none of which come
-                // while a block renders.
+                // while a block renders: process's resting branch with its
+                // flag and fade read once (the samples could alias them).
+                const bool slots = anySlot;
+                const auto fade = orderRamp.getValue();
                 for (int i = 0; i < numSamples; ++i)
-                    process (left[i], right[i], [] (int, float&, float&) noexcept {});
+                {
+                    float l = left[i], r = right[i];
+                    if (slots)
+                    {
+                        l = l + (l - l) * 0.0f;
+                        r = r + (r - r) * 0.0f;
+                    }
+                    left[i] = l * fade;
+                    right[i] = r * fade;
+                }
                 return;
             }
 

@@ -32,6 +32,17 @@ public:
         processChannel (right, shownRight, rightSample);
     }
 
+    /** process for a block of sample pairs, publishing the peak and the hold
+        once, as they stand after the last pair: the same values as process
+        pair by pair, which the display reads only between blocks anyway. */
+    void processBlock (const double* leftSamples, const double* rightSamples, int numSamples) noexcept
+    {
+        if (numSamples <= 0)
+            return;
+        processChannelBlock (left, shownLeft, leftSamples, numSamples);
+        processChannelBlock (right, shownRight, rightSamples, numSamples);
+    }
+
     /** Once per render call: a non-finite peak or hold value (an infinite
         sample would light every segment for ever) clears the meter, hold
         values included; returns whether it did. */
@@ -62,6 +73,26 @@ private:
 
     static void processChannel (Channel& channel, Shown& shown, double sample) noexcept
     {
+        follow (channel, sample);
+        shown.peak.store (channel.peak, std::memory_order_relaxed);
+        shown.hold.store (channel.hold, std::memory_order_relaxed);
+    }
+
+    // The channel's state in locals over the block (the samples could alias
+    // it), published once.
+    static void processChannelBlock (Channel& channel, Shown& shown, const double* samples, int numSamples) noexcept
+    {
+        Channel state = channel;
+        for (int i = 0; i < numSamples; ++i)
+            follow (state, samples[i]);
+        channel = state;
+        shown.peak.store (state.peak, std::memory_order_relaxed);
+        shown.hold.store (state.hold, std::memory_order_relaxed);
+    }
+
+    // One sample's peak and hold.
+    static void follow (Channel& channel, double sample) noexcept
+    {
         channel.peak = std::max (channel.peak, std::abs (sample));
 
         if (channel.peak > channel.hold)
@@ -76,9 +107,6 @@ private:
         channel.holdTimer -= 1.0;
         if (timerBefore <= 0.0)
             channel.hold *= decayPerSample;
-
-        shown.peak.store (channel.peak, std::memory_order_relaxed);
-        shown.hold.store (channel.hold, std::memory_order_relaxed);
     }
     float readLed (const Shown& shown, int segment) const noexcept;
 

@@ -742,9 +742,8 @@ bool VelmoraCore::renderFrames (double* left, double* right, int numFrames, bool
         const auto master = masterRamp.advance();
         left[i] = (double) insertLeft[(std::size_t) i] * gain * master;
         right[i] = (double) insertRight[(std::size_t) i] * gain * master;
-
-        meter.process (left[i], right[i]);
     }
+    meter.processBlock (left, right, numFrames);
 
     return clipped;
 }
@@ -754,9 +753,7 @@ void VelmoraCore::runInsert (int insert, float* left, float* right, int count, c
     insertsRunSinceCheck |= 1u << insert;
     switch (insert)
     {
-        case InsertChain::equalizer:
-            equalizer.processBlock (left, right, count);
-            break;
+        case InsertChain::equalizer: equalizer.processBlock (left, right, count); break;
         case InsertChain::delay:
             if (effectLinesSized)
                 for (int i = 0; i < count; ++i)

@@ -391,12 +391,17 @@ private:
         const double result = corrections[(size_t) correctionBase] + held;
 
         if (++correctionBase + kernelTaps > correctionLength)
-        {
-            for (int j = 0; j < kernelTaps - 1; ++j)
-                corrections[(size_t) j] = corrections[(size_t) (correctionBase + j)];
-            correctionBase = 0;
-        }
+            correctionBase = carryWindowBack (correctionBase);
         return result;
+    }
+
+    // The window's corrections from base on back to the array's start;
+    // returns the new base, 0.
+    int carryWindowBack (int base) noexcept
+    {
+        for (int j = 0; j < kernelTaps - 1; ++j)
+            corrections[(size_t) j] = corrections[(size_t) (base + j)];
+        return 0;
     }
 
     // The queued samples' steps through the cascade, stage by stage over all
@@ -412,19 +417,41 @@ private:
         std::array<double, maximumQueuedTicks> decimated;
         decimators.processBlock (stepValues.data(), ticks * 16, decimated.data());
 
+        // correctionsEnterWindow, addStep and leaveTick for each sample, with
+        // the window's position, the held ring's index and the last decimated
+        // value in locals over the run: the step's call could otherwise reach
+        // them, and they went through memory at every sample.
+        const double* kernel = &stepKernel[(size_t) (sixteenStepPosition * kernelTaps)];
+        const bool wide = cpu_features::hasAvx2();
+        int base = correctionBase, held = heldIndex;
+        double last = lastDecimated;
         int next = 0;
         for (int t = finishedTicks; t < queuedTicks; ++t)
         {
-            correctionsEnterWindow();
+            corrections[(size_t) (base + kernelTaps - 1)] = 0.0;
             if (completesDecimation[(size_t) t])
             {
                 const double v = decimated[(size_t) next++];
-                const double delta = v - lastDecimated;
-                lastDecimated = v;
-                addStep (delta, sixteenStepPosition);
+                const double delta = v - last;
+                last = v;
+                double* target = &corrections[(size_t) base];
+                if (wide)
+                    oscillator_avx2::addStep (target, kernel, delta);
+                else
+                    for (int j = 0; j < kernelTaps; ++j)
+                        target[j] += kernel[j] * delta;
             }
-            queuedOutputs[(size_t) t] = leaveTick();
+
+            const double heldValue = heldValues[(size_t) held];
+            heldValues[(size_t) held] = last;
+            held = held + 1 < kernelTaps ? held + 1 : 0;
+            queuedOutputs[(size_t) t] = corrections[(size_t) base] + heldValue;
+            if (++base + kernelTaps > correctionLength)
+                base = carryWindowBack (base);
         }
+        correctionBase = base;
+        heldIndex = held;
+        lastDecimated = last;
         finishedTicks = queuedTicks;
     }
 

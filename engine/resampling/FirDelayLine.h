@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/blocks/CpuFeatures.h"
+
 #include <cstddef>
 #include <emmintrin.h>
 #include <vector>
@@ -33,8 +35,19 @@ public:
     /** Sum over i = 0..n-1 of taps[i] times the i-th oldest of the last n samples.
         The products are summed in four interleaved partial sums (i mod 4), which
         are then added together, then the remaining taps in order: a fixed order,
-        so results are the same on every run, and two SSE2 lanes do the work. */
+        so results are the same on every run, and two SSE2 lanes do the work
+        (four AVX2 lanes where the processor has them: the same partial sums,
+        added in the same order, bit for bit). */
     double dot (const double* taps) const noexcept
+    {
+        if (cpu_features::hasAvx2())
+            return dotAvx2 (buffer.data() + writePosition, taps, tapCount);
+        return dotSse2 (taps);
+    }
+
+    /** dot on two SSE2 lanes whatever the processor, the form the AVX2 one
+        follows (kept callable so that tests hold the two against each other). */
+    double dotSse2 (const double* taps) const noexcept
     {
         const double* window = buffer.data() + writePosition;
         __m128d evenPairs = _mm_setzero_pd(), oddPairs = _mm_setzero_pd();
@@ -59,8 +72,16 @@ public:
     /** The same sum with taps interpolated between two tap sets:
         lower[i] + weight (upper[i] - lower[i]), formed as it is used, in the
         order of dot. One pass over the samples where two dot products would
-        make two. */
+        make two. On AVX2 four lanes, bit for bit as dot's. */
     double dotBetween (const double* lower, const double* upper, double weight) const noexcept
+    {
+        if (cpu_features::hasAvx2())
+            return dotBetweenAvx2 (buffer.data() + writePosition, lower, upper, weight, tapCount);
+        return dotBetweenSse2 (lower, upper, weight);
+    }
+
+    /** dotBetween on two SSE2 lanes whatever the processor (see dotSse2). */
+    double dotBetweenSse2 (const double* lower, const double* upper, double weight) const noexcept
     {
         const double* window = buffer.data() + writePosition;
         const __m128d weights = _mm_set1_pd (weight);
@@ -89,6 +110,12 @@ public:
     }
 
 private:
+    // The AVX2 forms (FirDelayLineAvx2.cpp) over the window of the last
+    // tapCount samples; call only where cpu_features::hasAvx2().
+    static double dotAvx2 (const double* window, const double* taps, int tapCount) noexcept;
+    static double dotBetweenAvx2 (const double* window, const double* lower, const double* upper, double weight,
+                                  int tapCount) noexcept;
+
     std::vector<double> buffer;
     int tapCount = 0;
     int writePosition = 0;

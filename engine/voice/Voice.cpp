@@ -25,6 +25,15 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+// The block renderer has a second form compiled for AVX2 (see renderBlockAvx2).
+#define VELMORA_VOICE_AVX2_BLOCK 1
+#define VELMORA_VOICE_INLINE __attribute__ ((always_inline)) inline
+#else
+#define VELMORA_VOICE_AVX2_BLOCK 0
+#define VELMORA_VOICE_INLINE inline
+#endif
+
 namespace
 {
 // The voice's smoothed values.
@@ -351,7 +360,11 @@ struct Voice::State
     // coefficients of the filter and the couplings follow with
     // setAudioPathCoefficients, which the block form defers until the frame's audio
     // path runs.
-    FrameControls advanceControls() noexcept
+    FrameControls advanceControls() noexcept { return advanceControlsInline(); }
+
+    // advanceControls as a body that renderBlock's forms take in: the AVX2
+    // form then encodes its arithmetic with three operands.
+    VELMORA_VOICE_INLINE FrameControls advanceControlsInline() noexcept
     {
         const double S0 = smoother.getValue (dcFilterFrequency);
         const double S1 = smoother.getValue (cutoffCurveValue);
@@ -600,6 +613,30 @@ struct Voice::State
 
     void renderBlock (double* output, int numFrames) noexcept
     {
+#if VELMORA_VOICE_AVX2_BLOCK
+        if (cpu_features::hasAvx2())
+        {
+            renderBlockAvx2 (output, numFrames);
+            return;
+        }
+#endif
+        renderBlockBody (output, numFrames);
+    }
+
+#if VELMORA_VOICE_AVX2_BLOCK
+    // The same body compiled for AVX2: the same operations in the same
+    // order (no fused multiply-add: the target adds none and the build
+    // contracts none), encoded with three operands, which spares most of
+    // the register copies of the two-operand form. Bit for bit the plain
+    // form.
+    __attribute__ ((target ("avx2"))) void renderBlockAvx2 (double* output, int numFrames) noexcept
+    {
+        renderBlockBody (output, numFrames);
+    }
+#endif
+
+    VELMORA_VOICE_INLINE void renderBlockBody (double* output, int numFrames) noexcept
+    {
         constexpr int maximumSamples = 2 * maximumBlockFrames;
         const int numSamples = 2 * numFrames;
 
@@ -609,7 +646,7 @@ struct Voice::State
         for (int frame = 0; frame < numFrames; ++frame)
         {
             smoother.step();
-            controls[(std::size_t) frame] = advanceControls();
+            controls[(std::size_t) frame] = advanceControlsInline();
             oscillator.queueTicks (0.0, 2);
         }
         finishCutoffs (controls.data(), numFrames);

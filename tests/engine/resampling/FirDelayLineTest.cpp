@@ -1,8 +1,11 @@
 #include "engine/resampling/FirDelayLine.h"
 
+#include "engine/blocks/CpuFeatures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -84,6 +87,42 @@ TEST (FirDelayLine, DotBetweenMatchesAPlainSumOverInterpolatedTaps)
                          (taps + 3) * 2.3e-16 * magnitude + 1e-300)
                 << taps;
             EXPECT_EQ (line.dotBetween (lower.data(), upper.data(), 0.0), line.dot (lower.data())) << taps;
+        }
+    }
+}
+
+TEST (FirDelayLine, TheFormTakenMatchesTheTwoLaneFormBitForBit)
+{
+    // On a processor with AVX2 dot and dotBetween take four lanes; each must
+    // give the two-lane SSE2 form's sum exactly, for counts below, at and
+    // between multiples of four, with samples and taps of mixed magnitudes.
+    if (! cpu_features::hasAvx2())
+        GTEST_SKIP() << "no AVX2: dot is the two-lane form itself";
+
+    std::mt19937 random (17);
+    std::uniform_real_distribution<double> value (-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent (-30, 30);
+    const auto mixed = [&] { return std::ldexp (value (random), exponent (random)); };
+
+    for (const int taps : { 1, 2, 3, 4, 5, 7, 8, 9, 64, 65, 66, 67, 128 })
+    {
+        FirDelayLine line;
+        line.init (taps);
+        std::vector<double> lower ((size_t) taps), upper ((size_t) taps);
+        for (int step = 0; step < 300; ++step)
+        {
+            line.push (mixed());
+            for (auto& c : lower)
+                c = mixed();
+            for (auto& c : upper)
+                c = mixed();
+            const double weight = 0.5 * (value (random) + 1.0);
+
+            const double wide = line.dot (lower.data()), twoLanes = line.dotSse2 (lower.data());
+            ASSERT_EQ (std::memcmp (&wide, &twoLanes, sizeof wide), 0) << taps << " taps, step " << step;
+            const double wideBetween = line.dotBetween (lower.data(), upper.data(), weight);
+            const double twoLanesBetween = line.dotBetweenSse2 (lower.data(), upper.data(), weight);
+            ASSERT_EQ (std::memcmp (&wideBetween, &twoLanesBetween, sizeof wide), 0) << taps << " taps, step " << step;
         }
     }
 }
