@@ -112,20 +112,24 @@ bool ChorusEffect::resetIfNotFinite() noexcept
 //==============================================================================
 void ChorusEffect::process (float& left, float& right) noexcept
 {
-    processOne (left, right, true);
+    processBlock (&left, &right, 1);
 }
 
 void ChorusEffect::processBlock (float* left, float* right, int numSamples) noexcept
 {
     // While the smoothed values rest, the rates and phase offsets they give
-    // stay as the first sample leaves them: only that sample takes them.
-    int i = 0;
-    for (; i < numSamples && smoother.isMoving(); ++i)
-        processOne (left[i], right[i], true);
-    if (i < numSamples)
-        followSmoothedRates();
-    for (; i < numSamples; ++i)
-        processOne (left[i], right[i], false);
+    // stay as the first resting sample takes them: later samples skip them.
+    bool ratesTaken = false;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const bool moving = smoother.isMoving();
+        if (! moving && ! ratesTaken)
+        {
+            followSmoothedRates();
+            ratesTaken = true;
+        }
+        processOne (left[i], right[i], moving);
+    }
 }
 
 void ChorusEffect::followSmoothedRates() noexcept
@@ -145,7 +149,8 @@ void ChorusEffect::followSmoothedRates() noexcept
     lfos[3].setPhaseOffset (pi * r[phaseOffsetD]);
 }
 
-inline void ChorusEffect::processOne (float& left, float& right, bool followRates) noexcept
+// Inlined into processBlock, its one caller: the sample loop makes no call.
+[[gnu::always_inline]] inline void ChorusEffect::processOne (float& left, float& right, bool followRates) noexcept
 {
     const double inLeft = left, inRight = right;
 

@@ -168,7 +168,7 @@ inline float Limiter::average (std::array<float, averageRingSize>& ring, float v
 
 void Limiter::process (float& left, float& right) noexcept
 {
-    processOne (left, right);
+    processBlock (&left, &right, 1);
 }
 
 void Limiter::processBlock (float* left, float* right, int numSamples) noexcept
@@ -177,7 +177,8 @@ void Limiter::processBlock (float* left, float* right, int numSamples) noexcept
         processOne (left[i], right[i]);
 }
 
-inline void Limiter::processOne (float& left, float& right) noexcept
+// Inlined into processBlock, its one caller: the sample loop makes no call.
+[[gnu::always_inline]] inline void Limiter::processOne (float& left, float& right) noexcept
 {
     threshold = threshold - (threshold - thresholdTarget) * thresholdSmoothing;
     if (std::abs (threshold - thresholdTarget) < settledDb)
