@@ -201,11 +201,26 @@ public:
         x = runStages<true> (0, x);
     }
 
-    BiquadType getType() const noexcept { return type; }
-    Sample getG() const noexcept { return g; }
-    Sample getDamping() const noexcept { return damping; }
-    Sample getH() const noexcept { return h; }
-    Sample getDeclickDecay() const noexcept { return declickDecay; }
+    BiquadType getType() const noexcept
+    {
+        return type;
+    }
+    Sample getG() const noexcept
+    {
+        return g;
+    }
+    Sample getDamping() const noexcept
+    {
+        return damping;
+    }
+    Sample getH() const noexcept
+    {
+        return h;
+    }
+    Sample getDeclickDecay() const noexcept
+    {
+        return declickDecay;
+    }
 
     // False once a non-finite sample has reached the states (then only
     // reset() brings the section back).
@@ -304,15 +319,20 @@ private:
         bool twoStage;
         Sample g, twoDamping, h, gainAeff, flushLevel;
     };
-    StageValues stageValues() const noexcept { return { type, twoStage, g, twoDamping, h, gainAeff, flushLevel }; }
+    StageValues stageValues() const noexcept
+    {
+        return { type, twoStage, g, twoDamping, h, gainAeff, flushLevel };
+    }
     template<bool clamped>
     static Sample runStagesOn (const StageValues& v, Sample x, Sample& first1, Sample& first2, Sample& second1,
                                Sample& second2) noexcept;
 
     // Output of one stage for the type code. sumLowHigh: low minus high
-    // gives lp + hp.
-    static Sample combine (BiquadType type, Sample x, Sample hp, Sample bp, Sample lp, Sample twoDamping, Sample a,
-                           bool sumLowHigh) noexcept;
+    // gives lp + hp. Always inlined: a call per sample and stage (the
+    // distortion's colour section runs on every sample at the voice's rate)
+    // costs more than the choice.
+    [[gnu::always_inline]] static Sample combine (BiquadType type, Sample x, Sample hp, Sample bp, Sample lp,
+                                                  Sample twoDamping, Sample a, bool sumLowHigh) noexcept;
 
     const SampleRateCoefficients* rates = &referenceRates();
     const PrewarpTable* prewarp = nullptr;
@@ -333,9 +353,9 @@ private:
 };
 
 template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
-Sample BasicBiquadFilter<Sample, numChannels, secondStageRule>::combine (BiquadType type, Sample x, Sample hp,
-                                                                         Sample bp, Sample lp, Sample twoDamping,
-                                                                         Sample a, bool sumLowHigh) noexcept
+inline Sample BasicBiquadFilter<Sample, numChannels, secondStageRule>::combine (BiquadType type, Sample x, Sample hp,
+                                                                                Sample bp, Sample lp, Sample twoDamping,
+                                                                                Sample a, bool sumLowHigh) noexcept
 {
     constexpr Sample one = 1, two = 2;
     switch (type)
@@ -445,7 +465,7 @@ inline void store (std::array<float, 2>& values, __m128 lanes) noexcept
 
 template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
 inline typename BasicBiquadFilter<Sample, numChannels, secondStageRule>::StageLanes
-    BasicBiquadFilter<Sample, numChannels, secondStageRule>::stageLanes() const noexcept
+BasicBiquadFilter<Sample, numChannels, secondStageRule>::stageLanes() const noexcept
 {
     // The products of coefficients alone are formed first in single
     // precision, as combine forms them.
@@ -503,7 +523,8 @@ inline __m128 BasicBiquadFilter<Sample, numChannels, secondStageRule>::stepLanes
         case BiquadType::bandReject: return _mm_sub_ps (x, _mm_mul_ps (c.first, bp));
         case BiquadType::lowMinusHigh: return sumLowHigh ? _mm_add_ps (lp, hp) : _mm_sub_ps (lp, hp);
         case BiquadType::bell: return _mm_add_ps (x, _mm_mul_ps (c.first, bp));
-        case BiquadType::lowShelf: return _mm_add_ps (_mm_add_ps (x, _mm_mul_ps (c.first, bp)), _mm_mul_ps (c.second, lp));
+        case BiquadType::lowShelf:
+            return _mm_add_ps (_mm_add_ps (x, _mm_mul_ps (c.first, bp)), _mm_mul_ps (c.second, lp));
         case BiquadType::highShelf:
             return _mm_add_ps (_mm_add_ps (_mm_mul_ps (c.first, x), _mm_mul_ps (c.second, bp)),
                                _mm_mul_ps (c.third, lp));
