@@ -201,26 +201,11 @@ public:
         x = runStages<true> (0, x);
     }
 
-    BiquadType getType() const noexcept
-    {
-        return type;
-    }
-    Sample getG() const noexcept
-    {
-        return g;
-    }
-    Sample getDamping() const noexcept
-    {
-        return damping;
-    }
-    Sample getH() const noexcept
-    {
-        return h;
-    }
-    Sample getDeclickDecay() const noexcept
-    {
-        return declickDecay;
-    }
+    BiquadType getType() const noexcept { return type; }
+    Sample getG() const noexcept { return g; }
+    Sample getDamping() const noexcept { return damping; }
+    Sample getH() const noexcept { return h; }
+    Sample getDeclickDecay() const noexcept { return declickDecay; }
 
     // False once a non-finite sample has reached the states (then only
     // reset() brings the section back).
@@ -319,20 +304,17 @@ private:
         bool twoStage;
         Sample g, twoDamping, h, gainAeff, flushLevel;
     };
-    StageValues stageValues() const noexcept
-    {
-        return { type, twoStage, g, twoDamping, h, gainAeff, flushLevel };
-    }
+    StageValues stageValues() const noexcept { return { type, twoStage, g, twoDamping, h, gainAeff, flushLevel }; }
     template<bool clamped>
     static Sample runStagesOn (const StageValues& v, Sample x, Sample& first1, Sample& first2, Sample& second1,
                                Sample& second2) noexcept;
 
     // Output of one stage for the type code. sumLowHigh: low minus high
-    // gives lp + hp. Always inlined: a call per sample and stage (the
-    // distortion's colour section runs on every sample at the voice's rate)
-    // costs more than the choice.
-    [[gnu::always_inline]] static Sample combine (BiquadType type, Sample x, Sample hp, Sample bp, Sample lp,
-                                                  Sample twoDamping, Sample a, bool sumLowHigh) noexcept;
+    // gives lp + hp. Always inlined (at its definition): a call per sample
+    // and stage (the distortion's colour section runs on every sample at the
+    // voice's rate) costs more than the choice.
+    static Sample combine (BiquadType type, Sample x, Sample hp, Sample bp, Sample lp, Sample twoDamping, Sample a,
+                           bool sumLowHigh) noexcept;
 
     const SampleRateCoefficients* rates = &referenceRates();
     const PrewarpTable* prewarp = nullptr;
@@ -353,9 +335,8 @@ private:
 };
 
 template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
-inline Sample BasicBiquadFilter<Sample, numChannels, secondStageRule>::combine (BiquadType type, Sample x, Sample hp,
-                                                                                Sample bp, Sample lp, Sample twoDamping,
-                                                                                Sample a, bool sumLowHigh) noexcept
+[[gnu::always_inline]] inline Sample BasicBiquadFilter<Sample, numChannels, secondStageRule>::combine (
+    BiquadType type, Sample x, Sample hp, Sample bp, Sample lp, Sample twoDamping, Sample a, bool sumLowHigh) noexcept
 {
     constexpr Sample one = 1, two = 2;
     switch (type)
@@ -465,7 +446,7 @@ inline void store (std::array<float, 2>& values, __m128 lanes) noexcept
 
 template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
 inline typename BasicBiquadFilter<Sample, numChannels, secondStageRule>::StageLanes
-BasicBiquadFilter<Sample, numChannels, secondStageRule>::stageLanes() const noexcept
+    BasicBiquadFilter<Sample, numChannels, secondStageRule>::stageLanes() const noexcept
 {
     // The products of coefficients alone are formed first in single
     // precision, as combine forms them.
@@ -523,8 +504,7 @@ inline __m128 BasicBiquadFilter<Sample, numChannels, secondStageRule>::stepLanes
         case BiquadType::bandReject: return _mm_sub_ps (x, _mm_mul_ps (c.first, bp));
         case BiquadType::lowMinusHigh: return sumLowHigh ? _mm_add_ps (lp, hp) : _mm_sub_ps (lp, hp);
         case BiquadType::bell: return _mm_add_ps (x, _mm_mul_ps (c.first, bp));
-        case BiquadType::lowShelf:
-            return _mm_add_ps (_mm_add_ps (x, _mm_mul_ps (c.first, bp)), _mm_mul_ps (c.second, lp));
+        case BiquadType::lowShelf: return _mm_add_ps (_mm_add_ps (x, _mm_mul_ps (c.first, bp)), _mm_mul_ps (c.second, lp));
         case BiquadType::highShelf:
             return _mm_add_ps (_mm_add_ps (_mm_mul_ps (c.first, x), _mm_mul_ps (c.second, bp)),
                                _mm_mul_ps (c.third, lp));

@@ -754,7 +754,9 @@ void VelmoraCore::runInsert (int insert, float* left, float* right, int count, c
     insertsRunSinceCheck |= 1u << insert;
     switch (insert)
     {
-        case InsertChain::equalizer: equalizer.processBlock (left, right, count); break;
+        case InsertChain::equalizer:
+            equalizer.processBlock (left, right, count);
+            break;
         case InsertChain::delay:
             if (effectLinesSized)
                 for (int i = 0; i < count; ++i)
