@@ -310,7 +310,9 @@ private:
                                Sample& second2) noexcept;
 
     // Output of one stage for the type code. sumLowHigh: low minus high
-    // gives lp + hp.
+    // gives lp + hp. Always inlined (at its definition): a call per sample
+    // and stage (the distortion's colour section runs on every sample at the
+    // voice's rate) costs more than the choice.
     static Sample combine (BiquadType type, Sample x, Sample hp, Sample bp, Sample lp, Sample twoDamping, Sample a,
                            bool sumLowHigh) noexcept;
 
@@ -333,9 +335,8 @@ private:
 };
 
 template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
-Sample BasicBiquadFilter<Sample, numChannels, secondStageRule>::combine (BiquadType type, Sample x, Sample hp,
-                                                                         Sample bp, Sample lp, Sample twoDamping,
-                                                                         Sample a, bool sumLowHigh) noexcept
+[[gnu::always_inline]] inline Sample BasicBiquadFilter<Sample, numChannels, secondStageRule>::combine (
+    BiquadType type, Sample x, Sample hp, Sample bp, Sample lp, Sample twoDamping, Sample a, bool sumLowHigh) noexcept
 {
     constexpr Sample one = 1, two = 2;
     switch (type)

@@ -766,13 +766,12 @@ void VelmoraCore::runInsert (int insert, float* left, float* right, int count, c
             break;
         case InsertChain::chorus:
             if (effectLinesSized)
-                for (int i = 0; i < count; ++i)
-                    chorus.process (left[i], right[i]);
+                chorus.processBlock (left, right, count);
             break;
         case InsertChain::limiter:
+            limiter.processBlock (left, right, count);
             for (int i = 0; i < count; ++i)
             {
-                limiter.process (left[i], right[i]);
                 left[i] *= makeUpGains[i];
                 right[i] *= makeUpGains[i];
             }

@@ -112,6 +112,46 @@ bool ChorusEffect::resetIfNotFinite() noexcept
 //==============================================================================
 void ChorusEffect::process (float& left, float& right) noexcept
 {
+    processBlock (&left, &right, 1);
+}
+
+void ChorusEffect::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    // While the smoothed values rest, the rates and phase offsets they give
+    // stay as the first resting sample takes them: later samples skip them.
+    bool ratesTaken = false;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const bool moving = smoother.isMoving();
+        if (! moving && ! ratesTaken)
+        {
+            followSmoothedRates();
+            ratesTaken = true;
+        }
+        processOne (left[i], right[i], moving);
+    }
+}
+
+void ChorusEffect::followSmoothedRates() noexcept
+{
+    // The rates glide, so the increments follow them while they move.
+    const auto& r = smoother.getValues();
+    for (int lfo = 0; lfo < 4; ++lfo)
+    {
+        const double rate = r[lfo < 2 ? rateA : rateB];
+        if (rate != lfos[(std::size_t) lfo].getFreeRate())
+        {
+            lfos[(std::size_t) lfo].setFreeRate (rate);
+            lfos[(std::size_t) lfo].updateRate();
+        }
+    }
+    lfos[1].setPhaseOffset (pi * r[stereoPhase]);
+    lfos[3].setPhaseOffset (pi * r[phaseOffsetD]);
+}
+
+// Inlined into processBlock, its one caller: the sample loop makes no call.
+[[gnu::always_inline]] inline void ChorusEffect::processOne (float& left, float& right, bool followRates) noexcept
+{
     const double inLeft = left, inRight = right;
 
     silence.markLeft (inLeft);
@@ -139,29 +179,12 @@ void ChorusEffect::process (float& left, float& right) noexcept
     bufferC[w] = bufferC[w + bufferLength] = writtenRight;
     bufferD[w] = bufferD[w + bufferLength] = writtenRight;
 
-    // The rates glide, so the increments follow them while they move.
+    if (followRates)
+        followSmoothedRates();
     auto& lfo1 = lfos[0];
     auto& lfo2 = lfos[1];
     auto& lfo3 = lfos[2];
     auto& lfo4 = lfos[3];
-    for (auto* lfo : { &lfo1, &lfo2 })
-    {
-        if (r[rateA] != lfo->getFreeRate())
-        {
-            lfo->setFreeRate (r[rateA]);
-            lfo->updateRate();
-        }
-    }
-    for (auto* lfo : { &lfo3, &lfo4 })
-    {
-        if (r[rateB] != lfo->getFreeRate())
-        {
-            lfo->setFreeRate (r[rateB]);
-            lfo->updateRate();
-        }
-    }
-    lfo2.setPhaseOffset (pi * r[stereoPhase]);
-    lfo4.setPhaseOffset (pi * r[phaseOffsetD]);
 
     const double t1 = lfo1.tick();
     const double t2 = lfo2.tick();

@@ -129,6 +129,9 @@ public:
 
     // audio thread: one stereo sample in place.
     void process (float& left, float& right) noexcept;
+    // audio thread: numSamples stereo samples in place, the same results as
+    // process on each pair in turn.
+    void processBlock (float* left, float* right, int numSamples) noexcept;
 
     // Once per render call: a non-finite value in the input filters (which
     // would stay there for ever) or the smoothed values resets the chorus
@@ -168,6 +171,12 @@ public:
 
 private:
     static constexpr int storedLength = 2 * bufferLength;
+
+    // process's body; followRates says whether the LFOs' rates and phase
+    // offsets are to be taken from the smoothed values (needless while
+    // they rest, once taken).
+    inline void processOne (float& left, float& right, bool followRates) noexcept;
+    void followSmoothedRates() noexcept;
 
     const Limits limits;
     const SampleRateCoefficients* coreRates = &referenceRates();

@@ -10,7 +10,6 @@ constexpr double twoPi = 2.0 * pi;
 
 constexpr float piSingle = (float) pi;
 constexpr float halfPiSingle = (float) (pi / 2.0);
-constexpr float quarterPiSingle = (float) (pi / 4.0);
 constexpr float threeHalfPiSingle = (float) (3.0 * pi / 2.0);
 constexpr float twoPiSingle = (float) twoPi;
 constexpr float twoOverPiSingle = (float) (2.0 / pi);
@@ -79,7 +78,7 @@ float LFO::waveformValue (double phaseRadians) noexcept
     switch (waveform)
     {
         case triangle: return triangleValue (d);
-        case sine: return std::sin (d - quarterPiSingle);
+        case sine: return std::sin (d - sineShiftSingle);
         case square: return d < piSingle ? 1.0f : -1.0f;
         case fallingSaw: return (twoPiSingle - d) / piSingle - 1.0f;
         case risingSaw: return d / piSingle - 1.0f;
@@ -156,11 +155,6 @@ void LFO::setOutputTime (double timeFactor) noexcept
     // Above 1 the smoother would overshoot, above 2 it would diverge.
     outputTime = std::max (0.0, finiteOrZero (timeFactor));
     outputCoefficient = std::min (1.0, outputTime * rateSet->rateScaleCorrected);
-}
-
-void LFO::setPhaseOffset (double radians) noexcept
-{
-    offsetTarget = finiteOrZero (radians);
 }
 
 void LFO::setPhase (double radians) noexcept

@@ -120,8 +120,9 @@ public:
     void setStepValue (int index, float value) noexcept;
     // Output smoothing time factor; the coefficient is recomputed at once.
     void setOutputTime (double timeFactor) noexcept;
-    // Target of the phase offset, radians (a NaN counts as 0).
-    void setPhaseOffset (double radians) noexcept;
+    // Target of the phase offset, radians (a NaN or an infinity counts as 0).
+    // Inline: the chorus sets two offsets per sample while they glide.
+    void setPhaseOffset (double radians) noexcept { offsetTarget = std::isfinite (radians) ? radians : 0.0; }
     // Radians (a NaN counts as 0).
     void setPhase (double radians) noexcept;
 
@@ -135,6 +136,9 @@ public:
     float getLastRandom() const noexcept { return lastRandom; }
 
 private:
+    // pi / 4 in single precision: the sine's shift.
+    static constexpr float sineShiftSingle = (float) (3.14159265358979323846 / 4.0);
+
     float waveformValue (double d) noexcept;
 
     const SampleRateCoefficients* rateSet = &referenceRates();
@@ -185,7 +189,8 @@ inline float LFO::tick() noexcept
             d -= twoPi;
     }
 
-    float y = waveformValue (d);
+    // The chorus's waveform is taken here, without the call and the choice.
+    float y = waveform == sine ? std::sin ((float) d - sineShiftSingle) : waveformValue (d);
     if (inverted)
         y = -y;
 

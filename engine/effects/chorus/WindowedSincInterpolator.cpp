@@ -24,9 +24,23 @@ constexpr double pi = 3.14159265358979323846;
 constexpr int numTaps = WindowedSincInterpolator::numTaps;
 static_assert (numTaps % 4 == 0, "taps are taken four at a time");
 
-__attribute__ ((target ("avx2"))) void sumFourVoices (const double* const rowOf[4], const double* const samplesOf[4],
-                                                      double results[4]) noexcept
+constexpr int numPhases = WindowedSincInterpolator::numPhases;
+
+// The whole read in one AVX2 function: each voice's row and window are found
+// as locate finds them, then their products summed tap by tap.
+__attribute__ ((target ("avx2"))) void readFourVoices (const double* rows, const double* const buffers[4],
+                                                       const double positions[4], double results[4]) noexcept
 {
+    const double* rowOf[4];
+    const double* samplesOf[4];
+    for (int v = 0; v < 4; ++v)
+    {
+        const int i = (int) positions[v];
+        const int p = (int) (numPhases * (positions[v] - (double) i));
+        rowOf[v] = rows + numTaps * p;
+        samplesOf[v] = buffers[v] + (i - (numTaps - 1));
+    }
+
     __m256d sums = _mm256_setzero_pd();
     for (int k = 0; k < numTaps; k += 4)
     {
@@ -52,10 +66,7 @@ void WindowedSincInterpolator::readFourAvx2 (const double* const buffers[4], con
                                              double results[4]) const noexcept
 {
 #if VELMORA_HAS_AVX2_FORMS
-    const double* rowOf[4];
-    const double* samplesOf[4];
-    locate (buffers, positions, rowOf, samplesOf);
-    sumFourVoices (rowOf, samplesOf, results);
+    readFourVoices (rows, buffers, positions, results);
 #else
     readFourSeparately (buffers, positions, results);
 #endif

@@ -2,6 +2,7 @@
 
 #include "engine/blocks/ReferenceRates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -50,6 +51,7 @@ public:
     // exponential lies in 0..1 and a threshold of 0 dB gives a make-up gain of 1.
     void setThreshold (double thresholdDb) noexcept;
 
+    // Inline: the distortion runs it on every sample at the voice's rate.
     void process (double& x) noexcept;
 
     static double makeupForThreshold (double thresholdDb) noexcept;
@@ -60,6 +62,27 @@ public:
     bool isStateFinite() const noexcept { return std::isfinite (envelope + threshold + makeup); }
 
 private:
+    static constexpr double fullScale = 32767.0;
+    static constexpr double gainTablePositionsPerDb = -819.2000122070312;
+
+    // The three followers (threshold, make-up and envelope) approach their
+    // goal geometrically and never reach a goal of 0: they would sink into
+    // subnormal numbers and stay there. Within this distance they take the
+    // goal exactly, a change far below a thousandth of a dB.
+    static constexpr double snapDistance = 1.0e-12;
+
+    static double snapped (double next, double goal) noexcept
+    {
+        return std::abs (next - goal) < snapDistance ? goal : next;
+    }
+
+    // A follower that holds its goal (the same value, the same sign of zero)
+    // stays there: the step would give the goal again.
+    static bool holds (double value, double goal) noexcept
+    {
+        return value == goal && std::signbit (value) == std::signbit (goal);
+    }
+
     const SampleRateCoefficients* rates = &referenceRates();
     double envelope = 0.0;
     double slope = 0.1;
@@ -77,3 +100,31 @@ private:
     const std::vector<double>& dbTable; // shared by every instance
     const std::vector<double>& gainTable;
 };
+
+inline void DistortionDynamics::process (double& x) noexcept
+{
+    if (! holds (threshold, targetThreshold))
+        threshold = snapped (threshold - (threshold - targetThreshold) * thresholdCoef, targetThreshold);
+
+    // Written as min (1, |x|): a NaN sample then reads the last entry instead of
+    // converting a NaN to an index. over stays finite, so the envelope does too.
+    const double magnitude = std::min (1.0, std::abs (x));
+    const double over = std::max (0.0, dbTable[(std::size_t) (int) (magnitude * fullScale)] - threshold);
+
+    const double coef = over > envelope ? attackCoef : releaseCoef;
+    envelope = snapped ((envelope - over) * coef + over, over);
+
+    // The envelope lies between 0 and the largest over (40 dB with the unit's
+    // thresholds), so the position is never negative.
+    const double position = (slope - 1.0) * envelope * gainTablePositionsPerDb;
+    const int index = std::min (tableSize - 1, (int) position);
+    double g = gainTable[(std::size_t) index];
+
+    if (! smoothMakeup)
+        makeup = makeupTarget;
+    else if (! holds (makeup, makeupTarget))
+        makeup = snapped (makeup - (makeup - makeupTarget) * makeupCoef, makeupTarget);
+    g = g * makeup;
+
+    x = g * x;
+}

@@ -130,7 +130,9 @@ void ExtendedDistortion::setTiltCorners() noexcept
 }
 
 //==============================================================================
-ExtendedDistortion::Smoothed ExtendedDistortion::stepSmoothedValues() noexcept
+// The steps of a sample are inlined into process and processBlock: at the
+// voice's rate their calls would cost about as much as their work.
+[[gnu::always_inline]] inline ExtendedDistortion::Smoothed ExtendedDistortion::stepSmoothedValues() noexcept
 {
     smoother.step();
     const Smoothed values { smoother.getValue (colourValue), smoother.getValue (drivePercentValue),
@@ -140,7 +142,7 @@ ExtendedDistortion::Smoothed ExtendedDistortion::stepSmoothedValues() noexcept
     return values;
 }
 
-void ExtendedDistortion::processBeforeModel (double& x) noexcept
+[[gnu::always_inline]] inline void ExtendedDistortion::processBeforeModel (double& x) noexcept
 {
     if (tiltActive)
     {
@@ -196,7 +198,7 @@ void ExtendedDistortion::processModel (double& x, const Smoothed& values) noexce
     }
 }
 
-double ExtendedDistortion::driveDiode (double x, const Smoothed& values) noexcept
+[[gnu::always_inline]] inline double ExtendedDistortion::driveDiode (double x, const Smoothed& values) noexcept
 {
     // A gain of 0..+100 dB and the bias offset, which finishDiode takes off
     // again after the clipper so that only its asymmetry remains.
@@ -211,14 +213,15 @@ void ExtendedDistortion::finishDiode (double& x, const Smoothed& values) noexcep
     blendAndCompensate (x, highPassed, values);
 }
 
-void ExtendedDistortion::blendAndCompensate (double& x, double highPassed, const Smoothed& values) noexcept
+[[gnu::always_inline]] inline void ExtendedDistortion::blendAndCompensate (double& x, double highPassed,
+                                                                           const Smoothed& values) noexcept
 {
     // blendColour's blend, the colour section having run.
     x = x + ((2.0 * values.colour - 1.0) * colourRange) * highPassed;
     x = x * cachedGain (compensationGain, values.driveCompensation);
 }
 
-void ExtendedDistortion::processAfterModel (double& x) noexcept
+[[gnu::always_inline]] inline void ExtendedDistortion::processAfterModel (double& x) noexcept
 {
     if (dynamicsPost == 1)
         dynamics.process (x);

@@ -23,6 +23,9 @@ constexpr float maximumLevel = 1.0e30f;
 // inaudible, so they land on it.
 constexpr float settledDb = 1.0e-6f;
 constexpr float silentEnvelopeDb = 1.0e-20f;
+// e^-17 (4.1e-8) is below 2^-24, half a unit in the last place of 1: below
+// this exponent 1 + e^x rounds to 1 in single precision.
+constexpr float kneeFloorExponent = -17.0f;
 
 float coefficientForMs (float milliseconds) noexcept
 {
@@ -150,7 +153,7 @@ void Limiter::setThresholdDb (float decibels) noexcept
     thresholdTarget = decibels;
 }
 
-float Limiter::average (std::array<float, averageRingSize>& ring, float value) noexcept
+inline float Limiter::average (std::array<float, averageRingSize>& ring, float value) noexcept
 {
     ring[(std::size_t) averagePos] = value;
     ring[(std::size_t) (averagePos + averageMirrorOffset)] = value;
@@ -164,6 +167,18 @@ float Limiter::average (std::array<float, averageRingSize>& ring, float value) n
 }
 
 void Limiter::process (float& left, float& right) noexcept
+{
+    processBlock (&left, &right, 1);
+}
+
+void Limiter::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        processOne (left[i], right[i]);
+}
+
+// Inlined into processBlock, its one caller: the sample loop makes no call.
+[[gnu::always_inline]] inline void Limiter::processOne (float& left, float& right) noexcept
 {
     threshold = threshold - (threshold - thresholdTarget) * thresholdSmoothing;
     if (std::abs (threshold - thresholdTarget) < settledDb)
@@ -180,8 +195,14 @@ void Limiter::process (float& left, float& right) noexcept
     float overshoot = (level > silenceLevel ? 20.0f * std::log10 (level) : silenceDb) - threshold;
 
     if (overshoot < kneeLimit)
+    {
+        // Far below the knee the exponential is under half a unit in the last
+        // place of 1, so the curve gives (1 - 2 / 1) x kneeLimit + kneeLimit,
+        // exactly 0; the exponential is taken only where it counts.
+        const float exponent = 2.0f * kneeWidth * (overshoot - kneeLimit);
         overshoot =
-            (1.0f - 2.0f / (std::exp (2.0f * kneeWidth * (overshoot - kneeLimit)) + 1.0f)) * kneeLimit + kneeLimit;
+            exponent < kneeFloorExponent ? 0.0f : (1.0f - 2.0f / (std::exp (exponent) + 1.0f)) * kneeLimit + kneeLimit;
+    }
 
     envelope = envelope - (envelope - overshoot) * (overshoot > envelope ? attackCoef : releaseCoef);
     if (envelope < silentEnvelopeDb)

@@ -79,6 +79,8 @@ public:
     /** One stereo sample in place: out = the input of 146 samples ago times
         the gain. */
     void process (float& left, float& right) noexcept;
+    /** process on each of numSamples pairs in turn, in place. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
 
     /** Once per render call: a non-finite input since the last call (it
         would still wait in the delay ring) or a non-finite envelope or
@@ -98,9 +100,10 @@ public:
     int getAverageLength() const noexcept { return averageLength; }
 
 private:
+    inline void processOne (float& left, float& right) noexcept;
     void updateCoefficients() noexcept;
     void updateAverageWindow() noexcept;
-    float average (std::array<float, averageRingSize>& ring, float value) noexcept;
+    inline float average (std::array<float, averageRingSize>& ring, float value) noexcept;
 
     const SampleRateCoefficients* rates = &referenceRates();
     // Shared by the process; built at the first construction of anything that

@@ -6,13 +6,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
 // The chorus processing one second of stereo noise at the engine's 44100 Hz,
-// fully wet with both voices, as the insert chain runs it (one call per
-// sample). Reported as the real-time factor: seconds of audio per second of
-// CPU. The LFO alone is timed per tick.
+// fully wet with both voices, one call per sample (first argument the mix in
+// percent; second 0), or in blocks of 32 pairs as the insert chain runs it
+// (second argument 1). Reported as the real-time factor: seconds of audio per
+// second of CPU. The LFO alone is timed per tick.
 namespace
 {
 constexpr int secondSamples = 44100;
@@ -47,8 +49,24 @@ void chorusOneSecond (benchmark::State& state)
         right[(size_t) n] = value (random);
     }
 
+    const bool inBlocks = state.range (1) != 0;
+    constexpr int blockSize = 32;
+    std::vector<float> blockLeft (blockSize), blockRight (blockSize);
     for (auto _ : state)
     {
+        if (inBlocks)
+        {
+            for (int start = 0; start < secondSamples; start += blockSize)
+            {
+                const int count = std::min (blockSize, secondSamples - start);
+                std::copy_n (left.begin() + start, count, blockLeft.begin());
+                std::copy_n (right.begin() + start, count, blockRight.begin());
+                chorus.processBlock (blockLeft.data(), blockRight.data(), count);
+                benchmark::DoNotOptimize (blockLeft.data());
+                benchmark::DoNotOptimize (blockRight.data());
+            }
+            continue;
+        }
         for (int n = 0; n < secondSamples; ++n)
         {
             float l = left[(size_t) n], r = right[(size_t) n];
@@ -79,5 +97,5 @@ void lfoTick (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (chorusOneSecond)->Arg (100)->Arg (50)->Unit (benchmark::kMillisecond);
+BENCHMARK (chorusOneSecond)->Args ({ 100, 0 })->Args ({ 50, 0 })->Args ({ 100, 1 })->Unit (benchmark::kMillisecond);
 BENCHMARK (lfoTick)->Arg (LFO::sine)->Arg (LFO::curvedTriangle)->Arg (LFO::randomHold);

@@ -60,6 +60,51 @@ void limiterSlotOneSecond (benchmark::State& state)
 
 BENCHMARK (limiterSlotOneSecond)->Arg (-1)->Arg (0)->Arg (1)->Arg (2)->Arg (3)->Unit (benchmark::kMillisecond);
 
+// The limiter alone over the same second in blocks of 32 pairs, as the core
+// runs it.
+namespace
+{
+void limiterInBlocksOneSecond (benchmark::State& state)
+{
+    const FlushDenormals flushDenormals;
+
+    SampleRateCoefficients rates;
+    Limiter limiter;
+    limiter.setKnee (0.5f);
+    limiter.setRatio (8.0f);
+    limiter.setAttackMs (1.0f);
+    limiter.setReleaseMs (100.0f);
+    limiter.setThresholdDb (-18.0f);
+    limiter.prepare (rates, 512);
+
+    constexpr int length = 44100, blockSize = 32;
+    std::vector<float> input (length);
+    for (int n = 0; n < length; ++n)
+        input[(size_t) n] = (0.2f + 0.8f * (float) ((n / 5512) % 2)) * (float) std::sin (0.05 * n);
+
+    std::vector<float> left (blockSize), right (blockSize);
+    for (auto _ : state)
+    {
+        for (int start = 0; start < length; start += blockSize)
+        {
+            const int count = std::min (blockSize, length - start);
+            for (int i = 0; i < count; ++i)
+            {
+                left[(size_t) i] = input[(size_t) (start + i)];
+                right[(size_t) i] = 0.7f * input[(size_t) (start + i)];
+            }
+            limiter.processBlock (left.data(), right.data(), count);
+            benchmark::DoNotOptimize (left.data());
+            benchmark::DoNotOptimize (right.data());
+        }
+    }
+
+    state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+}
+} // namespace
+
+BENCHMARK (limiterInBlocksOneSecond)->Unit (benchmark::kMillisecond);
+
 // The soft clipper alone over one second of loud stereo at 44100 Hz, one
 // pair at a time (second argument 0) or in blocks of 32 pairs as the core
 // calls it (1); first argument the quality.

@@ -16,8 +16,8 @@ namespace ChorusRobustnessTest
 
 // Extreme and random settings with silent, loud and constant input give
 // finite, bounded output free of subnormals, at each rate the core may hand
-// the chorus. (The chorus has no block interface: it takes one sample per
-// call, so there is no block length for its output to depend on.)
+// the chorus; a render in blocks of any length equals the render one sample
+// per call.
 namespace
 {
 using namespace chorus_test;
@@ -248,5 +248,58 @@ TEST (ChorusRobustness, SettingsTurnedDownLandOnZero)
     EXPECT_EQ (chorus.getLfo (1).getPhaseOffset(), 0.0);
 }
 } // namespace
+
+// processBlock over blocks of random lengths (0 to 100) gives the samples of
+// process, bit for bit, while the settings glide (moved between blocks) and
+// while they rest, and across the gate closing on silence and opening again.
+TEST (ChorusRobustness, BlocksOfAnyLengthEqualOneSampleACall)
+{
+    SampleRateCoefficients rates;
+    rates.init (44100.0);
+    ChorusEffect single { BlockLimits::chorus }, blocked { BlockLimits::chorus };
+    for (auto* chorus : { &single, &blocked })
+    {
+        chorus->prepare (rates, 0);
+        chorus->setMix (0.7);
+        chorus->setFatness (0.8);
+    }
+
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::uniform_int_distribution<int> blockLength (0, 100);
+    std::uniform_real_distribution<double> knob (0.0, 1.0);
+    std::vector<float> left (100), right (100);
+    for (int n = 0, block = 0; n < 120000; ++block)
+    {
+        // Every 40th block moves the settings; for a stretch the input is silent.
+        if (block % 40 == 0)
+        {
+            const double rate = knob (random), depth = knob (random), phase = knob (random);
+            for (auto* chorus : { &single, &blocked })
+            {
+                chorus->setRateA (rate);
+                chorus->setRateB (rate);
+                chorus->setDepthA (depth);
+                chorus->setStereoSpatial (phase);
+            }
+        }
+        const bool silent = n > 50000 && n < 90000;
+        const int count = blockLength (random);
+        for (int i = 0; i < count; ++i)
+        {
+            left[(size_t) i] = silent ? 0.0f : noise (random);
+            right[(size_t) i] = silent ? 0.0f : noise (random);
+        }
+        std::vector<float> expectedLeft (left.begin(), left.begin() + count),
+            expectedRight (right.begin(), right.begin() + count);
+        for (int i = 0; i < count; ++i)
+            single.process (expectedLeft[(size_t) i], expectedRight[(size_t) i]);
+        blocked.processBlock (left.data(), right.data(), count);
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE (left[(size_t) i] == expectedLeft[(size_t) i] && right[(size_t) i] == expectedRight[(size_t) i])
+                << "sample " << n + i;
+        n += count;
+    }
+}
 
 } // namespace ChorusRobustnessTest

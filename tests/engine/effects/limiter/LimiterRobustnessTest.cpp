@@ -302,4 +302,62 @@ TEST (LimiterRobustness, SmallCapacityIsRaisedToHoldTheLookahead)
     }
 }
 
+// processBlock over blocks of random lengths gives the samples of process,
+// bit for bit, at corners of the settings, on input from far below the knee
+// to far above the threshold.
+TEST (LimiterRobustness, BlocksOfAnyLengthEqualOneSampleACall)
+{
+    const auto all = corners();
+    for (size_t c = 0; c < all.size(); c += 5)
+    {
+        SampleRateCoefficients rates;
+        Limiter single, blocked;
+        for (auto* limiter : { &single, &blocked })
+        {
+            apply (*limiter, all[c]);
+            limiter->prepare (rates, 512);
+        }
+
+        std::mt19937 random (41);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        std::uniform_int_distribution<int> blockLength (0, 70);
+        std::vector<float> left (70), right (70);
+        for (int n = 0; n < 20000;)
+        {
+            const int count = blockLength (random);
+            // The level sweeps 120 dB down and up again every 8000 samples.
+            for (int i = 0; i < count; ++i)
+            {
+                const float sweep = std::abs ((float) ((n + i) % 8000) / 4000.0f - 1.0f);
+                const float level = std::pow (10.0f, -5.0f + 6.0f * sweep);
+                left[(size_t) i] = level * noise (random);
+                right[(size_t) i] = level * noise (random);
+            }
+            std::vector<float> expectedLeft (left.begin(), left.begin() + count),
+                expectedRight (right.begin(), right.begin() + count);
+            for (int i = 0; i < count; ++i)
+                single.process (expectedLeft[(size_t) i], expectedRight[(size_t) i]);
+            blocked.processBlock (left.data(), right.data(), count);
+            for (int i = 0; i < count; ++i)
+                ASSERT_TRUE (left[(size_t) i] == expectedLeft[(size_t) i]
+                             && right[(size_t) i] == expectedRight[(size_t) i])
+                    << "corner " << c << ", sample " << n + i;
+            n += count;
+        }
+    }
+}
+
+// Far below the knee the curve 1 - 2 / (e^x + 1), scaled and lifted by the
+// knee limit, is exactly 0 in single precision: from an exponent of -17 down
+// e^x + 1 rounds to 1. The limiter takes 0 there without the exponential.
+TEST (LimiterRobustness, KneeFarBelowIsExactlyZero)
+{
+    for (const float kneeLimit : { 1.0f / 10.5f, 1.0f / 3.0f, 1.0f, 2.0f })
+        for (float exponent = -17.0f; exponent > -200.0f; exponent -= 0.37f)
+        {
+            const float curve = (1.0f - 2.0f / (std::exp (exponent) + 1.0f)) * kneeLimit + kneeLimit;
+            ASSERT_EQ (curve, 0.0f) << "exponent " << exponent << ", knee limit " << kneeLimit;
+        }
+}
+
 } // namespace LimiterRobustnessTest
