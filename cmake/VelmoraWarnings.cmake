@@ -6,7 +6,8 @@ function(velmora_target_defaults target)
     target_compile_options(${target} PRIVATE
         -Wall -Wextra -Wpedantic -Wshadow -Wstrict-aliasing -Wuninitialized -Wsign-compare
         -Wunreachable-code -Wcast-align -Wredundant-decls
-        -Wno-implicit-fallthrough -Wno-maybe-uninitialized -Wno-ignored-qualifiers -Wno-unused-parameter
+        -Wno-implicit-fallthrough -Wno-ignored-qualifiers -Wno-unused-parameter
+        $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>
         $<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual -Wreorder -Wzero-as-null-pointer-constant>)
 endfunction()
 

@@ -20,7 +20,11 @@ cmake --build "$build"
 # the plug-in and its host-level tests would not fit CI's time. The
 # build's own package key is small here: making a 2048-bit key in an
 # instrumented build takes minutes, and the reader does not depend on the size.
+# Clang builds this leg: it compiles the instrumented sources in about two
+# thirds of GCC's time, and its sanitizers see what GCC's do and more (a
+# pointer offset from null). The shipped plug-in stays GCC's.
 sanitize_build="$(VELMORA_BUILD_DIR="$build-sanitize" "$root/tools/configure.sh" \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCHMARKS=OFF \
     -DVELMORA_PACKAGE_KEY_BITS=512)"
 cmake --build "$sanitize_build" --target velmora_rates_tests velmora_engine_tests velmora_framework_tests \

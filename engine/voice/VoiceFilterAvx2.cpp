@@ -1,4 +1,5 @@
 #include "engine/voice/VoiceFilter.h"
+#include "engine/blocks/Avx2Attributes.h"
 
 #include <algorithm>
 
@@ -9,9 +10,6 @@
 // a build-wide flag, and no FMA). Each lane makes computeSet's operations in
 // its order, with the approximations' tan, so the sets are computeSet's bit
 // for bit.
-#define VELMORA_AVX2 __attribute__ ((target ("avx2")))
-// Lambdas inside such a function need the attribute of their own.
-#define VELMORA_AVX2_INLINE __attribute__ ((target ("avx2"), always_inline))
 
 namespace
 {
@@ -96,7 +94,7 @@ VELMORA_AVX2 bool VoiceFilter::computeFourSetsAvx2 (const double* f, const doubl
     const __m256d k = _mm256_mul_pd (_mm256_mul_pd (kCurve, r), _mm256_set1_pd (48.0));
 
     const auto n = (std::size_t) set;
-    const auto store = [n] (Values& values, __m256d lanes) noexcept VELMORA_AVX2_INLINE
+    const auto store = [n] (Values& values, __m256d lanes) VELMORA_AVX2_LAMBDA
     { _mm256_storeu_pd (values.data() + n, lanes); };
     for (std::size_t lane = 0; lane < 4; ++lane)
         sets.gain[n + lane] = gainFor (resonanceArgument[lane]);

@@ -1,5 +1,6 @@
 #include "engine/blocks/SampleGuards.h"
 #include "engine/effects/reverb/ReverbDelayUnit.h"
+#include "engine/blocks/Avx2Attributes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,9 +13,6 @@
 // build-wide flag). Each lane does the arithmetic of runAllpassTwoPairs's
 // lanes in its order (the build contracts no multiply-add), so the results
 // are those of the pairs run one after the other, bit for bit.
-#define VELMORA_AVX2 __attribute__ ((target ("avx2")))
-// Lambdas inside those functions need the attribute of their own.
-#define VELMORA_AVX2_INLINE __attribute__ ((target ("avx2"), always_inline))
 
 namespace
 {
@@ -69,13 +67,13 @@ VELMORA_AVX2 void ReverbDelayUnit::runAllpassChainLanes (ReverbDelayUnit* units,
         laneUnits[lane] = &units[2 * p];
         laneUnits[lane + 4] = &units[2 * p + 1];
     }
-    const auto eightLanes = [&laneUnits] (float ReverbDelayUnit::*member) noexcept VELMORA_AVX2_INLINE
+    const auto eightLanes = [&laneUnits] (float ReverbDelayUnit::*member) VELMORA_AVX2_LAMBDA
     {
         return _mm256_setr_ps (laneUnits[0]->*member, laneUnits[1]->*member, laneUnits[2]->*member,
                                laneUnits[3]->*member, laneUnits[4]->*member, laneUnits[5]->*member,
                                laneUnits[6]->*member, laneUnits[7]->*member);
     };
-    const auto eightSeeds = [&laneUnits] (std::uint32_t ReverbDelayUnit::*member) noexcept VELMORA_AVX2_INLINE
+    const auto eightSeeds = [&laneUnits] (std::uint32_t ReverbDelayUnit::*member) VELMORA_AVX2_LAMBDA
     {
         return _mm256_setr_epi32 ((int) (laneUnits[0]->*member), (int) (laneUnits[1]->*member),
                                   (int) (laneUnits[2]->*member), (int) (laneUnits[3]->*member),
@@ -153,7 +151,7 @@ VELMORA_AVX2 void ReverbDelayUnit::runAllpassChainLanes (ReverbDelayUnit* units,
     // After n steps of a run: the pairs in active move on, and one that
     // reached its line's end refreshes the copy in front of slot 0 and
     // starts again there (its float position too).
-    const auto advanceWrites = [&] (int n, int active) noexcept VELMORA_AVX2_INLINE
+    const auto advanceWrites = [&] (int n, int active) VELMORA_AVX2_LAMBDA
     {
         bool wrapped = false;
         for (int p = 0; p < numPairs; ++p)
@@ -178,7 +176,7 @@ VELMORA_AVX2 void ReverbDelayUnit::runAllpassChainLanes (ReverbDelayUnit* units,
     // and nothing of theirs is written. Known at compile time except in
     // blocks shorter than the chain (runtimeMask).
     constexpr int allPairs = (1 << numPairs) - 1;
-    const auto step = [&] (int s, auto glides, auto activePairs, int runtimeMask) noexcept VELMORA_AVX2_INLINE
+    const auto step = [&] (int s, auto glides, auto activePairs, int runtimeMask) VELMORA_AVX2_LAMBDA
     {
         constexpr int pairs = decltype (activePairs)::value;
         constexpr bool partial = pairs != allPairs;
@@ -256,7 +254,7 @@ VELMORA_AVX2 void ReverbDelayUnit::runAllpassChainLanes (ReverbDelayUnit* units,
         output = flushBelowEightLanes (_mm256_xor_ps (u, signMask), level);
 
         const __m128 vLeft = _mm256_castps256_ps128 (v), vRight = _mm256_extractf128_ps (v, 1);
-        const auto write = [&] (auto pairConstant) noexcept VELMORA_AVX2_INLINE
+        const auto write = [&] (auto pairConstant) VELMORA_AVX2_LAMBDA
         {
             constexpr int p = decltype (pairConstant)::value;
             if constexpr (p < numPairs && (atRuntime || (pairs & (1 << p)) != 0))
@@ -306,7 +304,7 @@ VELMORA_AVX2 void ReverbDelayUnit::runAllpassChainLanes (ReverbDelayUnit* units,
         }
     };
 
-    const auto run = [&] (auto glides) noexcept VELMORA_AVX2_INLINE
+    const auto run = [&] (auto glides) VELMORA_AVX2_LAMBDA
     {
         if (numSamples < numPairs)
         {
@@ -325,7 +323,7 @@ VELMORA_AVX2 void ReverbDelayUnit::runAllpassChainLanes (ReverbDelayUnit* units,
         }
 
         // The first steps start the pairs one after the other.
-        const auto startingStep = [&] (auto stepConstant) noexcept VELMORA_AVX2_INLINE
+        const auto startingStep = [&] (auto stepConstant) VELMORA_AVX2_LAMBDA
         {
             constexpr int s = decltype (stepConstant)::value;
             if constexpr (s < numPairs - 1)
@@ -354,7 +352,7 @@ VELMORA_AVX2 void ReverbDelayUnit::runAllpassChainLanes (ReverbDelayUnit* units,
         }
 
         // The last steps finish them one after the other.
-        const auto finishingStep = [&] (auto stepConstant) noexcept VELMORA_AVX2_INLINE
+        const auto finishingStep = [&] (auto stepConstant) VELMORA_AVX2_LAMBDA
         {
             constexpr int e = decltype (stepConstant)::value;
             if constexpr (e < numPairs - 1)
@@ -375,7 +373,7 @@ VELMORA_AVX2 void ReverbDelayUnit::runAllpassChainLanes (ReverbDelayUnit* units,
         run (std::true_type {});
 
     alignas (32) float values[8];
-    const auto store = [&] (__m256 lanes, float ReverbDelayUnit::*member) noexcept VELMORA_AVX2_INLINE
+    const auto store = [&] (__m256 lanes, float ReverbDelayUnit::*member) VELMORA_AVX2_LAMBDA
     {
         _mm256_store_ps (values, lanes);
         for (int p = 0; p < numPairs; ++p)
