@@ -3,6 +3,7 @@
 #include "engine/effects/chorus/LFO.h"
 #include "rates/SampleRateCoefficients.h"
 #include "support/FlushDenormals.h"
+#include "support/StereoBlocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,15 +57,7 @@ void chorusOneSecond (benchmark::State& state)
     {
         if (inBlocks)
         {
-            for (int start = 0; start < secondSamples; start += blockSize)
-            {
-                const int count = std::min (blockSize, secondSamples - start);
-                std::copy_n (left.begin() + start, count, blockLeft.begin());
-                std::copy_n (right.begin() + start, count, blockRight.begin());
-                chorus.processBlock (blockLeft.data(), blockRight.data(), count);
-                benchmark::DoNotOptimize (blockLeft.data());
-                benchmark::DoNotOptimize (blockRight.data());
-            }
+            processInBlocks (chorus, left, right, blockSize, blockLeft, blockRight);
             continue;
         }
         for (int n = 0; n < secondSamples; ++n)

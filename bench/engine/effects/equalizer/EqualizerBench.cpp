@@ -1,6 +1,7 @@
 #include "engine/core/BlockLimits.h"
 #include "engine/effects/equalizer/Equalizer.h"
 #include "support/FlushDenormals.h"
+#include "support/StereoBlocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,23 +67,13 @@ void equalizerOneSecondInBlocks (benchmark::State& state)
     prepareBands (eq, rates);
     constexpr int length = 44100, blockSize = 512;
     const auto input = sweep (length);
+    std::vector<float> inputRight (input);
+    for (auto& sample : inputRight)
+        sample = -sample;
     std::vector<float> left (blockSize), right (blockSize);
 
     for (auto _ : state)
-    {
-        for (int start = 0; start < length; start += blockSize)
-        {
-            const int count = std::min (blockSize, length - start);
-            for (int i = 0; i < count; ++i)
-            {
-                left[(size_t) i] = input[(size_t) (start + i)];
-                right[(size_t) i] = -input[(size_t) (start + i)];
-            }
-            eq.processBlock (left.data(), right.data(), count);
-            benchmark::DoNotOptimize (left.data());
-            benchmark::DoNotOptimize (right.data());
-        }
-    }
+        processInBlocks (eq, input, inputRight, blockSize, left, right);
 
     state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
 }

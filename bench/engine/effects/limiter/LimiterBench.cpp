@@ -2,6 +2,7 @@
 #include "engine/effects/limiter/Limiter.h"
 #include "engine/effects/limiter/SoftClip.h"
 #include "support/FlushDenormals.h"
+#include "support/StereoBlocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,25 @@
 // real-time factor: seconds of audio per second of CPU.
 namespace
 {
+void prepareLimiter (Limiter& limiter, const SampleRateCoefficients& rates)
+{
+    limiter.setKnee (0.5f);
+    limiter.setRatio (8.0f);
+    limiter.setAttackMs (1.0f);
+    limiter.setReleaseMs (100.0f);
+    limiter.setThresholdDb (-18.0f);
+    limiter.prepare (rates, 512);
+}
+
+// Loud and soft in turns of an eighth of a second.
+std::vector<float> loudAndSoftSine (int length)
+{
+    std::vector<float> input ((size_t) length);
+    for (int n = 0; n < length; ++n)
+        input[(size_t) n] = (0.2f + 0.8f * (float) ((n / 5512) % 2)) * (float) std::sin (0.05 * n);
+    return input;
+}
+
 void limiterSlotOneSecond (benchmark::State& state)
 {
     const FlushDenormals flushDenormals;
@@ -22,20 +42,13 @@ void limiterSlotOneSecond (benchmark::State& state)
     const auto quality = (int) state.range (0);
     SampleRateCoefficients rates;
     Limiter limiter;
-    limiter.setKnee (0.5f);
-    limiter.setRatio (8.0f);
-    limiter.setAttackMs (1.0f);
-    limiter.setReleaseMs (100.0f);
-    limiter.setThresholdDb (-18.0f);
-    limiter.prepare (rates, 512);
+    prepareLimiter (limiter, rates);
     SoftClip<float> clipper { BlockLimits::initialQuality };
     clipper.setQuality (quality);
     constexpr float makeUp = 3.98f;
 
     constexpr int length = 44100;
-    std::vector<float> input (length);
-    for (int n = 0; n < length; ++n)
-        input[(size_t) n] = (0.2f + 0.8f * (float) ((n / 5512) % 2)) * (float) std::sin (0.05 * n);
+    const auto input = loudAndSoftSine (length);
 
     for (auto _ : state)
     {
@@ -70,34 +83,17 @@ void limiterInBlocksOneSecond (benchmark::State& state)
 
     SampleRateCoefficients rates;
     Limiter limiter;
-    limiter.setKnee (0.5f);
-    limiter.setRatio (8.0f);
-    limiter.setAttackMs (1.0f);
-    limiter.setReleaseMs (100.0f);
-    limiter.setThresholdDb (-18.0f);
-    limiter.prepare (rates, 512);
+    prepareLimiter (limiter, rates);
 
     constexpr int length = 44100, blockSize = 32;
-    std::vector<float> input (length);
-    for (int n = 0; n < length; ++n)
-        input[(size_t) n] = (0.2f + 0.8f * (float) ((n / 5512) % 2)) * (float) std::sin (0.05 * n);
+    const auto input = loudAndSoftSine (length);
 
+    std::vector<float> inputRight (input);
+    for (auto& sample : inputRight)
+        sample *= 0.7f;
     std::vector<float> left (blockSize), right (blockSize);
     for (auto _ : state)
-    {
-        for (int start = 0; start < length; start += blockSize)
-        {
-            const int count = std::min (blockSize, length - start);
-            for (int i = 0; i < count; ++i)
-            {
-                left[(size_t) i] = input[(size_t) (start + i)];
-                right[(size_t) i] = 0.7f * input[(size_t) (start + i)];
-            }
-            limiter.processBlock (left.data(), right.data(), count);
-            benchmark::DoNotOptimize (left.data());
-            benchmark::DoNotOptimize (right.data());
-        }
-    }
+        processInBlocks (limiter, input, inputRight, blockSize, left, right);
 
     state.counters["realtime_factor"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
 }

@@ -2,6 +2,7 @@
 #include "engine/effects/chorus/ChorusEffect.h"
 
 #include "ChorusTestSupport.h"
+#include "support/BlockFormCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -290,14 +291,8 @@ TEST (ChorusRobustness, BlocksOfAnyLengthEqualOneSampleACall)
             left[(size_t) i] = silent ? 0.0f : noise (random);
             right[(size_t) i] = silent ? 0.0f : noise (random);
         }
-        std::vector<float> expectedLeft (left.begin(), left.begin() + count),
-            expectedRight (right.begin(), right.begin() + count);
-        for (int i = 0; i < count; ++i)
-            single.process (expectedLeft[(size_t) i], expectedRight[(size_t) i]);
-        blocked.processBlock (left.data(), right.data(), count);
-        for (int i = 0; i < count; ++i)
-            ASSERT_TRUE (left[(size_t) i] == expectedLeft[(size_t) i] && right[(size_t) i] == expectedRight[(size_t) i])
-                << "sample " << n + i;
+        ASSERT_TRUE (blockEqualsOnePairACall (single, blocked, left.data(), right.data(), count))
+            << "block from sample " << n;
         n += count;
     }
 }

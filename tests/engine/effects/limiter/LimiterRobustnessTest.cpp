@@ -1,6 +1,7 @@
 #include "engine/core/BlockLimits.h"
 #include "engine/effects/limiter/Limiter.h"
 #include "engine/effects/limiter/SoftClip.h"
+#include "support/BlockFormCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -333,15 +334,8 @@ TEST (LimiterRobustness, BlocksOfAnyLengthEqualOneSampleACall)
                 left[(size_t) i] = level * noise (random);
                 right[(size_t) i] = level * noise (random);
             }
-            std::vector<float> expectedLeft (left.begin(), left.begin() + count),
-                expectedRight (right.begin(), right.begin() + count);
-            for (int i = 0; i < count; ++i)
-                single.process (expectedLeft[(size_t) i], expectedRight[(size_t) i]);
-            blocked.processBlock (left.data(), right.data(), count);
-            for (int i = 0; i < count; ++i)
-                ASSERT_TRUE (left[(size_t) i] == expectedLeft[(size_t) i]
-                             && right[(size_t) i] == expectedRight[(size_t) i])
-                    << "corner " << c << ", sample " << n + i;
+            ASSERT_TRUE (blockEqualsOnePairACall (single, blocked, left.data(), right.data(), count))
+                << "corner " << c << ", block from sample " << n;
             n += count;
         }
     }
