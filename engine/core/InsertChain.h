@@ -71,18 +71,7 @@ public:
     {
         if (restingDry)
         {
-            // What the loop below computes when every slot rests dry (mix
-            // 0): x + (x - x) 0, which turns -0 into +0 and an infinity into
-            // NaN and changes nothing more when repeated, then the resting
-            // order fade.
-            if (anySlot)
-            {
-                left = left + (left - left) * 0.0f;
-                right = right + (right - right) * 0.0f;
-            }
-            const auto fade = orderRamp.getValue();
-            left *= fade;
-            right *= fade;
+            processResting (left, right, anySlot, orderRamp.getValue());
             return;
         }
 
@@ -135,16 +124,7 @@ public:
                 const bool slots = anySlot;
                 const auto fade = orderRamp.getValue();
                 for (int i = 0; i < numSamples; ++i)
-                {
-                    float l = left[i], r = right[i];
-                    if (slots)
-                    {
-                        l = l + (l - l) * 0.0f;
-                        r = r + (r - r) * 0.0f;
-                    }
-                    left[i] = l * fade;
-                    right[i] = r * fade;
-                }
+                    processResting (left[i], right[i], slots, fade);
                 return;
             }
 
@@ -238,6 +218,20 @@ private:
     FadeRamp orderRamp;
     int pendingOrder = defaultOrder, currentOrder = defaultOrder;
     std::array<int, 5> currentDigits = digitsOf (defaultOrder);
+    // What process computes when every slot rests dry (mix 0): x + (x - x) 0,
+    // which turns -0 into +0 and an infinity into NaN and changes nothing
+    // more when repeated, then the resting order fade.
+    static void processResting (float& left, float& right, bool anySlotRuns, float fade) noexcept
+    {
+        if (anySlotRuns)
+        {
+            left = left + (left - left) * 0.0f;
+            right = right + (right - right) * 0.0f;
+        }
+        left *= fade;
+        right *= fade;
+    }
+
     bool restingDry = false;
     bool anySlot = true; // the order runs at least one insert
 };

@@ -14,11 +14,6 @@ constexpr float threeHalfPiSingle = (float) (3.0 * pi / 2.0);
 constexpr float twoPiSingle = (float) twoPi;
 constexpr float twoOverPiSingle = (float) (2.0 / pi);
 
-double finiteOrZero (double x) noexcept
-{
-    return std::isfinite (x) ? x : 0.0;
-}
-
 int limitSteps (int numSteps) noexcept
 {
     return std::clamp (numSteps, 0, LFO::maximumSteps);

@@ -122,7 +122,7 @@ public:
     void setOutputTime (double timeFactor) noexcept;
     // Target of the phase offset, radians (a NaN or an infinity counts as 0).
     // Inline: the chorus sets two offsets per sample while they glide.
-    void setPhaseOffset (double radians) noexcept { offsetTarget = std::isfinite (radians) ? radians : 0.0; }
+    void setPhaseOffset (double radians) noexcept { offsetTarget = finiteOrZero (radians); }
     // Radians (a NaN counts as 0).
     void setPhase (double radians) noexcept;
 
@@ -136,6 +136,7 @@ public:
     float getLastRandom() const noexcept { return lastRandom; }
 
 private:
+    static double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
     // pi / 4 in single precision: the sine's shift.
     static constexpr float sineShiftSingle = (float) (3.14159265358979323846 / 4.0);
 
