@@ -141,6 +141,17 @@ private:
     // Whether every slot of the order is switched off and rests dry at 0,
     // and the order fade rests: nothing then moves until an arming call.
     void updateRestingDry() noexcept;
+    // Whether no ramp of the slots, nor the order fade, moves (or is about to
+    // swap the order): every sample then leaves the chain as it found it.
+    bool isSteady (const std::array<int, 5>& digits) const noexcept
+    {
+        if (orderRamp.isActive() || orderRamp.getState() == FadeRamp::holding)
+            return false;
+        for (const auto insert : digits)
+            if (insert >= 0 && ramps[(std::size_t) insert].isActive())
+                return false;
+        return true;
+    }
 
     // One stretch of processBlock, up to limit samples with one order and
     // the chain not at rest; returns how many it took.
@@ -153,6 +164,23 @@ private:
         std::array<float, maximumBlockSize> fades;
 
         int count = 0;
+        // With no ramp moving every sample of the stretch takes the same
+        // mixes, runs and fade, and nothing can swap the order or bring the
+        // chain to rest: they are taken once for all of it.
+        const bool steady = isSteady (digits);
+        if (steady)
+        {
+            for (std::size_t slot = 0; slot < digits.size(); ++slot)
+            {
+                if (digits[slot] < 0)
+                    continue;
+                const auto& ramp = ramps[(std::size_t) digits[slot]];
+                std::fill_n (runs[slot].begin(), limit, ramp.getState() != FadeRamp::holding);
+                std::fill_n (mixes[slot].begin(), limit, ramp.getValue());
+            }
+            std::fill_n (fades.begin(), limit, orderRamp.getValue());
+            count = limit;
+        }
         while (count < limit)
         {
             for (std::size_t slot = 0; slot < digits.size(); ++slot)
@@ -183,18 +211,26 @@ private:
             std::copy (right, right + count, dryRight.begin());
 
             const auto& slotRuns = runs[slot];
-            for (int start = 0; start < count;)
+            if (steady)
             {
-                if (! slotRuns[(std::size_t) start])
+                if (slotRuns[0])
+                    processRun (digits[slot], left, right, count);
+            }
+            else
+            {
+                for (int start = 0; start < count;)
                 {
-                    ++start;
-                    continue;
+                    if (! slotRuns[(std::size_t) start])
+                    {
+                        ++start;
+                        continue;
+                    }
+                    int end = start + 1;
+                    while (end < count && slotRuns[(std::size_t) end])
+                        ++end;
+                    processRun (digits[slot], left + start, right + start, end - start);
+                    start = end;
                 }
-                int end = start + 1;
-                while (end < count && slotRuns[(std::size_t) end])
-                    ++end;
-                processRun (digits[slot], left + start, right + start, end - start);
-                start = end;
             }
 
             for (int i = 0; i < count; ++i)
