@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/blocks/BiquadSeriesAvx2.h"
 #include "engine/blocks/BiquadType.h"
+#include "engine/blocks/CpuFeatures.h"
 #include "engine/blocks/PrewarpTable.h"
 #include "engine/blocks/ReferenceRates.h"
 #include "engine/blocks/SampleGuards.h"
@@ -189,6 +191,15 @@ public:
             process (left[i], right[i]);
     }
 
+    // Four sections in series over a block, each as its processBlock would
+    // run it after the one before: the same results. Single-stage bells on
+    // their own type (as the equalizer's bands run) go side by side on
+    // eight lanes where the processor has AVX2, each a sample behind the
+    // section before it.
+    template<int channels = numChannels, std::enable_if_t<channels == 2, int> = 0>
+    static void processFourInSeries (std::array<BasicBiquadFilter, 4>& sections, Sample* left, Sample* right,
+                                     int numSamples) noexcept;
+
     // As process, but each first integrator is fed the band-pass value limited
     // to -1..1, no declick offset is applied, and the second stage's low minus
     // high gives lp + hp.
@@ -201,11 +212,26 @@ public:
         x = runStages<true> (0, x);
     }
 
-    BiquadType getType() const noexcept { return type; }
-    Sample getG() const noexcept { return g; }
-    Sample getDamping() const noexcept { return damping; }
-    Sample getH() const noexcept { return h; }
-    Sample getDeclickDecay() const noexcept { return declickDecay; }
+    BiquadType getType() const noexcept
+    {
+        return type;
+    }
+    Sample getG() const noexcept
+    {
+        return g;
+    }
+    Sample getDamping() const noexcept
+    {
+        return damping;
+    }
+    Sample getH() const noexcept
+    {
+        return h;
+    }
+    Sample getDeclickDecay() const noexcept
+    {
+        return declickDecay;
+    }
 
     // False once a non-finite sample has reached the states (then only
     // reset() brings the section back).
@@ -304,7 +330,10 @@ private:
         bool twoStage;
         Sample g, twoDamping, h, gainAeff, flushLevel;
     };
-    StageValues stageValues() const noexcept { return { type, twoStage, g, twoDamping, h, gainAeff, flushLevel }; }
+    StageValues stageValues() const noexcept
+    {
+        return { type, twoStage, g, twoDamping, h, gainAeff, flushLevel };
+    }
     template<bool clamped>
     static Sample runStagesOn (const StageValues& v, Sample x, Sample& first1, Sample& first2, Sample& second1,
                                Sample& second2) noexcept;
@@ -446,7 +475,7 @@ inline void store (std::array<float, 2>& values, __m128 lanes) noexcept
 
 template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
 inline typename BasicBiquadFilter<Sample, numChannels, secondStageRule>::StageLanes
-    BasicBiquadFilter<Sample, numChannels, secondStageRule>::stageLanes() const noexcept
+BasicBiquadFilter<Sample, numChannels, secondStageRule>::stageLanes() const noexcept
 {
     // The products of coefficients alone are formed first in single
     // precision, as combine forms them.
@@ -504,7 +533,8 @@ inline __m128 BasicBiquadFilter<Sample, numChannels, secondStageRule>::stepLanes
         case BiquadType::bandReject: return _mm_sub_ps (x, _mm_mul_ps (c.first, bp));
         case BiquadType::lowMinusHigh: return sumLowHigh ? _mm_add_ps (lp, hp) : _mm_sub_ps (lp, hp);
         case BiquadType::bell: return _mm_add_ps (x, _mm_mul_ps (c.first, bp));
-        case BiquadType::lowShelf: return _mm_add_ps (_mm_add_ps (x, _mm_mul_ps (c.first, bp)), _mm_mul_ps (c.second, lp));
+        case BiquadType::lowShelf:
+            return _mm_add_ps (_mm_add_ps (x, _mm_mul_ps (c.first, bp)), _mm_mul_ps (c.second, lp));
         case BiquadType::highShelf:
             return _mm_add_ps (_mm_add_ps (_mm_mul_ps (c.first, x), _mm_mul_ps (c.second, bp)),
                                _mm_mul_ps (c.third, lp));
@@ -609,6 +639,53 @@ void BasicBiquadFilter<Sample, numChannels, secondStageRule>::processFrameLanes 
     biquad_lanes::store (declick, flushBelowLanes (_mm_mul_ps (offset, _mm_set1_ps (declickDecay)), level));
 }
 #endif
+
+template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
+template<int channels, std::enable_if_t<channels == 2, int>>
+void BasicBiquadFilter<Sample, numChannels, secondStageRule>::processFourInSeries (
+    std::array<BasicBiquadFilter, 4>& sections, Sample* left, Sample* right, int numSamples) noexcept
+{
+#if defined(__SSE2__)
+    // The lanes need three samples to fill and three to drain.
+    constexpr int skew = 3;
+    bool sideBySide = std::is_same_v<Sample, float> && numSamples > skew && cpu_features::hasAvx2();
+    for (const auto& section : sections)
+        sideBySide = sideBySide && section.type == BiquadType::bell && section.previousType == BiquadType::bell
+                     && ! section.twoStage;
+    if (sideBySide)
+    {
+        // Section k first takes the samples before the lanes reach it, the
+        // lanes then run each section a sample behind the one before, and
+        // section k ends with its last k samples.
+        for (int k = 0; k < skew; ++k)
+            sections[(std::size_t) k].processBlockLanes (left, right, skew - k);
+
+        std::array<biquad_series_avx2::BellSection, 4> lanes;
+        for (std::size_t k = 0; k < lanes.size(); ++k)
+        {
+            auto& section = sections[k];
+            const StageLanes c = section.stageLanes();
+            lanes[k] = { section.flushLevel,
+                         _mm_cvtss_f32 (c.g),
+                         _mm_cvtss_f32 (c.gPlusTwoDamping),
+                         _mm_cvtss_f32 (c.h),
+                         _mm_cvtss_f32 (c.first),
+                         section.declickDecay,
+                         &section.s1,
+                         &section.s2,
+                         &section.declick,
+                         &section.lastOutput };
+        }
+        biquad_series_avx2::runFourBells (lanes, left, right, skew, numSamples);
+
+        for (int k = 1; k <= skew; ++k)
+            sections[(std::size_t) k].processBlockLanes (left + numSamples - k, right + numSamples - k, k);
+        return;
+    }
+#endif
+    for (auto& section : sections)
+        section.processBlock (left, right, numSamples);
+}
 
 template<typename Sample, int numChannels, SecondStageLowMinusHigh secondStageRule>
 void BasicBiquadFilter<Sample, numChannels, secondStageRule>::processFrame (Frame& frame) noexcept

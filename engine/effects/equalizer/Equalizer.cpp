@@ -184,8 +184,7 @@ void Equalizer::processBlock (float* left, float* right, int numSamples) noexcep
 
         std::copy (left + i, left + i + run, inputLeft.begin());
         std::copy (right + i, right + i + run, inputRight.begin());
-        for (auto& band : bands)
-            band.processBlock (left + i, right + i, run);
+        StereoBiquadFilter::processFourInSeries (bands, left + i, right + i, run);
         for (int j = 0; j < run; ++j)
         {
             left[i + j] = flushSubnormal (left[i + j]);

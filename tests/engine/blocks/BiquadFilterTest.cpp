@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -662,6 +663,61 @@ TEST (StereoBiquadFilter, ABlockMatchesEachFrameInTurnBitForBit)
 TEST (BiquadFilter, ABlockMatchesEachSampleInTurnBitForBit)
 {
     checkBlocksMatchFrames<BiquadFilter>();
+}
+
+// Four stereo sections in series against each one's block in turn, bit for
+// bit: four bells at their own frequencies and gains (the side-by-side form),
+// blocks of 0 to 70 frames, values small enough to be flushed, a declick
+// offset still decaying from a change to the bell, and a change away from
+// it at the end, which starts from each section's last output.
+TEST (StereoBiquadFilter, FourSectionsInSeriesMatchEachInTurnBitForBit)
+{
+    std::array<StereoBiquadFilter, 4> inSeries, inTurn;
+    for (auto* sections : { &inSeries, &inTurn })
+    {
+        for (std::size_t k = 0; k < sections->size(); ++k)
+        {
+            auto& section = (*sections)[k];
+            section.prepare (referenceRates());
+            section.setFlushLevel (1.0e-30f);
+            section.setType (BiquadType::lowPass);
+            section.setGainDecibels (k % 2 == 0 ? 9.0f : -7.0f);
+            section.setFrequency (150.0f + 1300.0f * (float) k, 0.6f + 0.3f * (float) k);
+            section.reset();
+        }
+    }
+
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent (-140, 2), blockLength (0, 70);
+    std::vector<float> left (70), right (70);
+    for (int blockIndex = 0; blockIndex < 400; ++blockIndex)
+    {
+        // A new type on the block's first frame: to the bell early on, away
+        // from it in the last blocks.
+        const bool toBell = blockIndex == 3, awayFromBell = blockIndex == 390;
+        if (toBell || awayFromBell)
+            for (auto* sections : { &inSeries, &inTurn })
+                for (auto& section : *sections)
+                    section.setType (toBell ? BiquadType::bell : BiquadType::highShelf);
+
+        const int length = blockLength (random);
+        const bool tiny = (blockIndex / 20) % 3 == 2;
+        for (int i = 0; i < length; ++i)
+        {
+            left[(std::size_t) i] = tiny ? std::ldexp (value (random), exponent (random)) : value (random);
+            right[(std::size_t) i] = i % 7 == 0 ? 0.0f : value (random);
+        }
+        std::vector<float> expectedLeft = left, expectedRight = right;
+        StereoBiquadFilter::processFourInSeries (inSeries, left.data(), right.data(), length);
+        for (auto& section : inTurn)
+            section.processBlock (expectedLeft.data(), expectedRight.data(), length);
+
+        ASSERT_EQ (std::memcmp (left.data(), expectedLeft.data(), (std::size_t) length * sizeof (float)), 0)
+            << "block " << blockIndex;
+        ASSERT_EQ (std::memcmp (right.data(), expectedRight.data(), (std::size_t) length * sizeof (float)), 0)
+            << "block " << blockIndex;
+    }
 }
 
 } // namespace BiquadFilterTest
