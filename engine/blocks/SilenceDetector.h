@@ -2,7 +2,10 @@
 
 #include "rates/SampleRateCoefficients.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 // Tells a block when each side of its signal has been silent long enough to
 // stop processing: the voice (which is mono and uses the left side), the
@@ -79,6 +82,28 @@ public:
         }
     }
 
+    // A run of numSamples in one call: for each sample, every one of the
+    // left signals' values marked on the left and the right signals' on the
+    // right, then update(); the same state as those calls. Only the samples
+    // from the earlier of the two sides' last loud ones need the calls: a
+    // loud sample restarts its side's level and activity and the clock, so
+    // what came before on that side no longer matters. (A side with no loud
+    // sample in the run takes every sample's calls.)
+    template<typename Sample, std::size_t numLeft, std::size_t numRight>
+    void markAndUpdateRun (const std::array<const Sample*, numLeft>& leftSignals,
+                           const std::array<const Sample*, numRight>& rightSignals, int numSamples) noexcept
+    {
+        const int from = std::min (lastLoudSample (leftSignals, numSamples), lastLoudSample (rightSignals, numSamples));
+        for (int i = std::max (from, 0); i < numSamples; ++i)
+        {
+            for (const auto* signal : leftSignals)
+                markLeft ((double) signal[i]);
+            for (const auto* signal : rightSignals)
+                markRight ((double) signal[i]);
+            update();
+        }
+    }
+
     // True when isActive() holds after each of the next `updates` calls of
     // update(), whatever is marked in between: a mark only raises a level and
     // restarts the clock, so the unmarked course is the one that goes quiet
@@ -115,6 +140,18 @@ public:
     double getLevelRight() const noexcept { return levelRight; }
 
 private:
+    // The last sample of the run louder than the threshold in any of the
+    // signals, -1 when none is.
+    template<typename Sample, std::size_t numSignals>
+    static int lastLoudSample (const std::array<const Sample*, numSignals>& signals, int numSamples) noexcept
+    {
+        for (int i = numSamples - 1; i >= 0; --i)
+            for (const auto* signal : signals)
+                if (std::abs ((double) signal[i]) > threshold)
+                    return i;
+        return -1;
+    }
+
     double decayed (double level) const noexcept
     {
         const double next = level * decay;

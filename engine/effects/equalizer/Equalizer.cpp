@@ -189,12 +189,8 @@ void Equalizer::processBlock (float* left, float* right, int numSamples) noexcep
         {
             left[i + j] = flushSubnormal (left[i + j]);
             right[i + j] = flushSubnormal (right[i + j]);
-            silence.markLeft (inputLeft[(std::size_t) j]);
-            silence.markRight (inputRight[(std::size_t) j]);
-            silence.markLeft (left[i + j]);
-            silence.markRight (right[i + j]);
-            silence.update();
         }
+        silence.markAndUpdateRun<float, 2, 2> ({ inputLeft.data(), left + i }, { inputRight.data(), right + i }, run);
         i += run;
     }
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <random>
 
 namespace SilenceDetectorTest
 {
@@ -180,6 +182,58 @@ TEST (SilenceDetector, SaysExactlyHowLongItStaysActive)
                     ASSERT_TRUE (marked.isActive()) << "marked, n " << n << ", update " << i;
                 }
             }
+        }
+    }
+}
+
+// A run marked in one call against each sample's marks and update in turn:
+// the same activity and levels after every run, and the same course after
+// the last (the clock included), with a 0 s and a 24 s hold. Runs are loud,
+// quiet, loud on one side only, or loud only in the output signal.
+TEST (SilenceDetector, ARunMarkedInOneCallLeavesWhatEachSampleInTurnLeaves)
+{
+    for (const double holdSeconds : { 0.0, 24.0 })
+    {
+        SilenceDetector inRuns, inTurn;
+        for (auto* detector : { &inRuns, &inTurn })
+            detector->prepare (referenceRates(), holdSeconds);
+
+        std::mt19937 random (11);
+        std::uniform_int_distribution<int> runLength (0, 64), kind (0, 4);
+        std::uniform_real_distribution<float> loud (-1.0f, 1.0f), quiet (-1.0e-5f, 1.0e-5f);
+        std::array<std::array<float, 64>, 4> signals {}; // input left, output left, input right, output right
+        for (int runIndex = 0; runIndex < 3000; ++runIndex)
+        {
+            const int length = runLength (random);
+            const int what = runIndex > 2000 ? 1 : kind (random); // a long quiet stretch at the end
+            for (int i = 0; i < length; ++i)
+                for (std::size_t signal = 0; signal < signals.size(); ++signal)
+                {
+                    const bool isLoud = what == 0 || (what == 2 && signal < 2) || (what == 3 && signal == 3)
+                                        || (what == 4 && i == length / 2);
+                    signals[signal][(std::size_t) i] = isLoud ? loud (random) : quiet (random);
+                }
+
+            inRuns.markAndUpdateRun<float, 2, 2> ({ signals[0].data(), signals[1].data() },
+                                                  { signals[2].data(), signals[3].data() }, length);
+            for (int i = 0; i < length; ++i)
+            {
+                inTurn.markLeft (signals[0][(std::size_t) i]);
+                inTurn.markLeft (signals[1][(std::size_t) i]);
+                inTurn.markRight (signals[2][(std::size_t) i]);
+                inTurn.markRight (signals[3][(std::size_t) i]);
+                inTurn.update();
+            }
+            ASSERT_EQ (inRuns.isLeftActive(), inTurn.isLeftActive()) << "run " << runIndex;
+            ASSERT_EQ (inRuns.isRightActive(), inTurn.isRightActive()) << "run " << runIndex;
+            ASSERT_EQ (inRuns.getLevelLeft(), inTurn.getLevelLeft()) << "run " << runIndex;
+            ASSERT_EQ (inRuns.getLevelRight(), inTurn.getLevelRight()) << "run " << runIndex;
+        }
+        for (int updates = 0; updates < 2000000 && inTurn.isActive(); ++updates)
+        {
+            inRuns.update();
+            inTurn.update();
+            ASSERT_EQ (inRuns.isActive(), inTurn.isActive()) << "update " << updates << " after the runs";
         }
     }
 }
