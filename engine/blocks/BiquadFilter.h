@@ -646,20 +646,12 @@ void BasicBiquadFilter<Sample, numChannels, secondStageRule>::processFourInSerie
     std::array<BasicBiquadFilter, 4>& sections, Sample* left, Sample* right, int numSamples) noexcept
 {
 #if defined(__SSE2__)
-    // The lanes need three samples to fill and three to drain.
-    constexpr int skew = 3;
-    bool sideBySide = std::is_same_v<Sample, float> && numSamples > skew && cpu_features::hasAvx2();
+    bool sideBySide = std::is_same_v<Sample, float> && numSamples > 0 && cpu_features::hasAvx2();
     for (const auto& section : sections)
         sideBySide = sideBySide && section.type == BiquadType::bell && section.previousType == BiquadType::bell
                      && ! section.twoStage;
     if (sideBySide)
     {
-        // Section k first takes the samples before the lanes reach it, the
-        // lanes then run each section a sample behind the one before, and
-        // section k ends with its last k samples.
-        for (int k = 0; k < skew; ++k)
-            sections[(std::size_t) k].processBlockLanes (left, right, skew - k);
-
         std::array<biquad_series_avx2::BellSection, 4> lanes;
         for (std::size_t k = 0; k < lanes.size(); ++k)
         {
@@ -676,10 +668,7 @@ void BasicBiquadFilter<Sample, numChannels, secondStageRule>::processFourInSerie
                          &section.declick,
                          &section.lastOutput };
         }
-        biquad_series_avx2::runFourBells (lanes, left, right, skew, numSamples);
-
-        for (int k = 1; k <= skew; ++k)
-            sections[(std::size_t) k].processBlockLanes (left + numSamples - k, right + numSamples - k, k);
+        biquad_series_avx2::runFourBells (lanes, left, right, numSamples);
         return;
     }
 #endif

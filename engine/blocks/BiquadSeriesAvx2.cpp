@@ -8,6 +8,8 @@
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
 
+#include <algorithm>
+
 namespace
 {
 // Lane pair k (left, right) belongs to section k.
@@ -46,8 +48,8 @@ VELMORA_AVX2 inline __m256 flushBelowLanes (__m256 x, __m256 level) noexcept
 
 namespace biquad_series_avx2
 {
-VELMORA_AVX2 void runFourBells (const std::array<BellSection, 4>& sections, float* left, float* right, int begin,
-                                int end) noexcept
+VELMORA_AVX2 void runFourBells (const std::array<BellSection, 4>& sections, float* left, float* right,
+                                int numSamples) noexcept
 {
     using Section = BellSection;
     const __m256 level = perSection (sections, [] (const Section& s) { return s.level; });
@@ -59,54 +61,71 @@ VELMORA_AVX2 void runFourBells (const std::array<BellSection, 4>& sections, floa
     __m256 state1 = loadStates (sections, &Section::state1);
     __m256 state2 = loadStates (sections, &Section::state2);
     __m256 offset = loadStates (sections, &Section::declick);
+    __m256 y = loadStates (sections, &Section::lastOutput);
 
-    // What each section gave one step before: the first three sections'
-    // outputs for begin - 1, begin - 2 and begin - 3 (the fourth's lanes are
-    // not read).
-    __m256 previous = _mm256_setr_ps (left[begin - 1], right[begin - 1], left[begin - 2], right[begin - 2],
-                                      left[begin - 3], right[begin - 3], 0.0f, 0.0f);
-    __m256 y = _mm256_setzero_ps();
-    // Each section's input: the block's sample for the first, the previous
-    // step's output of the section before for the others.
+    // Each section's input: the block's sample for the first, the output the
+    // section before gave one step earlier for the others.
     const __m256i shiftUp = _mm256_setr_epi32 (0, 1, 0, 1, 2, 3, 4, 5);
-    for (int t = begin; t < end; ++t)
+    const __m256i sectionOfLane = _mm256_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3);
+    __m256 previous = _mm256_setzero_ps();
+    const auto step = [&] (int t, bool allTaking) VELMORA_AVX2_LAMBDA
     {
         const __m256 sample =
-            _mm256_castps128_ps256 (_mm_unpacklo_ps (_mm_load_ss (left + t), _mm_load_ss (right + t)));
+            t < numSamples ? _mm256_castps128_ps256 (_mm_unpacklo_ps (_mm_load_ss (left + t), _mm_load_ss (right + t)))
+                           : _mm256_setzero_ps();
         const __m256 x = _mm256_blend_ps (_mm256_permutevar8x32_ps (previous, shiftUp), sample, 0x03);
 
         const __m256 hp =
             _mm256_mul_ps (_mm256_sub_ps (_mm256_sub_ps (x, _mm256_mul_ps (gPlusTwoDamping, state1)), state2), h);
         const __m256 bp = _mm256_add_ps (state1, _mm256_mul_ps (g, hp));
-        state1 = flushBelowLanes (_mm256_add_ps (bp, _mm256_mul_ps (g, hp)), level);
+        __m256 nextState1 = flushBelowLanes (_mm256_add_ps (bp, _mm256_mul_ps (g, hp)), level);
         const __m256 lp = _mm256_add_ps (state2, _mm256_mul_ps (g, bp));
-        state2 = flushBelowLanes (_mm256_add_ps (lp, _mm256_mul_ps (g, bp)), level);
-        y = _mm256_add_ps (x, _mm256_mul_ps (first, bp));
+        __m256 nextState2 = flushBelowLanes (_mm256_add_ps (lp, _mm256_mul_ps (g, bp)), level);
+        __m256 nextY = _mm256_add_ps (x, _mm256_mul_ps (first, bp));
+        const __m256 out = flushBelowLanes (_mm256_sub_ps (nextY, offset), level);
+        __m256 nextOffset = flushBelowLanes (_mm256_mul_ps (offset, decay), level);
 
-        const __m256 out = flushBelowLanes (_mm256_sub_ps (y, offset), level);
-        offset = flushBelowLanes (_mm256_mul_ps (offset, decay), level);
+        // While the lanes fill and drain, a section without a sample of its
+        // own at this step keeps its states.
+        if (! allTaking)
+        {
+            const __m256i sampleOfLane = _mm256_sub_epi32 (_mm256_set1_epi32 (t), sectionOfLane);
+            const __m256 taking = _mm256_castsi256_ps (
+                _mm256_andnot_si256 (_mm256_cmpgt_epi32 (_mm256_setzero_si256(), sampleOfLane),
+                                     _mm256_cmpgt_epi32 (_mm256_set1_epi32 (numSamples), sampleOfLane)));
+            nextState1 = _mm256_blendv_ps (state1, nextState1, taking);
+            nextState2 = _mm256_blendv_ps (state2, nextState2, taking);
+            nextY = _mm256_blendv_ps (y, nextY, taking);
+            nextOffset = _mm256_blendv_ps (offset, nextOffset, taking);
+        }
+        state1 = nextState1;
+        state2 = nextState2;
+        y = nextY;
+        offset = nextOffset;
 
-        const __m128 last = _mm256_extractf128_ps (out, 1);
-        _mm_store_ss (left + t - 3, _mm_shuffle_ps (last, last, _MM_SHUFFLE (2, 2, 2, 2)));
-        _mm_store_ss (right + t - 3, _mm_shuffle_ps (last, last, _MM_SHUFFLE (3, 3, 3, 3)));
+        if (t >= 3)
+        {
+            const __m128 last = _mm256_extractf128_ps (out, 1);
+            _mm_store_ss (left + t - 3, _mm_shuffle_ps (last, last, _MM_SHUFFLE (2, 2, 2, 2)));
+            _mm_store_ss (right + t - 3, _mm_shuffle_ps (last, last, _MM_SHUFFLE (3, 3, 3, 3)));
+        }
         previous = out;
-    }
+    };
 
-    alignas (32) float outputs[8];
-    _mm256_store_ps (outputs, previous);
-    for (int k = 0; k < 3; ++k)
-    {
-        left[end - 1 - k] = outputs[2 * k];
-        right[end - 1 - k] = outputs[2 * k + 1];
-    }
+    // Section k takes sample t - k at step t.
+    const int filled = std::min (3, numSamples);
+    int t = 0;
+    for (; t < filled; ++t)
+        step (t, false);
+    for (; t < numSamples; ++t)
+        step (t, true);
+    for (; t < numSamples + 3; ++t)
+        step (t, false);
 
     storeStates (sections, &Section::state1, state1);
     storeStates (sections, &Section::state2, state2);
     storeStates (sections, &Section::declick, offset);
-    // Only the first section ends its samples here; the others' runs go on.
-    alignas (32) float lastOutputs[8];
-    _mm256_store_ps (lastOutputs, y);
-    *sections[0].lastOutput = { lastOutputs[0], lastOutputs[1] };
+    storeStates (sections, &Section::lastOutput, y);
 }
 } // namespace biquad_series_avx2
 #else

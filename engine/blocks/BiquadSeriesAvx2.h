@@ -15,12 +15,9 @@ struct BellSection
     std::array<float, 2>*state1, *state2, *declick, *lastOutput;
 };
 
-// Section k takes sample t - k at step t, for t in begin .. end - 1: the
-// first section reads the block's samples; each later one the output the
-// section before it gave one step earlier, which the samples begin - 1,
-// begin - 2 and begin - 3 hold (as the first three sections gave them) when
-// the run starts. The last section's outputs land three samples back; after
-// the run, end - 1, end - 2 and end - 3 hold the first three sections'
-// latest outputs. begin >= 3.
-void runFourBells (const std::array<BellSection, 4>& sections, float* left, float* right, int begin, int end) noexcept;
+// The four sections in series over the block, section k a sample behind
+// section k - 1 (filling and draining the lanes at the block's ends): each
+// one's states before the block are read and after it written, and the
+// samples end as the last section gave them.
+void runFourBells (const std::array<BellSection, 4>& sections, float* left, float* right, int numSamples) noexcept;
 } // namespace biquad_series_avx2
