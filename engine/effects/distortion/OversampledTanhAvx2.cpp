@@ -139,6 +139,7 @@ __attribute__ ((target ("avx2"))) void runInRegisters (std::array<HalfbandInterp
     cascade.table = lookup_avx2::FourLanes::make (table.getEntries(), table.getNumEntries(), table.getMinimum(),
                                                   table.getInverseStep());
 
+#pragma GCC unroll 4
     for (std::size_t k = 0; k < (std::size_t) stages; ++k)
     {
         const auto up = ups[k].getHistory();
@@ -152,6 +153,7 @@ __attribute__ ((target ("avx2"))) void runInRegisters (std::array<HalfbandInterp
     for (int i = 0; i < numSamples; ++i)
         samples[i] = cascade.process (samples + i);
 
+#pragma GCC unroll 4
     for (std::size_t k = 0; k < (std::size_t) stages; ++k)
     {
         alignas (32) double lanes[4];
