@@ -52,7 +52,17 @@ public:
     void setThreshold (double thresholdDb) noexcept;
 
     // Inline: the distortion runs it on every sample at the voice's rate.
-    void process (double& x) noexcept;
+    void process (double& x) noexcept { step<false> (x); }
+
+    // True while the threshold and the make-up gain hold their targets. They
+    // stay there until setThreshold, so an owner may ask once per block and
+    // then run processSettled, which leaves the two followers' checks out:
+    // the same results as process.
+    bool areFollowersSettled() const noexcept
+    {
+        return holds (threshold, targetThreshold) && holds (makeup, makeupTarget);
+    }
+    void processSettled (double& x) noexcept { step<true> (x); }
 
     static double makeupForThreshold (double thresholdDb) noexcept;
 
@@ -83,6 +93,10 @@ private:
         return value == goal && std::signbit (value) == std::signbit (goal);
     }
 
+    // process, or processSettled with followersSettled.
+    template<bool followersSettled>
+    void step (double& x) noexcept;
+
     const SampleRateCoefficients* rates = &referenceRates();
     double envelope = 0.0;
     double slope = 0.1;
@@ -101,10 +115,14 @@ private:
     const std::vector<double>& gainTable;
 };
 
-inline void DistortionDynamics::process (double& x) noexcept
+template<bool followersSettled>
+inline void DistortionDynamics::step (double& x) noexcept
 {
-    if (! holds (threshold, targetThreshold))
-        threshold = snapped (threshold - (threshold - targetThreshold) * thresholdCoef, targetThreshold);
+    if constexpr (! followersSettled)
+    {
+        if (! holds (threshold, targetThreshold))
+            threshold = snapped (threshold - (threshold - targetThreshold) * thresholdCoef, targetThreshold);
+    }
 
     // Written as min (1, |x|): a NaN sample then reads the last entry instead of
     // converting a NaN to an index. over stays finite, so the envelope does too.
@@ -120,10 +138,15 @@ inline void DistortionDynamics::process (double& x) noexcept
     const int index = std::min (tableSize - 1, (int) position);
     double g = gainTable[(std::size_t) index];
 
-    if (! smoothMakeup)
-        makeup = makeupTarget;
-    else if (! holds (makeup, makeupTarget))
-        makeup = snapped (makeup - (makeup - makeupTarget) * makeupCoef, makeupTarget);
+    // Settled, the make-up gain holds its target, and an assignment of the
+    // target would change nothing.
+    if constexpr (! followersSettled)
+    {
+        if (! smoothMakeup)
+            makeup = makeupTarget;
+        else if (! holds (makeup, makeupTarget))
+            makeup = snapped (makeup - (makeup - makeupTarget) * makeupCoef, makeupTarget);
+    }
     g = g * makeup;
 
     x = g * x;

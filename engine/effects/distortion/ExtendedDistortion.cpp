@@ -142,6 +142,7 @@ void ExtendedDistortion::setTiltCorners() noexcept
     return values;
 }
 
+template<bool dynamicsSettled>
 [[gnu::always_inline]] inline void ExtendedDistortion::processBeforeModel (double& x) noexcept
 {
     if (tiltActive)
@@ -157,6 +158,15 @@ void ExtendedDistortion::setTiltCorners() noexcept
         preEq.process (x);
 
     if (dynamicsPost == 0)
+        runDynamics<dynamicsSettled> (x);
+}
+
+template<bool settled>
+[[gnu::always_inline]] inline void ExtendedDistortion::runDynamics (double& x) noexcept
+{
+    if constexpr (settled)
+        dynamics.processSettled (x);
+    else
         dynamics.process (x);
 }
 
@@ -216,15 +226,22 @@ void ExtendedDistortion::finishDiode (double& x, const Smoothed& values) noexcep
 [[gnu::always_inline]] inline void ExtendedDistortion::blendAndCompensate (double& x, double highPassed,
                                                                            const Smoothed& values) noexcept
 {
-    // blendColour's blend, the colour section having run.
-    x = x + ((2.0 * values.colour - 1.0) * colourRange) * highPassed;
-    x = x * cachedGain (compensationGain, values.driveCompensation);
+    blend (x, highPassed, values, cachedGain (compensationGain, values.driveCompensation));
 }
 
+[[gnu::always_inline]] inline void ExtendedDistortion::blend (double& x, double highPassed, const Smoothed& values,
+                                                              double compensation) noexcept
+{
+    // blendColour's blend, the colour section having run.
+    x = x + ((2.0 * values.colour - 1.0) * colourRange) * highPassed;
+    x = x * compensation;
+}
+
+template<bool dynamicsSettled>
 [[gnu::always_inline]] inline void ExtendedDistortion::processAfterModel (double& x) noexcept
 {
     if (dynamicsPost == 1)
-        dynamics.process (x);
+        runDynamics<dynamicsSettled> (x);
 
     if (postHpActive)
         x = x - postHp.processLowpass (x, 0);
@@ -235,9 +252,9 @@ void ExtendedDistortion::finishDiode (double& x, const Smoothed& values) noexcep
 void ExtendedDistortion::process (double& x) noexcept
 {
     const auto values = stepSmoothedValues();
-    processBeforeModel (x);
+    processBeforeModel<false> (x);
     processModel (x, values);
-    processAfterModel (x);
+    processAfterModel<false> (x);
 }
 
 void ExtendedDistortion::processBlock (double* samples, int numSamples) noexcept
@@ -253,37 +270,81 @@ void ExtendedDistortion::processBlock (double* samples, int numSamples) noexcept
     for (int start = 0; start < numSamples; start += blockSamples)
     {
         const int count = std::min (numSamples - start, blockSamples);
+        // A smoother at rest stays there until a setter moves it, and so do
+        // the compressor's threshold and make-up gain, which no call of a
+        // block does: their values then hold for the whole chunk.
         double* x = samples + start;
-        std::array<Smoothed, blockSamples> values;
+        const bool dynamicsSettled = dynamics.areFollowersSettled();
+        if (smoother.isMoving())
+        {
+            if (dynamicsSettled)
+                processDiodeChunk<false, true> (x, count);
+            else
+                processDiodeChunk<false, false> (x, count);
+        }
+        else
+        {
+            if (dynamicsSettled)
+                processDiodeChunk<true, true> (x, count);
+            else
+                processDiodeChunk<true, false> (x, count);
+        }
+    }
+}
 
-        for (int i = 0; i < count; ++i)
+template<bool resting, bool dynamicsSettled>
+void ExtendedDistortion::processDiodeChunk (double* x, int count) noexcept
+{
+    // At rest the step changes nothing, so one step stands for the chunk's,
+    // and the gains read from the table are the same for every sample.
+    std::array<Smoothed, resting ? 1 : blockSamples> values;
+    const auto valuesAt = [&values] (int i) -> const Smoothed& { return values[resting ? 0 : (std::size_t) i]; };
+    double restingDriveGain = 0.0, restingCompensationGain = 0.0;
+    if constexpr (resting)
+    {
+        values[0] = stepSmoothedValues();
+        restingDriveGain = cachedGain (driveGain, values[0].drivePercent);
+        restingCompensationGain = cachedGain (compensationGain, values[0].driveCompensation);
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        if constexpr (resting)
+        {
+            processBeforeModel<dynamicsSettled> (x[i]);
+            x[i] = restingDriveGain * x[i] + values[0].biasOffset;
+        }
+        else
         {
             values[(std::size_t) i] = stepSmoothedValues();
-            processBeforeModel (x[i]);
+            processBeforeModel<dynamicsSettled> (x[i]);
             x[i] = driveDiode (x[i], values[(std::size_t) i]);
         }
+    }
 
-        switch (quality)
-        {
-            case 1: over4.processMonoBlock (x, count); break;
-            case 2: over8.processMonoBlock (x, count); break;
-            default: over16.processMonoBlock (x, count); break;
-        }
+    switch (quality)
+    {
+        case 1: over4.processMonoBlock (x, count); break;
+        case 2: over8.processMonoBlock (x, count); break;
+        default: over16.processMonoBlock (x, count); break;
+    }
 
-        // finishDiode stage by stage: the colour section takes the block's
-        // samples after the bias comes off, then each blends in.
-        std::array<double, blockSamples> highPassed;
-        for (int i = 0; i < count; ++i)
-        {
-            x[i] = x[i] - values[(std::size_t) i].biasOffset;
-            highPassed[(std::size_t) i] = x[i];
-        }
-        colour.processBlock (highPassed.data(), count);
-        for (int i = 0; i < count; ++i)
-        {
+    // finishDiode stage by stage: the colour section takes the block's
+    // samples after the bias comes off, then each blends in.
+    std::array<double, blockSamples> highPassed;
+    for (int i = 0; i < count; ++i)
+    {
+        x[i] = x[i] - valuesAt (i).biasOffset;
+        highPassed[(std::size_t) i] = x[i];
+    }
+    colour.processBlock (highPassed.data(), count);
+    for (int i = 0; i < count; ++i)
+    {
+        if constexpr (resting)
+            blend (x[i], highPassed[(std::size_t) i], values[0], restingCompensationGain);
+        else
             blendAndCompensate (x[i], highPassed[(std::size_t) i], values[(std::size_t) i]);
-            processAfterModel (x[i]);
-        }
+        processAfterModel<dynamicsSettled> (x[i]);
     }
 }
 

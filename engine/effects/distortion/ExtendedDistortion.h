@@ -181,13 +181,25 @@ private:
     static constexpr int blockSamples = Overdrive16x::blockSamples;
 
     Smoothed stepSmoothedValues() noexcept;
+    // The dynamics' settled form where dynamicsSettled.
+    template<bool dynamicsSettled>
     void processBeforeModel (double& x) noexcept;
+    template<bool settled>
+    void runDynamics (double& x) noexcept;
     void processModel (double& x, const Smoothed& values) noexcept;
     double driveDiode (double x, const Smoothed& values) noexcept;
     void finishDiode (double& x, const Smoothed& values) noexcept;
     // finishDiode after the colour section has taken x to highPassed.
     void blendAndCompensate (double& x, double highPassed, const Smoothed& values) noexcept;
+    // The blend and the drive compensation's gain.
+    void blend (double& x, double highPassed, const Smoothed& values, double compensation) noexcept;
+    template<bool dynamicsSettled>
     void processAfterModel (double& x) noexcept;
+    // processBlock's diode over at most blockSamples samples; resting: the
+    // smoothed values are at rest for the whole chunk; dynamicsSettled: the
+    // compressor's followers are.
+    template<bool resting, bool dynamicsSettled>
+    void processDiodeChunk (double* x, int count) noexcept;
 
     void updateDrive() noexcept;
     void setPreEq() noexcept;
