@@ -142,7 +142,6 @@ void ExtendedDistortion::setTiltCorners() noexcept
     return values;
 }
 
-template<bool dynamicsSettled>
 [[gnu::always_inline]] inline void ExtendedDistortion::processBeforeModel (double& x) noexcept
 {
     if (tiltActive)
@@ -158,15 +157,6 @@ template<bool dynamicsSettled>
         preEq.process (x);
 
     if (dynamicsPost == 0)
-        runDynamics<dynamicsSettled> (x);
-}
-
-template<bool settled>
-[[gnu::always_inline]] inline void ExtendedDistortion::runDynamics (double& x) noexcept
-{
-    if constexpr (settled)
-        dynamics.processSettled (x);
-    else
         dynamics.process (x);
 }
 
@@ -237,11 +227,10 @@ void ExtendedDistortion::finishDiode (double& x, const Smoothed& values) noexcep
     x = x * compensation;
 }
 
-template<bool dynamicsSettled>
 [[gnu::always_inline]] inline void ExtendedDistortion::processAfterModel (double& x) noexcept
 {
     if (dynamicsPost == 1)
-        runDynamics<dynamicsSettled> (x);
+        dynamics.process (x);
 
     if (postHpActive)
         x = x - postHp.processLowpass (x, 0);
@@ -252,9 +241,9 @@ template<bool dynamicsSettled>
 void ExtendedDistortion::process (double& x) noexcept
 {
     const auto values = stepSmoothedValues();
-    processBeforeModel<false> (x);
+    processBeforeModel (x);
     processModel (x, values);
-    processAfterModel<false> (x);
+    processAfterModel (x);
 }
 
 void ExtendedDistortion::processBlock (double* samples, int numSamples) noexcept
@@ -295,29 +284,30 @@ void ExtendedDistortion::processBlock (double* samples, int numSamples) noexcept
 template<bool resting, bool dynamicsSettled>
 void ExtendedDistortion::processDiodeChunk (double* x, int count) noexcept
 {
+    // Every section before and after the model runs over the chunk, one after
+    // the other: each still takes its samples in order, and the smoothed
+    // values touch none of them.
+    processBeforeModelBlock<dynamicsSettled> (x, count);
+
     // At rest the step changes nothing, so one step stands for the chunk's,
     // and the gains read from the table are the same for every sample.
     std::array<Smoothed, resting ? 1 : blockSamples> values;
     const auto valuesAt = [&values] (int i) -> const Smoothed& { return values[resting ? 0 : (std::size_t) i]; };
-    double restingDriveGain = 0.0, restingCompensationGain = 0.0;
+    double restingCompensationGain = 0.0;
     if constexpr (resting)
     {
         values[0] = stepSmoothedValues();
-        restingDriveGain = cachedGain (driveGain, values[0].drivePercent);
+        const double gain = cachedGain (driveGain, values[0].drivePercent);
+        const double offset = values[0].biasOffset;
         restingCompensationGain = cachedGain (compensationGain, values[0].driveCompensation);
+        for (int i = 0; i < count; ++i)
+            x[i] = gain * x[i] + offset;
     }
-
-    for (int i = 0; i < count; ++i)
+    else
     {
-        if constexpr (resting)
-        {
-            processBeforeModel<dynamicsSettled> (x[i]);
-            x[i] = restingDriveGain * x[i] + values[0].biasOffset;
-        }
-        else
+        for (int i = 0; i < count; ++i)
         {
             values[(std::size_t) i] = stepSmoothedValues();
-            processBeforeModel<dynamicsSettled> (x[i]);
             x[i] = driveDiode (x[i], values[(std::size_t) i]);
         }
     }
@@ -344,8 +334,58 @@ void ExtendedDistortion::processDiodeChunk (double* x, int count) noexcept
             blend (x[i], highPassed[(std::size_t) i], values[0], restingCompensationGain);
         else
             blendAndCompensate (x[i], highPassed[(std::size_t) i], values[(std::size_t) i]);
-        processAfterModel<dynamicsSettled> (x[i]);
     }
+
+    processAfterModelBlock<dynamicsSettled> (x, count);
+}
+
+template<bool settled>
+void ExtendedDistortion::runDynamicsBlock (double* x, int count) noexcept
+{
+    if constexpr (settled)
+    {
+        dynamics.processSettledBlock (x, count);
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+            dynamics.process (x[i]);
+    }
+}
+
+template<bool dynamicsSettled>
+void ExtendedDistortion::processBeforeModelBlock (double* x, int count) noexcept
+{
+    if (tiltActive)
+    {
+        tiltHigh.processBlock (x, count);
+        tiltLow.processBlock (x, count);
+    }
+
+    if (preHpActive)
+        for (int i = 0; i < count; ++i)
+            x[i] = x[i] - preHp.processLowpass (x[i], 0);
+
+    if (preEqActive)
+        preEq.processBlock (x, count);
+
+    if (dynamicsPost == 0)
+        runDynamicsBlock<dynamicsSettled> (x, count);
+}
+
+template<bool dynamicsSettled>
+void ExtendedDistortion::processAfterModelBlock (double* x, int count) noexcept
+{
+    if (dynamicsPost == 1)
+        runDynamicsBlock<dynamicsSettled> (x, count);
+
+    if (postHpActive)
+        for (int i = 0; i < count; ++i)
+            x[i] = x[i] - postHp.processLowpass (x[i], 0);
+
+    const double gain = outputGain;
+    for (int i = 0; i < count; ++i)
+        x[i] = x[i] * gain;
 }
 
 bool ExtendedDistortion::isStateFinite() const noexcept

@@ -181,11 +181,7 @@ private:
     static constexpr int blockSamples = Overdrive16x::blockSamples;
 
     Smoothed stepSmoothedValues() noexcept;
-    // The dynamics' settled form where dynamicsSettled.
-    template<bool dynamicsSettled>
     void processBeforeModel (double& x) noexcept;
-    template<bool settled>
-    void runDynamics (double& x) noexcept;
     void processModel (double& x, const Smoothed& values) noexcept;
     double driveDiode (double x, const Smoothed& values) noexcept;
     void finishDiode (double& x, const Smoothed& values) noexcept;
@@ -193,8 +189,16 @@ private:
     void blendAndCompensate (double& x, double highPassed, const Smoothed& values) noexcept;
     // The blend and the drive compensation's gain.
     void blend (double& x, double highPassed, const Smoothed& values, double compensation) noexcept;
-    template<bool dynamicsSettled>
     void processAfterModel (double& x) noexcept;
+    // processBeforeModel and processAfterModel over a chunk, section by
+    // section.
+    template<bool dynamicsSettled>
+    void processBeforeModelBlock (double* x, int count) noexcept;
+    template<bool dynamicsSettled>
+    void processAfterModelBlock (double* x, int count) noexcept;
+    // The compressor over a chunk, its settled form where settled.
+    template<bool settled>
+    void runDynamicsBlock (double* x, int count) noexcept;
     // processBlock's diode over at most blockSamples samples; resting: the
     // smoothed values are at rest for the whole chunk; dynamicsSettled: the
     // compressor's followers are.
