@@ -148,6 +148,24 @@ public:
 
     int getToggle() const noexcept { return toggle; }
 
+    // The input and per-branch output histories, for owners that run stages
+    // on their own registers (with the toggle at 0) and hand the histories
+    // back; the same law as processBlock.
+    struct History
+    {
+        T input1, input2; // x[n-1], x[n-2] as seen by the next call
+        std::array<T, 2> output1, output2; // per branch y[n-1], y[n-2]
+    };
+    History getHistory() const noexcept { return { input1, input2, output1, output2 }; }
+    void setHistory (const History& history) noexcept
+    {
+        input1 = history.input1;
+        input2 = history.input2;
+        output1 = history.output1;
+        output2 = history.output2;
+    }
+    static constexpr std::array<T, 2> getCoefficients() noexcept { return coefficients; }
+
 private:
     static constexpr std::array<T, 2> coefficients { HalfbandCoefficients<T>::a0, HalfbandCoefficients<T>::a1 };
 

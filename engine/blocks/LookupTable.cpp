@@ -11,12 +11,23 @@
 template<typename T>
 BasicLookupTable<T>::BasicLookupTable (double minimum, double maximum, double step)
     : count (std::max (1, (int) std::ceil ((maximum - minimum) / step))),
-      values ((std::size_t) count),
+      values ((std::size_t) count + 1),
       invStep (1.0 / step),
       min (minimum),
       max (maximum)
 {
     assert (maximum > minimum && step > 0.0);
+}
+
+template<typename T>
+void BasicLookupTable<T>::finishFilling() noexcept
+{
+    values[(std::size_t) count] = values[(std::size_t) count - 1];
+
+    const auto isPlainEnd = [] (T v) { return std::isfinite (v) && ! (v == (T) 0 && std::signbit (v)); };
+    const T difference = count >= 2 ? values[1] - values[0] : (T) 0;
+    fourLanesExact = count >= 2 && isPlainEnd (values[0]) && isPlainEnd (values[(std::size_t) count - 1])
+                     && std::isfinite (difference);
 }
 
 template<typename T>
@@ -39,6 +50,7 @@ BasicLookupTable<T> BasicLookupTable<T>::makeTanh (double step)
                                             ? -table.values[(std::size_t) mirror]
                                             : (T) std::tanh (x);
     }
+    table.finishFilling();
     return table;
 }
 
@@ -51,6 +63,7 @@ BasicLookupTable<T> BasicLookupTable<T>::roundedFrom (const BasicLookupTable<dou
     table.invStep = source.invStep;
     table.min = source.min;
     table.max = source.max;
+    table.finishFilling();
     return table;
 }
 
@@ -71,12 +84,12 @@ template<typename T>
 void BasicLookupTable<T>::lookupBlock (T* x, int numValues) const noexcept
 {
     int done = 0;
-    if (cpu_features::hasAvx2())
+    if (fourLanesExact && cpu_features::hasAvx2())
     {
         if constexpr (std::is_same_v<T, double>)
-            done = lookup_avx2::lookupFourAtATime (values.data(), count, min, max, invStep, x, numValues);
+            done = lookup_avx2::lookupFourAtATime (values.data(), count, min, invStep, x, numValues);
         else
-            done = lookup_avx2::lookupFloatFourAtATime (values.data(), count, min, max, invStep, x, numValues);
+            done = lookup_avx2::lookupFloatFourAtATime (values.data(), count, min, invStep, x, numValues);
     }
     for (int i = done; i < numValues; ++i)
         x[i] = lookup (x[i]);

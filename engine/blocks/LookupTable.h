@@ -40,6 +40,7 @@ public:
         BasicLookupTable table (min, max, step);
         for (int i = 0; i < table.count; ++i)
             table.values[(std::size_t) i] = (T) function (min + i * (max - min) / table.count);
+        table.finishFilling();
         return table;
     }
 
@@ -75,6 +76,16 @@ public:
     // are identical.
     void lookupBlock (T* x, int numValues) const noexcept;
 
+    // The four-lane form reads the table through one clamped position and one
+    // interpolation (see LookupTableAvx2.h): lookup's results where the first
+    // two and the last entry are finite, with a finite difference, and
+    // neither end is -0, as in every filling of ours. lookupBlock asks this
+    // and otherwise looks up one value at a time.
+    bool readsFourLanesExactly() const noexcept { return fourLanesExact; }
+    // count entries and, past them, a copy of the last.
+    const T* getEntries() const noexcept { return values.data(); }
+    double getInverseStep() const noexcept { return invStep; }
+
     int getNumEntries() const noexcept { return count; }
     // The start of the range: lookup gives the first entry at or below it.
     double getMinimum() const noexcept { return min; }
@@ -86,8 +97,13 @@ private:
 
     BasicLookupTable (double minimum, double maximum, double step);
 
+    // Stores the copy of the last entry past it and decides
+    // readsFourLanesExactly; every filling calls it once its entries are set.
+    void finishFilling() noexcept;
+
     int count = 0;
-    std::vector<T> values;
+    std::vector<T> values; // count entries and a copy of the last
+    bool fourLanesExact = false;
     double invStep = 1.0;
     double min = 0.0;
     double max = 0.0;

@@ -54,6 +54,17 @@ public:
     // Inline: the distortion runs it on every sample at the voice's rate.
     void process (double& x) noexcept;
 
+    // True while the threshold and the make-up gain hold their targets. They
+    // stay there until setThreshold, so an owner may ask once per block and
+    // then run processSettledBlock, which leaves the two followers out and
+    // holds the constants and the envelope in registers: the same results as
+    // process on each sample in turn.
+    bool areFollowersSettled() const noexcept
+    {
+        return holds (threshold, targetThreshold) && holds (makeup, makeupTarget);
+    }
+    void processSettledBlock (double* samples, int numSamples) noexcept;
+
     static double makeupForThreshold (double thresholdDb) noexcept;
 
     double getThreshold() const noexcept { return threshold; }
@@ -83,6 +94,21 @@ private:
         return value == goal && std::signbit (value) == std::signbit (goal);
     }
 
+    // The detector's constants: the table gain of a sample, the envelope
+    // moved by it (see the description at the top).
+    struct Detector
+    {
+        const double* decibels;
+        const double* gains;
+        double attack, release, slopeBelowOne;
+
+        double gainFor (double x, double thresholdDb, double& envelopeDb) const noexcept;
+    };
+    Detector detector() const noexcept
+    {
+        return { dbTable.data(), gainTable.data(), attackCoef, releaseCoef, slope - 1.0 };
+    }
+
     const SampleRateCoefficients* rates = &referenceRates();
     double envelope = 0.0;
     double slope = 0.1;
@@ -101,24 +127,30 @@ private:
     const std::vector<double>& gainTable;
 };
 
+[[gnu::always_inline]] inline double DistortionDynamics::Detector::gainFor (double x, double thresholdDb,
+                                                                            double& envelopeDb) const noexcept
+{
+    // Written as min (1, |x|): a NaN sample then reads the last entry instead of
+    // converting a NaN to an index. over stays finite, so the envelope does too.
+    const double magnitude = std::min (1.0, std::abs (x));
+    const double over = std::max (0.0, decibels[(std::size_t) (int) (magnitude * fullScale)] - thresholdDb);
+
+    const double coef = over > envelopeDb ? attack : release;
+    envelopeDb = snapped ((envelopeDb - over) * coef + over, over);
+
+    // The envelope lies between 0 and the largest over (40 dB with the unit's
+    // thresholds), so the position is never negative.
+    const double position = slopeBelowOne * envelopeDb * gainTablePositionsPerDb;
+    const int index = std::min (tableSize - 1, (int) position);
+    return gains[(std::size_t) index];
+}
+
 inline void DistortionDynamics::process (double& x) noexcept
 {
     if (! holds (threshold, targetThreshold))
         threshold = snapped (threshold - (threshold - targetThreshold) * thresholdCoef, targetThreshold);
 
-    // Written as min (1, |x|): a NaN sample then reads the last entry instead of
-    // converting a NaN to an index. over stays finite, so the envelope does too.
-    const double magnitude = std::min (1.0, std::abs (x));
-    const double over = std::max (0.0, dbTable[(std::size_t) (int) (magnitude * fullScale)] - threshold);
-
-    const double coef = over > envelope ? attackCoef : releaseCoef;
-    envelope = snapped ((envelope - over) * coef + over, over);
-
-    // The envelope lies between 0 and the largest over (40 dB with the unit's
-    // thresholds), so the position is never negative.
-    const double position = (slope - 1.0) * envelope * gainTablePositionsPerDb;
-    const int index = std::min (tableSize - 1, (int) position);
-    double g = gainTable[(std::size_t) index];
+    double g = detector().gainFor (x, threshold, envelope);
 
     if (! smoothMakeup)
         makeup = makeupTarget;
@@ -127,4 +159,20 @@ inline void DistortionDynamics::process (double& x) noexcept
     g = g * makeup;
 
     x = g * x;
+}
+
+inline void DistortionDynamics::processSettledBlock (double* samples, int numSamples) noexcept
+{
+    // Settled, neither follower moves, and the make-up assignment of process
+    // would store the value it holds. Locals, so that the stores to the
+    // samples cannot be taken to change them.
+    const Detector constants = detector();
+    const double thresholdDb = threshold, gain = makeup;
+    double envelopeDb = envelope;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double g = constants.gainFor (samples[i], thresholdDb, envelopeDb) * gain;
+        samples[i] = g * samples[i];
+    }
+    envelope = envelopeDb;
 }

@@ -216,9 +216,15 @@ void ExtendedDistortion::finishDiode (double& x, const Smoothed& values) noexcep
 [[gnu::always_inline]] inline void ExtendedDistortion::blendAndCompensate (double& x, double highPassed,
                                                                            const Smoothed& values) noexcept
 {
+    blend (x, highPassed, values, cachedGain (compensationGain, values.driveCompensation));
+}
+
+[[gnu::always_inline]] inline void ExtendedDistortion::blend (double& x, double highPassed, const Smoothed& values,
+                                                              double compensation) noexcept
+{
     // blendColour's blend, the colour section having run.
     x = x + ((2.0 * values.colour - 1.0) * colourRange) * highPassed;
-    x = x * cachedGain (compensationGain, values.driveCompensation);
+    x = x * compensation;
 }
 
 [[gnu::always_inline]] inline void ExtendedDistortion::processAfterModel (double& x) noexcept
@@ -253,38 +259,133 @@ void ExtendedDistortion::processBlock (double* samples, int numSamples) noexcept
     for (int start = 0; start < numSamples; start += blockSamples)
     {
         const int count = std::min (numSamples - start, blockSamples);
+        // A smoother at rest stays there until a setter moves it, and so do
+        // the compressor's threshold and make-up gain, which no call of a
+        // block does: their values then hold for the whole chunk.
         double* x = samples + start;
-        std::array<Smoothed, blockSamples> values;
+        const bool dynamicsSettled = dynamics.areFollowersSettled();
+        if (smoother.isMoving())
+        {
+            if (dynamicsSettled)
+                processDiodeChunk<false, true> (x, count);
+            else
+                processDiodeChunk<false, false> (x, count);
+        }
+        else
+        {
+            if (dynamicsSettled)
+                processDiodeChunk<true, true> (x, count);
+            else
+                processDiodeChunk<true, false> (x, count);
+        }
+    }
+}
 
+template<bool resting, bool dynamicsSettled>
+void ExtendedDistortion::processDiodeChunk (double* x, int count) noexcept
+{
+    // Every section before and after the model runs over the chunk, one after
+    // the other: each still takes its samples in order, and the smoothed
+    // values touch none of them.
+    processBeforeModelBlock<dynamicsSettled> (x, count);
+
+    // At rest the step changes nothing, so one step stands for the chunk's,
+    // and the gains read from the table are the same for every sample.
+    std::array<Smoothed, resting ? 1 : blockSamples> values;
+    const auto valuesAt = [&values] (int i) -> const Smoothed& { return values[resting ? 0 : (std::size_t) i]; };
+    double restingCompensationGain = 0.0;
+    if constexpr (resting)
+    {
+        values[0] = stepSmoothedValues();
+        const double gain = cachedGain (driveGain, values[0].drivePercent);
+        const double offset = values[0].biasOffset;
+        restingCompensationGain = cachedGain (compensationGain, values[0].driveCompensation);
+        for (int i = 0; i < count; ++i)
+            x[i] = gain * x[i] + offset;
+    }
+    else
+    {
         for (int i = 0; i < count; ++i)
         {
             values[(std::size_t) i] = stepSmoothedValues();
-            processBeforeModel (x[i]);
             x[i] = driveDiode (x[i], values[(std::size_t) i]);
         }
-
-        switch (quality)
-        {
-            case 1: over4.processMonoBlock (x, count); break;
-            case 2: over8.processMonoBlock (x, count); break;
-            default: over16.processMonoBlock (x, count); break;
-        }
-
-        // finishDiode stage by stage: the colour section takes the block's
-        // samples after the bias comes off, then each blends in.
-        std::array<double, blockSamples> highPassed;
-        for (int i = 0; i < count; ++i)
-        {
-            x[i] = x[i] - values[(std::size_t) i].biasOffset;
-            highPassed[(std::size_t) i] = x[i];
-        }
-        colour.processBlock (highPassed.data(), count);
-        for (int i = 0; i < count; ++i)
-        {
-            blendAndCompensate (x[i], highPassed[(std::size_t) i], values[(std::size_t) i]);
-            processAfterModel (x[i]);
-        }
     }
+
+    switch (quality)
+    {
+        case 1: over4.processMonoBlock (x, count); break;
+        case 2: over8.processMonoBlock (x, count); break;
+        default: over16.processMonoBlock (x, count); break;
+    }
+
+    // finishDiode stage by stage: the colour section takes the block's
+    // samples after the bias comes off, then each blends in.
+    std::array<double, blockSamples> highPassed;
+    for (int i = 0; i < count; ++i)
+    {
+        x[i] = x[i] - valuesAt (i).biasOffset;
+        highPassed[(std::size_t) i] = x[i];
+    }
+    colour.processBlock (highPassed.data(), count);
+    for (int i = 0; i < count; ++i)
+    {
+        if constexpr (resting)
+            blend (x[i], highPassed[(std::size_t) i], values[0], restingCompensationGain);
+        else
+            blendAndCompensate (x[i], highPassed[(std::size_t) i], values[(std::size_t) i]);
+    }
+
+    processAfterModelBlock<dynamicsSettled> (x, count);
+}
+
+template<bool settled>
+void ExtendedDistortion::runDynamicsBlock (double* x, int count) noexcept
+{
+    if constexpr (settled)
+    {
+        dynamics.processSettledBlock (x, count);
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+            dynamics.process (x[i]);
+    }
+}
+
+template<bool dynamicsSettled>
+void ExtendedDistortion::processBeforeModelBlock (double* x, int count) noexcept
+{
+    if (tiltActive)
+    {
+        tiltHigh.processBlock (x, count);
+        tiltLow.processBlock (x, count);
+    }
+
+    if (preHpActive)
+        for (int i = 0; i < count; ++i)
+            x[i] = x[i] - preHp.processLowpass (x[i], 0);
+
+    if (preEqActive)
+        preEq.processBlock (x, count);
+
+    if (dynamicsPost == 0)
+        runDynamicsBlock<dynamicsSettled> (x, count);
+}
+
+template<bool dynamicsSettled>
+void ExtendedDistortion::processAfterModelBlock (double* x, int count) noexcept
+{
+    if (dynamicsPost == 1)
+        runDynamicsBlock<dynamicsSettled> (x, count);
+
+    if (postHpActive)
+        for (int i = 0; i < count; ++i)
+            x[i] = x[i] - postHp.processLowpass (x[i], 0);
+
+    const double gain = outputGain;
+    for (int i = 0; i < count; ++i)
+        x[i] = x[i] * gain;
 }
 
 bool ExtendedDistortion::isStateFinite() const noexcept

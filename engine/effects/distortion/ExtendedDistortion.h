@@ -187,7 +187,23 @@ private:
     void finishDiode (double& x, const Smoothed& values) noexcept;
     // finishDiode after the colour section has taken x to highPassed.
     void blendAndCompensate (double& x, double highPassed, const Smoothed& values) noexcept;
+    // The blend and the drive compensation's gain.
+    void blend (double& x, double highPassed, const Smoothed& values, double compensation) noexcept;
     void processAfterModel (double& x) noexcept;
+    // processBeforeModel and processAfterModel over a chunk, section by
+    // section.
+    template<bool dynamicsSettled>
+    void processBeforeModelBlock (double* x, int count) noexcept;
+    template<bool dynamicsSettled>
+    void processAfterModelBlock (double* x, int count) noexcept;
+    // The compressor over a chunk, its settled form where settled.
+    template<bool settled>
+    void runDynamicsBlock (double* x, int count) noexcept;
+    // processBlock's diode over at most blockSamples samples; resting: the
+    // smoothed values are at rest for the whole chunk; dynamicsSettled: the
+    // compressor's followers are.
+    template<bool resting, bool dynamicsSettled>
+    void processDiodeChunk (double* x, int count) noexcept;
 
     void updateDrive() noexcept;
     void setPreEq() noexcept;

@@ -201,13 +201,22 @@ public:
             derived().shapeStereo (pairs[2 * i], pairs[2 * i + 1]);
     }
 
+    using Interpolator = BasicHalfbandInterpolator<T>;
+    using Decimator = BasicHalfbandDecimator<T>;
+    using InterpolatorStages = std::array<Interpolator, (std::size_t) stages>;
+    using DecimatorStages = std::array<Decimator, (std::size_t) stages>;
+
+    // A derived class may run the mono block form's whole chunk, every stage
+    // and its shaper, in a form of its own with the same results (each
+    // filter fed the same inputs in the same order, the shaper's results
+    // unchanged), on the stages handed in; it returns false where it does
+    // not, and the chunk runs stage by stage. The base's never does.
+    bool processMonoChunkInRegisters (T*, int, InterpolatorStages&, DecimatorStages&) noexcept { return false; }
+
 protected:
     Base() = default;
 
 private:
-    using Interpolator = BasicHalfbandInterpolator<T>;
-    using Decimator = BasicHalfbandDecimator<T>;
-
     Derived& derived() noexcept { return static_cast<Derived&> (*this); }
 
     using Buffer = std::array<T, (std::size_t) factor>;
@@ -289,6 +298,9 @@ private:
     // processStereoChunk, every stage's toggle stays at 0.
     void processMonoChunk (T* samples, int count) noexcept
     {
+        if (derived().processMonoChunkInRegisters (samples, count, interpolators[0], decimators[0]))
+            return;
+
         BlockBuffer first, second;
         T* source = samples;
         T* target = first.data();

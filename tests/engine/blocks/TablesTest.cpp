@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace TablesTest
@@ -310,6 +311,23 @@ TEST (LookupTable, BlockLookupMatchesOneValueAtATimeBitForBit)
            FloatLookupTable::makeExp (-10.0, 0.33, 0.007));
     check ("two entries", LookupTable::makeDecibelToGain (-1.0, 0.0, 0.6),
            FloatLookupTable::makeDecibelToGain (-1.0, 0.0, 0.6));
+
+    // Ends that one clamped interpolation would not reproduce (-0 plus 0 is
+    // +0; an infinite difference times 0 is NaN) keep the one-at-a-time form.
+    const auto withEnds = [] (double first, double last) {
+        return [first, last] (double x) { return x <= -6.0 ? first : x > 5.85 ? last : std::sin (x); };
+    };
+    for (const auto& [name, first, last, exact] :
+         { std::tuple { "-0 first", -0.0, 1.0, false }, std::tuple { "-0 last", 1.0, -0.0, false },
+           std::tuple { "+0 ends", 0.0, 0.0, true },
+           std::tuple { "infinite first", -std::numeric_limits<double>::infinity(), 1.0, false } })
+    {
+        const auto table = LookupTable::makeFromFunction (-6.0, 6.0, 0.1, withEnds (first, last));
+        EXPECT_EQ (table.readsFourLanesExactly(), exact) << name;
+        check (name, table, FloatLookupTable::roundedFrom (table));
+    }
+    EXPECT_TRUE (LookupTable::makeTanh (0.0001).readsFourLanesExactly());
+    EXPECT_TRUE (FloatLookupTable::makeTanh (0.0001).readsFourLanesExactly());
 }
 
 } // namespace TablesTest

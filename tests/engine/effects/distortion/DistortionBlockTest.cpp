@@ -18,8 +18,8 @@ using namespace distortion_test;
 // The block forms of the distortion unit and of its place in the voice
 // against one sample at a time, bit for bit: every model at every quality,
 // over blocks of random length, while the smoothed values move (drive,
-// colour, bias), the compressor sits before and after the model and the
-// post high-pass comes and goes.
+// colour, bias) and while they rest, the compressor sits before and after
+// the model and the post high-pass comes and goes.
 namespace
 {
 bool sameBits (double a, double b)
@@ -47,8 +47,25 @@ void changeSettings (std::mt19937& random, ExtendedDistortion& a, ExtendedDistor
     }
 }
 
-TEST (DistortionBlocks, MatchOneSampleAtATimeBitForBitInEveryModelAndQuality)
+// How often the settings change: at the start of one block in
+// changeOneBlockIn (blocks of 0..140 samples), over numSamples. Changed
+// every few blocks the smoothed values and the compressor's followers keep
+// moving; changed once in tens of thousands of samples they come to rest
+// in between, where the block form takes the values once per chunk.
+struct SettingChanges
 {
+    const char* name;
+    unsigned changeOneBlockIn;
+    int numSamples;
+};
+
+class DistortionBlocks : public ::testing::TestWithParam<SettingChanges>
+{
+};
+
+TEST_P (DistortionBlocks, MatchOneSampleAtATimeBitForBitInEveryModelAndQuality)
+{
+    const auto changes = GetParam();
     for (int mode = 0; mode < 3; ++mode)
     {
         for (int quality = 0; quality < 4; ++quality)
@@ -70,9 +87,9 @@ TEST (DistortionBlocks, MatchOneSampleAtATimeBitForBitInEveryModelAndQuality)
             std::uniform_real_distribution<double> amplitude (-1.5, 1.5);
             std::uniform_int_distribution<int> blockLength (0, 140);
             std::vector<double> block, expected;
-            for (int done = 0; done < 30000;)
+            for (int done = 0; done < changes.numSamples;)
             {
-                if (random() % 4 == 0)
+                if (random() % changes.changeOneBlockIn == 0)
                     changeSettings (random, blocks->getUnit(), perSample->getUnit());
 
                 block.resize ((std::size_t) blockLength (random));
@@ -85,13 +102,18 @@ TEST (DistortionBlocks, MatchOneSampleAtATimeBitForBitInEveryModelAndQuality)
 
                 for (std::size_t i = 0; i < block.size(); ++i)
                     ASSERT_TRUE (sameBits (block[i], expected[i]))
-                        << "mode " << mode << " quality " << quality << " sample " << done + (int) i << ": " << block[i]
-                        << " vs " << expected[i];
+                        << changes.name << ", mode " << mode << " quality " << quality << " sample " << done + (int) i
+                        << ": " << block[i] << " vs " << expected[i];
                 done += (int) block.size();
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (DistortionCases, DistortionBlocks,
+                          ::testing::Values (SettingChanges { "moving", 4, 30000 },
+                                             SettingChanges { "resting between changes", 600, 150000 }),
+                          [] (const auto& info) { return info.index == 0 ? "Moving" : "RestingBetweenChanges"; });
 } // namespace
 
 } // namespace DistortionBlockTest
