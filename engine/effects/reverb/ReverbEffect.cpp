@@ -328,11 +328,28 @@ void ReverbEffect::processBlock (int start) noexcept
     // leaves: one mark per side, with the block's peak. A NaN is no peak, as
     // it is no mark (the comparison skips it).
     float peakLeft = 0.0f, peakRight = 0.0f;
+#if defined(__SSE2__)
+    {
+        // maxps gives its second operand where the first is a NaN.
+        __m128 lanesLeft = _mm_setzero_ps(), lanesRight = _mm_setzero_ps();
+        for (int i = 0; i < blockSize; i += 4)
+        {
+            lanesLeft = _mm_max_ps (magnitudeLanes (_mm_loadu_ps (inLeft + i)), lanesLeft);
+            lanesRight = _mm_max_ps (magnitudeLanes (_mm_loadu_ps (inRight + i)), lanesRight);
+        }
+        alignas (16) float lanes[8];
+        _mm_store_ps (lanes, lanesLeft);
+        _mm_store_ps (lanes + 4, lanesRight);
+        peakLeft = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+        peakRight = std::max (std::max (lanes[4], lanes[5]), std::max (lanes[6], lanes[7]));
+    }
+#else
     for (int i = 0; i < blockSize; ++i)
     {
         peakLeft = std::max (peakLeft, std::abs (inLeft[i]));
         peakRight = std::max (peakRight, std::abs (inRight[i]));
     }
+#endif
     silence.markLeft (peakLeft);
     silence.markRight (peakRight);
     std::copy_n (inLeft, blockSize, earlyLeft.begin());
@@ -368,6 +385,32 @@ void ReverbEffect::processBlock (int start) noexcept
     // The loop returns last block's late tails through a 40 Hz high-pass, so
     // that no DC builds up in it.
     const float g = dcBlockerGain;
+#if defined(__SSE2__)
+    {
+        // Left and right as two lanes of one register, each doing the plain
+        // loop's operations.
+        const __m128 gains = _mm_set1_ps (g), level = _mm_set1_ps (flushLevel);
+        __m128 states = _mm_setr_ps (dcStateLeft, dcStateRight, 0.0f, 0.0f);
+        for (std::size_t i = 0; i < (std::size_t) blockSize; ++i)
+        {
+            const __m128 x =
+                _mm_unpacklo_ps (_mm_load_ss (feedbackLeft.data() + i), _mm_load_ss (feedbackRight.data() + i));
+            const __m128 w = _mm_mul_ps (_mm_sub_ps (x, states), gains);
+            const __m128 low = _mm_add_ps (states, w);
+            states = flushBelowLanes (_mm_add_ps (low, w), level);
+            const __m128 high = _mm_sub_ps (x, low);
+            _mm_store_ss (feedbackLeft.data() + i, high);
+            _mm_store_ss (feedbackRight.data() + i, _mm_shuffle_ps (high, high, 1));
+        }
+        dcStateLeft = _mm_cvtss_f32 (states);
+        dcStateRight = _mm_cvtss_f32 (_mm_shuffle_ps (states, states, 1));
+    }
+    for (std::size_t i = 0; i < (std::size_t) blockSize; ++i)
+    {
+        lateLeft[i] = earlyLeft[i] + feedbackLeft[i] * lateFeedback;
+        lateRight[i] = earlyRight[i] + feedbackRight[i] * lateFeedback;
+    }
+#else
     for (std::size_t i = 0; i < (std::size_t) blockSize; ++i)
     {
         const float xl = feedbackLeft[i];
@@ -385,6 +428,7 @@ void ReverbEffect::processBlock (int start) noexcept
         lateLeft[i] = earlyLeft[i] + feedbackLeft[i] * lateFeedback;
         lateRight[i] = earlyRight[i] + feedbackRight[i] * lateFeedback;
     }
+#endif
 
     ReverbDelayUnit::processAllpassChain (late.data(), numLateUnits / 2, lateLeft.data(), lateRight.data(), blockSize);
 
