@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 /*  One channel of the delay effect: a ring of float samples read through a
     16-tap, 4-phase band-limited interpolator, with the delay time gliding
     towards its target so that time changes bend the pitch instead of clicking.
@@ -157,8 +161,18 @@ private:
     static float interpolate (const float* row, const float* source) noexcept
     {
         // Four independent lanes of four taps each keep the sum free of
-        // reassociation, so the compiler can use 4-wide multiply-adds without
-        // changing a bit of the result.
+        // reassociation, so that 4-wide multiplies and adds change no bit of
+        // the result.
+#if defined(__SSE2__)
+        // Written out as the lanes of one register: in a loop over many
+        // samples the compiler leaves the plain form scalar.
+        __m128 lanes = _mm_setzero_ps();
+        for (int group = 0; group < numTapGroups; ++group)
+            lanes = _mm_add_ps (lanes, _mm_mul_ps (_mm_loadu_ps (row + 4 * group), _mm_loadu_ps (source + 4 * group)));
+        // (lane0 + lane1) + (lane2 + lane3)
+        const __m128 pairs = _mm_add_ps (lanes, _mm_shuffle_ps (lanes, lanes, _MM_SHUFFLE (2, 3, 0, 1)));
+        return _mm_cvtss_f32 (_mm_add_ss (pairs, _mm_movehl_ps (pairs, pairs)));
+#else
         float lane0 = 0.0f, lane1 = 0.0f, lane2 = 0.0f, lane3 = 0.0f;
         for (int group = 0; group < numTapGroups; ++group)
         {
@@ -169,6 +183,7 @@ private:
             lane3 += row[k + 3] * source[k + 3];
         }
         return (lane0 + lane1) + (lane2 + lane3);
+#endif
     }
 
     /** The interpolated read of the window starting at slot start (see
