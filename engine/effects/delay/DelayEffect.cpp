@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -252,7 +253,9 @@ void DelayEffect::processResting (float* left, float* right, int count) noexcept
     float last0 = lastLeft, last1 = lastRight, trap = nonFiniteTrap;
     int write = spreadWrite, read = spreadRead;
 
-    for (int i = 0; i < count; ++i)
+    // One sample; lines (feedLeft, feedRight) runs the lines and returns
+    // their outputs.
+    const auto step = [&] (int i, auto&& lines) noexcept
     {
         const float inLeft = left[i], inRight = right[i];
         silence.markLeft (inLeft);
@@ -264,9 +267,7 @@ void DelayEffect::processResting (float* left, float* right, int count) noexcept
             filter.process (feedLeft, feedRight);
         trap += (feedLeft - feedLeft) + (feedRight - feedRight);
 
-        float outLeft = 0.0f, outRight = 0.0f;
-        leftLine.process (outLeft, flushBelow (feedLeft, flushLevel));
-        rightLine.process (outRight, flushBelow (feedRight, flushLevel));
+        auto [outLeft, outRight] = lines (flushBelow (feedLeft, flushLevel), flushBelow (feedRight, flushLevel));
         outLeft = flushBelow (outLeft, flushLevel);
         outRight = flushBelow (outRight, flushLevel);
         last0 = outLeft;
@@ -289,6 +290,43 @@ void DelayEffect::processResting (float* left, float* right, int count) noexcept
         silence.update();
         silence.markLeft (outputLeft);
         silence.markRight (outputRight);
+    };
+
+    // The lines read a run of samples at once where they can (see
+    // DelayLine::readableRun) and take its writes after it.
+    constexpr int longestRun = DelayLine::numTaps;
+    float readLeft[longestRun], readRight[longestRun], writeLeft[longestRun], writeRight[longestRun];
+    for (int i = 0; i < count;)
+    {
+        const int run = std::min (leftLine.readableRun (count - i), rightLine.readableRun (count - i));
+        if (run > 0)
+        {
+            leftLine.readRun (readLeft, run);
+            rightLine.readRun (readRight, run);
+            for (int j = 0; j < run; ++j)
+                step (i + j,
+                      [&] (float feedLeft, float feedRight) noexcept
+                      {
+                          writeLeft[j] = feedLeft;
+                          writeRight[j] = feedRight;
+                          return std::pair (readLeft[j], readRight[j]);
+                      });
+            leftLine.writeRun (writeLeft, run);
+            rightLine.writeRun (writeRight, run);
+            i += run;
+        }
+        else
+        {
+            step (i,
+                  [&] (float feedLeft, float feedRight) noexcept
+                  {
+                      float outLeft = 0.0f, outRight = 0.0f;
+                      leftLine.process (outLeft, feedLeft);
+                      rightLine.process (outRight, feedRight);
+                      return std::pair (outLeft, outRight);
+                  });
+            ++i;
+        }
     }
 
     spreadRing.noteWritten();

@@ -4,6 +4,7 @@
 #include "engine/blocks/RingGuard.h"
 #include "rates/SampleRateCoefficients.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -136,6 +137,53 @@ public:
         ring[writePosition] = in;
         storage.noteWritten();
         if (++writePosition >= ringLength)
+        {
+            refreshGuard (ring, ringLength, guardSlots);
+            writePosition = 0;
+        }
+    }
+
+    /** How many of the next wanted samples readRun may take (at most 16):
+        while nothing is being cleared and the delay and its target are at
+        least 16 samples, the next 16 reads reach only samples written
+        before them, so reading a run and then writing it gives process's
+        results. A run ends where the write position wraps. 0 when process
+        must run. */
+    int readableRun (int wanted) const noexcept
+    {
+        if (isClearing() || ! (std::min (currentDelay, targetDelay) >= minimumCompensatedDelay))
+            return 0;
+        return std::min (std::min (wanted, numTaps), ringLength - writePosition);
+    }
+
+    /** The outs of the next n process calls (n from readableRun); the delay
+        glides as they would move it. writeRun must follow with their ins. */
+    void readRun (float* out, int n) noexcept
+    {
+        const float* const ring = storage.slots();
+        float delay = currentDelay;
+        const float target = targetDelay, coefficient = delayCoefficient;
+        const int newest = writePosition + ringLength;
+        for (int j = 0; j < n; ++j)
+        {
+            delay = delay - (delay - target) * coefficient;
+            float position = (float) (newest + j) - delay - 16.0f;
+            position = position < 0.0f ? 0.0f : (position > maximumPosition ? maximumPosition : position);
+            const int index = (int) position;
+            const int phase = (int) (4.0f * (position - (float) index));
+            out[j] = interpolate (rows[(std::size_t) phase].data(), ring + windowStartIn (index, ringLength, numTaps));
+        }
+        currentDelay = delay;
+    }
+
+    /** The ins of the n process calls readRun stood for. */
+    void writeRun (const float* in, int n) noexcept
+    {
+        float* const ring = storage.slots();
+        std::copy_n (in, n, ring + writePosition);
+        storage.noteWritten();
+        writePosition += n;
+        if (writePosition >= ringLength)
         {
             refreshGuard (ring, ringLength, guardSlots);
             writePosition = 0;

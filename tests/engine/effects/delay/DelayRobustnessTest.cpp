@@ -267,7 +267,8 @@ TEST (DelayRobustness, OutOfRangeValuesAreHeldInRange)
 // enough apart for the smoothed values to come to rest), with each
 // filter type, either side spread, synchronised times across a tempo change,
 // cleared while sounding (and zeroed a slice per block, as the core does),
-// and asleep after its 24 s of silence and awake again.
+// asleep after its 24 s of silence and awake again, and sounding while the
+// lines wrap.
 TEST (DelayRobustness, BlocksOfAnyLengthEqualOneSampleACall)
 {
     struct Case
@@ -291,6 +292,7 @@ TEST (DelayRobustness, BlocksOfAnyLengthEqualOneSampleACall)
         { "synchronised, spread left, moving", synced, true, false, 200000, 0, 0 },
         { "cleared while sounding", Settings {}, false, true, 120000, 0, 0 },
         { "asleep and awake", filtered, false, false, 1420000, 20000, 1400000 },
+        { "sounding past the lines' end", Settings {}, false, false, 1100000, 0, 0 },
     };
 
     for (const auto& c : cases)
