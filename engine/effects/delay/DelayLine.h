@@ -10,7 +10,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 /*  One channel of the delay effect: a ring of float samples read through a
@@ -164,6 +164,42 @@ public:
         float delay = currentDelay;
         const float target = targetDelay, coefficient = delayCoefficient;
         const int newest = writePosition + ringLength;
+#if defined(__SSE2__)
+        // The glide sample by sample, then process's positions, phases and
+        // window starts four samples wide (the same operations on each lane;
+        // the comparisons let a NaN through as the plain form's do), then
+        // the reads.
+        alignas (16) float delays[numTaps];
+        for (int j = 0; j < n; ++j)
+        {
+            delay = delay - (delay - target) * coefficient;
+            delays[j] = delay;
+        }
+        std::fill (delays + n, delays + numTaps, delay);
+        currentDelay = delay;
+
+        alignas (16) int starts[numTaps], phases[numTaps];
+        const __m128 zero = _mm_setzero_ps(), sixteen = _mm_set1_ps (16.0f), four = _mm_set1_ps (4.0f);
+        const __m128 highest = _mm_set1_ps (maximumPosition);
+        const __m128i lengthLanes = _mm_set1_epi32 (ringLength), taps = _mm_set1_epi32 (numTaps);
+        for (int j = 0; j < n; j += 4)
+        {
+            const __m128i slots = _mm_add_epi32 (_mm_set1_epi32 (newest + j), _mm_setr_epi32 (0, 1, 2, 3));
+            __m128 position = _mm_sub_ps (_mm_sub_ps (_mm_cvtepi32_ps (slots), _mm_load_ps (delays + j)), sixteen);
+            position = _mm_andnot_ps (_mm_cmplt_ps (position, zero), position);
+            const __m128 above = _mm_cmpgt_ps (position, highest);
+            position = _mm_or_ps (_mm_and_ps (above, highest), _mm_andnot_ps (above, position));
+            const __m128i index = _mm_cvttps_epi32 (position);
+            const __m128 fraction = _mm_sub_ps (position, _mm_cvtepi32_ps (index));
+            _mm_store_si128 (reinterpret_cast<__m128i*> (phases + j), _mm_cvttps_epi32 (_mm_mul_ps (four, fraction)));
+            // windowStartIn (index, ringLength, numTaps)
+            const __m128i past = _mm_cmpgt_epi32 (_mm_add_epi32 (index, taps), lengthLanes);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (starts + j),
+                             _mm_sub_epi32 (index, _mm_and_si128 (past, lengthLanes)));
+        }
+        for (int j = 0; j < n; ++j)
+            out[j] = interpolate (rows[(std::size_t) phases[j]].data(), ring + starts[j]);
+#else
         for (int j = 0; j < n; ++j)
         {
             delay = delay - (delay - target) * coefficient;
@@ -174,6 +210,7 @@ public:
             out[j] = interpolate (rows[(std::size_t) phase].data(), ring + windowStartIn (index, ringLength, numTaps));
         }
         currentDelay = delay;
+#endif
     }
 
     /** The ins of the n process calls readRun stood for. */
