@@ -756,8 +756,7 @@ void VelmoraCore::runInsert (int insert, float* left, float* right, int count, c
         case InsertChain::equalizer: equalizer.processBlock (left, right, count); break;
         case InsertChain::delay:
             if (effectLinesSized)
-                for (int i = 0; i < count; ++i)
-                    delay.process (left[i], right[i]);
+                delay.processBlock (left, right, count);
             break;
         case InsertChain::reverb:
             if (effectLinesSized)

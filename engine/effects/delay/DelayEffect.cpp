@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -188,6 +189,152 @@ void DelayEffect::process (float& leftSample, float& rightSample) noexcept
     silence.update();
     silence.markLeft (leftSample);
     silence.markRight (rightSample);
+}
+
+void DelayEffect::processBlock (float* left, float* right, int count) noexcept
+{
+    // Runs of at most 64 samples: as far as the detector can tell at a glance
+    // that it stays awake.
+    constexpr int longestRun = 64;
+    for (int start = 0; start < count;)
+    {
+        const int run = std::min (longestRun, count - start);
+        if (runsResting (run))
+        {
+            processResting (left + start, right + start, run);
+        }
+        else
+        {
+            for (int i = start; i < start + run; ++i)
+                process (left[i], right[i]);
+        }
+        start += run;
+    }
+}
+
+bool DelayEffect::runsResting (int count) const noexcept
+{
+    // Awake for the whole run (it never wakes nor falls asleep in it), the
+    // smoothed values at rest and finite (the filter's frequency then set
+    // once, as the first process call would set it), nothing being cleared.
+    return silence.isActive() && silence.staysActiveFor (count - 1) && ! smoother.isMoving()
+           && smoother.areValuesFinite() && ! isClearing();
+}
+
+void DelayEffect::processResting (float* left, float* right, int count) noexcept
+{
+    // process with what stays fixed over the run taken once. The state the
+    // loop moves lives in locals: the lines are written through float
+    // pointers, which the compiler must otherwise assume may alias every
+    // float member, reloading and storing them all on each sample. That, and
+    // not the call, is what a plain loop over process would cost.
+    spreadOffset = (int) (smoother.getValue (spreadAmount) * 0.5f * leftLine.getTargetDelay());
+    spreadOffset = std::min (spreadOffset, spreadSize - 1);
+    const int offset = spreadOffset, size = spreadSize;
+
+    const float feedback = std::min (smoother.getValue (feedbackGain), maximumFeedback);
+    const bool filtering = filterType != 0;
+    if (filtering)
+    {
+        const float cutoff = smoother.getValue (cutoffHz);
+        if (cutoff != filterCutoffHz || resonance != filterQ)
+        {
+            filterCutoffHz = cutoff;
+            filterQ = resonance;
+            filter.setFrequency (cutoff, resonance);
+        }
+    }
+    const float mix = smoother.getValue (mixPosition);
+    const float dry = std::min (1.0f, 2.0f * (1.0f - mix));
+    const float wet = std::min (1.0f, 2.0f * mix);
+
+    float* const spreadSlots = spreadRing.slots();
+    const bool delayRight = spreadRight;
+    float last0 = lastLeft, last1 = lastRight, trap = nonFiniteTrap;
+    int write = spreadWrite, read = spreadRead;
+
+    // One sample; lines (feedLeft, feedRight) runs the lines and returns
+    // their outputs.
+    const auto step = [&] (int i, auto&& lines) noexcept
+    {
+        const float inLeft = left[i], inRight = right[i];
+        silence.markLeft (inLeft);
+        silence.markRight (inRight);
+
+        float feedLeft = last0 * feedback + inLeft;
+        float feedRight = last1 * feedback + inRight;
+        if (filtering)
+            filter.process (feedLeft, feedRight);
+        trap += (feedLeft - feedLeft) + (feedRight - feedRight);
+
+        auto [outLeft, outRight] = lines (flushBelow (feedLeft, flushLevel), flushBelow (feedRight, flushLevel));
+        outLeft = flushBelow (outLeft, flushLevel);
+        outRight = flushBelow (outRight, flushLevel);
+        last0 = outLeft;
+        last1 = outRight;
+
+        float& delayed = delayRight ? outRight : outLeft;
+        spreadSlots[write] = delayed;
+        read = write - offset;
+        if (read < 0)
+            read += size;
+        delayed = spreadSlots[read];
+        if (++write >= size)
+            write = 0;
+
+        const float outputLeft = inLeft * dry + outLeft * wet;
+        const float outputRight = inRight * dry + outRight * wet;
+        left[i] = outputLeft;
+        right[i] = outputRight;
+
+        silence.update();
+        silence.markLeft (outputLeft);
+        silence.markRight (outputRight);
+    };
+
+    // The lines read a run of samples at once where they can (see
+    // DelayLine::readableRun) and take its writes after it.
+    constexpr int longestRun = DelayLine::numTaps;
+    float readLeft[longestRun], readRight[longestRun], writeLeft[longestRun], writeRight[longestRun];
+    for (int i = 0; i < count;)
+    {
+        const int run = std::min (leftLine.readableRun (count - i), rightLine.readableRun (count - i));
+        if (run > 0)
+        {
+            leftLine.readRun (readLeft, run);
+            rightLine.readRun (readRight, run);
+            for (int j = 0; j < run; ++j)
+                step (i + j,
+                      [&] (float feedLeft, float feedRight) noexcept
+                      {
+                          writeLeft[j] = feedLeft;
+                          writeRight[j] = feedRight;
+                          return std::pair (readLeft[j], readRight[j]);
+                      });
+            leftLine.writeRun (writeLeft, run);
+            rightLine.writeRun (writeRight, run);
+            i += run;
+        }
+        else
+        {
+            step (i,
+                  [&] (float feedLeft, float feedRight) noexcept
+                  {
+                      float outLeft = 0.0f, outRight = 0.0f;
+                      leftLine.process (outLeft, feedLeft);
+                      rightLine.process (outRight, feedRight);
+                      return std::pair (outLeft, outRight);
+                  });
+            ++i;
+        }
+    }
+
+    spreadRing.noteWritten();
+    lastLeft = last0;
+    lastRight = last1;
+    nonFiniteTrap = trap;
+    spreadWrite = write;
+    spreadRead = read;
 }
 
 std::size_t DelayEffect::clearSlice (std::size_t maxSamples) noexcept

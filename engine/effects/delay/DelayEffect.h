@@ -133,6 +133,9 @@ public:
 
     /** One stereo sample in place. Audio thread. */
     void process (float& left, float& right) noexcept;
+    /** count stereo samples in place: process on each in turn, bit for bit.
+        Audio thread. */
+    void processBlock (float* left, float* right, int count) noexcept;
 
     /** Once per render call: when a non-finite sample reached the feedback
         path since the last call (it would circulate in the lines for ever),
@@ -199,6 +202,8 @@ private:
     void updateDelayTimes() noexcept;
     void applySpread() noexcept;
     void updateMaximumFeedback() noexcept;
+    bool runsResting (int count) const noexcept;
+    void processResting (float* left, float* right, int count) noexcept;
 
     const SampleRateCoefficients* rates = &referenceRates();
     SilenceDetector silence;

@@ -4,9 +4,14 @@
 #include "engine/blocks/RingGuard.h"
 #include "rates/SampleRateCoefficients.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 /*  One channel of the delay effect: a ring of float samples read through a
     16-tap, 4-phase band-limited interpolator, with the delay time gliding
@@ -138,6 +143,90 @@ public:
         }
     }
 
+    /** How many of the next wanted samples readRun may take (at most 16):
+        while nothing is being cleared and the delay and its target are at
+        least 16 samples, the next 16 reads reach only samples written
+        before them, so reading a run and then writing it gives process's
+        results. A run ends where the write position wraps. 0 when process
+        must run. */
+    int readableRun (int wanted) const noexcept
+    {
+        if (isClearing() || ! (std::min (currentDelay, targetDelay) >= minimumCompensatedDelay))
+            return 0;
+        return std::min (std::min (wanted, numTaps), ringLength - writePosition);
+    }
+
+    /** The outs of the next n process calls (n from readableRun); the delay
+        glides as they would move it. writeRun must follow with their ins. */
+    void readRun (float* out, int n) noexcept
+    {
+        const float* const ring = storage.slots();
+        float delay = currentDelay;
+        const float target = targetDelay, coefficient = delayCoefficient;
+        const int newest = writePosition + ringLength;
+#if defined(__SSE2__)
+        // The glide sample by sample, then process's positions, phases and
+        // window starts four samples wide (the same operations on each lane;
+        // the comparisons let a NaN through as the plain form's do), then
+        // the reads.
+        alignas (16) float delays[numTaps];
+        for (int j = 0; j < n; ++j)
+        {
+            delay = delay - (delay - target) * coefficient;
+            delays[j] = delay;
+        }
+        std::fill (delays + n, delays + numTaps, delay);
+        currentDelay = delay;
+
+        alignas (16) int starts[numTaps], phases[numTaps];
+        const __m128 zero = _mm_setzero_ps(), sixteen = _mm_set1_ps (16.0f), four = _mm_set1_ps (4.0f);
+        const __m128 highest = _mm_set1_ps (maximumPosition);
+        const __m128i lengthLanes = _mm_set1_epi32 (ringLength), taps = _mm_set1_epi32 (numTaps);
+        for (int j = 0; j < n; j += 4)
+        {
+            const __m128i slots = _mm_add_epi32 (_mm_set1_epi32 (newest + j), _mm_setr_epi32 (0, 1, 2, 3));
+            __m128 position = _mm_sub_ps (_mm_sub_ps (_mm_cvtepi32_ps (slots), _mm_load_ps (delays + j)), sixteen);
+            position = _mm_andnot_ps (_mm_cmplt_ps (position, zero), position);
+            const __m128 above = _mm_cmpgt_ps (position, highest);
+            position = _mm_or_ps (_mm_and_ps (above, highest), _mm_andnot_ps (above, position));
+            const __m128i index = _mm_cvttps_epi32 (position);
+            const __m128 fraction = _mm_sub_ps (position, _mm_cvtepi32_ps (index));
+            _mm_store_si128 (reinterpret_cast<__m128i*> (phases + j), _mm_cvttps_epi32 (_mm_mul_ps (four, fraction)));
+            // windowStartIn (index, ringLength, numTaps)
+            const __m128i past = _mm_cmpgt_epi32 (_mm_add_epi32 (index, taps), lengthLanes);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (starts + j),
+                             _mm_sub_epi32 (index, _mm_and_si128 (past, lengthLanes)));
+        }
+        for (int j = 0; j < n; ++j)
+            out[j] = interpolate (rows[(std::size_t) phases[j]].data(), ring + starts[j]);
+#else
+        for (int j = 0; j < n; ++j)
+        {
+            delay = delay - (delay - target) * coefficient;
+            float position = (float) (newest + j) - delay - 16.0f;
+            position = position < 0.0f ? 0.0f : (position > maximumPosition ? maximumPosition : position);
+            const int index = (int) position;
+            const int phase = (int) (4.0f * (position - (float) index));
+            out[j] = interpolate (rows[(std::size_t) phase].data(), ring + windowStartIn (index, ringLength, numTaps));
+        }
+        currentDelay = delay;
+#endif
+    }
+
+    /** The ins of the n process calls readRun stood for. */
+    void writeRun (const float* in, int n) noexcept
+    {
+        float* const ring = storage.slots();
+        std::copy_n (in, n, ring + writePosition);
+        storage.noteWritten();
+        writePosition += n;
+        if (writePosition >= ringLength)
+        {
+            refreshGuard (ring, ringLength, guardSlots);
+            writePosition = 0;
+        }
+    }
+
     float getTargetDelay() const noexcept { return targetDelay; }
     float getCurrentDelay() const noexcept { return currentDelay; }
     float getDelayCoefficient() const noexcept { return delayCoefficient; }
@@ -157,8 +246,18 @@ private:
     static float interpolate (const float* row, const float* source) noexcept
     {
         // Four independent lanes of four taps each keep the sum free of
-        // reassociation, so the compiler can use 4-wide multiply-adds without
-        // changing a bit of the result.
+        // reassociation, so that 4-wide multiplies and adds change no bit of
+        // the result.
+#if defined(__SSE2__)
+        // Written out as the lanes of one register: in a loop over many
+        // samples the compiler leaves the plain form scalar.
+        __m128 lanes = _mm_setzero_ps();
+        for (int group = 0; group < numTapGroups; ++group)
+            lanes = _mm_add_ps (lanes, _mm_mul_ps (_mm_loadu_ps (row + 4 * group), _mm_loadu_ps (source + 4 * group)));
+        // (lane0 + lane1) + (lane2 + lane3)
+        const __m128 pairs = _mm_add_ps (lanes, _mm_shuffle_ps (lanes, lanes, _MM_SHUFFLE (2, 3, 0, 1)));
+        return _mm_cvtss_f32 (_mm_add_ss (pairs, _mm_movehl_ps (pairs, pairs)));
+#else
         float lane0 = 0.0f, lane1 = 0.0f, lane2 = 0.0f, lane3 = 0.0f;
         for (int group = 0; group < numTapGroups; ++group)
         {
@@ -169,6 +268,7 @@ private:
             lane3 += row[k + 3] * source[k + 3];
         }
         return (lane0 + lane1) + (lane2 + lane3);
+#endif
     }
 
     /** The interpolated read of the window starting at slot start (see

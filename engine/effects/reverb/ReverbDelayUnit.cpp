@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -666,6 +667,24 @@ void ReverbDelayUnit::processDelayPair (ReverbDelayUnit& first, const float* fir
                                         ReverbDelayUnit& second, const float* secondInput, float* secondOutput,
                                         int numSamples) noexcept
 {
+    // A line shorter than eight samples would send every group of eight
+    // to runDelay, slower than the pair of lanes below.
+    const auto longEnough = [] (const ReverbDelayUnit& unit) noexcept
+    { return ! unit.isClearing() && std::min (unit.currentLength, unit.targetLength) >= 8.0f; };
+    if (cpu_features::hasAvx2() && longEnough (first) && longEnough (second))
+    {
+        // Each unit on its own, eight samples at a time: the two lines need
+        // not write at the same place.
+        for (auto [unit, input, output] :
+             { std::tuple (&first, firstInput, firstOutput), std::tuple (&second, secondInput, secondOutput) })
+        {
+            unit->noteWritten (numSamples);
+            const int done = unit->runDelayAvx2 (input, output, numSamples);
+            if (done < numSamples)
+                unit->runDelay<false> (input + done, output + done, numSamples - done);
+        }
+        return;
+    }
 #if defined(__SSE2__)
     if (canRunAsPair (first, second))
     {

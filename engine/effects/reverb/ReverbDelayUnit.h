@@ -119,10 +119,12 @@ public:
     /** As a plain delay from input to output (they may be the same array). */
     void processDelay (const float* input, float* output, int numSamples) noexcept;
     /** first.processDelay (firstInput, firstOutput, n) and then
-        second.processDelay (secondInput, secondOutput, n), bit for bit, as
-        two lanes of one SSE2 register under the same conditions as
-        processAllpassPair. The second's input must not be the first's
-        output. */
+        second.processDelay (secondInput, secondOutput, n), bit for bit.
+        Where the processor has AVX2 and neither line is being cleared, each
+        unit runs eight samples at a time while its reads reach at least
+        eight samples back; otherwise the two run as two lanes of one SSE2
+        register under the same conditions as processAllpassPair. The
+        second's input must not be the first's output. */
     static void processDelayPair (ReverbDelayUnit& first, const float* firstInput, float* firstOutput,
                                   ReverbDelayUnit& second, const float* secondInput, float* secondOutput,
                                   int numSamples) noexcept;
@@ -164,6 +166,11 @@ private:
     static void runAllpassChainLanes (ReverbDelayUnit* units, float* left, float* right, int numSamples) noexcept;
     template<bool partlyCleared>
     void runDelay (const float* input, float* output, int numSamples) noexcept;
+    // runDelay<false> eight samples at a time (ReverbDelayUnitAvx2.cpp),
+    // for as long as each of the eight reads only samples written before
+    // them; returns how many samples it ran, runDelay takes the rest. The
+    // caller asks cpu_features.
+    int runDelayAvx2 (const float* input, float* output, int numSamples) noexcept;
 
     /** line[j] in a loop over a block: the write index is at index, n
         samples have been written in this call. While the line is partly

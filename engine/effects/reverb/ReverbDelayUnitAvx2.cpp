@@ -405,6 +405,114 @@ VELMORA_AVX2 void ReverbDelayUnit::runAllpassChainLanes (ReverbDelayUnit* units,
         units[2 * p].writeIndex = units[2 * p + 1].writeIndex = writeIndex[p];
 }
 
+VELMORA_AVX2 int ReverbDelayUnit::runDelayAvx2 (const float* input, float* output, int numSamples) noexcept
+{
+    // Eight samples of runDelay<false> side by side: all eight reads, then
+    // all eight writes. That is the sample-by-sample order's result as long
+    // as no sample reads one of the eight written with it, that is while
+    // every read's newer neighbour lies at least eight samples back; the
+    // first eight that do not (a short line) and a tail of fewer than eight
+    // go to runDelay.
+    float* const line = ring();
+    const int size = capacity;
+    const float k = glide, lengthGoal = targetLength;
+    float length = currentLength;
+    int index = writeIndex;
+    // A length on its goal stays there (x - (x - x) k is x): a settled block
+    // leaves the glide out.
+    const bool settled = length == lengthGoal;
+
+    const __m256 end = _mm256_set1_ps ((float) size);
+    const __m256 oneOn = _mm256_set1_ps (1.0f);
+    const __m256 newestOffset = _mm256_set1_ps ((float) (size - 1));
+    const __m256 writtenOffset = _mm256_set1_ps ((float) (size - 7));
+    const __m256 steps = _mm256_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+    const __m256i slotSteps = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i sizeLanes = _mm256_set1_epi32 (size), lastSlots = _mm256_set1_epi32 (size - 1);
+    const __m256 level = _mm256_set1_ps (flushLevel);
+    alignas (32) float lengths[8];
+
+    int n = 0;
+    for (; n + 8 <= numSamples; n += 8)
+    {
+        float nextLength = length;
+        __m256 lengthLanes;
+        if (settled)
+        {
+            lengthLanes = _mm256_set1_ps (length);
+        }
+        else
+        {
+            for (float& entry : lengths)
+            {
+                nextLength -= (nextLength - lengthGoal) * k;
+                entry = nextLength;
+            }
+            lengthLanes = _mm256_load_ps (lengths);
+        }
+
+        // (float) index of each of the eight, back to 0 past the line's end.
+        __m256 positions = _mm256_add_ps (_mm256_set1_ps ((float) index), steps);
+        positions = _mm256_sub_ps (positions, _mm256_and_ps (_mm256_cmp_ps (positions, end, _CMP_GE_OQ), end));
+
+        const __m256 position = _mm256_sub_ps (_mm256_add_ps (positions, end), lengthLanes);
+        const __m256 held = _mm256_min_ps (_mm256_max_ps (position, _mm256_add_ps (positions, oneOn)),
+                                           _mm256_add_ps (positions, newestOffset));
+        if (_mm256_movemask_ps (_mm256_cmp_ps (held, _mm256_add_ps (positions, writtenOffset), _CMP_LT_OQ)) != 0xff)
+            break;
+        length = nextLength;
+
+        const __m256i whole = _mm256_cvttps_epi32 (held);
+        const __m256 fraction = _mm256_sub_ps (held, _mm256_cvtepi32_ps (whole));
+        // windowStartIn (whole - 1, size, 2) + 1, as in runAllpassChainLanes.
+        const __m256i newerSlot =
+            _mm256_sub_epi32 (whole, _mm256_and_si256 (_mm256_cmpgt_epi32 (whole, lastSlots), sizeLanes));
+        // Mostly the eight read eight neighbouring slots: two plain loads
+        // instead of two gathers.
+        const int firstSlot = _mm256_cvtsi256_si32 (newerSlot);
+        const bool sideBySide = _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpeq_epi32 (
+                                    newerSlot, _mm256_add_epi32 (_mm256_set1_epi32 (firstSlot), slotSteps))))
+                                == 0xff;
+        const __m256 newer = sideBySide ? _mm256_loadu_ps (line + firstSlot) : _mm256_i32gather_ps (line, newerSlot, 4);
+        const __m256 older =
+            sideBySide ? _mm256_loadu_ps (line + firstSlot - 1) : _mm256_i32gather_ps (line - 1, newerSlot, 4);
+        const __m256 y = _mm256_add_ps (older, _mm256_mul_ps (_mm256_sub_ps (newer, older), fraction));
+
+        // Input read before the output is stored: they may be one array.
+        const __m256 x = flushBelowEightLanes (_mm256_loadu_ps (input + n), level);
+        _mm256_storeu_ps (output + n, flushBelowEightLanes (y, level));
+
+        if (index + 8 <= size)
+        {
+            _mm256_storeu_ps (line + index, x);
+            index += 8;
+            if (index == size)
+            {
+                refreshGuard (line, size, guardSlots);
+                index = 0;
+            }
+        }
+        else
+        {
+            alignas (32) float values[8];
+            _mm256_store_ps (values, x);
+            for (const float value : values)
+            {
+                line[index] = value;
+                if (++index == size)
+                {
+                    refreshGuard (line, size, guardSlots);
+                    index = 0;
+                }
+            }
+        }
+    }
+
+    currentLength = length;
+    writeIndex = index;
+    return n;
+}
+
 VELMORA_AVX2 void ReverbDelayUnit::runAllpassChainAvx2 (ReverbDelayUnit* units, int numPairs, float* left, float* right,
                                                         int numSamples) noexcept
 {
@@ -418,6 +526,11 @@ VELMORA_AVX2 void ReverbDelayUnit::runAllpassChainAvx2 (ReverbDelayUnit* units, 
 }
 
 #else
+int ReverbDelayUnit::runDelayAvx2 (const float*, float*, int) noexcept
+{
+    return 0;
+}
+
 void ReverbDelayUnit::runAllpassChainAvx2 (ReverbDelayUnit* units, int numPairs, float* left, float* right,
                                            int numSamples) noexcept
 {

@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace
 {
@@ -319,14 +324,36 @@ void ReverbEffect::processBlock (int start) noexcept
     float* const inLeft = ringLeft.data() + start;
     float* const inRight = ringRight.data() + start;
 
+    // Marks without an update between them leave the state the loudest one
+    // leaves: one mark per side, with the block's peak. A NaN is no peak, as
+    // it is no mark (the comparison skips it).
+    float peakLeft = 0.0f, peakRight = 0.0f;
+#if defined(__SSE2__)
+    {
+        // maxps gives its second operand where the first is a NaN.
+        __m128 lanesLeft = _mm_setzero_ps(), lanesRight = _mm_setzero_ps();
+        for (int i = 0; i < blockSize; i += 4)
+        {
+            lanesLeft = _mm_max_ps (magnitudeLanes (_mm_loadu_ps (inLeft + i)), lanesLeft);
+            lanesRight = _mm_max_ps (magnitudeLanes (_mm_loadu_ps (inRight + i)), lanesRight);
+        }
+        alignas (16) float lanes[8];
+        _mm_store_ps (lanes, lanesLeft);
+        _mm_store_ps (lanes + 4, lanesRight);
+        peakLeft = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+        peakRight = std::max (std::max (lanes[4], lanes[5]), std::max (lanes[6], lanes[7]));
+    }
+#else
     for (int i = 0; i < blockSize; ++i)
     {
-        silence.markLeft (inLeft[i]);
-        silence.markRight (inRight[i]);
-
-        earlyLeft[(std::size_t) i] = inLeft[i];
-        earlyRight[(std::size_t) i] = inRight[i];
+        peakLeft = std::max (peakLeft, std::abs (inLeft[i]));
+        peakRight = std::max (peakRight, std::abs (inRight[i]));
     }
+#endif
+    silence.markLeft (peakLeft);
+    silence.markRight (peakRight);
+    std::copy_n (inLeft, blockSize, earlyLeft.begin());
+    std::copy_n (inRight, blockSize, earlyRight.begin());
 
     if (! silence.isActive())
     {
@@ -358,6 +385,32 @@ void ReverbEffect::processBlock (int start) noexcept
     // The loop returns last block's late tails through a 40 Hz high-pass, so
     // that no DC builds up in it.
     const float g = dcBlockerGain;
+#if defined(__SSE2__)
+    {
+        // Left and right as two lanes of one register, each doing the plain
+        // loop's operations.
+        const __m128 gains = _mm_set1_ps (g), level = _mm_set1_ps (flushLevel);
+        __m128 states = _mm_setr_ps (dcStateLeft, dcStateRight, 0.0f, 0.0f);
+        for (std::size_t i = 0; i < (std::size_t) blockSize; ++i)
+        {
+            const __m128 x =
+                _mm_unpacklo_ps (_mm_load_ss (feedbackLeft.data() + i), _mm_load_ss (feedbackRight.data() + i));
+            const __m128 w = _mm_mul_ps (_mm_sub_ps (x, states), gains);
+            const __m128 low = _mm_add_ps (states, w);
+            states = flushBelowLanes (_mm_add_ps (low, w), level);
+            const __m128 high = _mm_sub_ps (x, low);
+            _mm_store_ss (feedbackLeft.data() + i, high);
+            _mm_store_ss (feedbackRight.data() + i, _mm_shuffle_ps (high, high, 1));
+        }
+        dcStateLeft = _mm_cvtss_f32 (states);
+        dcStateRight = _mm_cvtss_f32 (_mm_shuffle_ps (states, states, 1));
+    }
+    for (std::size_t i = 0; i < (std::size_t) blockSize; ++i)
+    {
+        lateLeft[i] = earlyLeft[i] + feedbackLeft[i] * lateFeedback;
+        lateRight[i] = earlyRight[i] + feedbackRight[i] * lateFeedback;
+    }
+#else
     for (std::size_t i = 0; i < (std::size_t) blockSize; ++i)
     {
         const float xl = feedbackLeft[i];
@@ -375,6 +428,7 @@ void ReverbEffect::processBlock (int start) noexcept
         lateLeft[i] = earlyLeft[i] + feedbackLeft[i] * lateFeedback;
         lateRight[i] = earlyRight[i] + feedbackRight[i] * lateFeedback;
     }
+#endif
 
     ReverbDelayUnit::processAllpassChain (late.data(), numLateUnits / 2, lateLeft.data(), lateRight.data(), blockSize);
 
@@ -382,35 +436,104 @@ void ReverbEffect::processBlock (int start) noexcept
     ReverbDelayUnit::processDelayPair (feedbackDelayA, lateLeft.data(), feedbackRight.data(), feedbackDelayB,
                                        lateRight.data(), feedbackLeft.data(), blockSize);
 
+    // The mix values of each sample first, so that the filters and the mix
+    // below run over the block. Equal gains at 0.5: the dry path only starts
+    // to fall above it, the wet path only reaches full level there.
+    alignas (16) Block balances, dryGains, wetGains;
+    const auto gainsAt = [] (float amount) noexcept
+    { return std::pair (std::min (1.0f, 2.0f * (1.0f - amount)), std::min (1.0f, 2.0f * amount)); };
+    if (smoother.isMoving())
+    {
+        for (std::size_t i = 0; i < (std::size_t) blockSize; ++i)
+        {
+            smoother.step();
+            balances[i] = smoother.getValue (smoothedBalance);
+            std::tie (dryGains[i], wetGains[i]) = gainsAt (smoother.getValue (smoothedAmount));
+        }
+    }
+    else
+    {
+        balances.fill (smoother.getValue (smoothedBalance));
+        const auto [dry, wet] = gainsAt (smoother.getValue (smoothedAmount));
+        dryGains.fill (dry);
+        wetGains.fill (wet);
+    }
+
+#if defined(__SSE2__)
+    // The four brightness filters as the four lanes of one register, four
+    // samples at a time: the sections' samples turned into one vector per
+    // sample, the filtered values turned back into one vector per section,
+    // the mix four samples wide. Each lane does the plain loop's operations.
+    const __m128 coefficients = _mm_setr_ps (earlyDamping, earlyDamping, lateDamping, lateDamping);
+    const __m128 level = _mm_set1_ps (flushLevel);
+    __m128 states = _mm_setr_ps (dampEarlyLeft, dampEarlyRight, dampLateLeft, dampLateRight);
+    __m128 trap = _mm_setzero_ps();
+    const auto damp = [&coefficients, &level, &states] (__m128 x) noexcept
+    {
+        states = flushBelowLanes (_mm_sub_ps (x, _mm_mul_ps (_mm_sub_ps (x, states), coefficients)), level);
+        return states;
+    };
+    for (std::size_t i = 0; i < (std::size_t) blockSize; i += 4)
+    {
+        __m128 first = _mm_loadu_ps (earlyLeft.data() + i), second = _mm_loadu_ps (earlyRight.data() + i);
+        __m128 third = _mm_loadu_ps (lateLeft.data() + i), fourth = _mm_loadu_ps (lateRight.data() + i);
+        _MM_TRANSPOSE4_PS (first, second, third, fourth);
+        __m128 dampedEarlyLeft = damp (first), dampedEarlyRight = damp (second);
+        __m128 dampedLateLeft = damp (third), dampedLateRight = damp (fourth);
+        _MM_TRANSPOSE4_PS (dampedEarlyLeft, dampedEarlyRight, dampedLateLeft, dampedLateRight);
+
+        const __m128 balance = _mm_load_ps (balances.data() + i);
+        const __m128 dry = _mm_load_ps (dryGains.data() + i), wet = _mm_load_ps (wetGains.data() + i);
+        const __m128 wetLeft =
+            _mm_add_ps (dampedEarlyLeft, _mm_mul_ps (_mm_sub_ps (dampedLateLeft, dampedEarlyLeft), balance));
+        const __m128 wetRight =
+            _mm_add_ps (dampedEarlyRight, _mm_mul_ps (_mm_sub_ps (dampedLateRight, dampedEarlyRight), balance));
+        // A wet gain gliding toward 0 times a quiet tail would otherwise
+        // leave the subnormal range's products in the output.
+        const __m128 outLeft = flushBelowLanes (
+            _mm_add_ps (_mm_mul_ps (dry, _mm_loadu_ps (inLeft + i)), _mm_mul_ps (wet, wetLeft)), level);
+        const __m128 outRight = flushBelowLanes (
+            _mm_add_ps (_mm_mul_ps (dry, _mm_loadu_ps (inRight + i)), _mm_mul_ps (wet, wetRight)), level);
+        _mm_storeu_ps (inLeft + i, outLeft);
+        _mm_storeu_ps (inRight + i, outRight);
+        trap = _mm_add_ps (trap, _mm_add_ps (_mm_sub_ps (outLeft, outLeft), _mm_sub_ps (outRight, outRight)));
+    }
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, states);
+    dampEarlyLeft = lanes[0];
+    dampEarlyRight = lanes[1];
+    dampLateLeft = lanes[2];
+    dampLateRight = lanes[3];
+    _mm_store_ps (lanes, trap);
+    nonFiniteTrap += (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+#else
     for (std::size_t i = 0; i < (std::size_t) blockSize; ++i)
     {
-        smoother.step();
-        const float amount = smoother.getValue (smoothedAmount);
-        const float balance = smoother.getValue (smoothedBalance);
-
         const float el = earlyLeft[i], er = earlyRight[i], ll = lateLeft[i], lr = lateRight[i];
         dampEarlyLeft = flushBelow (el - (el - dampEarlyLeft) * earlyDamping, flushLevel);
         dampEarlyRight = flushBelow (er - (er - dampEarlyRight) * earlyDamping, flushLevel);
         dampLateLeft = flushBelow (ll - (ll - dampLateLeft) * lateDamping, flushLevel);
         dampLateRight = flushBelow (lr - (lr - dampLateRight) * lateDamping, flushLevel);
 
-        const float wetLeft = dampEarlyLeft + (dampLateLeft - dampEarlyLeft) * balance;
-        const float wetRight = dampEarlyRight + (dampLateRight - dampEarlyRight) * balance;
+        const float wetLeft = dampEarlyLeft + (dampLateLeft - dampEarlyLeft) * balances[i];
+        const float wetRight = dampEarlyRight + (dampLateRight - dampEarlyRight) * balances[i];
 
-        // Equal gains at 0.5: the dry path only starts to fall above it, the
-        // wet path only reaches full level there.
-        const float dryGain = std::min (1.0f, 2.0f * (1.0f - amount));
-        const float wetGain = std::min (1.0f, 2.0f * amount);
         // A wet gain gliding toward 0 times a quiet tail would otherwise
         // leave the subnormal range's products in the output.
-        const float outLeft = flushBelow (dryGain * inLeft[i] + wetGain * wetLeft, flushLevel);
-        const float outRight = flushBelow (dryGain * inRight[i] + wetGain * wetRight, flushLevel);
+        const float outLeft = flushBelow (dryGains[i] * inLeft[i] + wetGains[i] * wetLeft, flushLevel);
+        const float outRight = flushBelow (dryGains[i] * inRight[i] + wetGains[i] * wetRight, flushLevel);
         inLeft[i] = outLeft;
         inRight[i] = outRight;
         nonFiniteTrap += (outLeft - outLeft) + (outRight - outRight);
+    }
+#endif
 
-        silence.markLeft (outLeft);
-        silence.markRight (outRight);
+    // Nothing above reads the detector: its marks and updates follow in
+    // their order, sample by sample.
+    for (int i = 0; i < blockSize; ++i)
+    {
+        silence.markLeft (inLeft[i]);
+        silence.markRight (inRight[i]);
         silence.update();
     }
 }

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -17,6 +18,8 @@ constexpr int coreRate = 44100;
 
 // 0: filter off, free time; 1: resonant low-pass in the loop with spread;
 // 2: synchronised times with a band-pass, the time gliding after a change.
+// The second argument: 0 one sample a call, 1 processBlock over blocks of
+// 512, as the core runs it.
 void delayOneSecond (benchmark::State& state)
 {
     const FlushDenormals flush;
@@ -50,6 +53,9 @@ void delayOneSecond (benchmark::State& state)
     for (auto& x : input)
         x = value (random);
 
+    const bool blocked = state.range (1) != 0;
+    constexpr int blockSize = 512;
+    std::vector<float> left (blockSize), right (blockSize);
     float sink = 0.0f;
     bool toggle = false;
     for (auto _ : state)
@@ -59,11 +65,28 @@ void delayOneSecond (benchmark::State& state)
             toggle = ! toggle;
             effect->setTempo (toggle ? 120.0 : 128.0);
         }
-        for (int n = 0; n < coreRate; ++n)
+        if (blocked)
         {
-            float left = input[(std::size_t) n], right = -left;
-            effect->process (left, right);
-            sink += left + right;
+            for (int start = 0; start < coreRate; start += blockSize)
+            {
+                const int count = std::min (blockSize, coreRate - start);
+                for (int i = 0; i < count; ++i)
+                {
+                    left[(std::size_t) i] = input[(std::size_t) (start + i)];
+                    right[(std::size_t) i] = -left[(std::size_t) i];
+                }
+                effect->processBlock (left.data(), right.data(), count);
+                sink += left[0] + right[0];
+            }
+        }
+        else
+        {
+            for (int n = 0; n < coreRate; ++n)
+            {
+                float l = input[(std::size_t) n], r = -l;
+                effect->process (l, r);
+                sink += l + r;
+            }
         }
         benchmark::DoNotOptimize (sink);
     }
@@ -72,4 +95,4 @@ void delayOneSecond (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (delayOneSecond)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (delayOneSecond)->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } })->Unit (benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include "DelayTestSupport.h"
+#include "support/BlockFormCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,8 @@ using namespace delay_test;
 // ranges (singly, all together, in random mixtures, and switched from one
 // set to another while running) with silent, loud and DC input at 44100,
 // 48000 and 96000 Hz give finite, bounded output, never a denormal, and an
-// echo tail that ends in exact zeros. The effect works one sample at a time,
-// so there is no block size to split; reset against a fresh instance is in
+// echo tail that ends in exact zeros; processBlock over blocks of any length
+// gives process's samples. Reset against a fresh instance is in
 // DelayEffectTest.
 namespace
 {
@@ -259,6 +260,107 @@ TEST (DelayRobustness, OutOfRangeValuesAreHeldInRange)
     effect.setFeedbackFilterType (9);
     effect.setFeedbackFilterType (-1);
     EXPECT_EQ (effect.getFilter().getType(), BiquadType::bandPass);
+}
+
+// processBlock over blocks of 0 to 200 samples gives the samples of process,
+// bit for bit: at rest and while settings move (between blocks, some long
+// enough apart for the smoothed values to come to rest), with each
+// filter type, either side spread, synchronised times across a tempo change,
+// cleared while sounding (and zeroed a slice per block, as the core does),
+// asleep after its 24 s of silence and awake again, and sounding while the
+// lines wrap.
+TEST (DelayRobustness, BlocksOfAnyLengthEqualOneSampleACall)
+{
+    struct Case
+    {
+        const char* name;
+        Settings settings;
+        bool moving, clearing;
+        int samples, silentFrom, silentTo;
+    };
+    Settings filtered;
+    filtered.filterType = 2;
+    filtered.resonance = 0.9;
+    filtered.spread = 0.7;
+    Settings synced;
+    synced.sync = true;
+    synced.spread = -0.6;
+    synced.feedback = 0.9;
+    const Case cases[] = {
+        { "at rest", Settings {}, false, false, 60000, 0, 0 },
+        { "filtered, spread right", filtered, false, false, 60000, 0, 0 },
+        { "synchronised, spread left, moving", synced, true, false, 200000, 0, 0 },
+        { "cleared while sounding", Settings {}, false, true, 120000, 0, 0 },
+        { "asleep and awake", filtered, false, false, 1420000, 20000, 1400000 },
+        { "sounding past the lines' end", Settings {}, false, false, 1100000, 0, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SampleRateCoefficients rates;
+        rates.init (44100.0);
+        DelayEffect single, blocked;
+        for (auto* effect : { &single, &blocked })
+        {
+            effect->prepare (rates, 0);
+            apply (*effect, c.settings);
+        }
+
+        std::mt19937 random (9);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        std::uniform_int_distribution<int> blockLength (0, 200);
+        std::uniform_real_distribution<double> knob (0.0, 1.0);
+        std::uniform_int_distribution<int> type (1, 3);
+        std::vector<float> left (200), right (200);
+        bool slept = false;
+        for (int n = 0, block = 0; n < c.samples; ++block)
+        {
+            if (c.moving && block % 200 == 0)
+            {
+                const double feedback = knob (random), mix = knob (random), cutoff = knob (random);
+                const double tempo = 60.0 + 120.0 * knob (random);
+                const int filterType = type (random);
+                for (auto* effect : { &single, &blocked })
+                {
+                    effect->setFeedback (feedback);
+                    effect->setMix (mix);
+                    effect->setFeedbackCutoff (cutoff);
+                    effect->setFeedbackFilterType (filterType);
+                    effect->setTempo (tempo);
+                }
+            }
+            if (c.moving && block % 200 == 180)
+            {
+                // The resonance alone, while the smoothed values rest.
+                const double resonance = knob (random);
+                for (auto* effect : { &single, &blocked })
+                    effect->setFeedbackResonance (resonance);
+            }
+            if (c.clearing && block % 300 == 150)
+                for (auto* effect : { &single, &blocked })
+                    effect->clearBuffers();
+            for (auto* effect : { &single, &blocked })
+                effect->clearSlice (5000);
+
+            const int count = blockLength (random);
+            for (int i = 0; i < count; ++i)
+            {
+                const bool silent = n + i >= c.silentFrom && n + i < c.silentTo;
+                left[(std::size_t) i] = silent ? 0.0f : noise (random);
+                right[(std::size_t) i] = silent ? 0.0f : noise (random);
+            }
+            ASSERT_TRUE (blockEqualsOnePairACall (single, blocked, left.data(), right.data(), count))
+                << "block from sample " << n;
+            slept = slept || (n > c.silentFrom && ! blocked.isActive());
+            n += count;
+        }
+        if (c.silentTo > c.silentFrom)
+        {
+            EXPECT_TRUE (slept);
+            EXPECT_TRUE (blocked.isActive());
+        }
+    }
 }
 
 } // namespace DelayRobustnessTest

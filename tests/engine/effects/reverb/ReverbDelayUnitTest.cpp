@@ -700,4 +700,88 @@ TEST (ReverbDelayUnit, ReadsAcrossTheLinesEndLapAfterLap)
     }
 }
 
+// The delay pair against each unit alone, bit for bit, over blocks of 0 to
+// 64 samples and several laps of the line: lengths on either side of the
+// eight samples below which a group of eight would read what it writes,
+// lengths gliding across that edge, the longest one, and inputs with tiny,
+// huge and non-finite samples.
+TEST (ReverbDelayUnit, DelayPairMatchesEachUnitAloneOverBlocksOfAnyLength)
+{
+    struct Case
+    {
+        const char* name;
+        float firstLength, secondLength;
+        float firstGlideTo, secondGlideTo; // 0: stays
+    };
+    const Case cases[] = {
+        { "shortest", 1.0f, 5.5f, 0.0f, 0.0f },
+        { "about the edge", 6.99f, 7.0f, 0.0f, 0.0f },
+        { "just past it", 7.5f, 8.0f, 0.0f, 0.0f },
+        { "longer", 9.25f, 4000.3f, 0.0f, 0.0f },
+        { "longest", (float) (line - 1), 22049.5f, 0.0f, 0.0f },
+        { "gliding across the edge", 40.0f, 3.0f, 2.0f, 60.0f },
+        { "gliding far", 30000.0f, 100.0f, 12.0f, 43000.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ReverbDelayUnit paired[2] = { { c.firstLength, 0.0f, 0.0f, 12345u, 14001u },
+                                      { c.secondLength, 0.0f, 0.0f, 13000u, 15404u } };
+        for (auto& unit : paired)
+            unit.prepare (44100.0f);
+        // The two lines write at different places.
+        std::vector<float> warmUp (13, 0.5f);
+        paired[1].processDelayInPlace (warmUp.data(), 13);
+        ReverbDelayUnit single[2] = { paired[0], paired[1] };
+
+        std::mt19937 random (11);
+        std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+        std::uniform_int_distribution<int> exponent (-130, 100), blockLength (0, 64);
+        std::vector<float> left (64), right (64);
+        int total = 0;
+        for (int blockIndex = 0; total < 3 * line; ++blockIndex)
+        {
+            if (blockIndex == 200)
+                for (int u = 0; u < 2; ++u)
+                {
+                    const float goal = u == 0 ? c.firstGlideTo : c.secondGlideTo;
+                    if (goal > 0.0f)
+                    {
+                        paired[u].setLength (goal);
+                        single[u].setLength (goal);
+                    }
+                }
+            const int count = blockLength (random);
+            for (int i = 0; i < count; ++i)
+            {
+                left[(std::size_t) i] =
+                    blockIndex % 5 == 4 ? std::ldexp (value (random), exponent (random)) : value (random);
+                right[(std::size_t) i] = value (random);
+            }
+            if (blockIndex == 1000 && count > 3)
+            {
+                left[1] = std::numeric_limits<float>::quiet_NaN();
+                right[2] = -std::numeric_limits<float>::infinity();
+            }
+            std::vector<float> singleLeft = left, singleRight = right;
+            const std::vector<float> rightInput = right;
+
+            ReverbDelayUnit::processDelayPair (paired[0], left.data(), left.data(), paired[1], rightInput.data(),
+                                               right.data(), count);
+            single[0].processDelayInPlace (singleLeft.data(), count);
+            single[1].processDelay (rightInput.data(), singleRight.data(), count);
+
+            ASSERT_TRUE (sameSamples (left.data(), singleLeft.data(), count)) << "block " << blockIndex;
+            ASSERT_TRUE (sameSamples (right.data(), singleRight.data(), count)) << "block " << blockIndex;
+            for (int u = 0; u < 2; ++u)
+            {
+                ASSERT_EQ (paired[u].getWriteIndex(), single[u].getWriteIndex());
+                ASSERT_EQ (paired[u].getCurrentLength(), single[u].getCurrentLength());
+            }
+            total += count;
+        }
+    }
+}
+
 } // namespace ReverbDelayUnitTest
