@@ -1,4 +1,5 @@
 #include "engine/effects/chorus/ChorusEffect.h"
+#include "engine/blocks/CpuFeatures.h"
 #include "engine/blocks/SampleGuards.h"
 
 #include <algorithm>
@@ -25,11 +26,33 @@ std::size_t clearBuffer (std::vector<double>& buffer) noexcept
     std::fill (buffer.begin(), buffer.end(), 0.0);
     return buffer.size();
 }
+
+#if VELMORA_HAS_SINE_LANES
+// The four LFOs' ticks and the read positions they give, lfo1 .. lfo4 in the
+// lanes (voices A, C, B, D), each lane with processOne's operations; the
+// positions leave in the interpolator's order A, B, C, D.
+VELMORA_AVX2 void modulatedPositions (SineLfoLanes& lanes, double depthA, double depthB, double offsetA, double offsetB,
+                                      double newest, double sweep, double positions[4]) noexcept
+{
+    const __m256d half = _mm256_set1_pd (0.5);
+    const __m256d t = lanes.tick();
+    // max_pd (v, 0) is v where v > 0, else 0: std::max (0.0, v), NaN too.
+    const __m256d shifted = _mm256_max_pd (_mm256_add_pd (_mm256_mul_pd (half, t), half), _mm256_setzero_pd());
+    const __m256d amounts =
+        _mm256_mul_pd (_mm256_add_pd (_mm256_mul_pd (shifted, _mm256_setr_pd (depthA, depthA, depthB, depthB)),
+                                      _mm256_setr_pd (offsetA, offsetA, offsetB, offsetB)),
+                       half);
+    const __m256d read = _mm256_sub_pd (_mm256_set1_pd (newest), _mm256_mul_pd (amounts, _mm256_set1_pd (sweep)));
+    _mm256_storeu_pd (positions, _mm256_permute4x64_pd (read, 0xd8));
+}
+#endif
 } // namespace
 
 ChorusEffect::ChorusEffect (const Limits& effectLimits)
     : limits (effectLimits), lfos { { LFO (0), LFO (0), LFO (0), LFO (0) } }
 {
+    allowLfoLanes (true);
+
     // Reset once, the LFOs' offsets glide from the start.
     for (auto& lfo : lfos)
     {
@@ -120,16 +143,23 @@ void ChorusEffect::processBlock (float* left, float* right, int numSamples) noex
     // While the smoothed values rest, the rates and phase offsets they give
     // stay as the first resting sample takes them: later samples skip them.
     bool ratesTaken = false;
+    const bool inLanes = lanesAvailable && SineLfoLanes::canTick (lfos);
+    if (inLanes)
+        lfoLanes.take (lfos);
     for (int i = 0; i < numSamples; ++i)
     {
         const bool moving = smoother.isMoving();
         if (! moving && ! ratesTaken)
         {
             followSmoothedRates();
+            if (inLanes)
+                lfoLanes.takeRates (lfos);
             ratesTaken = true;
         }
-        processOne (left[i], right[i], moving);
+        processOne (left[i], right[i], moving, inLanes);
     }
+    if (inLanes)
+        lfoLanes.giveBack (lfos);
 }
 
 void ChorusEffect::followSmoothedRates() noexcept
@@ -150,7 +180,8 @@ void ChorusEffect::followSmoothedRates() noexcept
 }
 
 // Inlined into processBlock, its one caller: the sample loop makes no call.
-[[gnu::always_inline]] inline void ChorusEffect::processOne (float& left, float& right, bool followRates) noexcept
+[[gnu::always_inline]] inline void ChorusEffect::processOne (float& left, float& right, bool followRates,
+                                                             bool inLanes) noexcept
 {
     const double inLeft = left, inRight = right;
 
@@ -180,29 +211,40 @@ void ChorusEffect::followSmoothedRates() noexcept
     bufferD[w] = bufferD[w + bufferLength] = writtenRight;
 
     if (followRates)
+    {
         followSmoothedRates();
-    auto& lfo1 = lfos[0];
-    auto& lfo2 = lfos[1];
-    auto& lfo3 = lfos[2];
-    auto& lfo4 = lfos[3];
-
-    const double t1 = lfo1.tick();
-    const double t2 = lfo2.tick();
-    const double t3 = lfo3.tick();
-    const double t4 = lfo4.tick();
-
-    const double amountA = (std::max (0.0, 0.5 * t1 + 0.5) * r[depthA] + r[offsetA]) * 0.5;
-    const double amountC = (std::max (0.0, 0.5 * t2 + 0.5) * r[depthA] + r[offsetA]) * 0.5;
-    const double amountB = (std::max (0.0, 0.5 * t3 + 0.5) * r[depthB] + r[offsetB]) * 0.5;
-    const double amountD = (std::max (0.0, 0.5 * t4 + 0.5) * r[depthB] + r[offsetB]) * 0.5;
+        if (inLanes)
+            lfoLanes.takeRates (lfos);
+    }
 
     // Depths and offsets are limited to 0..1 and the LFOs to -1..1, so every
     // amount lies in 0..1 and every read stays within the stored buffers.
     const double newest = (double) (writePosition + bufferLength);
     const double sweep = (double) (maximumDelaySamples - WindowedSincInterpolator::numTaps);
     const double* const buffers[4] = { bufferA.data(), bufferB.data(), bufferC.data(), bufferD.data() };
-    const double positions[4] = { newest - amountA * sweep, newest - amountB * sweep, newest - amountC * sweep,
-                                  newest - amountD * sweep };
+    double positions[4];
+#if VELMORA_HAS_SINE_LANES
+    if (inLanes)
+    {
+        modulatedPositions (lfoLanes, r[depthA], r[depthB], r[offsetA], r[offsetB], newest, sweep, positions);
+    }
+    else
+#endif
+    {
+        const double t1 = lfos[0].tick();
+        const double t2 = lfos[1].tick();
+        const double t3 = lfos[2].tick();
+        const double t4 = lfos[3].tick();
+
+        const double amountA = (std::max (0.0, 0.5 * t1 + 0.5) * r[depthA] + r[offsetA]) * 0.5;
+        const double amountC = (std::max (0.0, 0.5 * t2 + 0.5) * r[depthA] + r[offsetA]) * 0.5;
+        const double amountB = (std::max (0.0, 0.5 * t3 + 0.5) * r[depthB] + r[offsetB]) * 0.5;
+        const double amountD = (std::max (0.0, 0.5 * t4 + 0.5) * r[depthB] + r[offsetB]) * 0.5;
+        positions[0] = newest - amountA * sweep;
+        positions[1] = newest - amountB * sweep;
+        positions[2] = newest - amountC * sweep;
+        positions[3] = newest - amountD * sweep;
+    }
     double voices[4];
     interpolator.readFour (buffers, positions, voices);
     const double voiceA = voices[0], voiceB = voices[1], voiceC = voices[2], voiceD = voices[3];
@@ -266,6 +308,11 @@ void ChorusEffect::setFatness (double amount) noexcept
 void ChorusEffect::setMix (double amount) noexcept
 {
     smoother.setTarget (mix, limitToUnitRange (amount));
+}
+
+void ChorusEffect::allowLfoLanes (bool allowed) noexcept
+{
+    lanesAvailable = allowed && VELMORA_HAS_SINE_LANES != 0 && cpu_features::hasAvx2();
 }
 
 void ChorusEffect::syncPhases() noexcept
