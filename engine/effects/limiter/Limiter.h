@@ -101,6 +101,17 @@ public:
 
 private:
     inline void processOne (float& left, float& right) noexcept;
+    // The envelope after one pair: the serial part of processOne, up to the
+    // averages.
+    inline float envelopeOf (float left, float right) noexcept;
+    // Stores the pair in the delay rings and puts the delayed pair, times the
+    // gain of the second average, in its place; advances the write position.
+    inline void applyGain (float& left, float& right, float average2) noexcept;
+    // Four pairs whose averaging positions do not wrap and whose windows
+    // hold none of the four's own envelopes (fourAtOnce): the eight averages
+    // as four lanes each, the rest as processOne.
+    void processFour (float* left, float* right) noexcept;
+    bool fourAtOnce() const noexcept;
     void updateCoefficients() noexcept;
     void updateAverageWindow() noexcept;
     inline float average (std::array<float, averageRingSize>& ring, float value) noexcept;
