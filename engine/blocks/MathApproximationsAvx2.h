@@ -30,11 +30,11 @@ VELMORA_AVX2 inline __m256d sinLanes (__m256d x) noexcept
                                            _mm256_cmp_pd (x, _mm256_set1_pd (2.0 * piHigh), _CMP_LE_OQ));
     if (_mm256_movemask_pd (inRange) != 0xf)
     {
-        alignas (32) double lanes[4];
-        _mm256_store_pd (lanes, x);
+        double lanes[4];
+        _mm256_storeu_pd (lanes, x);
         for (auto& lane : lanes)
             lane = math_approximations::sin (lane);
-        return _mm256_load_pd (lanes);
+        return _mm256_loadu_pd (lanes);
     }
 
     const __m256d shifter = _mm256_set1_pd (roundingShifter);

@@ -27,12 +27,14 @@ std::size_t clearBuffer (std::vector<double>& buffer) noexcept
     return buffer.size();
 }
 
-#if VELMORA_HAS_SINE_LANES
-// The four LFOs' ticks and the read positions they give, lfo1 .. lfo4 in the
-// lanes (voices A, C, B, D), each lane with processOne's operations; the
-// positions leave in the interpolator's order A, B, C, D.
-VELMORA_AVX2 void modulatedPositions (SineLfoLanes& lanes, double depthA, double depthB, double offsetA, double offsetB,
-                                      double newest, double sweep, double positions[4]) noexcept
+#if VELMORA_HAS_SINE_LANES && VELMORA_HAS_INTERPOLATOR_LANES
+#define VELMORA_CHORUS_LANES 1
+// The four LFOs' ticks, the read positions they give and the four voices read
+// there, lfo1 .. lfo4 in the lanes (voices A, C, B, D), each lane with
+// processOne's operations; the voices leave in the order A, B, C, D.
+VELMORA_AVX2 void modulatedVoices (SineLfoLanes& lanes, const WindowedSincInterpolator& interpolator,
+                                   const double* const buffers[4], double depthA, double depthB, double offsetA,
+                                   double offsetB, double newest, double sweep, double voices[4]) noexcept
 {
     const __m256d half = _mm256_set1_pd (0.5);
     const __m256d t = lanes.tick();
@@ -42,9 +44,11 @@ VELMORA_AVX2 void modulatedPositions (SineLfoLanes& lanes, double depthA, double
         _mm256_mul_pd (_mm256_add_pd (_mm256_mul_pd (shifted, _mm256_setr_pd (depthA, depthA, depthB, depthB)),
                                       _mm256_setr_pd (offsetA, offsetA, offsetB, offsetB)),
                        half);
-    const __m256d read = _mm256_sub_pd (_mm256_set1_pd (newest), _mm256_mul_pd (amounts, _mm256_set1_pd (sweep)));
-    _mm256_storeu_pd (positions, _mm256_permute4x64_pd (read, 0xd8));
+    const __m256d positions = _mm256_sub_pd (_mm256_set1_pd (newest), _mm256_mul_pd (amounts, _mm256_set1_pd (sweep)));
+    _mm256_storeu_pd (voices, interpolator.readFourLanes (buffers, _mm256_permute4x64_pd (positions, 0xd8)));
 }
+#else
+#define VELMORA_CHORUS_LANES 0
 #endif
 } // namespace
 
@@ -222,11 +226,12 @@ void ChorusEffect::followSmoothedRates() noexcept
     const double newest = (double) (writePosition + bufferLength);
     const double sweep = (double) (maximumDelaySamples - WindowedSincInterpolator::numTaps);
     const double* const buffers[4] = { bufferA.data(), bufferB.data(), bufferC.data(), bufferD.data() };
-    double positions[4];
-#if VELMORA_HAS_SINE_LANES
+    double voices[4];
+#if VELMORA_CHORUS_LANES
     if (inLanes)
     {
-        modulatedPositions (lfoLanes, r[depthA], r[depthB], r[offsetA], r[offsetB], newest, sweep, positions);
+        modulatedVoices (lfoLanes, interpolator, buffers, r[depthA], r[depthB], r[offsetA], r[offsetB], newest, sweep,
+                         voices);
     }
     else
 #endif
@@ -240,13 +245,10 @@ void ChorusEffect::followSmoothedRates() noexcept
         const double amountC = (std::max (0.0, 0.5 * t2 + 0.5) * r[depthA] + r[offsetA]) * 0.5;
         const double amountB = (std::max (0.0, 0.5 * t3 + 0.5) * r[depthB] + r[offsetB]) * 0.5;
         const double amountD = (std::max (0.0, 0.5 * t4 + 0.5) * r[depthB] + r[offsetB]) * 0.5;
-        positions[0] = newest - amountA * sweep;
-        positions[1] = newest - amountB * sweep;
-        positions[2] = newest - amountC * sweep;
-        positions[3] = newest - amountD * sweep;
+        const double positions[4] = { newest - amountA * sweep, newest - amountB * sweep, newest - amountC * sweep,
+                                      newest - amountD * sweep };
+        interpolator.readFour (buffers, positions, voices);
     }
-    double voices[4];
-    interpolator.readFour (buffers, positions, voices);
     const double voiceA = voices[0], voiceB = voices[1], voiceC = voices[2], voiceD = voices[3];
 
     double wetLeft = (voiceA * r[levelA] + voiceB * r[levelB]) * r[outputGain];
@@ -312,7 +314,7 @@ void ChorusEffect::setMix (double amount) noexcept
 
 void ChorusEffect::allowLfoLanes (bool allowed) noexcept
 {
-    lanesAvailable = allowed && VELMORA_HAS_SINE_LANES != 0 && cpu_features::hasAvx2();
+    lanesAvailable = allowed && VELMORA_CHORUS_LANES != 0 && cpu_features::hasAvx2();
 }
 
 void ChorusEffect::syncPhases() noexcept
