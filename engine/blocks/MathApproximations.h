@@ -153,6 +153,16 @@ inline float sinOrExact (float x) noexcept
     return isEnabled() ? (float) sin ((double) x) : std::sin (x);
 }
 
+namespace detail
+{
+// log10's constants, shared with its four-lane form: the series of atanh (s)
+// / s in s^2 from s^16 down to s^2, ln 2 and 1 / ln 10.
+constexpr int atanhTerms = 8;
+constexpr double atanhSeries[atanhTerms] = { 1.0 / 17.0, 1.0 / 15.0, 1.0 / 13.0, 1.0 / 11.0,
+                                             1.0 / 9.0,  1.0 / 7.0,  1.0 / 5.0,  1.0 / 3.0 };
+constexpr double ln2 = 0.69314718055994530942, inverseLn10 = 0.43429448190325182765;
+} // namespace detail
+
 /** log10 (x) for positive normal finite x: x = m 2^e with sqrt (1/2) <= m <
     sqrt (2), ln m = 2 atanh (s), s = (m - 1) / (m + 1), from the series of
     atanh to s^15 (|s| < 0.172), then (e ln 2 + ln m) / ln 10; error below
@@ -178,18 +188,13 @@ inline double log10 (double x) noexcept
         ++exponent;
     }
 
+    using namespace detail;
     const double s = (m - 1.0) / (m + 1.0);
     const double s2 = s * s;
-    double p = 1.0 / 17.0;
-    p = p * s2 + 1.0 / 15.0;
-    p = p * s2 + 1.0 / 13.0;
-    p = p * s2 + 1.0 / 11.0;
-    p = p * s2 + 1.0 / 9.0;
-    p = p * s2 + 1.0 / 7.0;
-    p = p * s2 + 1.0 / 5.0;
-    p = p * s2 + 1.0 / 3.0;
+    double p = atanhSeries[0];
+    for (int k = 1; k < atanhTerms; ++k)
+        p = p * s2 + atanhSeries[k];
     const double lnMantissa = 2.0 * s + 2.0 * s * (s2 * p);
-    constexpr double ln2 = 0.69314718055994530942, inverseLn10 = 0.43429448190325182765;
     return ((double) exponent * ln2 + lnMantissa) * inverseLn10;
 }
 

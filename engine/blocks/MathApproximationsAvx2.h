@@ -52,5 +52,46 @@ VELMORA_AVX2 inline __m256d sinLanes (__m256d x) noexcept
     const __m256i sign = _mm256_slli_epi64 (_mm256_castpd_si256 (shifted), 63);
     return _mm256_xor_pd (sine, _mm256_castsi256_pd (sign));
 }
+
+/** math_approximations::log10 on each lane, bit for bit (the same
+    operations, no fused multiply-add). A lane outside the positive normal
+    numbers takes the one-lane form, the library's answer. */
+VELMORA_AVX2 inline __m256d log10Lanes (__m256d x) noexcept
+{
+    const __m256d inRange = _mm256_and_pd (_mm256_cmp_pd (x, _mm256_set1_pd (2.2250738585072014e-308), _CMP_GE_OQ),
+                                           _mm256_cmp_pd (x, _mm256_set1_pd (1.7976931348623157e308), _CMP_LE_OQ));
+    if (_mm256_movemask_pd (inRange) != 0xf)
+    {
+        double lanes[4];
+        _mm256_storeu_pd (lanes, x);
+        for (auto& lane : lanes)
+            lane = math_approximations::log10 (lane);
+        return _mm256_loadu_pd (lanes);
+    }
+
+    const __m256i bits = _mm256_castpd_si256 (x);
+    // The biased exponent under the mantissa of 2^52 is 2^52 plus it, exactly.
+    const __m256d twoTo52 = _mm256_set1_pd (4503599627370496.0);
+    const __m256d biased =
+        _mm256_castsi256_pd (_mm256_or_si256 (_mm256_srli_epi64 (bits, 52), _mm256_castpd_si256 (twoTo52)));
+    __m256d exponent = _mm256_sub_pd (biased, _mm256_set1_pd (4503599627370496.0 + 1023.0));
+    __m256d m = _mm256_castsi256_pd (_mm256_or_si256 (
+        _mm256_and_si256 (bits, _mm256_set1_epi64x (0x000fffffffffffffll)), _mm256_set1_epi64x (0x3ff0000000000000ll)));
+    const __m256d above = _mm256_cmp_pd (m, _mm256_set1_pd (1.4142135623730951), _CMP_GT_OQ);
+    m = _mm256_blendv_pd (m, _mm256_mul_pd (m, _mm256_set1_pd (0.5)), above);
+    exponent = _mm256_blendv_pd (exponent, _mm256_add_pd (exponent, _mm256_set1_pd (1.0)), above);
+
+    const __m256d one = _mm256_set1_pd (1.0), two = _mm256_set1_pd (2.0);
+    const __m256d s = _mm256_div_pd (_mm256_sub_pd (m, one), _mm256_add_pd (m, one));
+    const __m256d s2 = _mm256_mul_pd (s, s);
+    using namespace math_approximations::detail;
+    __m256d p = _mm256_set1_pd (atanhSeries[0]);
+    for (int k = 1; k < atanhTerms; ++k)
+        p = _mm256_add_pd (_mm256_mul_pd (p, s2), _mm256_set1_pd (atanhSeries[k]));
+    const __m256d twoS = _mm256_mul_pd (two, s);
+    const __m256d lnMantissa = _mm256_add_pd (twoS, _mm256_mul_pd (twoS, _mm256_mul_pd (s2, p)));
+    return _mm256_mul_pd (_mm256_add_pd (_mm256_mul_pd (exponent, _mm256_set1_pd (ln2)), lnMantissa),
+                          _mm256_set1_pd (inverseLn10));
+}
 #endif
 } // namespace math_approximations_avx2

@@ -1,5 +1,7 @@
 #include "engine/effects/limiter/Limiter.h"
+#include "engine/blocks/CpuFeatures.h"
 #include "engine/blocks/MathApproximations.h"
+#include "engine/blocks/MathApproximationsAvx2.h"
 #include "engine/blocks/SampleGuards.h"
 
 #include <algorithm>
@@ -71,6 +73,28 @@ inline __m128 sumFourInOrder (const float* window, int count) noexcept
 }
 #endif
 
+#if VELMORA_LIMITER_FOUR_LANES && VELMORA_HAS_SINE_LANES
+#define VELMORA_LIMITER_DECIBEL_LANES 1
+// Limiter::decibelsOf of four pairs, with the approximations' log10 in lanes
+// (bit for bit its one-lane form); a level that is not audible takes 1 into
+// the logarithm, whose lane it then replaces.
+VELMORA_AVX2 void decibelsOfFour (const float* left, const float* right, float* decibels) noexcept
+{
+    const __m128 signless = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const __m128 sum =
+        _mm_add_ps (_mm_and_ps (_mm_loadu_ps (left), signless), _mm_and_ps (_mm_loadu_ps (right), signless));
+    // min_ps (m, x) is m where m < x, else x: std::min (x, m), NaN too.
+    const __m128 level = _mm_min_ps (_mm_set1_ps (maximumLevel), _mm_div_ps (sum, _mm_set1_ps (2.0f)));
+    const __m128 audible = _mm_cmpgt_ps (level, _mm_set1_ps (silenceLevel));
+    const __m128 taken = _mm_blendv_ps (_mm_set1_ps (1.0f), level, audible);
+    const __m128 logarithm = _mm256_cvtpd_ps (math_approximations_avx2::log10Lanes (_mm256_cvtps_pd (taken)));
+    _mm_storeu_ps (decibels,
+                   _mm_blendv_ps (_mm_set1_ps (silenceDb), _mm_mul_ps (_mm_set1_ps (20.0f), logarithm), audible));
+}
+#else
+#define VELMORA_LIMITER_DECIBEL_LANES 0
+#endif
+
 inline float flushSubnormal (float x) noexcept
 {
     return std::abs (x) < FLT_MIN ? 0.0f : x;
@@ -85,6 +109,7 @@ Limiter::Limiter (int minimumCapacity) noexcept
     ringLength = capacity / 2;
     updateCoefficients();
     updateAverageWindow();
+    decibelLanes = VELMORA_LIMITER_DECIBEL_LANES != 0 && cpu_features::hasAvx2();
 }
 
 void Limiter::prepare (const SampleRateCoefficients& rateSet, int maximumBlockSize)
@@ -224,8 +249,14 @@ bool Limiter::fourAtOnce() const noexcept
     return VELMORA_LIMITER_FOUR_LANES != 0 && averagePos <= 125 && averageOffset <= 60;
 }
 
-// Inlined into its callers: the sample loop makes no call.
-[[gnu::always_inline]] inline float Limiter::envelopeOf (float left, float right) noexcept
+// Inlined into their callers: the sample loop makes no call.
+[[gnu::always_inline]] inline float Limiter::decibelsOf (float left, float right) noexcept
+{
+    const float level = std::min ((std::abs (left) + std::abs (right)) / 2.0f, maximumLevel);
+    return level > silenceLevel ? 20.0f * math_approximations::log10OrExact (level) : silenceDb;
+}
+
+[[gnu::always_inline]] inline float Limiter::envelopeOf (float left, float right, float decibels) noexcept
 {
     threshold = threshold - (threshold - thresholdTarget) * thresholdSmoothing;
     if (std::abs (threshold - thresholdTarget) < settledDb)
@@ -233,9 +264,7 @@ bool Limiter::fourAtOnce() const noexcept
 
     nonFiniteTrap += (left - left) + (right - right);
 
-    const float level = std::min ((std::abs (left) + std::abs (right)) / 2.0f, maximumLevel);
-    float overshoot =
-        (level > silenceLevel ? 20.0f * math_approximations::log10OrExact (level) : silenceDb) - threshold;
+    float overshoot = decibels - threshold;
 
     if (overshoot < kneeLimit)
     {
@@ -276,7 +305,7 @@ bool Limiter::fourAtOnce() const noexcept
 
 [[gnu::always_inline]] inline void Limiter::processOne (float& left, float& right) noexcept
 {
-    const float average1 = average (averageRing1, envelopeOf (left, right));
+    const float average1 = average (averageRing1, envelopeOf (left, right, decibelsOf (left, right)));
     const float average2 = average (averageRing2, average1);
     averagePos = averagePos <= 127 ? averagePos + 1 : 0;
     applyGain (left, right, average2);
@@ -285,9 +314,18 @@ bool Limiter::fourAtOnce() const noexcept
 void Limiter::processFour (float* left, float* right) noexcept
 {
 #if VELMORA_LIMITER_FOUR_LANES
+    float decibels[4];
+#if VELMORA_LIMITER_DECIBEL_LANES
+    if (decibelLanes && math_approximations::isEnabled())
+        decibelsOfFour (left, right, decibels);
+    else
+#endif
+        for (int k = 0; k < 4; ++k)
+            decibels[k] = decibelsOf (left[k], right[k]);
+
     float envelopes[4];
     for (int k = 0; k < 4; ++k)
-        envelopes[k] = envelopeOf (left[k], right[k]);
+        envelopes[k] = envelopeOf (left[k], right[k], decibels[k]);
 
     // Lane k sums the window of sample k in the scalar order, from its first
     // value on; none of the four's own values is in any window.

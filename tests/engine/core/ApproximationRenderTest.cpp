@@ -243,6 +243,39 @@ TEST (MathApproximations, FourLaneSinMatchesSinBitForBit)
         }
     }
 }
+
+// The four-lane log10 (AVX2) against log10 lane by lane, bit for bit, across
+// the positive normal numbers, at their ends and at 1; a lane outside them
+// (0, a subnormal, a negative number, an infinity, NaN) takes the one-lane
+// form, the library's answer.
+VELMORA_AVX2 void log10LanesInto (const double* x, double* y)
+{
+    _mm256_storeu_pd (y, math_approximations_avx2::log10Lanes (_mm256_loadu_pd (x)));
+}
+
+TEST (MathApproximations, FourLaneLog10MatchesLog10BitForBit)
+{
+    if (! cpu_features::hasAvx2())
+        GTEST_SKIP() << "no AVX2";
+    std::mt19937 random (37);
+    std::uniform_real_distribution<double> decades (-307.0, 308.0), near (0.7, 1.5);
+    const double outside[] = { 0.0, 1.0e-310, -2.0, HUGE_VAL, std::nan ("") };
+    for (int i = 0; i < 200000; ++i)
+    {
+        double x[4] = { std::pow (10.0, decades (random)), near (random),
+                        i % 2 == 0 ? 2.2250738585072014e-308 : 1.7976931348623157e308,
+                        i % 3 == 0 ? 1.0 : std::pow (10.0, decades (random) / 20.0) };
+        if (i % 13 == 0)
+            x[i % 4] = outside[i % 5];
+        double y[4];
+        log10LanesInto (x, y);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const double expected = math_approximations::log10 (x[lane]);
+            ASSERT_EQ (std::memcmp (&y[lane], &expected, sizeof (double)), 0) << x[lane];
+        }
+    }
+}
 #endif
 
 // Switches the approximations for the process while a test renders, and back
