@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
@@ -51,6 +55,78 @@ VELMORA_AVX2 void modulatedVoices (SineLfoLanes& lanes, const WindowedSincInterp
 #define VELMORA_CHORUS_LANES 0
 #endif
 } // namespace
+
+#if defined(__SSE2__)
+// Left and right as the two lanes of one register; each lane makes
+// processLowpassFlushed's operations, so the results and states are the
+// filters' own, bit for bit.
+struct ChorusEffect::InputShaping
+{
+    explicit InputShaping (const ChorusEffect& chorus) noexcept
+        : gB (_mm_set1_pd (chorus.filterB.getG())),
+          gC (_mm_set1_pd (chorus.filterC.getG())),
+          gD (_mm_set1_pd (chorus.filterD.getG())),
+          sB (_mm_setr_pd (chorus.filterB.getState (0), chorus.filterB.getState (1))),
+          sC (_mm_setr_pd (chorus.filterC.getState (0), chorus.filterC.getState (1))),
+          sD (_mm_setr_pd (chorus.filterD.getState (0), chorus.filterD.getState (1)))
+    {
+    }
+
+    void giveBack (ChorusEffect& chorus) const noexcept
+    {
+        const auto store = [] (OnePoleFilter& filter, __m128d state)
+        {
+            filter.setState (_mm_cvtsd_f64 (state), 0);
+            filter.setState (_mm_cvtsd_f64 (_mm_unpackhi_pd (state, state)), 1);
+        };
+        store (chorus.filterB, sB);
+        store (chorus.filterC, sC);
+        store (chorus.filterD, sD);
+    }
+
+    // The high-pass, the cut of the lows and the low-pass of both sides.
+    void shape (double inLeft, double inRight, double& writtenLeft, double& writtenRight) noexcept
+    {
+        const __m128d in = _mm_setr_pd (inLeft, inRight);
+        const __m128d high = _mm_sub_pd (in, step (gB, sB, in));
+        const __m128d shaped = _mm_sub_pd (high, _mm_mul_pd (_mm_set1_pd (inputFilterCAmount), step (gC, sC, high)));
+        const __m128d written = step (gD, sD, shaped);
+        writtenLeft = _mm_cvtsd_f64 (written);
+        writtenRight = _mm_cvtsd_f64 (_mm_unpackhi_pd (written, written));
+    }
+
+    static __m128d step (__m128d g, __m128d& state, __m128d x) noexcept
+    {
+        const __m128d v = _mm_mul_pd (g, _mm_sub_pd (x, state));
+        const __m128d lowpass = _mm_add_pd (state, v);
+        const __m128d next = _mm_add_pd (lowpass, v);
+        const __m128d magnitude = _mm_andnot_pd (_mm_set1_pd (-0.0), next);
+        state = _mm_andnot_pd (_mm_cmplt_pd (magnitude, _mm_set1_pd (OnePoleFilter::flushLevel)), next);
+        return lowpass;
+    }
+
+    const __m128d gB, gC, gD;
+    __m128d sB, sC, sD;
+};
+#else
+struct ChorusEffect::InputShaping
+{
+    explicit InputShaping (ChorusEffect& owner) noexcept : chorus (owner) {}
+    void giveBack (ChorusEffect&) const noexcept {}
+
+    void shape (double inLeft, double inRight, double& writtenLeft, double& writtenRight) noexcept
+    {
+        const double highLeft = inLeft - chorus.filterB.processLowpassFlushed (inLeft, 0);
+        const double highRight = inRight - chorus.filterB.processLowpassFlushed (inRight, 1);
+        const double shapedLeft = highLeft - inputFilterCAmount * chorus.filterC.processLowpassFlushed (highLeft, 0);
+        const double shapedRight = highRight - inputFilterCAmount * chorus.filterC.processLowpassFlushed (highRight, 1);
+        writtenLeft = chorus.filterD.processLowpassFlushed (shapedLeft, 0);
+        writtenRight = chorus.filterD.processLowpassFlushed (shapedRight, 1);
+    }
+
+    ChorusEffect& chorus;
+};
+#endif
 
 ChorusEffect::ChorusEffect (const Limits& effectLimits)
     : limits (effectLimits), lfos { { LFO (0), LFO (0), LFO (0), LFO (0) } }
@@ -150,6 +226,7 @@ void ChorusEffect::processBlock (float* left, float* right, int numSamples) noex
     const bool inLanes = lanesAvailable && SineLfoLanes::canTick (lfos);
     if (inLanes)
         lfoLanes.take (lfos);
+    InputShaping shaping (*this);
     for (int i = 0; i < numSamples; ++i)
     {
         const bool moving = smoother.isMoving();
@@ -160,8 +237,9 @@ void ChorusEffect::processBlock (float* left, float* right, int numSamples) noex
                 lfoLanes.takeRates (lfos);
             ratesTaken = true;
         }
-        processOne (left[i], right[i], moving, inLanes);
+        processOne (left[i], right[i], moving, inLanes, shaping);
     }
+    shaping.giveBack (*this);
     if (inLanes)
         lfoLanes.giveBack (lfos);
 }
@@ -184,8 +262,8 @@ void ChorusEffect::followSmoothedRates() noexcept
 }
 
 // Inlined into processBlock, its one caller: the sample loop makes no call.
-[[gnu::always_inline]] inline void ChorusEffect::processOne (float& left, float& right, bool followRates,
-                                                             bool inLanes) noexcept
+[[gnu::always_inline]] inline void ChorusEffect::processOne (float& left, float& right, bool followRates, bool inLanes,
+                                                             InputShaping& shaping) noexcept
 {
     const double inLeft = left, inRight = right;
 
@@ -197,14 +275,10 @@ void ChorusEffect::followSmoothedRates() noexcept
     smoother.step();
     const auto& r = smoother.getValues();
 
-    // Input shaping, one-pole steps per side: a high-pass, a cut of the lows
-    // around 88.5 Hz, and a 6 kHz low-pass.
-    const double highLeft = inLeft - filterB.processLowpassFlushed (inLeft, 0);
-    const double highRight = inRight - filterB.processLowpassFlushed (inRight, 1);
-    const double shapedLeft = highLeft - inputFilterCAmount * filterC.processLowpassFlushed (highLeft, 0);
-    const double shapedRight = highRight - inputFilterCAmount * filterC.processLowpassFlushed (highRight, 1);
-    const double writtenLeft = filterD.processLowpassFlushed (shapedLeft, 0);
-    const double writtenRight = filterD.processLowpassFlushed (shapedRight, 1);
+    // Input shaping, one-pole steps of both sides: a high-pass, a cut of the
+    // lows around 88.5 Hz, and a 6 kHz low-pass.
+    double writtenLeft, writtenRight;
+    shaping.shape (inLeft, inRight, writtenLeft, writtenRight);
 
     // Each sample is stored twice, one buffer length apart, so that the 32
     // taps behind any read position lie in one piece.

@@ -181,8 +181,12 @@ private:
     // process's body; followRates says whether the LFOs' rates and phase
     // offsets are to be taken from the smoothed values (needless while
     // they rest, once taken).
+    // The input filters' states and coefficients for the length of a block,
+    // both sides stepped at once.
+    struct InputShaping;
+
     // inLanes: the LFOs tick in lfoLanes (taken before, given back after).
-    inline void processOne (float& left, float& right, bool followRates, bool inLanes) noexcept;
+    inline void processOne (float& left, float& right, bool followRates, bool inLanes, InputShaping& shaping) noexcept;
     void followSmoothedRates() noexcept;
 
     const Limits limits;
