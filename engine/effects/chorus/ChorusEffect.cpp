@@ -33,23 +33,39 @@ std::size_t clearBuffer (std::vector<double>& buffer) noexcept
 
 #if VELMORA_HAS_SINE_LANES && VELMORA_HAS_INTERPOLATOR_LANES
 #define VELMORA_CHORUS_LANES 1
-// The four LFOs' ticks, the read positions they give and the four voices read
-// there, lfo1 .. lfo4 in the lanes (voices A, C, B, D), each lane with
-// processOne's operations; the voices leave in the order A, B, C, D.
-VELMORA_AVX2 void modulatedVoices (SineLfoLanes& lanes, const WindowedSincInterpolator& interpolator,
-                                   const double* const buffers[4], double depthA, double depthB, double offsetA,
-                                   double offsetB, double newest, double sweep, double voices[4]) noexcept
+// The four LFOs' ticks, the read positions they give, the four voices read
+// there and the output pair they make, lfo1 .. lfo4 in the lanes (voices A,
+// C, B, D) and then left and right in two, each lane with processOne's
+// operations.
+VELMORA_AVX2 void modulatedOutput (SineLfoLanes& lanes, const WindowedSincInterpolator& interpolator,
+                                   const double* const buffers[4], const double* r, double newest, double sweep,
+                                   double inLeft, double inRight, float& left, float& right) noexcept
 {
+    using Value = ChorusEffect::Value;
     const __m256d half = _mm256_set1_pd (0.5);
     const __m256d t = lanes.tick();
     // max_pd (v, 0) is v where v > 0, else 0: std::max (0.0, v), NaN too.
     const __m256d shifted = _mm256_max_pd (_mm256_add_pd (_mm256_mul_pd (half, t), half), _mm256_setzero_pd());
-    const __m256d amounts =
-        _mm256_mul_pd (_mm256_add_pd (_mm256_mul_pd (shifted, _mm256_setr_pd (depthA, depthA, depthB, depthB)),
-                                      _mm256_setr_pd (offsetA, offsetA, offsetB, offsetB)),
-                       half);
+    const __m256d depths = _mm256_setr_pd (r[Value::depthA], r[Value::depthA], r[Value::depthB], r[Value::depthB]);
+    const __m256d offsets = _mm256_setr_pd (r[Value::offsetA], r[Value::offsetA], r[Value::offsetB], r[Value::offsetB]);
+    const __m256d amounts = _mm256_mul_pd (_mm256_add_pd (_mm256_mul_pd (shifted, depths), offsets), half);
     const __m256d positions = _mm256_sub_pd (_mm256_set1_pd (newest), _mm256_mul_pd (amounts, _mm256_set1_pd (sweep)));
-    _mm256_storeu_pd (voices, interpolator.readFourLanes (buffers, _mm256_permute4x64_pd (positions, 0xd8)));
+
+    // Read as A, B, C, D; then A and C (left, right) in the low half, B and D
+    // in the high one.
+    const __m256d voices =
+        _mm256_permute4x64_pd (interpolator.readFourLanes (buffers, _mm256_permute4x64_pd (positions, 0xd8)), 0xd8);
+    const __m128d first = _mm256_castpd256_pd128 (voices), second = _mm256_extractf128_pd (voices, 1);
+    __m128d wet = _mm_mul_pd (_mm_add_pd (_mm_mul_pd (first, _mm_set1_pd (r[Value::levelA])),
+                                          _mm_mul_pd (second, _mm_set1_pd (r[Value::levelB]))),
+                              _mm_set1_pd (r[Value::outputGain]));
+    const __m128d magnitude = _mm_andnot_pd (_mm_set1_pd (-0.0), wet);
+    wet = _mm_andnot_pd (_mm_cmplt_pd (magnitude, _mm_set1_pd (wetFlushLevel)), wet);
+
+    const __m128d in = _mm_setr_pd (inLeft, inRight);
+    const __m128 out = _mm_cvtpd_ps (_mm_add_pd (in, _mm_mul_pd (_mm_sub_pd (wet, in), _mm_set1_pd (r[Value::mix]))));
+    left = _mm_cvtss_f32 (out);
+    right = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
 }
 #else
 #define VELMORA_CHORUS_LANES 0
@@ -300,12 +316,10 @@ void ChorusEffect::followSmoothedRates() noexcept
     const double newest = (double) (writePosition + bufferLength);
     const double sweep = (double) (maximumDelaySamples - WindowedSincInterpolator::numTaps);
     const double* const buffers[4] = { bufferA.data(), bufferB.data(), bufferC.data(), bufferD.data() };
-    double voices[4];
 #if VELMORA_CHORUS_LANES
     if (inLanes)
     {
-        modulatedVoices (lfoLanes, interpolator, buffers, r[depthA], r[depthB], r[offsetA], r[offsetB], newest, sweep,
-                         voices);
+        modulatedOutput (lfoLanes, interpolator, buffers, r.data(), newest, sweep, inLeft, inRight, left, right);
     }
     else
 #endif
@@ -321,19 +335,20 @@ void ChorusEffect::followSmoothedRates() noexcept
         const double amountD = (std::max (0.0, 0.5 * t4 + 0.5) * r[depthB] + r[offsetB]) * 0.5;
         const double positions[4] = { newest - amountA * sweep, newest - amountB * sweep, newest - amountC * sweep,
                                       newest - amountD * sweep };
+        double voices[4];
         interpolator.readFour (buffers, positions, voices);
+        const double voiceA = voices[0], voiceB = voices[1], voiceC = voices[2], voiceD = voices[3];
+
+        double wetLeft = (voiceA * r[levelA] + voiceB * r[levelB]) * r[outputGain];
+        double wetRight = (voiceC * r[levelA] + voiceD * r[levelB]) * r[outputGain];
+        if (std::abs (wetLeft) < wetFlushLevel)
+            wetLeft = 0.0;
+        if (std::abs (wetRight) < wetFlushLevel)
+            wetRight = 0.0;
+
+        left = (float) (inLeft + (wetLeft - inLeft) * r[mix]);
+        right = (float) (inRight + (wetRight - inRight) * r[mix]);
     }
-    const double voiceA = voices[0], voiceB = voices[1], voiceC = voices[2], voiceD = voices[3];
-
-    double wetLeft = (voiceA * r[levelA] + voiceB * r[levelB]) * r[outputGain];
-    double wetRight = (voiceC * r[levelA] + voiceD * r[levelB]) * r[outputGain];
-    if (std::abs (wetLeft) < wetFlushLevel)
-        wetLeft = 0.0;
-    if (std::abs (wetRight) < wetFlushLevel)
-        wetRight = 0.0;
-
-    left = (float) (inLeft + (wetLeft - inLeft) * r[mix]);
-    right = (float) (inRight + (wetRight - inRight) * r[mix]);
 
     silence.markLeft (left);
     silence.markRight (right);
