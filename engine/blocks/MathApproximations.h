@@ -11,8 +11,9 @@
 // the chorus LFOs' sine, and the limiter's 10^(dB / 20) and level in dB.
 //
 // Whether the engine takes them is the build's choice (the CMake option
-// VELMORA_APPROXIMATE_MATH; off, every render is the exact one). setEnabled changes it for the whole process, so that
-// one test can render both ways; call it only while no audio thread renders.
+// VELMORA_APPROXIMATE_MATH; off, every render is the exact one). setEnabled
+// changes it for the whole process, so that one test can render both ways;
+// call it only while no audio thread renders.
 namespace math_approximations
 {
 namespace detail
