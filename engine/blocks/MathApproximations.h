@@ -7,13 +7,13 @@
 // Faster stand-ins for library functions on per-sample paths, each far more
 // accurate than the -100 dB (relative to the signal) that a render through
 // them may differ from one through the library: the voice filter's tan and
-// tanh, the voice's exponentials (cutoff, accent diodes, coupling strength)
-// and the limiter's 10^(dB / 20).
+// tanh, the voice's exponentials (cutoff, accent diodes, coupling strength),
+// the chorus LFOs' sine, and the limiter's 10^(dB / 20) and level in dB.
 //
 // Whether the engine takes them is the build's choice (the CMake option
-// VELMORA_APPROXIMATE_MATH, off by default: then every render is the exact
-// one). setEnabled changes it for the whole process, so that one test can
-// render both ways; call it only while no audio thread renders.
+// VELMORA_APPROXIMATE_MATH; off, every render is the exact one). setEnabled
+// changes it for the whole process, so that one test can render both ways;
+// call it only while no audio thread renders.
 namespace math_approximations
 {
 namespace detail
@@ -102,6 +102,108 @@ inline double tanh (double x) noexcept
 inline double expOrExact (double x) noexcept
 {
     return isEnabled() ? exp (x) : std::exp (x);
+}
+
+namespace detail
+{
+// sin's constants, shared with its four-lane form: 1 / pi, 1.5 x 2^52 (added,
+// it rounds to a whole number), pi in two parts, and the Taylor coefficients
+// from r^17 down to r^3.
+constexpr double inversePi = 0.31830988618379067154, roundingShifter = 6755399441055744.0;
+constexpr double piHigh = 3.141592653589793116, piLow = 1.2246467991473532072e-16;
+constexpr int sineTerms = 9;
+constexpr double sineTaylor[sineTerms] = { -1.0 / 121645100408832000.0,
+                                           1.0 / 355687428096000.0,
+                                           -1.0 / 1307674368000.0,
+                                           1.0 / 6227020800.0,
+                                           -1.0 / 39916800.0,
+                                           1.0 / 362880.0,
+                                           -1.0 / 5040.0,
+                                           1.0 / 120.0,
+                                           -1.0 / 6.0 };
+} // namespace detail
+
+/** sin (x) for -pi <= x <= 2 pi: x = n pi + r with n = round (x / pi) (-1..2)
+    and |r| <= pi / 2, pi in two parts (x - n x the first is exact there), sin
+    (r) from its Taylor polynomial to r^19, negated for odd n; relative error
+    below 1e-15, so that rounded to single precision it is the correctly
+    rounded sine (for every argument tried; the library's single-precision
+    sine is not, for about one in a thousand, by one unit in the last
+    place). Other arguments (NaN too) go to std::sin. The four-lane form
+    (math_approximations_avx2::sinLanes) makes the same operations. */
+inline double sin (double x) noexcept
+{
+    using namespace detail;
+    if (! (x >= -piHigh && x <= 2.0 * piHigh))
+        return std::sin (x);
+
+    const double n = (x * inversePi + roundingShifter) - roundingShifter;
+    const double r = (x - n * piHigh) - n * piLow;
+    const double r2 = r * r;
+    double p = sineTaylor[0];
+    for (int k = 1; k < sineTerms; ++k)
+        p = p * r2 + sineTaylor[k];
+    const double sine = r + r * (r2 * p);
+    return ((std::int64_t) n & 1) != 0 ? -sine : sine;
+}
+
+/** std::sin (x) in single precision, or sin (x) above rounded to it while the
+    approximations are enabled. */
+inline float sinOrExact (float x) noexcept
+{
+    return isEnabled() ? (float) sin ((double) x) : std::sin (x);
+}
+
+namespace detail
+{
+// log10's constants, shared with its four-lane form: the series of atanh (s)
+// / s in s^2 from s^16 down to s^2, ln 2 and 1 / ln 10.
+constexpr int atanhTerms = 8;
+constexpr double atanhSeries[atanhTerms] = { 1.0 / 17.0, 1.0 / 15.0, 1.0 / 13.0, 1.0 / 11.0,
+                                             1.0 / 9.0,  1.0 / 7.0,  1.0 / 5.0,  1.0 / 3.0 };
+constexpr double ln2 = 0.69314718055994530942, inverseLn10 = 0.43429448190325182765;
+} // namespace detail
+
+/** log10 (x) for positive normal finite x: x = m 2^e with sqrt (1/2) <= m <
+    sqrt (2), ln m = 2 atanh (s), s = (m - 1) / (m + 1), from the series of
+    atanh to s^15 (|s| < 0.172), then (e ln 2 + ln m) / ln 10; error below
+    1e-15 of ln 10 plus 1e-15 relative, so that rounded to single precision it
+    is the library's single-precision result but for a few arguments in a
+    million, by one unit in the last place. Other arguments (0, subnormals,
+    negatives, infinities, NaN) go to std::log10. */
+inline double log10 (double x) noexcept
+{
+    constexpr double smallestNormal = 2.2250738585072014e-308, largest = 1.7976931348623157e308;
+    if (! (x >= smallestNormal && x <= largest))
+        return std::log10 (x);
+
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    int exponent = (int) (bits >> 52) - 1023;
+    const std::uint64_t mantissaBits = (bits & 0x000fffffffffffffull) | 0x3ff0000000000000ull;
+    double m;
+    std::memcpy (&m, &mantissaBits, sizeof m);
+    if (m > 1.4142135623730951)
+    {
+        m *= 0.5;
+        ++exponent;
+    }
+
+    using namespace detail;
+    const double s = (m - 1.0) / (m + 1.0);
+    const double s2 = s * s;
+    double p = atanhSeries[0];
+    for (int k = 1; k < atanhTerms; ++k)
+        p = p * s2 + atanhSeries[k];
+    const double lnMantissa = 2.0 * s + 2.0 * s * (s2 * p);
+    return ((double) exponent * ln2 + lnMantissa) * inverseLn10;
+}
+
+/** std::log10 (x) in single precision, or log10 (x) above rounded to it while
+    the approximations are enabled. */
+inline float log10OrExact (float x) noexcept
+{
+    return isEnabled() ? (float) log10 ((double) x) : std::log10 (x);
 }
 
 /** std::tanh (x), or tanh (x) above while the approximations are enabled. */

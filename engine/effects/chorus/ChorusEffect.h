@@ -6,6 +6,7 @@
 #include "engine/blocks/ReferenceRates.h"
 #include "engine/blocks/SilenceDetector.h"
 #include "engine/effects/chorus/LFO.h"
+#include "engine/effects/chorus/SineLfoLanes.h"
 #include "engine/effects/chorus/WindowedSincInterpolator.h"
 #include "rates/SampleRateCoefficients.h"
 
@@ -154,6 +155,11 @@ public:
     void setOutputGain (double decibels) noexcept; // -320..+12 dB
     void setMix (double amount) noexcept; // 0 dry .. 1 wet
 
+    // Whether the four LFOs may tick as the lanes of one register where the
+    // processor has AVX2 (the default), or one after the other: the same
+    // samples either way; for tests and benchmarks.
+    void allowLfoLanes (bool allowed) noexcept;
+
     // LFO rate in Hz for a position 0..1 of setRateA or setRateB:
     // e^(7.367528706904771 x) x 0.01263019463426548 - 0.00263019462995602.
     static double rateForPosition (double position) noexcept;
@@ -175,7 +181,12 @@ private:
     // process's body; followRates says whether the LFOs' rates and phase
     // offsets are to be taken from the smoothed values (needless while
     // they rest, once taken).
-    inline void processOne (float& left, float& right, bool followRates) noexcept;
+    // The input filters' states and coefficients for the length of a block,
+    // both sides stepped at once.
+    struct InputShaping;
+
+    // inLanes: the LFOs tick in lfoLanes (taken before, given back after).
+    inline void processOne (float& left, float& right, bool followRates, bool inLanes, InputShaping& shaping) noexcept;
     void followSmoothedRates() noexcept;
 
     const Limits limits;
@@ -183,6 +194,8 @@ private:
     SilenceDetector silence;
     ParameterSmoother<Value, numValues> smoother;
     std::array<LFO, 4> lfos; // lfo1 .. lfo4
+    SineLfoLanes lfoLanes; // the LFOs' state while a block ticks them in lanes
+    bool lanesAvailable = false; // the processor has AVX2
     WindowedSincInterpolator interpolator;
     std::vector<double> bufferA, bufferB, bufferC, bufferD;
     int writePosition = 0;

@@ -73,7 +73,7 @@ float LFO::waveformValue (double phaseRadians) noexcept
     switch (waveform)
     {
         case triangle: return triangleValue (d);
-        case sine: return std::sin (d - sineShiftSingle);
+        case sine: return math_approximations::sinOrExact (d - sineShiftSingle);
         case square: return d < piSingle ? 1.0f : -1.0f;
         case fallingSaw: return (twoPiSingle - d) / piSingle - 1.0f;
         case risingSaw: return d / piSingle - 1.0f;

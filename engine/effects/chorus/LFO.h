@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/blocks/MathApproximations.h"
 #include "engine/blocks/ReferenceRates.h"
 #include "engine/effects/chorus/LfoNoteDivision.h"
 #include "rates/SampleRateCoefficients.h"
@@ -21,7 +22,7 @@
     Waveforms (d the phase plus offset, reduced into [0, 2 pi); every value is
     computed in single precision and lies in [-1, 1]):
       0 triangle        -1 at d = 0, +1 at d = pi
-      1 sine            sin (d - pi/4)
+      1 sine            sin (d - pi/4) (math_approximations::sinOrExact)
       2 square          +1 for d < pi, else -1
       3 falling saw     (2 pi - d) / pi - 1
       4 rising saw      d / pi - 1
@@ -136,6 +137,8 @@ public:
     float getLastRandom() const noexcept { return lastRandom; }
 
 private:
+    friend class SineLfoLanes;
+
     static double finiteOrZero (double x) noexcept { return std::isfinite (x) ? x : 0.0; }
     // pi / 4 in single precision: the sine's shift.
     static constexpr float sineShiftSingle = (float) (3.14159265358979323846 / 4.0);
@@ -191,7 +194,7 @@ inline float LFO::tick() noexcept
     }
 
     // The chorus's waveform is taken here, without the call and the choice.
-    float y = waveform == sine ? std::sin ((float) d - sineShiftSingle) : waveformValue (d);
+    float y = waveform == sine ? math_approximations::sinOrExact ((float) d - sineShiftSingle) : waveformValue (d);
     if (inverted)
         y = -y;
 

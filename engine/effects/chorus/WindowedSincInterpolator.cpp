@@ -4,60 +4,17 @@
 #include <cmath>
 #include <vector>
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define VELMORA_HAS_AVX2_FORMS 1
-#else
-#define VELMORA_HAS_AVX2_FORMS 0
-#endif
-
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-#if VELMORA_HAS_AVX2_FORMS
+#if VELMORA_HAS_INTERPOLATOR_LANES
 // Only this function is compiled for AVX2 (a target attribute, not a
-// build-wide flag). Each voice's four products are those of the separate
-// loop; the transpose only moves them, and each lane adds its voice's
-// products in tap order, so every sum is the separate loop's bit for bit
-// (the build contracts no multiply-add).
-constexpr int numTaps = WindowedSincInterpolator::numTaps;
-static_assert (numTaps % 4 == 0, "taps are taken four at a time");
-
-constexpr int numPhases = WindowedSincInterpolator::numPhases;
-
-// The whole read in one AVX2 function: each voice's row and window are found
-// as locate finds them, then their products summed tap by tap.
-__attribute__ ((target ("avx2"))) void readFourVoices (const double* rows, const double* const buffers[4],
-                                                       const double positions[4], double results[4]) noexcept
+// build-wide flag).
+VELMORA_AVX2 void readFourVoices (const WindowedSincInterpolator& interpolator, const double* const buffers[4],
+                                  const double positions[4], double results[4]) noexcept
 {
-    const double* rowOf[4];
-    const double* samplesOf[4];
-    for (int v = 0; v < 4; ++v)
-    {
-        const int i = (int) positions[v];
-        const int p = (int) (numPhases * (positions[v] - (double) i));
-        rowOf[v] = rows + numTaps * p;
-        samplesOf[v] = buffers[v] + (i - (numTaps - 1));
-    }
-
-    __m256d sums = _mm256_setzero_pd();
-    for (int k = 0; k < numTaps; k += 4)
-    {
-        // Per voice, taps k..k + 3.
-        const __m256d a = _mm256_mul_pd (_mm256_loadu_pd (samplesOf[0] + k), _mm256_loadu_pd (rowOf[0] + k));
-        const __m256d b = _mm256_mul_pd (_mm256_loadu_pd (samplesOf[1] + k), _mm256_loadu_pd (rowOf[1] + k));
-        const __m256d c = _mm256_mul_pd (_mm256_loadu_pd (samplesOf[2] + k), _mm256_loadu_pd (rowOf[2] + k));
-        const __m256d d = _mm256_mul_pd (_mm256_loadu_pd (samplesOf[3] + k), _mm256_loadu_pd (rowOf[3] + k));
-        // Per tap, voices 0..3.
-        const __m256d abLow = _mm256_unpacklo_pd (a, b), abHigh = _mm256_unpackhi_pd (a, b);
-        const __m256d cdLow = _mm256_unpacklo_pd (c, d), cdHigh = _mm256_unpackhi_pd (c, d);
-        sums = _mm256_add_pd (sums, _mm256_permute2f128_pd (abLow, cdLow, 0x20));
-        sums = _mm256_add_pd (sums, _mm256_permute2f128_pd (abHigh, cdHigh, 0x20));
-        sums = _mm256_add_pd (sums, _mm256_permute2f128_pd (abLow, cdLow, 0x31));
-        sums = _mm256_add_pd (sums, _mm256_permute2f128_pd (abHigh, cdHigh, 0x31));
-    }
-    _mm256_storeu_pd (results, sums);
+    _mm256_storeu_pd (results, interpolator.readFourLanes (buffers, _mm256_loadu_pd (positions)));
 }
 #endif
 } // namespace
@@ -65,8 +22,8 @@ __attribute__ ((target ("avx2"))) void readFourVoices (const double* rows, const
 void WindowedSincInterpolator::readFourAvx2 (const double* const buffers[4], const double positions[4],
                                              double results[4]) const noexcept
 {
-#if VELMORA_HAS_AVX2_FORMS
-    readFourVoices (rows, buffers, positions, results);
+#if VELMORA_HAS_INTERPOLATOR_LANES
+    readFourVoices (*this, buffers, positions, results);
 #else
     readFourSeparately (buffers, positions, results);
 #endif

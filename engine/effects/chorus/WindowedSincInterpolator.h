@@ -1,6 +1,15 @@
 #pragma once
 
+#include "engine/blocks/Avx2Attributes.h"
+
 #include <cstddef>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define VELMORA_HAS_INTERPOLATOR_LANES 1
+#else
+#define VELMORA_HAS_INTERPOLATOR_LANES 0
+#endif
 
 /** Reads a sampled signal between its samples through a 32-tap, 512-phase
     windowed sinc.
@@ -82,8 +91,17 @@ public:
         processor has AVX2 (cpu_features::hasAvx2). */
     void readFourAvx2 (const double* const buffers[4], const double positions[4], double results[4]) const noexcept;
 
+#if VELMORA_HAS_INTERPOLATOR_LANES
+    /** readFourAvx2 with the positions in a register and the sums returned
+        in one, for a caller compiled for AVX2 that has them there. */
+    VELMORA_AVX2 inline __m256d readFourLanes (const double* const buffers[4], __m256d positions) const noexcept;
+#endif
+
     /** The 32 taps of phase p (0..511). */
-    const double* getRow (int p) const noexcept { return rows + numTaps * p; }
+    const double* getRow (int p) const noexcept
+    {
+        return rows + numTaps * p;
+    }
 
     /** Point k (0..16383) of the prototype. */
     static double prototypeValue (int k) noexcept;
@@ -104,3 +122,50 @@ private:
     const double* rows = nullptr; // shared by every instance
     bool fourLanes = false; // the processor has AVX2
 };
+
+#if VELMORA_HAS_INTERPOLATOR_LANES
+// Each voice's four products are those of the separate loop; the transpose
+// only moves them, and each lane adds its voice's products in tap order, so
+// every sum is the separate loop's bit for bit (the build contracts no
+// multiply-add). The row and window of each voice are found as locate finds
+// them, in lanes: (int) truncates, as the conversions here do.
+VELMORA_AVX2 inline __m256d WindowedSincInterpolator::readFourLanes (const double* const buffers[4],
+                                                                     __m256d positions) const noexcept
+{
+    static_assert (numTaps % 4 == 0, "taps are taken four at a time");
+    const __m128i whole = _mm256_cvttpd_epi32 (positions);
+    const __m256d fraction = _mm256_sub_pd (positions, _mm256_cvtepi32_pd (whole));
+    const __m128i phase = _mm256_cvttpd_epi32 (_mm256_mul_pd (_mm256_set1_pd ((double) numPhases), fraction));
+    alignas (16) int rowStart[4], windowStart[4];
+    _mm_store_si128 ((__m128i*) rowStart, _mm_slli_epi32 (phase, 5));
+    _mm_store_si128 ((__m128i*) windowStart, _mm_sub_epi32 (whole, _mm_set1_epi32 (numTaps - 1)));
+    static_assert (numTaps == 1 << 5, "a row starts at 32 p");
+
+    const double* const row0 = rows + rowStart[0];
+    const double* const row1 = rows + rowStart[1];
+    const double* const row2 = rows + rowStart[2];
+    const double* const row3 = rows + rowStart[3];
+    const double* const samples0 = buffers[0] + windowStart[0];
+    const double* const samples1 = buffers[1] + windowStart[1];
+    const double* const samples2 = buffers[2] + windowStart[2];
+    const double* const samples3 = buffers[3] + windowStart[3];
+
+    __m256d sums = _mm256_setzero_pd();
+    for (int k = 0; k < numTaps; k += 4)
+    {
+        // Per voice, taps k..k + 3.
+        const __m256d a = _mm256_mul_pd (_mm256_loadu_pd (samples0 + k), _mm256_loadu_pd (row0 + k));
+        const __m256d b = _mm256_mul_pd (_mm256_loadu_pd (samples1 + k), _mm256_loadu_pd (row1 + k));
+        const __m256d c = _mm256_mul_pd (_mm256_loadu_pd (samples2 + k), _mm256_loadu_pd (row2 + k));
+        const __m256d d = _mm256_mul_pd (_mm256_loadu_pd (samples3 + k), _mm256_loadu_pd (row3 + k));
+        // Per tap, voices 0..3.
+        const __m256d abLow = _mm256_unpacklo_pd (a, b), abHigh = _mm256_unpackhi_pd (a, b);
+        const __m256d cdLow = _mm256_unpacklo_pd (c, d), cdHigh = _mm256_unpackhi_pd (c, d);
+        sums = _mm256_add_pd (sums, _mm256_permute2f128_pd (abLow, cdLow, 0x20));
+        sums = _mm256_add_pd (sums, _mm256_permute2f128_pd (abHigh, cdHigh, 0x20));
+        sums = _mm256_add_pd (sums, _mm256_permute2f128_pd (abLow, cdLow, 0x31));
+        sums = _mm256_add_pd (sums, _mm256_permute2f128_pd (abHigh, cdHigh, 0x31));
+    }
+    return sums;
+}
+#endif

@@ -1,11 +1,20 @@
 #include "engine/effects/limiter/Limiter.h"
+#include "engine/blocks/CpuFeatures.h"
 #include "engine/blocks/MathApproximations.h"
+#include "engine/blocks/MathApproximationsAvx2.h"
 #include "engine/blocks/SampleGuards.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define VELMORA_LIMITER_FOUR_LANES 1
+#else
+#define VELMORA_LIMITER_FOUR_LANES 0
+#endif
 
 namespace
 {
@@ -48,6 +57,44 @@ inline float sumInOrder (const float* values, int count) noexcept
     return sum;
 }
 
+#if VELMORA_LIMITER_FOUR_LANES
+// Lane k: the values from window[k] on, one after the other (sumInOrder's
+// order), fixedCount of them, or count when fixedCount is 0.
+template<int fixedCount>
+inline __m128 sumFourInOrder (const float* window, int count) noexcept
+{
+    const int n = fixedCount > 0 ? fixedCount : count;
+    __m128 sum = _mm_setzero_ps();
+    // Written out in full where the length is known (past GCC's own limit).
+#pragma GCC unroll 32
+    for (int i = 0; i < n; ++i)
+        sum = _mm_add_ps (sum, _mm_loadu_ps (window + i));
+    return sum;
+}
+#endif
+
+#if VELMORA_LIMITER_FOUR_LANES && VELMORA_HAS_SINE_LANES
+#define VELMORA_LIMITER_DECIBEL_LANES 1
+// Limiter::decibelsOf of four pairs, with the approximations' log10 in lanes
+// (bit for bit its one-lane form); a level that is not audible takes 1 into
+// the logarithm, whose lane it then replaces.
+VELMORA_AVX2 void decibelsOfFour (const float* left, const float* right, float* decibels) noexcept
+{
+    const __m128 signless = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const __m128 sum =
+        _mm_add_ps (_mm_and_ps (_mm_loadu_ps (left), signless), _mm_and_ps (_mm_loadu_ps (right), signless));
+    // min_ps (m, x) is m where m < x, else x: std::min (x, m), NaN too.
+    const __m128 level = _mm_min_ps (_mm_set1_ps (maximumLevel), _mm_div_ps (sum, _mm_set1_ps (2.0f)));
+    const __m128 audible = _mm_cmpgt_ps (level, _mm_set1_ps (silenceLevel));
+    const __m128 taken = _mm_blendv_ps (_mm_set1_ps (1.0f), level, audible);
+    const __m128 logarithm = _mm256_cvtpd_ps (math_approximations_avx2::log10Lanes (_mm256_cvtps_pd (taken)));
+    _mm_storeu_ps (decibels,
+                   _mm_blendv_ps (_mm_set1_ps (silenceDb), _mm_mul_ps (_mm_set1_ps (20.0f), logarithm), audible));
+}
+#else
+#define VELMORA_LIMITER_DECIBEL_LANES 0
+#endif
+
 inline float flushSubnormal (float x) noexcept
 {
     return std::abs (x) < FLT_MIN ? 0.0f : x;
@@ -62,6 +109,7 @@ Limiter::Limiter (int minimumCapacity) noexcept
     ringLength = capacity / 2;
     updateCoefficients();
     updateAverageWindow();
+    decibelLanes = VELMORA_LIMITER_DECIBEL_LANES != 0 && cpu_features::hasAvx2();
 }
 
 void Limiter::prepare (const SampleRateCoefficients& rateSet, int maximumBlockSize)
@@ -173,12 +221,42 @@ void Limiter::process (float& left, float& right) noexcept
 
 void Limiter::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    int i = 0;
+    while (i + 4 <= numSamples && fourAtOnce())
+    {
+        processFour (left + i, right + i);
+        i += 4;
+    }
+    for (; i < numSamples; ++i)
+    {
         processOne (left[i], right[i]);
+        // Four at a time again once the averaging position has wrapped.
+        while (i + 5 <= numSamples && fourAtOnce())
+        {
+            processFour (left + i + 1, right + i + 1);
+            i += 4;
+        }
+    }
 }
 
-// Inlined into processBlock, its one caller: the sample loop makes no call.
-[[gnu::always_inline]] inline void Limiter::processOne (float& left, float& right) noexcept
+bool Limiter::fourAtOnce() const noexcept
+{
+    // Sample k of four (k = 0..3) writes its envelope at averagePos + k
+    // (and 128 above) and averages the window from averagePos + k + 64 -
+    // averageOffset; within 60 samples either side no window of the four
+    // reaches a slot another of the four writes, so the averages may be
+    // taken in any order.
+    return VELMORA_LIMITER_FOUR_LANES != 0 && averagePos <= 125 && averageOffset <= 60;
+}
+
+// Inlined into their callers: the sample loop makes no call.
+[[gnu::always_inline]] inline float Limiter::decibelsOf (float left, float right) noexcept
+{
+    const float level = std::min ((std::abs (left) + std::abs (right)) / 2.0f, maximumLevel);
+    return level > silenceLevel ? 20.0f * math_approximations::log10OrExact (level) : silenceDb;
+}
+
+[[gnu::always_inline]] inline float Limiter::envelopeOf (float left, float right, float decibels) noexcept
 {
     threshold = threshold - (threshold - thresholdTarget) * thresholdSmoothing;
     if (std::abs (threshold - thresholdTarget) < settledDb)
@@ -186,13 +264,7 @@ void Limiter::processBlock (float* left, float* right, int numSamples) noexcept
 
     nonFiniteTrap += (left - left) + (right - right);
 
-    delayLeft[(std::size_t) writePos] = left;
-    delayLeft[(std::size_t) (writePos + ringLength)] = left;
-    delayRight[(std::size_t) writePos] = right;
-    delayRight[(std::size_t) (writePos + ringLength)] = right;
-
-    const float level = std::min ((std::abs (left) + std::abs (right)) / 2.0f, maximumLevel);
-    float overshoot = (level > silenceLevel ? 20.0f * std::log10 (level) : silenceDb) - threshold;
+    float overshoot = decibels - threshold;
 
     if (overshoot < kneeLimit)
     {
@@ -207,10 +279,16 @@ void Limiter::processBlock (float* left, float* right, int numSamples) noexcept
     envelope = envelope - (envelope - overshoot) * (overshoot > envelope ? attackCoef : releaseCoef);
     if (envelope < silentEnvelopeDb)
         envelope = 0.0f;
+    return envelope;
+}
 
-    const float average1 = average (averageRing1, envelope);
-    const float average2 = average (averageRing2, average1);
-    averagePos = averagePos <= 127 ? averagePos + 1 : 0;
+[[gnu::always_inline]] inline void Limiter::applyGain (float& left, float& right, float average2) noexcept
+{
+    // The read lies the look-ahead behind, never on the slots written here.
+    delayLeft[(std::size_t) writePos] = left;
+    delayLeft[(std::size_t) (writePos + ringLength)] = left;
+    delayRight[(std::size_t) writePos] = right;
+    delayRight[(std::size_t) (writePos + ringLength)] = right;
 
     // The shared table's linear steps of 0.001 dB stay within 2e-9 of the
     // power (-170 dB), below the float result's own rounding.
@@ -223,4 +301,62 @@ void Limiter::processBlock (float* left, float* right, int numSamples) noexcept
     right = flushSubnormal (delayRight[(std::size_t) readPos] * gain);
 
     writePos = writePos + 1 < ringLength ? writePos + 1 : 0;
+}
+
+[[gnu::always_inline]] inline void Limiter::processOne (float& left, float& right) noexcept
+{
+    const float average1 = average (averageRing1, envelopeOf (left, right, decibelsOf (left, right)));
+    const float average2 = average (averageRing2, average1);
+    averagePos = averagePos <= 127 ? averagePos + 1 : 0;
+    applyGain (left, right, average2);
+}
+
+void Limiter::processFour (float* left, float* right) noexcept
+{
+#if VELMORA_LIMITER_FOUR_LANES
+    float decibels[4];
+#if VELMORA_LIMITER_DECIBEL_LANES
+    if (decibelLanes && math_approximations::isEnabled())
+        decibelsOfFour (left, right, decibels);
+    else
+#endif
+        for (int k = 0; k < 4; ++k)
+            decibels[k] = decibelsOf (left[k], right[k]);
+
+    float envelopes[4];
+    for (int k = 0; k < 4; ++k)
+        envelopes[k] = envelopeOf (left[k], right[k], decibels[k]);
+
+    // Lane k sums the window of sample k in the scalar order, from its first
+    // value on; none of the four's own values is in any window.
+    const int first = averagePos - averageOffset + 64;
+    const auto windowAverages = [this, first] (const std::array<float, averageRingSize>& ring)
+    {
+        const float* window = ring.data() + first;
+        const __m128 sum =
+            averageLength == 20 ? sumFourInOrder<20> (window, 20) : sumFourInOrder<0> (window, averageLength);
+        return _mm_mul_ps (_mm_set1_ps (averageScale), sum);
+    };
+    const auto store = [this] (std::array<float, averageRingSize>& ring, const float* values)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            ring[(std::size_t) (averagePos + k)] = values[k];
+            ring[(std::size_t) (averagePos + k + averageMirrorOffset)] = values[k];
+        }
+    };
+
+    alignas (16) float averages1[4], averages2[4];
+    _mm_store_ps (averages1, windowAverages (averageRing1));
+    _mm_store_ps (averages2, windowAverages (averageRing2));
+    store (averageRing1, envelopes);
+    store (averageRing2, averages1);
+    averagePos = averagePos + 3 <= 127 ? averagePos + 4 : 0;
+
+    for (int k = 0; k < 4; ++k)
+        applyGain (left[k], right[k], averages2[k]);
+#else
+    for (int k = 0; k < 4; ++k)
+        processOne (left[k], right[k]);
+#endif
 }

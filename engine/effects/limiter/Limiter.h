@@ -101,6 +101,19 @@ public:
 
 private:
     inline void processOne (float& left, float& right) noexcept;
+    // A pair's level in dB (silenceDb for silence), before the threshold.
+    inline static float decibelsOf (float left, float right) noexcept;
+    // The envelope after one pair of that level: the serial part of
+    // processOne, up to the averages.
+    inline float envelopeOf (float left, float right, float decibels) noexcept;
+    // Stores the pair in the delay rings and puts the delayed pair, times the
+    // gain of the second average, in its place; advances the write position.
+    inline void applyGain (float& left, float& right, float average2) noexcept;
+    // Four pairs whose averaging positions do not wrap and whose windows
+    // hold none of the four's own envelopes (fourAtOnce): the eight averages
+    // as four lanes each, the rest as processOne.
+    void processFour (float* left, float* right) noexcept;
+    bool fourAtOnce() const noexcept;
     void updateCoefficients() noexcept;
     void updateAverageWindow() noexcept;
     inline float average (std::array<float, averageRingSize>& ring, float value) noexcept;
@@ -125,4 +138,5 @@ private:
     float envelope = 0.0f;
     float nonFiniteTrap = 0.0f; // x - x summed over the input: 0, or NaN for good
     float thresholdTarget = -12.0f, threshold = -12.0f;
+    bool decibelLanes = false; // the processor has AVX2 for four levels' log10 at once
 };

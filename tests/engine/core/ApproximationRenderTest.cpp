@@ -1,5 +1,5 @@
-#include "engine/blocks/MathApproximations.h"
 #include "engine/blocks/CpuFeatures.h"
+#include "engine/blocks/MathApproximations.h"
 #include "engine/blocks/MathApproximationsAvx2.h"
 
 #include "CoreTestSupport.h"
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -80,7 +81,8 @@ TEST (MathApproximations, FourLaneExpMatchesExpBitForBit)
     std::uniform_real_distribution<double> wide (-700.0, 700.0), narrow (-3.0, 3.0);
     for (int i = 0; i < 100000; ++i)
     {
-        double x[4] = { wide (random), narrow (random), i % 2 == 0 ? -700.0 : 700.0, i % 3 == 0 ? 0.0 : narrow (random) };
+        double x[4] = { wide (random), narrow (random), i % 2 == 0 ? -700.0 : 700.0,
+                        i % 3 == 0 ? 0.0 : narrow (random) };
         double y[4];
         ASSERT_TRUE (math_approximations_avx2::expFour (x, y));
         for (int lane = 0; lane < 4; ++lane)
@@ -105,13 +107,176 @@ TEST (MathApproximations, TanhFollowsTheLibrary)
     {
         const double x = i < -100000 || i > 100000 ? i / 10000.0 : i / 100000.0; // -30..30, finer within -1..1
         if (x != 0.0)
-            worst = std::max (worst, std::abs (math_approximations::tanh (x) - std::tanh (x)) / std::abs (std::tanh (x)));
+            worst =
+                std::max (worst, std::abs (math_approximations::tanh (x) - std::tanh (x)) / std::abs (std::tanh (x)));
     }
     EXPECT_LT (worst, 1.0e-15);
     for (const double x : { 0.0, -0.0, 1.0e-300, 0.5, -0.5, 20.0, -20.0, 1.0e6, -HUGE_VAL, HUGE_VAL })
         EXPECT_DOUBLE_EQ (math_approximations::tanh (x), std::tanh (x)) << x;
     EXPECT_TRUE (std::isnan (math_approximations::tanh (std::nan (""))));
 }
+
+// Over its whole domain, -pi..2 pi, against the library in double precision;
+// and over the chorus LFOs' arguments (single precision, -pi/4 .. 7 pi/4)
+// rounded to single precision: the correctly rounded sine (from the library's
+// extended precision), where the library's single-precision sine, which the
+// exact path takes, is off by one unit in the last place now and then.
+TEST (MathApproximations, SinFollowsTheLibrary)
+{
+    constexpr double pi = 3.14159265358979323846;
+    double worst = 0.0;
+    for (int i = 0; i <= 600000; ++i)
+    {
+        const double x = -pi + 3.0 * pi * i / 600000.0;
+        const double exact = std::sin (x);
+        if (exact != 0.0)
+            worst = std::max (worst, std::abs (math_approximations::sin (x) - exact) / std::abs (exact));
+    }
+    EXPECT_LT (worst, 1.0e-15);
+
+    // Every 997th single-precision number of the range, by bit pattern: the
+    // negative ones from -0 down, then the positive ones from 0 up.
+    const auto bitsOf = [] (float x)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        return bits;
+    };
+    int differing = 0, count = 0;
+    const std::uint32_t ranges[2][2] = { { 0x80000000u, bitsOf (-0.78539819f) }, { 0u, bitsOf (5.497787f) } };
+    for (const auto& range : ranges)
+        for (std::uint32_t bits = range[0]; bits <= range[1]; bits += 997, ++count)
+        {
+            float x;
+            std::memcpy (&x, &bits, sizeof x);
+            const float approximate = (float) math_approximations::sin ((double) x), library = std::sin (x);
+            ASSERT_EQ (approximate, (float) std::sin ((long double) x)) << x;
+            if (approximate != library)
+            {
+                ++differing;
+                ASSERT_EQ (approximate, std::nextafter (library, approximate)) << x;
+            }
+        }
+    EXPECT_LT (differing, count / 500) << "of " << count;
+
+    EXPECT_EQ (math_approximations::sin (0.0), 0.0);
+    // Outside -pi..2 pi the library answers.
+    for (const double x : { -3.2, 6.3, 100.0, -1.0e6 })
+        EXPECT_EQ (math_approximations::sin (x), std::sin (x)) << x;
+    EXPECT_TRUE (std::isnan (math_approximations::sin (std::nan (""))));
+}
+
+// Relative to the library in double precision from the smallest normal
+// number to the largest; and over the limiter's levels (single precision,
+// 1e-16 .. 1e30) rounded to single precision: the correctly rounded log10
+// (from the library's extended precision), where the library's
+// single-precision log10, which the exact path takes, is off by up to two
+// units in the last place now and then.
+TEST (MathApproximations, Log10FollowsTheLibrary)
+{
+    double worst = 0.0;
+    for (int i = 0; i <= 600000; ++i)
+    {
+        const double x = std::pow (10.0, -307.0 + 615.0 * i / 600000.0) * (1.0 + 1.0e-3 * (i % 7));
+        const double exact = std::log10 (x);
+        if (exact != 0.0)
+            worst = std::max (worst, std::abs (math_approximations::log10 (x) - exact) / std::abs (exact));
+    }
+    EXPECT_LT (worst, 2.0e-15);
+
+    int differing = 0, count = 0;
+    float from = 1.0e-16f, to = 1.0e30f;
+    std::uint32_t first, last;
+    std::memcpy (&first, &from, sizeof first);
+    std::memcpy (&last, &to, sizeof last);
+    for (std::uint32_t bits = first; bits <= last; bits += 331, ++count)
+    {
+        float x;
+        std::memcpy (&x, &bits, sizeof x);
+        const float approximate = (float) math_approximations::log10 ((double) x), library = std::log10 (x);
+        ASSERT_EQ (approximate, (float) std::log10 ((long double) x)) << x;
+        if (approximate != library)
+        {
+            ++differing;
+            const float oneStep = std::nextafter (library, approximate);
+            ASSERT_TRUE (approximate == oneStep || approximate == std::nextafter (oneStep, approximate)) << x;
+        }
+    }
+    EXPECT_LT (differing, count / 20) << "of " << count;
+
+    EXPECT_EQ (math_approximations::log10 (1.0), 0.0);
+    // Outside the positive normal numbers the library answers.
+    for (const double x : { 0.0, 1.0e-310, HUGE_VAL })
+        EXPECT_EQ (math_approximations::log10 (x), std::log10 (x)) << x;
+    for (const double x : { -1.0, std::nan ("") })
+        EXPECT_TRUE (std::isnan (math_approximations::log10 (x))) << x;
+}
+
+#if VELMORA_HAS_SINE_LANES
+// The four-lane sine (AVX2) against sin lane by lane, bit for bit, across its
+// domain, at its ends and zero; a lane outside the domain (or NaN) takes the
+// one-lane form, the library's answer.
+VELMORA_AVX2 void sinLanesInto (const double* x, double* y)
+{
+    _mm256_storeu_pd (y, math_approximations_avx2::sinLanes (_mm256_loadu_pd (x)));
+}
+
+TEST (MathApproximations, FourLaneSinMatchesSinBitForBit)
+{
+    if (! cpu_features::hasAvx2())
+        GTEST_SKIP() << "no AVX2";
+    constexpr double pi = 3.14159265358979323846;
+    std::mt19937 random (31);
+    std::uniform_real_distribution<double> domain (-pi, 2.0 * pi), around (-0.001, 0.001);
+    for (int i = 0; i < 200000; ++i)
+    {
+        double x[4] = { domain (random), i % 2 == 0 ? -3.141592653589793 : 6.283185307179586,
+                        i % 3 == 0 ? 0.0 : pi + around (random), i % 5 == 0 ? 10.0 : domain (random) };
+        if (i % 11 == 0)
+            x[1] = std::nan ("");
+        double y[4];
+        sinLanesInto (x, y);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const double expected = math_approximations::sin (x[lane]);
+            ASSERT_EQ (std::memcmp (&y[lane], &expected, sizeof (double)), 0) << x[lane];
+        }
+    }
+}
+
+// The four-lane log10 (AVX2) against log10 lane by lane, bit for bit, across
+// the positive normal numbers, at their ends and at 1; a lane outside them
+// (0, a subnormal, a negative number, an infinity, NaN) takes the one-lane
+// form, the library's answer.
+VELMORA_AVX2 void log10LanesInto (const double* x, double* y)
+{
+    _mm256_storeu_pd (y, math_approximations_avx2::log10Lanes (_mm256_loadu_pd (x)));
+}
+
+TEST (MathApproximations, FourLaneLog10MatchesLog10BitForBit)
+{
+    if (! cpu_features::hasAvx2())
+        GTEST_SKIP() << "no AVX2";
+    std::mt19937 random (37);
+    std::uniform_real_distribution<double> decades (-307.0, 308.0), near (0.7, 1.5);
+    const double outside[] = { 0.0, 1.0e-310, -2.0, HUGE_VAL, std::nan ("") };
+    for (int i = 0; i < 200000; ++i)
+    {
+        double x[4] = { std::pow (10.0, decades (random)), near (random),
+                        i % 2 == 0 ? 2.2250738585072014e-308 : 1.7976931348623157e308,
+                        i % 3 == 0 ? 1.0 : std::pow (10.0, decades (random) / 20.0) };
+        if (i % 13 == 0)
+            x[i % 4] = outside[i % 5];
+        double y[4];
+        log10LanesInto (x, y);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const double expected = math_approximations::log10 (x[lane]);
+            ASSERT_EQ (std::memcmp (&y[lane], &expected, sizeof (double)), 0) << x[lane];
+        }
+    }
+}
+#endif
 
 // Switches the approximations for the process while a test renders, and back
 // to the build's choice after.

@@ -14,8 +14,9 @@
 // The chorus processing one second of stereo noise at the engine's 44100 Hz,
 // fully wet with both voices, one call per sample (first argument the mix in
 // percent; second 0), or in blocks of 32 pairs as the insert chain runs it
-// (second argument 1). Reported as the real-time factor: seconds of audio per
-// second of CPU. The LFO alone is timed per tick.
+// (second argument 1), there with the LFOs ticked one by one instead of in
+// lanes (second argument 2). Reported as the real-time factor: seconds of
+// audio per second of CPU. The LFO alone is timed per tick.
 namespace
 {
 constexpr int secondSamples = 44100;
@@ -40,6 +41,7 @@ void chorusOneSecond (benchmark::State& state)
     chorus.setOutputGain (0.0);
     chorus.setMix ((double) state.range (0) / 100.0);
     chorus.prepare (rates, 0);
+    chorus.allowLfoLanes (state.range (1) != 2);
 
     std::mt19937 random (1);
     std::uniform_real_distribution<float> value (-0.5f, 0.5f);
@@ -90,5 +92,10 @@ void lfoTick (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (chorusOneSecond)->Args ({ 100, 0 })->Args ({ 50, 0 })->Args ({ 100, 1 })->Unit (benchmark::kMillisecond);
+BENCHMARK (chorusOneSecond)
+    ->Args ({ 100, 0 })
+    ->Args ({ 50, 0 })
+    ->Args ({ 100, 1 })
+    ->Args ({ 100, 2 })
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (lfoTick)->Arg (LFO::sine)->Arg (LFO::curvedTriangle)->Arg (LFO::randomHold);

@@ -252,48 +252,55 @@ TEST (ChorusRobustness, SettingsTurnedDownLandOnZero)
 
 // processBlock over blocks of random lengths (0 to 100) gives the samples of
 // process, bit for bit, while the settings glide (moved between blocks) and
-// while they rest, and across the gate closing on silence and opening again.
+// while they rest, and across the gate closing on silence and opening again;
+// with the LFOs ticking in lanes (where the processor has AVX2) for both, and
+// for the blocks alone, against the LFOs one after the other.
 TEST (ChorusRobustness, BlocksOfAnyLengthEqualOneSampleACall)
 {
-    SampleRateCoefficients rates;
-    rates.init (44100.0);
-    ChorusEffect single { BlockLimits::chorus }, blocked { BlockLimits::chorus };
-    for (auto* chorus : { &single, &blocked })
+    for (const bool singleInLanes : { true, false })
     {
-        chorus->prepare (rates, 0);
-        chorus->setMix (0.7);
-        chorus->setFatness (0.8);
-    }
+        SCOPED_TRACE (singleInLanes ? "LFOs in lanes for both" : "LFOs in lanes for the blocks alone");
+        SampleRateCoefficients rates;
+        rates.init (44100.0);
+        ChorusEffect single { BlockLimits::chorus }, blocked { BlockLimits::chorus };
+        single.allowLfoLanes (singleInLanes);
+        for (auto* chorus : { &single, &blocked })
+        {
+            chorus->prepare (rates, 0);
+            chorus->setMix (0.7);
+            chorus->setFatness (0.8);
+        }
 
-    std::mt19937 random (5);
-    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-    std::uniform_int_distribution<int> blockLength (0, 100);
-    std::uniform_real_distribution<double> knob (0.0, 1.0);
-    std::vector<float> left (100), right (100);
-    for (int n = 0, block = 0; n < 120000; ++block)
-    {
-        // Every 40th block moves the settings; for a stretch the input is silent.
-        if (block % 40 == 0)
+        std::mt19937 random (5);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        std::uniform_int_distribution<int> blockLength (0, 100);
+        std::uniform_real_distribution<double> knob (0.0, 1.0);
+        std::vector<float> left (100), right (100);
+        for (int n = 0, block = 0; n < 120000; ++block)
         {
-            const double rate = knob (random), depth = knob (random), phase = knob (random);
-            for (auto* chorus : { &single, &blocked })
+            // Every 40th block moves the settings; for a stretch the input is silent.
+            if (block % 40 == 0)
             {
-                chorus->setRateA (rate);
-                chorus->setRateB (rate);
-                chorus->setDepthA (depth);
-                chorus->setStereoSpatial (phase);
+                const double rate = knob (random), depth = knob (random), phase = knob (random);
+                for (auto* chorus : { &single, &blocked })
+                {
+                    chorus->setRateA (rate);
+                    chorus->setRateB (rate);
+                    chorus->setDepthA (depth);
+                    chorus->setStereoSpatial (phase);
+                }
             }
+            const bool silent = n > 50000 && n < 90000;
+            const int count = blockLength (random);
+            for (int i = 0; i < count; ++i)
+            {
+                left[(size_t) i] = silent ? 0.0f : noise (random);
+                right[(size_t) i] = silent ? 0.0f : noise (random);
+            }
+            ASSERT_TRUE (blockEqualsOnePairACall (single, blocked, left.data(), right.data(), count))
+                << "block from sample " << n;
+            n += count;
         }
-        const bool silent = n > 50000 && n < 90000;
-        const int count = blockLength (random);
-        for (int i = 0; i < count; ++i)
-        {
-            left[(size_t) i] = silent ? 0.0f : noise (random);
-            right[(size_t) i] = silent ? 0.0f : noise (random);
-        }
-        ASSERT_TRUE (blockEqualsOnePairACall (single, blocked, left.data(), right.data(), count))
-            << "block from sample " << n;
-        n += count;
     }
 }
 

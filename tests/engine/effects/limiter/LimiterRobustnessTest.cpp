@@ -305,40 +305,45 @@ TEST (LimiterRobustness, SmallCapacityIsRaisedToHoldTheLookahead)
 
 // processBlock over blocks of random lengths gives the samples of process,
 // bit for bit, at corners of the settings, on input from far below the knee
-// to far above the threshold.
+// to far above the threshold; at rates whose averaging windows (10 samples
+// either side at 44100 Hz) let the block take four pairs at once, and at one
+// whose windows are too wide for it.
 TEST (LimiterRobustness, BlocksOfAnyLengthEqualOneSampleACall)
 {
     const auto all = corners();
     for (size_t c = 0; c < all.size(); c += 5)
-    {
-        SampleRateCoefficients rates;
-        Limiter single, blocked;
-        for (auto* limiter : { &single, &blocked })
+        for (const double rateHz : { 44100.0, 8000.0, 7000.0 })
         {
-            apply (*limiter, all[c]);
-            limiter->prepare (rates, 512);
-        }
-
-        std::mt19937 random (41);
-        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-        std::uniform_int_distribution<int> blockLength (0, 70);
-        std::vector<float> left (70), right (70);
-        for (int n = 0; n < 20000;)
-        {
-            const int count = blockLength (random);
-            // The level sweeps 120 dB down and up again every 8000 samples.
-            for (int i = 0; i < count; ++i)
+            SCOPED_TRACE (rateHz);
+            SampleRateCoefficients rates;
+            rates.init (rateHz);
+            Limiter single, blocked;
+            for (auto* limiter : { &single, &blocked })
             {
-                const float sweep = std::abs ((float) ((n + i) % 8000) / 4000.0f - 1.0f);
-                const float level = std::pow (10.0f, -5.0f + 6.0f * sweep);
-                left[(size_t) i] = level * noise (random);
-                right[(size_t) i] = level * noise (random);
+                apply (*limiter, all[c]);
+                limiter->prepare (rates, 512);
             }
-            ASSERT_TRUE (blockEqualsOnePairACall (single, blocked, left.data(), right.data(), count))
-                << "corner " << c << ", block from sample " << n;
-            n += count;
+
+            std::mt19937 random (41);
+            std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+            std::uniform_int_distribution<int> blockLength (0, 70);
+            std::vector<float> left (70), right (70);
+            for (int n = 0; n < 20000;)
+            {
+                const int count = blockLength (random);
+                // The level sweeps 120 dB down and up again every 8000 samples.
+                for (int i = 0; i < count; ++i)
+                {
+                    const float sweep = std::abs ((float) ((n + i) % 8000) / 4000.0f - 1.0f);
+                    const float level = std::pow (10.0f, -5.0f + 6.0f * sweep);
+                    left[(size_t) i] = level * noise (random);
+                    right[(size_t) i] = level * noise (random);
+                }
+                ASSERT_TRUE (blockEqualsOnePairACall (single, blocked, left.data(), right.data(), count))
+                    << "corner " << c << ", block from sample " << n;
+                n += count;
+            }
         }
-    }
 }
 
 // Far below the knee the curve 1 - 2 / (e^x + 1), scaled and lifted by the
