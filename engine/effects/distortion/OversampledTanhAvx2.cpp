@@ -10,14 +10,19 @@
 #include "engine/effects/distortion/OversampledTanh.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
+#include "engine/blocks/Avx2Attributes.h"
+#include "engine/blocks/HalfbandDecimatorLanesAvx2.h"
 #include "engine/blocks/LookupTableAvx2.h"
 
 #include <immintrin.h>
 
-#define VELMORA_AVX2_INLINE [[gnu::always_inline]] inline __attribute__ ((target ("avx2")))
+#define VELMORA_AVX2_INLINE [[gnu::always_inline]] VELMORA_AVX2 inline
 
 namespace
 {
+using halfband_decimator_lanes::PairLanes;
+using halfband_decimator_lanes::resultsOf;
+
 // An interpolator as its four-lane block form keeps it: y holds (y[n-2]
 // branch 0, branch 1, y[n-1] branch 0, branch 1), previousInput (x[n-2],
 // x[n-2], x[n-1], x[n-1]). One step takes an input twice; with the toggle at
@@ -34,37 +39,13 @@ struct UpStage
     }
 };
 
-// A decimator's pair step on the lanes (branch 0, branch 1): the pair comes
-// as (second, first), since branch 1 takes the first sample. The block form
-// keeps the lanes the other way round; each lane's operations are the same.
-struct DownStage
-{
-    __m128d previousInput, previousOutput;
-
-    VELMORA_AVX2_INLINE __m128d step (__m128d a, __m128d x) noexcept
-    {
-        const __m128d y = _mm_add_pd (_mm_mul_pd (a, _mm_sub_pd (x, previousOutput)), previousInput);
-        previousInput = x;
-        previousOutput = y;
-        return y;
-    }
-};
-
-// The results of two pair steps in a row as the next stage's pair, (second,
-// first): 0.5 (branch 0's new output + branch 1's newest) each, the sum's
-// operands in the block form's order.
-VELMORA_AVX2_INLINE __m128d resultsOf (__m128d first, __m128d second, __m128d half) noexcept
-{
-    return _mm_mul_pd (half, _mm_hadd_pd (second, first));
-}
-
 template<int stages>
 struct Cascade
 {
     static constexpr int innerValues = 1 << stages;
 
     UpStage up[stages];
-    DownStage down[stages];
+    PairLanes down[stages];
     __m256d upCoefficients;
     __m128d downCoefficients, half;
     lookup_avx2::FourLanes table;
@@ -94,13 +75,13 @@ struct Cascade
 
         // The table four inner samples at a time: two steps' (lane 0, lane 0,
         // lane 3, lane 3) are samples (0, 2, 1, 3), and turned into the
-        // innermost decimator's pairs, (1, 0) and (3, 2).
+        // innermost decimator's pairs, (0, 1) and (2, 3).
         __m128d pairs[innerValues / 2];
 #pragma GCC unroll 4
         for (int j = 0; j < innerValues / 4; ++j)
         {
             const __m256d shaped = table.lookup (_mm256_shuffle_pd (level[2 * j], level[2 * j + 1], 0b1100));
-            const __m256d ordered = _mm256_permute4x64_pd (shaped, _MM_SHUFFLE (1, 3, 0, 2));
+            const __m256d ordered = _mm256_permute4x64_pd (shaped, _MM_SHUFFLE (3, 1, 2, 0));
             pairs[2 * j] = _mm256_castpd256_pd128 (ordered);
             pairs[2 * j + 1] = _mm256_extractf128_pd (ordered, 1);
         }
@@ -119,7 +100,7 @@ struct Cascade
             }
         }
         const __m128d y = down[0].step (downCoefficients, pairs[0]);
-        return _mm_cvtsd_f64 (_mm_mul_pd (half, _mm_hadd_pd (y, y)));
+        return _mm_cvtsd_f64 (resultsOf (y, y, half));
     }
 };
 
@@ -130,11 +111,10 @@ __attribute__ ((target ("avx2"))) void runInRegisters (std::array<HalfbandInterp
                                                        int numSamples) noexcept
 {
     constexpr auto upCoefficients = HalfbandInterpolator::getCoefficients();
-    constexpr auto downCoefficients = HalfbandDecimator::getCoefficients();
     Cascade<stages> cascade;
     cascade.upCoefficients =
         _mm256_setr_pd (upCoefficients[0], upCoefficients[1], upCoefficients[0], upCoefficients[1]);
-    cascade.downCoefficients = _mm_setr_pd (downCoefficients[0], downCoefficients[1]);
+    cascade.downCoefficients = PairLanes::coefficients();
     cascade.half = _mm_set1_pd (0.5);
     cascade.table = lookup_avx2::FourLanes::make (table.getEntries(), table.getNumEntries(), table.getMinimum(),
                                                   table.getInverseStep());
@@ -145,9 +125,7 @@ __attribute__ ((target ("avx2"))) void runInRegisters (std::array<HalfbandInterp
         const auto up = ups[k].getHistory();
         cascade.up[k].y = _mm256_setr_pd (up.output2[0], up.output2[1], up.output1[0], up.output1[1]);
         cascade.up[k].previousInput = _mm256_setr_pd (up.input2, up.input2, up.input1, up.input1);
-        const auto down = downs[k].getHistory();
-        cascade.down[k].previousInput = _mm_setr_pd (down.lastInput[0], down.lastInput[1]);
-        cascade.down[k].previousOutput = _mm_setr_pd (down.lastOutput[0], down.lastOutput[1]);
+        cascade.down[k].take (downs[k]);
     }
 
     for (int i = 0; i < numSamples; ++i)
@@ -165,13 +143,7 @@ __attribute__ ((target ("avx2"))) void runInRegisters (std::array<HalfbandInterp
         up.input2 = lanes[0];
         up.input1 = lanes[2];
         ups[k].setHistory (up);
-
-        HalfbandDecimator::History down;
-        _mm_store_pd (lanes, cascade.down[k].previousInput);
-        down.lastInput = { lanes[0], lanes[1] };
-        _mm_store_pd (lanes, cascade.down[k].previousOutput);
-        down.lastOutput = { lanes[0], lanes[1] };
-        downs[k].setHistory (down);
+        cascade.down[k].giveBack (downs[k]);
     }
 }
 } // namespace
