@@ -9,8 +9,9 @@
 // max (and where the position passes the last entry) it is count - 1 with the
 // fraction 0, and the entry past the last repeats it. a + (b - a) x 0 is a
 // exactly when a is not -0 and b - a is finite, so only tables whose ends
-// allow it take these forms (BasicLookupTable::readsFourLanesExactly); between the ends every lane does lookup's IEEE
-// operations in the same order, so the results are identical bit for bit.
+// allow it take these forms (BasicLookupTable::readsFourLanesExactly);
+// between the ends every lane does lookup's IEEE operations in the same
+// order, so the results are identical bit for bit.
 namespace lookup_avx2
 {
 /** Looks up the first numValues / 4 x 4 values of x in place in the table of

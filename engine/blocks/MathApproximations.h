@@ -168,8 +168,9 @@ constexpr double ln2 = 0.69314718055994530942, inverseLn10 = 0.43429448190325182
     sqrt (2), ln m = 2 atanh (s), s = (m - 1) / (m + 1), from the series of
     atanh to s^15 (|s| < 0.172), then (e ln 2 + ln m) / ln 10; error below
     1e-15 of ln 10 plus 1e-15 relative, so that rounded to single precision it
-    is the library's single-precision result but for a few arguments in a
-    million, by one unit in the last place. Other arguments (0, subnormals,
+    is the correctly rounded logarithm (for every argument tried; the
+    library's single-precision log10 is not, for about one in 70, by one unit
+    in the last place). Other arguments (0, subnormals,
     negatives, infinities, NaN) go to std::log10. */
 inline double log10 (double x) noexcept
 {

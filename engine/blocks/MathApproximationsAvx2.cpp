@@ -8,9 +8,7 @@
 __attribute__ ((target ("avx2"))) bool math_approximations_avx2::expFour (const double* x, double* y) noexcept
 {
     const __m256d v = _mm256_loadu_pd (x);
-    const __m256d inRange = _mm256_and_pd (_mm256_cmp_pd (v, _mm256_set1_pd (-700.0), _CMP_GE_OQ),
-                                           _mm256_cmp_pd (v, _mm256_set1_pd (700.0), _CMP_LE_OQ));
-    if (_mm256_movemask_pd (inRange) != 0xf)
+    if (! allLanesWithin (v, -700.0, 700.0))
         return false;
 
     constexpr double log2e = 1.4426950408889634, shifter = 6755399441055744.0;

@@ -3,11 +3,13 @@
 #include "engine/blocks/Avx2Attributes.h"
 #include "engine/blocks/MathApproximations.h"
 
+#include <limits>
+
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
-#define VELMORA_HAS_SINE_LANES 1
+#define VELMORA_HAS_APPROXIMATION_LANES 1
 #else
-#define VELMORA_HAS_SINE_LANES 0
+#define VELMORA_HAS_APPROXIMATION_LANES 0
 #endif
 
 // Four-lane forms of the approximations, compiled for AVX2 alone; call them
@@ -19,23 +21,36 @@ namespace math_approximations_avx2
     is NaN), where exp itself goes to the library, and off x86-64. */
 bool expFour (const double* x, double* y) noexcept;
 
-#if VELMORA_HAS_SINE_LANES
+#if VELMORA_HAS_APPROXIMATION_LANES
+/** True when every lane lies within lowest .. highest (a NaN lies nowhere):
+    the range a four-lane form takes. */
+VELMORA_AVX2 inline bool allLanesWithin (__m256d x, double lowest, double highest) noexcept
+{
+    const __m256d inRange = _mm256_and_pd (_mm256_cmp_pd (x, _mm256_set1_pd (lowest), _CMP_GE_OQ),
+                                           _mm256_cmp_pd (x, _mm256_set1_pd (highest), _CMP_LE_OQ));
+    return _mm256_movemask_pd (inRange) == 0xf;
+}
+
+/** oneLane on each lane in turn: the one-lane form for lanes that a four-lane
+    form does not take. */
+template<typename OneLane>
+VELMORA_AVX2 inline __m256d eachLaneThrough (__m256d x, OneLane oneLane) noexcept
+{
+    double lanes[4];
+    _mm256_storeu_pd (lanes, x);
+    for (auto& lane : lanes)
+        lane = oneLane (lane);
+    return _mm256_loadu_pd (lanes);
+}
+
 /** math_approximations::sin on each lane, bit for bit (the same operations,
     no fused multiply-add); inline so that an AVX2 caller keeps the lanes in
     registers. A lane outside its range takes the one-lane form. */
 VELMORA_AVX2 inline __m256d sinLanes (__m256d x) noexcept
 {
     using namespace math_approximations::detail;
-    const __m256d inRange = _mm256_and_pd (_mm256_cmp_pd (x, _mm256_set1_pd (-piHigh), _CMP_GE_OQ),
-                                           _mm256_cmp_pd (x, _mm256_set1_pd (2.0 * piHigh), _CMP_LE_OQ));
-    if (_mm256_movemask_pd (inRange) != 0xf)
-    {
-        double lanes[4];
-        _mm256_storeu_pd (lanes, x);
-        for (auto& lane : lanes)
-            lane = math_approximations::sin (lane);
-        return _mm256_loadu_pd (lanes);
-    }
+    if (! allLanesWithin (x, -piHigh, 2.0 * piHigh))
+        return eachLaneThrough (x, [] (double lane) { return math_approximations::sin (lane); });
 
     const __m256d shifter = _mm256_set1_pd (roundingShifter);
     const __m256d shifted = _mm256_add_pd (_mm256_mul_pd (x, _mm256_set1_pd (inversePi)), shifter);
@@ -58,16 +73,8 @@ VELMORA_AVX2 inline __m256d sinLanes (__m256d x) noexcept
     numbers takes the one-lane form, the library's answer. */
 VELMORA_AVX2 inline __m256d log10Lanes (__m256d x) noexcept
 {
-    const __m256d inRange = _mm256_and_pd (_mm256_cmp_pd (x, _mm256_set1_pd (2.2250738585072014e-308), _CMP_GE_OQ),
-                                           _mm256_cmp_pd (x, _mm256_set1_pd (1.7976931348623157e308), _CMP_LE_OQ));
-    if (_mm256_movemask_pd (inRange) != 0xf)
-    {
-        double lanes[4];
-        _mm256_storeu_pd (lanes, x);
-        for (auto& lane : lanes)
-            lane = math_approximations::log10 (lane);
-        return _mm256_loadu_pd (lanes);
-    }
+    if (! allLanesWithin (x, std::numeric_limits<double>::min(), std::numeric_limits<double>::max()))
+        return eachLaneThrough (x, [] (double lane) { return math_approximations::log10 (lane); });
 
     const __m256i bits = _mm256_castpd_si256 (x);
     // The biased exponent under the mantissa of 2^52 is 2^52 plus it, exactly.

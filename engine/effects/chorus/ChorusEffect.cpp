@@ -31,7 +31,7 @@ std::size_t clearBuffer (std::vector<double>& buffer) noexcept
     return buffer.size();
 }
 
-#if VELMORA_HAS_SINE_LANES && VELMORA_HAS_INTERPOLATOR_LANES
+#if VELMORA_HAS_APPROXIMATION_LANES && VELMORA_HAS_INTERPOLATOR_LANES
 #define VELMORA_CHORUS_LANES 1
 // The four LFOs' ticks, the read positions they give, the four voices read
 // there and the output pair they make, lfo1 .. lfo4 in the lanes (voices A,

@@ -68,7 +68,7 @@ public:
         }
     }
 
-#if VELMORA_HAS_SINE_LANES
+#if VELMORA_HAS_APPROXIMATION_LANES
     /** One tick of each lane: lane i holds (double) lfos[i].tick(). */
     VELMORA_AVX2 inline __m256d tick() noexcept;
 #endif
@@ -93,7 +93,7 @@ private:
     alignas (16) std::uint32_t inverted[4] {}; // the sign bit where inverted
 };
 
-#if VELMORA_HAS_SINE_LANES
+#if VELMORA_HAS_APPROXIMATION_LANES
 VELMORA_AVX2 inline __m256d SineLfoLanes::tick() noexcept
 {
     constexpr double twoPi = 2.0 * 3.14159265358979323846;
@@ -122,7 +122,7 @@ VELMORA_AVX2 inline __m256d SineLfoLanes::tick() noexcept
         d = _mm256_blendv_pd (d, reduced, outside);
     }
 
-    const __m128 argument = _mm_sub_ps (_mm256_cvtpd_ps (d), _mm_set1_ps ((float) (3.14159265358979323846 / 4.0)));
+    const __m128 argument = _mm_sub_ps (_mm256_cvtpd_ps (d), _mm_set1_ps (LFO::sineShiftSingle));
     __m128 y;
     if (math_approximations::isEnabled())
     {

@@ -73,7 +73,7 @@ inline __m128 sumFourInOrder (const float* window, int count) noexcept
 }
 #endif
 
-#if VELMORA_LIMITER_FOUR_LANES && VELMORA_HAS_SINE_LANES
+#if VELMORA_LIMITER_FOUR_LANES && VELMORA_HAS_APPROXIMATION_LANES
 #define VELMORA_LIMITER_DECIBEL_LANES 1
 // Limiter::decibelsOf of four pairs, with the approximations' log10 in lanes
 // (bit for bit its one-lane form); a level that is not audible takes 1 into

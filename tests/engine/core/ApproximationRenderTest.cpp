@@ -212,7 +212,7 @@ TEST (MathApproximations, Log10FollowsTheLibrary)
         EXPECT_TRUE (std::isnan (math_approximations::log10 (x))) << x;
 }
 
-#if VELMORA_HAS_SINE_LANES
+#if VELMORA_HAS_APPROXIMATION_LANES
 // The four-lane sine (AVX2) against sin lane by lane, bit for bit, across its
 // domain, at its ends and zero; a lane outside the domain (or NaN) takes the
 // one-lane form, the library's answer.

@@ -22,7 +22,7 @@ bool sameBits (double a, double b)
     return std::memcmp (&a, &b, sizeof a) == 0;
 }
 
-#if VELMORA_HAS_SINE_LANES
+#if VELMORA_HAS_APPROXIMATION_LANES
 VELMORA_AVX2 void tickInto (SineLfoLanes& lanes, double* outputs)
 {
     _mm256_storeu_pd (outputs, lanes.tick());
@@ -48,7 +48,7 @@ struct ApproximationsChoice
 // own, bit for bit.
 TEST (ChorusSineLfoLanes, LanesTickAsTheLfosDoBitForBit)
 {
-    if (! (VELMORA_HAS_SINE_LANES && cpu_features::hasAvx2()))
+    if (! (VELMORA_HAS_APPROXIMATION_LANES && cpu_features::hasAvx2()))
         GTEST_SKIP() << "this processor has no AVX2";
 
     const auto rates = makeRates (44100.0);
