@@ -131,11 +131,51 @@ void DelayEffect::process (float& leftSample, float& rightSample) noexcept
         return;
     }
 
-    const float feedback = std::min (smoother.getValue (feedbackGain), maximumFeedback);
-    float feedLeft = lastLeft * feedback + inLeft;
-    float feedRight = lastRight * feedback + inRight;
+    const LoopValues values = takeLoopValues();
+    LoopState state = getLoopState();
+    runLoop (
+        leftSample, rightSample, values, state,
+        [this] (float feedLeft, float feedRight) noexcept { return processLines (feedLeft, feedRight); },
+        [this, &values] (int slot) noexcept
+        {
+            spreadRing.noteWritten();
+            auto& spreadClearing = spreadRing.getClearing();
+            if (! spreadClearing.isPending())
+                return values.spreadSlots[slot];
+            // The sample just written is age 1; what lies further back
+            // than the cleared part counts as 0.
+            spreadClearing.wrote (1);
+            return spreadClearing.isStale (values.spreadOffset + 1) ? 0.0f : values.spreadSlots[slot];
+        });
+    setLoopState (state);
+}
 
-    if (filterType != 0)
+std::pair<float, float> DelayEffect::processLines (float feedLeft, float feedRight) noexcept
+{
+    float outLeft = 0.0f, outRight = 0.0f;
+    leftLine.process (outLeft, feedLeft);
+    rightLine.process (outRight, feedRight);
+    return { outLeft, outRight };
+}
+
+DelayEffect::LoopState DelayEffect::getLoopState() const noexcept
+{
+    return { lastLeft, lastRight, nonFiniteTrap, spreadWrite, spreadRead };
+}
+
+void DelayEffect::setLoopState (const LoopState& state) noexcept
+{
+    lastLeft = state.lastLeft;
+    lastRight = state.lastRight;
+    nonFiniteTrap = state.nonFiniteTrap;
+    spreadWrite = state.spreadWrite;
+    spreadRead = state.spreadRead;
+}
+
+DelayEffect::LoopValues DelayEffect::takeLoopValues() noexcept
+{
+    const bool filtering = filterType != 0;
+    if (filtering)
     {
         const float cutoff = smoother.getValue (cutoffHz);
         if (cutoff != filterCutoffHz || resonance != filterQ)
@@ -144,51 +184,53 @@ void DelayEffect::process (float& leftSample, float& rightSample) noexcept
             filterQ = resonance;
             filter.setFrequency (cutoff, resonance);
         }
-        filter.process (feedLeft, feedRight);
     }
+    const float mix = smoother.getValue (mixPosition);
+    return { std::min (smoother.getValue (feedbackGain), maximumFeedback),
+             std::min (1.0f, 2.0f * (1.0f - mix)),
+             std::min (1.0f, 2.0f * mix),
+             filtering,
+             spreadRight,
+             spreadOffset,
+             spreadSize,
+             spreadRing.slots() };
+}
+
+template<typename Lines, typename ReadSpread>
+[[gnu::always_inline]] inline void DelayEffect::runLoop (float& left, float& right, const LoopValues& values,
+                                                         LoopState& state, Lines&& lines,
+                                                         ReadSpread&& readSpread) noexcept
+{
+    const float inLeft = left, inRight = right;
+    float feedLeft = state.lastLeft * values.feedback + inLeft;
+    float feedRight = state.lastRight * values.feedback + inRight;
+    if (values.filtering)
+        filter.process (feedLeft, feedRight);
 
     // Exactly 0 while every value is finite; NaN from the first that is not.
-    nonFiniteTrap += (feedLeft - feedLeft) + (feedRight - feedRight);
+    state.nonFiniteTrap += (feedLeft - feedLeft) + (feedRight - feedRight);
 
-    float outLeft = 0.0f, outRight = 0.0f;
-    leftLine.process (outLeft, flushBelow (feedLeft, flushLevel));
-    rightLine.process (outRight, flushBelow (feedRight, flushLevel));
+    auto [outLeft, outRight] = lines (flushBelow (feedLeft, flushLevel), flushBelow (feedRight, flushLevel));
     outLeft = flushBelow (outLeft, flushLevel);
     outRight = flushBelow (outRight, flushLevel);
-    lastLeft = outLeft;
-    lastRight = outRight;
+    state.lastLeft = outLeft;
+    state.lastRight = outRight;
 
-    float& delayed = spreadRight ? outRight : outLeft;
-    float* const spreadSlots = spreadRing.slots();
-    spreadSlots[spreadWrite] = delayed;
-    spreadRing.noteWritten();
-    spreadRead = spreadWrite - spreadOffset;
-    if (spreadRead < 0)
-        spreadRead += spreadSize;
-    auto& spreadClearing = spreadRing.getClearing();
-    if (spreadClearing.isPending())
-    {
-        // The sample just written is age 1; what lies further back than the
-        // cleared part counts as 0.
-        spreadClearing.wrote (1);
-        delayed = spreadClearing.isStale (spreadOffset + 1) ? 0.0f : spreadSlots[spreadRead];
-    }
-    else
-    {
-        delayed = spreadSlots[spreadRead];
-    }
-    if (++spreadWrite >= spreadSize)
-        spreadWrite = 0;
+    float& delayed = values.delayRight ? outRight : outLeft;
+    values.spreadSlots[state.spreadWrite] = delayed;
+    state.spreadRead = state.spreadWrite - values.spreadOffset;
+    if (state.spreadRead < 0)
+        state.spreadRead += values.spreadSize;
+    delayed = readSpread (state.spreadRead);
+    if (++state.spreadWrite >= values.spreadSize)
+        state.spreadWrite = 0;
 
-    const float mix = smoother.getValue (mixPosition);
-    const float dry = std::min (1.0f, 2.0f * (1.0f - mix));
-    const float wet = std::min (1.0f, 2.0f * mix);
-    leftSample = inLeft * dry + outLeft * wet;
-    rightSample = inRight * dry + outRight * wet;
+    left = inLeft * values.dry + outLeft * values.wet;
+    right = inRight * values.dry + outRight * values.wet;
 
     silence.update();
-    silence.markLeft (leftSample);
-    silence.markRight (rightSample);
+    silence.markLeft (left);
+    silence.markRight (right);
 }
 
 void DelayEffect::processBlock (float* left, float* right, int count) noexcept
@@ -223,73 +265,23 @@ bool DelayEffect::runsResting (int count) const noexcept
 
 void DelayEffect::processResting (float* left, float* right, int count) noexcept
 {
-    // process with what stays fixed over the run taken once. The state the
-    // loop moves lives in locals: the lines are written through float
-    // pointers, which the compiler must otherwise assume may alias every
-    // float member, reloading and storing them all on each sample. That, and
-    // not the call, is what a plain loop over process would cost.
+    // process with what stays fixed over the run taken once, and what one
+    // sample hands the next in locals (see LoopState): that, and not the
+    // call, is what a plain loop over process would cost.
     spreadOffset = (int) (smoother.getValue (spreadAmount) * 0.5f * leftLine.getTargetDelay());
     spreadOffset = std::min (spreadOffset, spreadSize - 1);
-    const int offset = spreadOffset, size = spreadSize;
 
-    const float feedback = std::min (smoother.getValue (feedbackGain), maximumFeedback);
-    const bool filtering = filterType != 0;
-    if (filtering)
-    {
-        const float cutoff = smoother.getValue (cutoffHz);
-        if (cutoff != filterCutoffHz || resonance != filterQ)
-        {
-            filterCutoffHz = cutoff;
-            filterQ = resonance;
-            filter.setFrequency (cutoff, resonance);
-        }
-    }
-    const float mix = smoother.getValue (mixPosition);
-    const float dry = std::min (1.0f, 2.0f * (1.0f - mix));
-    const float wet = std::min (1.0f, 2.0f * mix);
-
-    float* const spreadSlots = spreadRing.slots();
-    const bool delayRight = spreadRight;
-    float last0 = lastLeft, last1 = lastRight, trap = nonFiniteTrap;
-    int write = spreadWrite, read = spreadRead;
+    const LoopValues values = takeLoopValues();
+    LoopState state = getLoopState();
+    const auto readSpread = [&values] (int slot) noexcept { return values.spreadSlots[slot]; };
 
     // One sample; lines (feedLeft, feedRight) runs the lines and returns
     // their outputs.
     const auto step = [&] (int i, auto&& lines) noexcept
     {
-        const float inLeft = left[i], inRight = right[i];
-        silence.markLeft (inLeft);
-        silence.markRight (inRight);
-
-        float feedLeft = last0 * feedback + inLeft;
-        float feedRight = last1 * feedback + inRight;
-        if (filtering)
-            filter.process (feedLeft, feedRight);
-        trap += (feedLeft - feedLeft) + (feedRight - feedRight);
-
-        auto [outLeft, outRight] = lines (flushBelow (feedLeft, flushLevel), flushBelow (feedRight, flushLevel));
-        outLeft = flushBelow (outLeft, flushLevel);
-        outRight = flushBelow (outRight, flushLevel);
-        last0 = outLeft;
-        last1 = outRight;
-
-        float& delayed = delayRight ? outRight : outLeft;
-        spreadSlots[write] = delayed;
-        read = write - offset;
-        if (read < 0)
-            read += size;
-        delayed = spreadSlots[read];
-        if (++write >= size)
-            write = 0;
-
-        const float outputLeft = inLeft * dry + outLeft * wet;
-        const float outputRight = inRight * dry + outRight * wet;
-        left[i] = outputLeft;
-        right[i] = outputRight;
-
-        silence.update();
-        silence.markLeft (outputLeft);
-        silence.markRight (outputRight);
+        silence.markLeft (left[i]);
+        silence.markRight (right[i]);
+        runLoop (left[i], right[i], values, state, lines, readSpread);
     };
 
     // The lines read a run of samples at once where they can (see
@@ -317,24 +309,13 @@ void DelayEffect::processResting (float* left, float* right, int count) noexcept
         }
         else
         {
-            step (i,
-                  [&] (float feedLeft, float feedRight) noexcept
-                  {
-                      float outLeft = 0.0f, outRight = 0.0f;
-                      leftLine.process (outLeft, feedLeft);
-                      rightLine.process (outRight, feedRight);
-                      return std::pair (outLeft, outRight);
-                  });
+            step (i, [this] (float feedLeft, float feedRight) noexcept { return processLines (feedLeft, feedRight); });
             ++i;
         }
     }
 
     spreadRing.noteWritten();
-    lastLeft = last0;
-    lastRight = last1;
-    nonFiniteTrap = trap;
-    spreadWrite = write;
-    spreadRead = read;
+    setLoopState (state);
 }
 
 std::size_t DelayEffect::clearSlice (std::size_t maxSamples) noexcept

@@ -10,6 +10,7 @@
 #include "rates/SampleRateCoefficients.h"
 
 #include <atomic>
+#include <utility>
 #include <vector>
 
 /*  The stereo echo of the insert chain: one DelayLine per side of up to 24 s,
@@ -204,6 +205,38 @@ private:
     void updateMaximumFeedback() noexcept;
     bool runsResting (int count) const noexcept;
     void processResting (float* left, float* right, int count) noexcept;
+
+    // What one sample hands the next, held in the caller's locals over a
+    // run: the lines are written through float pointers, which the compiler
+    // must assume may alias every float member, so members would be reloaded
+    // and stored on every sample.
+    struct LoopState
+    {
+        float lastLeft, lastRight, nonFiniteTrap;
+        int spreadWrite, spreadRead;
+    };
+    // What stays fixed over a sample, or over a resting run.
+    struct LoopValues
+    {
+        float feedback, dry, wet;
+        bool filtering, delayRight;
+        int spreadOffset, spreadSize;
+        float* spreadSlots;
+    };
+    // Both lines' process on one sample: their outputs.
+    inline std::pair<float, float> processLines (float feedLeft, float feedRight) noexcept;
+    LoopState getLoopState() const noexcept;
+    void setLoopState (const LoopState& state) noexcept;
+    // The smoothed values as they stand (the filter's frequency set if it
+    // moved) and the spread as set.
+    LoopValues takeLoopValues() noexcept;
+    // One awake sample from the feedback on: the filter, the lines
+    // (lines (feedLeft, feedRight) returns their outputs), the spread (its
+    // delayed side read by readSpread (slot)), the mix and the detector's
+    // update and marks of the output.
+    template<typename Lines, typename ReadSpread>
+    void runLoop (float& left, float& right, const LoopValues& values, LoopState& state, Lines&& lines,
+                  ReadSpread&& readSpread) noexcept;
 
     const SampleRateCoefficients* rates = &referenceRates();
     SilenceDetector silence;
