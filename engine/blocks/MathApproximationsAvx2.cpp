@@ -11,13 +11,11 @@ __attribute__ ((target ("avx2"))) bool math_approximations_avx2::expFour (const 
     if (! allLanesWithin (v, -700.0, 700.0))
         return false;
 
-    constexpr double log2e = 1.4426950408889634, shifter = 6755399441055744.0;
+    constexpr double log2e = 1.4426950408889634;
     constexpr double ln2High = 0.693145751953125, ln2Low = 1.42860682030941723212e-6;
-    const __m256d shift = _mm256_set1_pd (shifter);
-    const __m256d shifted = _mm256_add_pd (_mm256_mul_pd (v, _mm256_set1_pd (log2e)), shift);
-    const __m256d n = _mm256_sub_pd (shifted, shift);
-    const __m256d r = _mm256_sub_pd (_mm256_sub_pd (v, _mm256_mul_pd (n, _mm256_set1_pd (ln2High))),
-                                     _mm256_mul_pd (n, _mm256_set1_pd (ln2Low)));
+    const __m256d shift = _mm256_set1_pd (math_approximations::detail::roundingShifter);
+    const Reduced reduced = reduce (v, log2e, ln2High, ln2Low);
+    const __m256d n = reduced.n, r = reduced.r;
 
     const __m256d r2 = _mm256_mul_pd (r, r);
     const __m256d even = _mm256_add_pd (

@@ -43,6 +43,24 @@ VELMORA_AVX2 inline __m256d eachLaneThrough (__m256d x, OneLane oneLane) noexcep
     return _mm256_loadu_pd (lanes);
 }
 
+/** x = n c + r on each lane, c = high + low in two parts: n = round (x / c)
+    through the rounding shifter 1.5 x 2^52 (shifted, x / c plus it, keeps n
+    in its lowest bits), r = (x - n high) - n low. The reduction of the exp
+    and sine forms, operation for operation as their one-lane forms. */
+struct Reduced
+{
+    __m256d shifted, n, r;
+};
+VELMORA_AVX2 inline Reduced reduce (__m256d x, double inverse, double high, double low) noexcept
+{
+    const __m256d shifter = _mm256_set1_pd (math_approximations::detail::roundingShifter);
+    const __m256d shifted = _mm256_add_pd (_mm256_mul_pd (x, _mm256_set1_pd (inverse)), shifter);
+    const __m256d n = _mm256_sub_pd (shifted, shifter);
+    return { shifted, n,
+             _mm256_sub_pd (_mm256_sub_pd (x, _mm256_mul_pd (n, _mm256_set1_pd (high))),
+                            _mm256_mul_pd (n, _mm256_set1_pd (low))) };
+}
+
 /** math_approximations::sin on each lane, bit for bit (the same operations,
     no fused multiply-add); inline so that an AVX2 caller keeps the lanes in
     registers. A lane outside its range takes the one-lane form. */
@@ -52,11 +70,7 @@ VELMORA_AVX2 inline __m256d sinLanes (__m256d x) noexcept
     if (! allLanesWithin (x, -piHigh, 2.0 * piHigh))
         return eachLaneThrough (x, [] (double lane) { return math_approximations::sin (lane); });
 
-    const __m256d shifter = _mm256_set1_pd (roundingShifter);
-    const __m256d shifted = _mm256_add_pd (_mm256_mul_pd (x, _mm256_set1_pd (inversePi)), shifter);
-    const __m256d n = _mm256_sub_pd (shifted, shifter);
-    const __m256d r = _mm256_sub_pd (_mm256_sub_pd (x, _mm256_mul_pd (n, _mm256_set1_pd (piHigh))),
-                                     _mm256_mul_pd (n, _mm256_set1_pd (piLow)));
+    const auto [shifted, n, r] = reduce (x, inversePi, piHigh, piLow);
     const __m256d r2 = _mm256_mul_pd (r, r);
     __m256d p = _mm256_set1_pd (sineTaylor[0]);
     for (int k = 1; k < sineTerms; ++k)
