@@ -41,8 +41,12 @@
     synchronous listeners (this plug-in's parameterChanged, and through the
     product the core) run at once on that thread, its asynchronous ones later
     on the message thread. handleProcessBlock runs on the audio thread, marks
-    it as such (ThreadRole) for the block, and neither allocates, posts to the
-    message queue nor takes any lock but the core lock.
+    it as such (ThreadRole) for the block, and neither allocates nor posts to
+    the message queue. Of our locks it takes only the core lock; a change it
+    makes to a parameter the host sees (a MIDI-learned controller) is sent
+    to the host through JUCE's listener lock of that host parameter, as the
+    host's own automation is, and JUCE's VST3 client holds its processing
+    lock around the whole block.
 
     Latency: the adapter learns getLatencySamples after every prepare and
     after a change of quality or of a parameter that affects it, always on

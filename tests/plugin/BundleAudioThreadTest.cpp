@@ -81,13 +81,19 @@ struct OpenEditor
 };
 
 /** Renders blocks on a thread of its own while the calling thread turns the
-    host's message loop; a host parameter write before each block, and a
-    tempo that changes every 50 blocks, when asked. */
+    host's message loop; a host parameter write before each block, a tempo
+    that changes every 50 blocks, the pattern's keys pressed and a MIDI
+    controller moved in every block, when asked. */
 class AudioThread
 {
 public:
-    AudioThread (HostedPlugin& hostedPlugin, bool automate, bool changeTempo = false, bool pressKeys = false)
-        : plugin (hostedPlugin), automateParameters (automate), changeTempos (changeTempo), pressPatternKeys (pressKeys)
+    AudioThread (HostedPlugin& hostedPlugin, bool automate, bool changeTempo = false, bool pressKeys = false,
+                 int controllerToMove = -1)
+        : plugin (hostedPlugin),
+          automateParameters (automate),
+          changeTempos (changeTempo),
+          pressPatternKeys (pressKeys),
+          movedController (controllerToMove)
     {
         // The product's parameters, which it shows in groups; the host's
         // side adds ungrouped ones of its own (bypass, MIDI controllers).
@@ -177,6 +183,9 @@ private:
                 midi.addEvent (juce::MidiMessage::noteOff (1, (block / 16) % 12), 0);
         }
 
+        if (movedController >= 0)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, movedController, block % 128), blockSize / 2);
+
         plugin.getInstance().processBlock (buffer, midi);
         playHead.advance (blockSize);
 
@@ -190,6 +199,7 @@ private:
     const bool automateParameters;
     const bool changeTempos;
     const bool pressPatternKeys;
+    const int movedController;
     int noteOnsSent = 0;
     std::vector<juce::AudioProcessorParameter*> parameters;
     HostPlayHead playHead;
@@ -306,6 +316,35 @@ TEST (BundleAudioThread, ABlockWithoutMidiOrAutomationTakesOnlyTheWrappersLockAn
     // lock of the bundle's, the manager's read-write lock above all.
     EXPECT_EQ (figures.locks.distinctMutexesFromLibrary, 2);
     EXPECT_LE (figures.locks.acquisitionsFromLibrary, 3 * measuredBlocks);
+}
+
+TEST (BundleAudioThread, AMidiLearnedControllerAlsoTakesTheListenerLockOfTheHostParameterItMoves)
+{
+    auto plugin = loadBuiltBundle (sampleRateHz, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepare (sampleRateHz, blockSize, false);
+    ASSERT_TRUE (setParameterThroughState (*plugin, "Play Mode", "External"));
+    ASSERT_TRUE (mapControllerInState (*plugin, 74, "Cutoff").wasOk());
+    countLocksOfTheBundle();
+    const auto stateBefore = plugin->getState();
+
+    AudioThread audio (*plugin, false, false, false, 74);
+    const auto figures = audio.run();
+    report ("a MIDI-learned controller moving a host parameter", figures);
+
+    EXPECT_EQ (figures.allocations, 0);
+
+    // The controller's value reaches the host as the parameter's change,
+    // through JUCE's listener lock of that host parameter: besides the
+    // wrapper's processing lock and the core lock, the one lock the audio
+    // thread takes (the host's automation takes it too). Only a change of the
+    // same parameter on another thread, or a listener coming or going, can
+    // hold it meanwhile. The block may wait on the core lock: the message
+    // thread takes it to mark the edited sound's name.
+    EXPECT_EQ (figures.locks.distinctMutexesFromLibrary, 3);
+
+    HostedPlugin::pumpMessages (50);
+    EXPECT_NE (plugin->getState(), stateBefore) << "the controller moved the cutoff";
 }
 
 TEST (BundleAudioThread, TheSequencerPlayingUnderTheOpenEditorWithChangingTemposNeitherAllocatesNorWaits)
