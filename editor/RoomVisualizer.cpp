@@ -1,6 +1,7 @@
 #include "editor/RoomVisualizer.h"
 
 #include "framework/parameters/ParameterManager.h"
+#include "gui/drawing/Cursors.h"
 #include "gui/skin/Skin.h"
 
 #include <cmath>
@@ -91,7 +92,8 @@ void RoomVisualizer::resized()
 }
 
 //==============================================================================
-RoomVisualizer::Room::Room (RoomVisualizer& ownerToUse, Skin& skin, const juce::ValueTree& element) : owner (ownerToUse)
+RoomVisualizer::Room::Room (RoomVisualizer& ownerToUse, Skin& skin, const juce::ValueTree& element)
+    : owner (ownerToUse), draggingHand (Cursors::createDraggingHand())
 {
     roomWidthParameter = findSkinParameter (skin, element, "roomWidthParam");
     roomLengthParameter = findSkinParameter (skin, element, "roomLengthParam");
@@ -253,7 +255,7 @@ juce::MouseCursor RoomVisualizer::Room::getMouseCursor()
     if (! mouseOver)
         return juce::MouseCursor::NormalCursor;
 
-    return hoveredObject != nullptr ? juce::MouseCursor::CrosshairCursor : juce::MouseCursor::DraggingHandCursor;
+    return hoveredObject != nullptr ? juce::MouseCursor (juce::MouseCursor::CrosshairCursor) : draggingHand;
 }
 
 void RoomVisualizer::Room::mouseDown (const juce::MouseEvent& event)

@@ -15,7 +15,8 @@ class Skin;
     direction and a three-line label (name, position, angle). The user drags
     an object to a new place, which writes its x and y parameters when the
     mouse is released, and zooms with the wheel from 1 to 512 times, keeping
-    the room point under the mouse where it was.
+    the room point under the mouse where it was. Over the room, away from
+    the objects, it shows the program's own dragging hand (Cursors).
 
     Every value comes from a parameter that the skin names (found by name in
     the skin's parameter manager); a name that does not exist gives no
@@ -170,6 +171,7 @@ private:
     float roomWidth = 0.0f, roomLength = 0.0f;
     float diagonal = 0.0f;
     bool mouseOver = false;
+    const juce::MouseCursor draggingHand;
     juce::Point<float> mouseDownPosition, objectDownPosition;
     bool dragging = false;
     Object* hoveredObject = nullptr;

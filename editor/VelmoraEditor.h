@@ -235,7 +235,8 @@ public:
 
         explicit PatternEditorDrag (VelmoraEditor& editor);
 
-        /** The hand and the lit frame over a drag handle. */
+        /** The program's own dragging hand (Cursors) and the lit frame over
+            a drag handle. */
         void mouseEnter (const juce::MouseEvent& event) override;
         void mouseExit (const juce::MouseEvent& event) override;
         /** On a drag handle: the current pattern is written into the
@@ -283,6 +284,7 @@ public:
         bool panelShown = false;
         juce::Rectangle<int> dropArea;
         ExternalDragStarter externalDragStarter;
+        const juce::MouseCursor draggingHand;
     };
 
     //==============================================================================

@@ -1,4 +1,5 @@
 #include "editor/VelmoraEditor.h"
+#include "gui/drawing/Cursors.h"
 
 // The bottom section's own parts: the step keypad's elements and their
 // lights, and the two areas the binding moves the pattern selector and the
@@ -350,7 +351,8 @@ void VelmoraEditor::PatternEditorDrag::Background::paint (juce::Graphics& g)
     g.fillAll (juce::Colours::black.withAlpha (0.5f));
 }
 
-VelmoraEditor::PatternEditorDrag::PatternEditorDrag (VelmoraEditor& editorOwner) : owner (editorOwner)
+VelmoraEditor::PatternEditorDrag::PatternEditorDrag (VelmoraEditor& editorOwner)
+    : owner (editorOwner), draggingHand (Cursors::createDraggingHand())
 {
     addChildComponent (background);
 }

@@ -223,7 +223,7 @@ void VelmoraEditor::PatternEditorDrag::mouseEnter (const juce::MouseEvent& event
 {
     if (auto* component = event.eventComponent; component != nullptr && component != this)
     {
-        component->setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        component->setMouseCursor (draggingHand);
 
         if (auto* handle = dynamic_cast<ImgAnim*> (component))
             handle->setFrameIndex (1);
@@ -262,7 +262,7 @@ void VelmoraEditor::PatternEditorDrag::mouseDown (const juce::MouseEvent& event)
     if (! file.existsAsFile())
         return;
 
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    setMouseCursor (draggingHand);
     const juce::Component::SafePointer<PatternEditorDrag> self (this);
     auto ended = [self]
     {

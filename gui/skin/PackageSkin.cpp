@@ -1,5 +1,6 @@
 #include "gui/skin/PackageSkin.h"
 
+#include "framework/packages/PackageLimits.h"
 #include "framework/plugin/BasePlugin.h"
 #include "framework/xml/SafeXml.h"
 #include "gui/skin/FontCheck.h"
@@ -57,28 +58,42 @@ bool PackageSkin::readEntry (const juce::String& name, juce::int64 maximumBytes,
 
 juce::Image PackageSkin::getImage (const juce::String& name)
 {
+    return findImage (name).image;
+}
+
+juce::Point<int> PackageSkin::getDeclaredImageSize (const juce::String& name)
+{
+    return findImage (name).declaredSize;
+}
+
+PackageSkin::ImageEntry PackageSkin::findImage (const juce::String& name)
+{
     openPackage();
 
     if (! images.contains (name))
     {
         juce::MemoryBlock bytes;
 
-        if (! readEntry (name, ImageLimits::maximumImageBytes, bytes))
+        // Read within the package's own bound on entries, not the bound on
+        // images: an image with too many bytes to be decoded still declares
+        // its size, which the bound on panels needs.
+        if (! readEntry (name, PackageLimits::maximumEntryBytes, bytes))
         {
-            // Missing (looked for again next time) or too large (cached as
-            // a null image, like an undecodable one).
+            // Missing (looked for again next time) or damaged (cached as a
+            // null image, like an undecodable one).
             if (package->hasEntryNamedExactly (name))
                 images.set (name, {});
 
             return {};
         }
 
-        juce::Image image;
+        ImageEntry entry;
+        entry.declaredSize = ImageLimits::readDeclaredSize (bytes.getData(), bytes.getSize());
 
         if (ImageLimits::isWithinLimits (bytes.getData(), bytes.getSize()))
-            image = ImageDecoder::decode (bytes.getData(), bytes.getSize());
+            entry.image = ImageDecoder::decode (bytes.getData(), bytes.getSize());
 
-        images.set (name, image);
+        images.set (name, entry);
     }
 
     return images[name];

@@ -13,8 +13,9 @@
     decoding failed; a missing entry is looked for again.
 
     Entries are read into memory within size caps before anything decodes
-    them, images only when their declared size is within ImageLimits and
-    through ImageDecoder, which fails cleanly on a damaged one. Entry
+    them, images only when their bytes and declared size are within
+    ImageLimits and through ImageDecoder, which fails cleanly on a damaged
+    one; an image refused for its size still tells the size it declares. Entry
     names are exact and may hold backslashes (the skin rules of
     PackageEntryNames). One thread at a time. */
 class BasePlugin;
@@ -36,6 +37,7 @@ public:
     ~PackageSkin() override;
 
     juce::Image getImage (const juce::String& name) override;
+    juce::Point<int> getDeclaredImageSize (const juce::String& name) override;
     bool hasEntry (const juce::String& name) override;
     juce::String readTextEntry (const juce::String& name) override;
     juce::ValueTree getGuiDescription (const juce::String& name) override;
@@ -50,10 +52,18 @@ public:
     static constexpr juce::int64 maximumTextBytes = 4 * 1024 * 1024;
 
 private:
+    struct ImageEntry
+    {
+        juce::Image image;
+        juce::Point<int> declaredSize;
+    };
+
     bool readEntry (const juce::String& name, juce::int64 maximumBytes, juce::MemoryBlock& destination);
+    /** Reads and decodes the entry on first request. */
+    ImageEntry findImage (const juce::String& name);
 
     juce::File file;
     PackageKey key;
     std::unique_ptr<PackageFile> package;
-    juce::HashMap<juce::String, juce::Image> images { 101 };
+    juce::HashMap<juce::String, ImageEntry> images { 101 };
 };

@@ -81,14 +81,25 @@ std::unique_ptr<juce::Component> Skin::createComponent (const juce::ValueTree& e
     if (component == nullptr)
         return nullptr;
 
-    if (dynamic_cast<Panel*> (component.get()) != nullptr
-        && juce::jmax (component->getWidth(), component->getHeight()) > maximumPanelSide)
+    if (dynamic_cast<Panel*> (component.get()) != nullptr)
     {
-        panelTooLarge = true;
-        errorText = "The panel \"" + element["name"].toString() + "\" is " + juce::String (component->getWidth())
-                    + " x " + juce::String (component->getHeight()) + " pixels; a skin's panels may be at most "
-                    + juce::String (maximumPanelSide) + " x " + juce::String (maximumPanelSide) + ".";
-        return nullptr;
+        const auto isTooLarge = [] (juce::Point<int> size) { return juce::jmax (size.x, size.y) > maximumPanelSide; };
+        // A background too large to be decoded leaves the panel at the size
+        // it falls back to, but the skin asked for a panel of the image's size.
+        auto size = element.hasProperty ("background") ? getDeclaredImageSize (element["background"].toString())
+                                                       : juce::Point<int>();
+
+        if (! isTooLarge (size))
+            size = { component->getWidth(), component->getHeight() };
+
+        if (isTooLarge (size))
+        {
+            panelTooLarge = true;
+            errorText = "The panel \"" + element["name"].toString() + "\" is " + juce::String (size.x) + " x "
+                        + juce::String (size.y) + " pixels; a skin's panels may be at most "
+                        + juce::String (maximumPanelSide) + " x " + juce::String (maximumPanelSide) + ".";
+            return nullptr;
+        }
     }
 
     if (namedWidget)
@@ -139,6 +150,12 @@ juce::Font Skin::getTypeface (const juce::String& name)
 
     typefaces.emplace_back (name, typeface);
     return typeface != nullptr ? juce::Font (typeface).withHeight (EmbeddedFonts::defaultHeight) : fallback;
+}
+
+juce::Point<int> Skin::getDeclaredImageSize (const juce::String& name)
+{
+    const auto image = getImage (name);
+    return { image.getWidth(), image.getHeight() };
 }
 
 bool Skin::containsComponentNamed (const juce::String& name) const

@@ -29,7 +29,8 @@ class ParameterManager;
     Entries are outside input even when signed: fonts are checked with
     FreeType before a typeface is made, an "Include" chain stops at
     maximumIncludeDepth, and a panel larger than maximumPanelSide refuses
-    the skin.
+    the skin (a panel with a background being the size its image declares,
+    decoded or not).
 
     One thread at a time: the skin-building thread under the message-thread
     lock, or the message thread. */
@@ -42,6 +43,11 @@ public:
     virtual ~Skin() = 0;
 
     virtual juce::Image getImage (const juce::String& name) = 0;
+    /** The width and height an image entry declares, also when getImage
+        gives nothing because the image is too large to be read or decoded;
+        (0, 0) when there is no such entry or it declares no size. By
+        default the size of getImage's image. */
+    virtual juce::Point<int> getDeclaredImageSize (const juce::String& name);
     virtual bool hasEntry (const juce::String& name) = 0;
     virtual juce::String readTextEntry (const juce::String& name) = 0;
     /** Invalid when missing or malformed. */

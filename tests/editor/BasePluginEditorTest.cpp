@@ -117,6 +117,15 @@ TEST (BasePluginEditor, SkinsThatCannotLoadLeaveTheShownOneAndAreNotWantedAnyMor
                          "<PluginEditor gui_ver=\"10021\"><Panel name=\"Root\" w=\"900\" h=\"600\"><controls>"
                          "<Panel name=\"Inner\" w=\"100\" h=\"20000\"/></controls></Panel></PluginEditor>");
           } },
+        // Too large to be decoded, the image still sizes its panel.
+        { "an inner panel whose background is wider than a screen may be",
+          [] (EditorFixture& f)
+          {
+              f.packages.addImage ("wide.png", juce::Image (juce::Image::RGB, Skin::maximumPanelSide + 1, 4, true));
+              f.addSkin ("Light", "900",
+                         "<PluginEditor gui_ver=\"10021\"><Panel name=\"Root\" w=\"900\" h=\"600\"><controls>"
+                         "<Panel name=\"Inner\" background=\"wide.png\"/></controls></Panel></PluginEditor>");
+          } },
         { "broken signature",
           [] (EditorFixture& f)
           {

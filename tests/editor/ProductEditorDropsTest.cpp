@@ -313,7 +313,9 @@ TEST_F (DropsWindow, TheExportHandlesWriteTheirFilesBeforeTheDragStartsAndTheEdi
         auto& handle = fixture->widgetAs<ImgAnim> (c.handle);
         ASSERT_TRUE (hover (handle));
         EXPECT_EQ (handle.getCurrentFrame(), 1) << "lit under the pointer";
-        EXPECT_EQ (handle.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
+        // The program's own hand: JUCE's standard one goes through its GIF
+        // reader, which reads out of bounds each time.
+        EXPECT_FALSE (GuiTestSupport::isStandardCursor (handle.getMouseCursor()));
 
         const auto before = drags.size();
         input.pressLeftButton();

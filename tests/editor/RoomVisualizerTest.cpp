@@ -185,6 +185,8 @@ TEST (RoomVisualizer, WritesTheDraggedPositionOnReleaseOnlyClampedAndRounded)
     EXPECT_EQ (fixture.object (0).getPosition(), juce::Point<float> (49.5f, 49.0f));
 }
 
+// The hand over the room is the program's own: JUCE's standard dragging hand
+// goes through JUCE's GIF reader, which reads out of bounds each time.
 TEST (RoomVisualizer, ShowsCrosshairOverAnObjectAndADraggingHandOverTheRoom)
 {
     RoomFixture fixture;
@@ -192,7 +194,8 @@ TEST (RoomVisualizer, ShowsCrosshairOverAnObjectAndADraggingHandOverTheRoom)
     EXPECT_EQ (room.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
 
     send (room, Mouse::enter, { 20.0f, 20.0f });
-    EXPECT_EQ (room.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
+    const auto hand = room.getMouseCursor();
+    EXPECT_FALSE (GuiTestSupport::isStandardCursor (hand)) << "not one of JUCE's cursors";
 
     // The first object whose 10 x 10 square holds the mouse.
     room.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 53.0f, 46.0f }, {}, 1.0f,
@@ -200,6 +203,11 @@ TEST (RoomVisualizer, ShowsCrosshairOverAnObjectAndADraggingHandOverTheRoom)
                                       { 53.0f, 46.0f }, juce::Time::getCurrentTime(), 0, false));
     EXPECT_EQ (room.getHoveredObject(), &fixture.object (0));
     EXPECT_EQ (room.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
+
+    // Back over the room, the same hand (made once, not on every move).
+    send (room, Mouse::move, { 20.0f, 20.0f });
+    EXPECT_EQ (room.getHoveredObject(), nullptr);
+    EXPECT_EQ (room.getMouseCursor(), hand);
 
     send (room, Mouse::exit, { 53.0f, 46.0f });
     EXPECT_EQ (room.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));

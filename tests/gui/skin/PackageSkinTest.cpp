@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 namespace PackageSkinTest
 {
 
@@ -146,6 +149,113 @@ TEST_F (SkinFixture, HostileEntriesFallBackInsteadOfCrashing)
 
     EXPECT_FALSE (skin.getGuiDescription ("deep.nvkgui").isValid());
     EXPECT_EQ (skin.createRootComponent ("deep.nvkgui"), nullptr);
+}
+
+// A panel takes its background's size. An image too large to be decoded
+// still declares that size, so a panel anywhere in the tree (the root, one
+// nested in others, one of an included description) whose background is
+// larger than the bound refuses the skin, as a panel sized so by "w" and "h"
+// does; one at the bound loads with its image.
+TEST (PackageSkinPanels, ABackgroundLargerThanThePanelBoundRefusesTheSkinWhereverThePanelIs)
+{
+    struct Background
+    {
+        juce::String entry;
+        juce::Point<int> size;
+        bool refused;
+    };
+
+    const auto side = Skin::maximumPanelSide;
+    const Background backgrounds[] = {
+        { "edge.png", { side, 8 }, false },
+        { "wide.png", { side + 1, 8 }, true },
+        { "tall.png", { 8, side + 1 }, true },
+        // A header alone: the image itself is never decoded.
+        { "huge.png", { 100000, 100000 }, true },
+        // More bytes than an image entry may have.
+        { "heavy.png", { 9000, 10 }, true },
+    };
+
+    const auto description = [] (const juce::String& panel)
+    { return "<PluginEditor gui_ver=\"10021\">" + panel + "</PluginEditor>"; };
+    const auto panel = [] (const juce::String& name, const juce::String& background)
+    { return "<Panel name=\"" + name + "\" background=\"" + background + "\"/>"; };
+    const auto inRoot = [] (const juce::String& controls)
+    { return "<Panel name=\"Root\" w=\"100\" h=\"100\"><controls>" + controls + "</controls></Panel>"; };
+
+    struct Placement
+    {
+        const char* what;
+        const char* panelName;
+        std::function<juce::String (const juce::String& background)> describe;
+    };
+
+    const Placement placements[] = {
+        { "the root", "Root", [&] (const juce::String& background) { return panel ("Root", background); } },
+        { "a panel in a panel in the root", "Inner",
+          [&] (const juce::String& background)
+          {
+              return inRoot ("<Panel name=\"Outer\" w=\"50\" h=\"50\"><controls>" + panel ("Inner", background)
+                             + "</controls></Panel>");
+          } },
+        { "the panel of an included description", "Inner",
+          [&] (const juce::String& background)
+          { return inRoot ("<Include name=\"part\" source=\"part-" + background + "\"/>"); } },
+    };
+
+    SkinPackageFixture packages;
+    packages.addImage ("edge.png", filled (side, 8, juce::Colours::green));
+    packages.addImage ("wide.png", filled (side + 1, 8, juce::Colours::green));
+    packages.addImage ("tall.png", filled (8, side + 1, juce::Colours::green));
+    const auto huge = pngHeaderDeclaring (100000, 100000);
+    packages.addBytes ("huge.png", huge.getData(), huge.getSize());
+    juce::MemoryOutputStream heavy;
+    heavy << pngHeaderDeclaring (9000, 10);
+    heavy.writeRepeatedByte (0, (size_t) ImageLimits::maximumImageBytes);
+    packages.addBytes ("heavy.png", heavy.getData(), heavy.getDataSize());
+
+    const auto entryName = [] (int placement, const juce::String& background)
+    { return juce::String (placement) + "-" + background + ".nvkgui"; };
+
+    for (const auto& background : backgrounds)
+    {
+        packages.addText ("part-" + background.entry + ".nvkgui", description (panel ("Inner", background.entry)));
+
+        for (int index = 0; index < (int) std::size (placements); ++index)
+            packages.addText (entryName (index, background.entry),
+                              description (placements[index].describe (background.entry)));
+    }
+
+    const auto file = packages.pack ("panels.nvkskin");
+    ASSERT_TRUE (file.existsAsFile());
+
+    for (const auto& background : backgrounds)
+    {
+        for (int index = 0; index < (int) std::size (placements); ++index)
+        {
+            const auto& placement = placements[index];
+            const auto what = juce::String (placement.what) + " with " + background.entry;
+            PackageSkin skin (file, nullptr, packages.getPublicKey());
+            const auto root = skin.createRootComponent (entryName (index, background.entry));
+
+            if (background.refused)
+            {
+                EXPECT_EQ (root, nullptr) << what;
+                EXPECT_EQ (skin.getErrorText(), "The panel \"" + juce::String (placement.panelName) + "\" is "
+                                                    + juce::String (background.size.x) + " x "
+                                                    + juce::String (background.size.y)
+                                                    + " pixels; a skin's panels may be at most 8192 x 8192.")
+                    << what;
+                continue;
+            }
+
+            ASSERT_NE (root, nullptr) << what << ": " << skin.getErrorText();
+            const auto* shown = skin.findComponentAs<Panel> (placement.panelName);
+            ASSERT_NE (shown, nullptr) << what;
+            EXPECT_EQ (shown->getBounds(), juce::Rectangle<int> (background.size.x, background.size.y)) << what;
+            EXPECT_EQ (skin.getImage (background.entry).getPixelAt (side - 1, 7), juce::Colours::green) << what;
+        }
+    }
 }
 
 TEST (ImageLimits, DeclaredSizesOfTheThreeFormatsAreReadAndBounded)

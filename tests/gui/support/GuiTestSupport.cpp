@@ -45,6 +45,15 @@ juce::uint32 pixelAt (const juce::Image& image, int x, int y)
     return image.getPixelAt (x, y).getARGB();
 }
 
+bool isStandardCursor (const juce::MouseCursor& cursor)
+{
+    for (int type = 0; type < juce::MouseCursor::NumStandardCursorTypes; ++type)
+        if (cursor == (juce::MouseCursor::StandardCursorType) type)
+            return true;
+
+    return false;
+}
+
 int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& test)
 {
     int count = 0;

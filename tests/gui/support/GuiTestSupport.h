@@ -28,6 +28,10 @@ juce::uint32 pixelAt (const juce::Image& image, int x, int y);
 /** Counts pixels in the area for which the test holds. */
 int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& test);
 
+/** True when the cursor is one of JUCE's standard cursors, the normal one
+    included; false for a cursor of an image. */
+bool isStandardCursor (const juce::MouseCursor& cursor);
+
 /** Pumps the message loop for that long (asynchronous updates, timers). */
 void pumpMessages (int milliseconds);
 /** Pumps the message loop until the condition holds or the time is up (a

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Cursors that the program draws itself instead of asking JUCE for them.
+
+    On Linux, JUCE 7.0.5 makes its dragging-hand and copying cursors by
+    decoding GIF images through its own GIF reader, which reads before the
+    start of its buffer on every decode (the skins' images stay away from
+    that reader for the same reason). It decodes as soon as such a cursor
+    is made, when a display is open. The program never makes those two
+    standard cursors: where it means a dragging hand, it shows this one.
+
+    Message thread, or a thread that holds the message-thread lock (a skin
+    builds its widgets so). Each call makes a new cursor, and with a display a new X
+    cursor: a component makes the one it shows once and keeps it, so that
+    showing it again finds the cursor already in place. */
+namespace Cursors
+{
+/** An open hand, white with a black outline on a transparent ground,
+    draggingHandSide pixels a side. */
+juce::Image createDraggingHandImage();
+
+/** The open hand with its hot spot in the palm: over what the mouse grabs
+    and drags. */
+juce::MouseCursor createDraggingHand();
+
+constexpr int draggingHandSide = 16;
+constexpr juce::Point<int> draggingHandHotSpot { 8, 7 };
+} // namespace Cursors
