@@ -6,7 +6,8 @@
 # which it copies). cmake/patches/juce_VST3_Wrapper.patch mends them in
 # VST3/juce_VST3_Wrapper.cpp, the one file only the plug-in compiles, and
 # spares each process call the visit of every parameter's changed flag when
-# the plug-in set none since the last call; the
+# the plug-in set none since the last call; its setupProcessing prepares the
+# plug-in (the latency is then the new rate's when the host asks). The
 # hosting headers that the tools and tests also compile stay as they are.
 #
 # At configure time the juce_audio_plugin_client module is copied into the

@@ -9,7 +9,11 @@
 /** The only object that JUCE's plug-in wrapper sees. It owns one BasePlugin,
     shows the plug-in's host slots to the host as parameters grouped by the
     parameter manager's groups, and forwards audio, state, latency, bus and
-    program calls to it. It keeps no state of its own. */
+    program calls to it. It keeps no state of its own.
+
+    Construction, destruction, the state calls and prepareToPlay (outside
+    the audio callback) run holding the message-manager lock, since hosts
+    on this platform make them from a thread of their own. */
 class PluginAudioProcessor : public juce::AudioProcessor
 {
 public:

@@ -45,9 +45,12 @@
     message queue nor takes any lock but the core lock.
 
     Latency: the adapter learns getLatencySamples after every prepare and
-    after a change of quality or of a parameter that affects it, always on
-    the message thread, since JUCE's VST3 client tells the host from inside
-    that call (see reportLatency). */
+    after a change of quality or of a parameter that affects it, on the
+    message thread or a thread holding its lock, since JUCE's VST3 client
+    tells the host's listeners from inside that call. The adapter prepares
+    under that lock, so the latency is the host's when prepare returns;
+    inside the audio callback it is left to the message thread (see
+    reportLatency). */
 class BasePlugin : public Parameter::Listener, public SoftwareDesignation
 {
 public:
@@ -198,11 +201,12 @@ private:
         ascending index order, and binds it; stops at HostSlotTable::maxSlots. */
     void assignHostSlots (const juce::SparseSet<int>& ranges);
     void selectProcessingQuality();
-    // Hands getLatencySamples to the adapter: at once on the message thread;
-    // from any other thread (a host preparing on a thread of its own, the
-    // audio thread) it raises a flag, and the parameter manager's timer
-    // hands it over on the message thread (dispatchPendingLatencyReport)
-    // within ParameterManager::deferredNotificationIntervalMs. Posts nothing.
+    // Hands getLatencySamples to the adapter: at once on the message thread
+    // or under its lock (the adapter's prepare); inside the audio callback,
+    // or on another thread without the lock, it raises a flag, and the
+    // parameter manager's timer hands it over on the message thread
+    // (dispatchPendingLatencyReport) within
+    // ParameterManager::deferredNotificationIntervalMs. Posts nothing.
     void reportLatency();
     void removeStaleTemporaryFiles();
 

@@ -1,5 +1,7 @@
 #include "framework/threads/ThreadRole.h"
 #include "gui/support/GuiTestSupport.h"
+#include "support/AllocationCounter.h"
+#include "support/LockCounter.h"
 #include "support/RecordingParameterListener.h"
 #include "support/TestPlugin.h"
 
@@ -275,7 +277,8 @@ struct HostSideListener : juce::AudioProcessorListener, juce::AudioProcessorPara
         if (details.latencyChanged)
         {
             ++latencyChanges;
-            latencyChangesOffTheMessageThread += juce::MessageManager::existsAndIsCurrentThread() ? 0 : 1;
+            latencyChangesOutsideTheMessageThreadsLock +=
+                juce::MessageManager::existsAndIsLockedByCurrentThread() ? 0 : 1;
         }
     }
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
@@ -293,7 +296,7 @@ struct HostSideListener : juce::AudioProcessorListener, juce::AudioProcessorPara
     }
 
     int latencyChanges = 0;
-    int latencyChangesOffTheMessageThread = 0;
+    int latencyChangesOutsideTheMessageThreadsLock = 0;
     juce::StringArray log;
 };
 } // namespace
@@ -434,41 +437,70 @@ TEST (PluginAudioProcessor, TheHostSeesLatencyChangesOfLatencyParameters)
     fixture.processor.removeListener (&hostSide);
 }
 
-TEST (PluginAudioProcessor, ALatencyFoundOffTheMessageThreadReachesTheHostOnIt)
+TEST (PluginAudioProcessor, TheLatencyOfAPrepareIsTheHostsWhenPrepareReturns)
 {
-    // JUCE's VST3 client tells the host of a new latency from inside
-    // setLatencySamples, on the thread that calls it: a host preparing on a
-    // thread of its own, or the audio thread, leave the news to the message
-    // thread, which hands it over within the parameter manager's interval.
+    // A host reads the latency once, right after it prepared the plug-in on
+    // a thread of its own: prepare hands it over before it returns, holding
+    // the message thread's lock, since JUCE tells the host's listeners from
+    // inside that call. Inside the audio callback nothing may wait or lock:
+    // a latency found there (a host preparing there, a latency parameter
+    // automated) is left to the message thread, which hands it over within
+    // the parameter manager's interval.
     KindsFixture fixture;
     HostSideListener hostSide;
     fixture.processor.addListener (&hostSide);
-    const auto settled = [&] (int latency)
+
+    const auto onThreadOfItsOwn = [] (auto&& call)
     {
-        GuiTestSupport::pumpMessagesUntil ([&] { return fixture.processor.getLatencySamples() == latency; }, 5000);
-        return fixture.processor.getLatencySamples();
+        std::atomic<bool> done { false };
+        std::thread thread (
+            [&]
+            {
+                call();
+                done = true;
+            });
+        for (int turn = 0; turn < 500 && ! done; ++turn)
+            pumpMessages (10);
+        thread.join();
     };
 
-    std::thread hostThread (
+    int latencyWhenPrepared = -1;
+    onThreadOfItsOwn (
         [&]
         {
             fixture.host (5).setValue (0.5f);
             fixture.processor.prepareToPlay (48000.0, 256);
+            latencyWhenPrepared = fixture.processor.getLatencySamples();
         });
-    hostThread.join();
-    EXPECT_EQ (fixture.processor.getLatencySamples(), 0) << "not on the host's thread";
-    EXPECT_EQ (settled (256), 256);
+    EXPECT_EQ (latencyWhenPrepared, 256) << "on the host's thread";
+    EXPECT_EQ (hostSide.latencyChanges, 1);
 
-    {
-        // An offline render may run the audio callback on the message thread.
-        const ThreadRole::ScopedAudioThread audioThread;
-        fixture.parameter (5).setValue (64.0f, true);
-    }
-    EXPECT_EQ (fixture.processor.getLatencySamples(), 256) << "not inside the audio callback";
-    EXPECT_EQ (settled (64), 64);
+    int latencyAfterTheCallback = -1;
+    long long allocations = -1;
+    LockCounter::Figures locks;
+    onThreadOfItsOwn (
+        [&]
+        {
+            const ThreadRole::ScopedAudioThread audioThread;
+            const auto allocationsBefore = AllocationCounter::onThisThread();
+            LockCounter::resetThisThread();
+
+            fixture.host (5).setValue (0.125f);
+            fixture.processor.prepareToPlay (96000.0, 256);
+
+            allocations = AllocationCounter::onThisThread() - allocationsBefore;
+            locks = LockCounter::onThisThread();
+            latencyAfterTheCallback = fixture.processor.getLatencySamples();
+        });
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (locks.acquisitions, 0);
+    EXPECT_EQ (latencyAfterTheCallback, 256) << "not inside the audio callback";
+
+    GuiTestSupport::pumpMessagesUntil ([&] { return fixture.processor.getLatencySamples() == 64; }, 5000);
+    EXPECT_EQ (fixture.processor.getLatencySamples(), 64);
 
     EXPECT_EQ (hostSide.latencyChanges, 2);
-    EXPECT_EQ (hostSide.latencyChangesOffTheMessageThread, 0);
+    EXPECT_EQ (hostSide.latencyChangesOutsideTheMessageThreadsLock, 0);
     fixture.processor.removeListener (&hostSide);
 }
 
