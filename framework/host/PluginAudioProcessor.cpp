@@ -98,6 +98,11 @@ const juce::String PluginAudioProcessor::getName() const
     return plugin->getProductName();
 }
 
+bool PluginAudioProcessor::acceptsProcessSetup (double sampleRateHz, int maximumBlockSize) const noexcept
+{
+    return BasePlugin::acceptsProcessSetup (sampleRateHz, maximumBlockSize);
+}
+
 void PluginAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     // A host reads the latency once, right after it prepared the plug-in, so

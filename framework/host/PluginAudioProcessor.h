@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/host/ProcessSetupCheck.h"
 #include "framework/plugin/BasePlugin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,7 +15,7 @@
     Construction, destruction, the state calls and prepareToPlay (outside
     the audio callback) run holding the message-manager lock, since hosts
     on this platform make them from a thread of their own. */
-class PluginAudioProcessor : public juce::AudioProcessor
+class PluginAudioProcessor : public juce::AudioProcessor, public ProcessSetupCheck
 {
 public:
     using BusesProperties = juce::AudioProcessor::BusesProperties;
@@ -35,6 +36,8 @@ public:
     BasePlugin& getPlugin() const noexcept { return *plugin; }
 
     const juce::String getName() const override;
+    /** BasePlugin::acceptsProcessSetup, for the VST3 wrapper's set-up. */
+    bool acceptsProcessSetup (double sampleRateHz, int maximumBlockSize) const noexcept override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
     using juce::AudioProcessor::processBlock;

@@ -161,6 +161,14 @@ public:
 
     //==============================================================================
     // Audio entry points, called by the adapter.
+
+    /** True for a set-up the plug-in can play: a rate the host-rate record
+        accepts (SampleRateCoefficients::isSupportedRate) and a block size
+        that is not negative. Any thread; lock-free. */
+    static bool acceptsProcessSetup (double sampleRate, int blockSize) noexcept;
+    /** Prepares for a set-up it accepts. One it refuses changes nothing that
+        was prepared, and every block after it is silence, without MIDI,
+        until a set-up it accepts. */
     void handlePrepareToPlay (double sampleRate, int blockSize);
     void handleProcessBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed) noexcept;
     double getHostSampleRate() const noexcept { return hostRate.rate; }
@@ -212,6 +220,7 @@ private:
 
     std::atomic<int> offline { 0 };
     std::atomic<bool> latencyReportPending { false };
+    std::atomic<bool> setupRefused { false };
     std::unique_ptr<PluginEditorInterface> editor;
     juce::File pluginFile;
     PluginFolders folders;

@@ -1,3 +1,4 @@
+#include "framework/host/ProcessSetupCheck.h"
 #include "framework/threads/ThreadRole.h"
 #include "gui/support/GuiTestSupport.h"
 #include "support/AllocationCounter.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 namespace PluginAudioProcessorTest
@@ -184,6 +186,73 @@ TEST (PluginAudioProcessor, RefusesSampleRatesNoEngineCanRunAt)
     juce::AudioBuffer<float> buffer (2, 128);
     juce::MidiBuffer midi;
     processor->processBlock (buffer, midi);
+}
+
+namespace
+{
+// Fills every output sample with 0.25 and sends a note of its own.
+class SoundingPlugin : public TestPlugin
+{
+public:
+    SoundingPlugin() : TestPlugin (definitions) {}
+
+    void processBlock (ProcessContext& context) override
+    {
+        auto& buffer = *context.buffer;
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 0.25f, buffer.getNumSamples());
+        context.midi->addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    }
+};
+} // namespace
+
+TEST (PluginAudioProcessor, AtARefusedRateTheHostGetsSilenceUntilAPlayableOne)
+{
+    // A host that plays on after its set-up was refused gets neither sound
+    // nor MIDI, not the plug-in as prepared for the rate before; a playable
+    // rate afterwards sounds again. The VST3 wrapper refuses the set-up by
+    // the same check.
+    ScratchFolders folders;
+    PluginAudioProcessor processor (stereoOutputOnly(), std::make_unique<SoundingPlugin>(), &folders.roots);
+    const auto* check = dynamic_cast<const ProcessSetupCheck*> (&processor);
+    ASSERT_NE (check, nullptr);
+
+    // The loudest output sample and the MIDI events out of one block whose
+    // buffer the host left full of noise and whose MIDI holds a note.
+    const auto playBlock = [&processor]
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        for (int channel = 0; channel < 2; ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 1.0f, 64);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
+        processor.processBlock (buffer, midi);
+        return std::pair { buffer.getMagnitude (0, 64), midi.getNumEvents() };
+    };
+    const auto sounding = std::pair { 0.25f, 2 };
+    const auto silent = std::pair { 0.0f, 0 };
+
+    processor.prepareToPlay (48000.0, 64);
+    EXPECT_EQ (playBlock(), sounding);
+
+    const auto infinity = std::numeric_limits<double>::infinity();
+    for (const double rate :
+         { 999.0, 768001.0, 1.0e7, 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), infinity, -infinity })
+    {
+        EXPECT_FALSE (check->acceptsProcessSetup (rate, 64)) << rate;
+        processor.prepareToPlay (rate, 64);
+        EXPECT_EQ (playBlock(), silent) << rate;
+
+        processor.prepareToPlay (48000.0, 64);
+        EXPECT_EQ (playBlock(), sounding) << rate;
+    }
+
+    for (const double rate : { 1000.0, 44100.0, 768000.0 })
+        EXPECT_TRUE (check->acceptsProcessSetup (rate, 64)) << rate;
+
+    EXPECT_FALSE (check->acceptsProcessSetup (48000.0, -1));
+    processor.prepareToPlay (48000.0, -1);
+    EXPECT_EQ (playBlock(), silent) << "a negative block size";
 }
 
 TEST (PluginAudioProcessor, OnlyTheFirst256AutoParametersGetSlots)
