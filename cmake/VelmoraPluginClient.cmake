@@ -7,8 +7,12 @@
 # VST3/juce_VST3_Wrapper.cpp, the one file only the plug-in compiles, and
 # spares each process call the visit of every parameter's changed flag when
 # the plug-in set none since the last call, and a parameter changed inside a
-# process call the message manager's mutex; the
-# hosting headers that the tools and tests also compile stay as they are.
+# process call the message manager's mutex; its setupProcessing prepares the
+# plug-in (the latency is then the new rate's when the host asks) and refuses
+# a rate the plug-in cannot play (it asks the processor through
+# framework/host/ProcessSetupCheck.h, which it includes from the source
+# tree). The hosting headers that the tools and tests also compile stay as
+# they are.
 #
 # At configure time the juce_audio_plugin_client module is copied into the
 # build folder, the patch is applied to the copy's wrapper, and the plug-in

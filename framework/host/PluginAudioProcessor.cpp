@@ -98,8 +98,26 @@ const juce::String PluginAudioProcessor::getName() const
     return plugin->getProductName();
 }
 
+bool PluginAudioProcessor::acceptsProcessSetup (double sampleRateHz, int maximumBlockSize) const noexcept
+{
+    return BasePlugin::acceptsProcessSetup (sampleRateHz, maximumBlockSize);
+}
+
 void PluginAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    // A host reads the latency once, right after it prepared the plug-in, so
+    // prepare hands it over at once; JUCE tells the host's listeners from
+    // inside that call, which must not meet the message thread doing the
+    // same, hence the lock, as for the state calls. Inside the audio
+    // callback (a host preparing there) nothing may wait: the plug-in base
+    // leaves the latency to the message thread then.
+    if (ThreadRole::isAudioThread())
+    {
+        plugin->handlePrepareToPlay (sampleRate, maximumBlockSize);
+        return;
+    }
+
+    const juce::MessageManagerLock messageThreadLock;
     plugin->handlePrepareToPlay (sampleRate, maximumBlockSize);
 }
 

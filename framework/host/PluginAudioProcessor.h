@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/host/ProcessSetupCheck.h"
 #include "framework/plugin/BasePlugin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,8 +10,12 @@
 /** The only object that JUCE's plug-in wrapper sees. It owns one BasePlugin,
     shows the plug-in's host slots to the host as parameters grouped by the
     parameter manager's groups, and forwards audio, state, latency, bus and
-    program calls to it. It keeps no state of its own. */
-class PluginAudioProcessor : public juce::AudioProcessor
+    program calls to it. It keeps no state of its own.
+
+    Construction, destruction, the state calls and prepareToPlay (outside
+    the audio callback) run holding the message-manager lock, since hosts
+    on this platform make them from a thread of their own. */
+class PluginAudioProcessor : public juce::AudioProcessor, public ProcessSetupCheck
 {
 public:
     using BusesProperties = juce::AudioProcessor::BusesProperties;
@@ -31,6 +36,8 @@ public:
     BasePlugin& getPlugin() const noexcept { return *plugin; }
 
     const juce::String getName() const override;
+    /** BasePlugin::acceptsProcessSetup, for the VST3 wrapper's set-up. */
+    bool acceptsProcessSetup (double sampleRateHz, int maximumBlockSize) const noexcept override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
     using juce::AudioProcessor::processBlock;

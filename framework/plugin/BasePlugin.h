@@ -49,9 +49,12 @@
     lock around the whole block.
 
     Latency: the adapter learns getLatencySamples after every prepare and
-    after a change of quality or of a parameter that affects it, always on
-    the message thread, since JUCE's VST3 client tells the host from inside
-    that call (see reportLatency). */
+    after a change of quality or of a parameter that affects it, on the
+    message thread or a thread holding its lock, since JUCE's VST3 client
+    tells the host's listeners from inside that call. The adapter prepares
+    under that lock, so the latency is the host's when prepare returns;
+    inside the audio callback it is left to the message thread (see
+    reportLatency). */
 class BasePlugin : public Parameter::Listener, public SoftwareDesignation
 {
 public:
@@ -162,6 +165,14 @@ public:
 
     //==============================================================================
     // Audio entry points, called by the adapter.
+
+    /** True for a set-up the plug-in can play: a rate the host-rate record
+        accepts (SampleRateCoefficients::isSupportedRate) and a block size
+        that is not negative. Any thread; lock-free. */
+    static bool acceptsProcessSetup (double sampleRate, int blockSize) noexcept;
+    /** Prepares for a set-up it accepts. One it refuses changes nothing that
+        was prepared, and every block after it is silence, without MIDI,
+        until a set-up it accepts. */
     void handlePrepareToPlay (double sampleRate, int blockSize);
     void handleProcessBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed) noexcept;
     double getHostSampleRate() const noexcept { return hostRate.rate; }
@@ -202,16 +213,18 @@ private:
         ascending index order, and binds it; stops at HostSlotTable::maxSlots. */
     void assignHostSlots (const juce::SparseSet<int>& ranges);
     void selectProcessingQuality();
-    // Hands getLatencySamples to the adapter: at once on the message thread;
-    // from any other thread (a host preparing on a thread of its own, the
-    // audio thread) it raises a flag, and the parameter manager's timer
-    // hands it over on the message thread (dispatchPendingLatencyReport)
-    // within ParameterManager::deferredNotificationIntervalMs. Posts nothing.
+    // Hands getLatencySamples to the adapter: at once on the message thread
+    // or under its lock (the adapter's prepare); inside the audio callback,
+    // or on another thread without the lock, it raises a flag, and the
+    // parameter manager's timer hands it over on the message thread
+    // (dispatchPendingLatencyReport) within
+    // ParameterManager::deferredNotificationIntervalMs. Posts nothing.
     void reportLatency();
     void removeStaleTemporaryFiles();
 
     std::atomic<int> offline { 0 };
     std::atomic<bool> latencyReportPending { false };
+    std::atomic<bool> setupRefused { false };
     std::unique_ptr<PluginEditorInterface> editor;
     juce::File pluginFile;
     PluginFolders folders;

@@ -98,13 +98,22 @@ void BasePlugin::selectProcessingQuality()
     qualityParameter->copyValueFrom (*source, true);
 }
 
+bool BasePlugin::acceptsProcessSetup (double sampleRate, int blockSize) noexcept
+{
+    return SampleRateCoefficients::isSupportedRate (sampleRate) && blockSize >= 0;
+}
+
 void BasePlugin::handlePrepareToPlay (double sampleRate, int blockSize)
 {
-    // A rate the host-rate record refuses (0, negative, not a number, absurdly
-    // high) is refused here too: the plug-in keeps running as it was prepared
-    // before.
-    if (! SampleRateCoefficients::isSupportedRate (sampleRate) || blockSize < 0)
+    // A set-up refused here leaves everything as it was prepared before, so
+    // that a later playable one goes on from there. Meanwhile the host plays
+    // at a rate the engine was not prepared for: it hears silence, not the
+    // engine's samples at the wrong rate.
+    if (! acceptsProcessSetup (sampleRate, blockSize))
+    {
+        setupRefused.store (true);
         return;
+    }
 
     const auto oldBlockSize = hostBlockSize;
     hostBlockSize = blockSize;
@@ -116,6 +125,7 @@ void BasePlugin::handlePrepareToPlay (double sampleRate, int blockSize)
     selectProcessingQuality();
 
     prepareToPlay (rateChanged, blockSize != oldBlockSize);
+    setupRefused.store (false);
     reportLatency();
 }
 
@@ -144,6 +154,13 @@ void BasePlugin::dispatchPendingLatencyReport()
 void BasePlugin::handleProcessBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed) noexcept
 {
     const ThreadRole::ScopedAudioThread audioThread;
+
+    if (setupRefused.load())
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
 
     if (! bypassed && adapter != nullptr)
     {

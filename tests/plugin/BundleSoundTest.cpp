@@ -1,5 +1,6 @@
 #include "plugin/BundleFixture.h"
 #include "plugin/HostileInputFixtures.h"
+#include "plugin/Vst3Component.h"
 #include "support/SignalAnalysis.h"
 #include "tools/hostkit/ProcessingQualityState.h"
 
@@ -76,16 +77,50 @@ TEST (BundleSound, ANoteStartsAtItsSampleWhateverTheBlockSize)
 
 namespace
 {
-// The latency the host holds for the plug-in once the plug-in's news has
-// reached it: JUCE's VST3 client tells the host from the plug-in's message
-// thread, and the host takes it in on its own, so the host's loop turns
-// until the latency is the one looked for or a second has passed.
-int hostLatencyOnceSettled (HostedPlugin& plugin, int lookedFor)
+// What a host that reads the latency once, when it activates the plug-in,
+// gets: setupProcessing, setActive (true) and at once getLatencySamples,
+// straight on the component, no message loop run in between. The plug-in
+// is left inactive, as it was.
+int latencyAtActivation (HostedPlugin& plugin, double rate)
 {
-    for (int turn = 0; turn < 100 && plugin.getInstance().getLatencySamples() != lookedFor; ++turn)
-        HostedPlugin::pumpMessages (10);
-    return plugin.getInstance().getLatencySamples();
+    auto* component = findComponent (plugin.getInstance());
+    auto processor = findAudioProcessor (plugin.getInstance());
+    if (component == nullptr || processor == nullptr)
+    {
+        ADD_FAILURE() << "no VST3 audio processor";
+        return -1;
+    }
+
+    auto setup = realtimeProcessSetup (rate, 512);
+    EXPECT_EQ (processor->setupProcessing (setup), Steinberg::kResultTrue);
+    EXPECT_EQ (component->setActive (true), Steinberg::kResultOk);
+    const auto latency = (int) processor->getLatencySamples();
+    EXPECT_EQ (component->setActive (false), Steinberg::kResultOk);
+    return latency;
 }
+
+// Counts the host's restarts of the plug-in: JUCE's hosting ends each one by
+// telling its listeners, on the host's message thread.
+struct HostRestarts : juce::AudioProcessorListener
+{
+    explicit HostRestarts (juce::AudioProcessor& hostSide) : instance (hostSide) { instance.addListener (this); }
+    ~HostRestarts() override { instance.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { ++count; }
+
+    // Turns the host's message loop until a restart came after the given
+    // count, for at most five seconds.
+    void waitForOneAfter (int seen)
+    {
+        for (int turn = 0; turn < 500 && count <= seen; ++turn)
+            HostedPlugin::pumpMessages (10);
+        EXPECT_GT (count, seen) << "the host was restarted";
+    }
+
+    juce::AudioProcessor& instance;
+    int count = 0;
+};
 
 // Note 69 from sample 0 for 1.2 s, on a plug-in prepared at the rate.
 std::vector<double> renderNote (HostedPlugin& plugin, double rate)
@@ -113,8 +148,10 @@ TEST (BundleSound, TheReportedLatencyIsTheMeasuredDelayOfANote)
     // The same note at 44100 Hz, where the engine's samples reach the host
     // as they are, and at the host's rate: the note comes later by the
     // conversion's delay, measured where it first reaches a level and from
-    // the phase of its fundamental; the host learns that delay as the
-    // plug-in's latency.
+    // the phase of its fundamental. A host learns that delay as the
+    // plug-in's latency the moment it asks after activating the plug-in
+    // (straight on the component, and through JUCE's hosting, which reads it
+    // inside prepareToPlay), before any message of the plug-in's could run.
     auto referencePlugin = loadBuiltBundle (44100.0, 512);
     ASSERT_NE (referencePlugin, nullptr);
     referencePlugin->prepare (44100.0, 512, false);
@@ -127,31 +164,44 @@ TEST (BundleSound, TheReportedLatencyIsTheMeasuredDelayOfANote)
         SCOPED_TRACE (rate);
         auto plugin = loadBuiltBundle (rate, 512);
         ASSERT_NE (plugin, nullptr);
+        const int atActivation = latencyAtActivation (*plugin, rate);
         plugin->prepare (rate, 512, false);
+        const int afterPrepare = plugin->getInstance().getLatencySamples();
 
         const auto delayed = renderNote (*plugin, rate);
         const double onsetDelay = (onsetSeconds (delayed, rate, level) - referenceOnset) * rate;
         const double toneDelay =
             signal_analysis::toneDelaySeconds (reference, 44100.0, delayed, rate, 440.0, 0.2, 1.2) * rate;
-        const int latency = hostLatencyOnceSettled (*plugin, (int) std::lround (toneDelay));
 
-        EXPECT_NEAR (latency, onsetDelay, 1.0);
-        EXPECT_NEAR (latency, toneDelay, 0.5 + 1.0e-3);
-        if (rate == 44100.0)
-            EXPECT_EQ (latency, 0);
+        for (const auto& [read, latency] :
+             { std::pair { "at activation", atActivation }, { "after prepare", afterPrepare } })
+        {
+            EXPECT_NEAR (latency, onsetDelay, 1.0) << read;
+            EXPECT_NEAR (latency, toneDelay, 0.5 + 1.0e-3) << read;
+            if (rate == 44100.0)
+                EXPECT_EQ (latency, 0) << read;
+        }
     }
 }
 
 TEST (BundleSound, TheLatencyFollowsTheRateEachTimeTheHostPrepares)
 {
-    // 32 samples at 44100 Hz, in the host's samples.
+    // 32 samples at 44100 Hz, in the host's samples: known when prepare
+    // returns, and still the same once the restart the plug-in asked for
+    // has reached the host.
     auto plugin = loadBuiltBundle (48000.0, 512);
     ASSERT_NE (plugin, nullptr);
+    HostRestarts restarts (plugin->getInstance());
     for (const auto& [rate, latency] :
          { std::pair { 48000.0, 35 }, { 96000.0, 70 }, { 44100.0, 0 }, { 22050.0, 16 }, { 1000.0, 1 } })
     {
+        SCOPED_TRACE (rate);
+        const auto restartsBefore = restarts.count;
         plugin->prepare (rate, 512, false);
-        EXPECT_EQ (hostLatencyOnceSettled (*plugin, latency), latency) << rate;
+        EXPECT_EQ (plugin->getInstance().getLatencySamples(), latency) << "when prepare returns";
+
+        restarts.waitForOneAfter (restartsBefore);
+        EXPECT_EQ (plugin->getInstance().getLatencySamples(), latency) << "after the host's restart";
     }
 }
 

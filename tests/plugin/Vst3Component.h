@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 
 /** The VST3 component behind a hosted instance, for the tests that talk to it
@@ -16,4 +17,22 @@ inline Steinberg::Vst::IComponent* findComponent (juce::AudioPluginInstance& ins
 
     instance.getExtensions (visitor);
     return visitor.component;
+}
+
+/** The audio processor of the VST3 component behind a hosted instance, held
+    (and released) by the pointer; null when there is none. */
+inline Steinberg::FUnknownPtr<Steinberg::Vst::IAudioProcessor> findAudioProcessor (juce::AudioPluginInstance& instance)
+{
+    return Steinberg::FUnknownPtr<Steinberg::Vst::IAudioProcessor> (findComponent (instance));
+}
+
+/** A host's set-up of real-time processing in 32-bit samples. */
+inline Steinberg::Vst::ProcessSetup realtimeProcessSetup (double sampleRateHz, int maximumBlockSize)
+{
+    Steinberg::Vst::ProcessSetup setup {};
+    setup.processMode = Steinberg::Vst::kRealtime;
+    setup.symbolicSampleSize = Steinberg::Vst::kSample32;
+    setup.maxSamplesPerBlock = maximumBlockSize;
+    setup.sampleRate = sampleRateHz;
+    return setup;
 }

@@ -141,7 +141,8 @@ HostedPlugin::~HostedPlugin()
 
 void HostedPlugin::prepare (double sampleRateHz, int maximumBlockSize, bool offline)
 {
-    jassert (sampleRateHz > 0.0 && maximumBlockSize > 0);
+    // Any rate: a host may offer one that the plug-in cannot play.
+    jassert (maximumBlockSize > 0);
     release();
 
     instance->setNonRealtime (offline);

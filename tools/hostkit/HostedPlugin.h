@@ -65,7 +65,8 @@ public:
 
     /** setNonRealtime (offline), setRateAndBufferSizeDetails and prepareToPlay,
         releasing first when already prepared. The plug-in keeps the channel
-        layout that it reports by default. */
+        layout that it reports by default. Any rate is passed on, one the
+        plug-in refuses included (JUCE's hosting activates it anyway). */
     void prepare (double sampleRateHz, int maximumBlockSize, bool offline);
     void release();
 

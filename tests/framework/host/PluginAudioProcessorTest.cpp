@@ -1,10 +1,14 @@
+#include "framework/host/ProcessSetupCheck.h"
 #include "framework/threads/ThreadRole.h"
 #include "gui/support/GuiTestSupport.h"
+#include "support/AllocationCounter.h"
+#include "support/LockCounter.h"
 #include "support/RecordingParameterListener.h"
 #include "support/TestPlugin.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 namespace PluginAudioProcessorTest
@@ -184,6 +188,73 @@ TEST (PluginAudioProcessor, RefusesSampleRatesNoEngineCanRunAt)
     processor->processBlock (buffer, midi);
 }
 
+namespace
+{
+// Fills every output sample with 0.25 and sends a note of its own.
+class SoundingPlugin : public TestPlugin
+{
+public:
+    SoundingPlugin() : TestPlugin (definitions) {}
+
+    void processBlock (ProcessContext& context) override
+    {
+        auto& buffer = *context.buffer;
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 0.25f, buffer.getNumSamples());
+        context.midi->addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    }
+};
+} // namespace
+
+TEST (PluginAudioProcessor, AtARefusedRateTheHostGetsSilenceUntilAPlayableOne)
+{
+    // A host that plays on after its set-up was refused gets neither sound
+    // nor MIDI, not the plug-in as prepared for the rate before; a playable
+    // rate afterwards sounds again. The VST3 wrapper refuses the set-up by
+    // the same check.
+    ScratchFolders folders;
+    PluginAudioProcessor processor (stereoOutputOnly(), std::make_unique<SoundingPlugin>(), &folders.roots);
+    const auto* check = dynamic_cast<const ProcessSetupCheck*> (&processor);
+    ASSERT_NE (check, nullptr);
+
+    // The loudest output sample and the MIDI events out of one block whose
+    // buffer the host left full of noise and whose MIDI holds a note.
+    const auto playBlock = [&processor]
+    {
+        juce::AudioBuffer<float> buffer (2, 64);
+        for (int channel = 0; channel < 2; ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 1.0f, 64);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
+        processor.processBlock (buffer, midi);
+        return std::pair { buffer.getMagnitude (0, 64), midi.getNumEvents() };
+    };
+    const auto sounding = std::pair { 0.25f, 2 };
+    const auto silent = std::pair { 0.0f, 0 };
+
+    processor.prepareToPlay (48000.0, 64);
+    EXPECT_EQ (playBlock(), sounding);
+
+    const auto infinity = std::numeric_limits<double>::infinity();
+    for (const double rate :
+         { 999.0, 768001.0, 1.0e7, 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), infinity, -infinity })
+    {
+        EXPECT_FALSE (check->acceptsProcessSetup (rate, 64)) << rate;
+        processor.prepareToPlay (rate, 64);
+        EXPECT_EQ (playBlock(), silent) << rate;
+
+        processor.prepareToPlay (48000.0, 64);
+        EXPECT_EQ (playBlock(), sounding) << rate;
+    }
+
+    for (const double rate : { 1000.0, 44100.0, 768000.0 })
+        EXPECT_TRUE (check->acceptsProcessSetup (rate, 64)) << rate;
+
+    EXPECT_FALSE (check->acceptsProcessSetup (48000.0, -1));
+    processor.prepareToPlay (48000.0, -1);
+    EXPECT_EQ (playBlock(), silent) << "a negative block size";
+}
+
 TEST (PluginAudioProcessor, OnlyTheFirst256AutoParametersGetSlots)
 {
     juce::String table ("<PluginParameters application=\"TestProduct\"><group name=\"Many\">");
@@ -275,7 +346,8 @@ struct HostSideListener : juce::AudioProcessorListener, juce::AudioProcessorPara
         if (details.latencyChanged)
         {
             ++latencyChanges;
-            latencyChangesOffTheMessageThread += juce::MessageManager::existsAndIsCurrentThread() ? 0 : 1;
+            latencyChangesOutsideTheMessageThreadsLock +=
+                juce::MessageManager::existsAndIsLockedByCurrentThread() ? 0 : 1;
         }
     }
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
@@ -293,7 +365,7 @@ struct HostSideListener : juce::AudioProcessorListener, juce::AudioProcessorPara
     }
 
     int latencyChanges = 0;
-    int latencyChangesOffTheMessageThread = 0;
+    int latencyChangesOutsideTheMessageThreadsLock = 0;
     juce::StringArray log;
 };
 } // namespace
@@ -434,41 +506,70 @@ TEST (PluginAudioProcessor, TheHostSeesLatencyChangesOfLatencyParameters)
     fixture.processor.removeListener (&hostSide);
 }
 
-TEST (PluginAudioProcessor, ALatencyFoundOffTheMessageThreadReachesTheHostOnIt)
+TEST (PluginAudioProcessor, TheLatencyOfAPrepareIsTheHostsWhenPrepareReturns)
 {
-    // JUCE's VST3 client tells the host of a new latency from inside
-    // setLatencySamples, on the thread that calls it: a host preparing on a
-    // thread of its own, or the audio thread, leave the news to the message
-    // thread, which hands it over within the parameter manager's interval.
+    // A host reads the latency once, right after it prepared the plug-in on
+    // a thread of its own: prepare hands it over before it returns, holding
+    // the message thread's lock, since JUCE tells the host's listeners from
+    // inside that call. Inside the audio callback nothing may wait or lock:
+    // a latency found there (a host preparing there, a latency parameter
+    // automated) is left to the message thread, which hands it over within
+    // the parameter manager's interval.
     KindsFixture fixture;
     HostSideListener hostSide;
     fixture.processor.addListener (&hostSide);
-    const auto settled = [&] (int latency)
+
+    const auto onThreadOfItsOwn = [] (auto&& call)
     {
-        GuiTestSupport::pumpMessagesUntil ([&] { return fixture.processor.getLatencySamples() == latency; }, 5000);
-        return fixture.processor.getLatencySamples();
+        std::atomic<bool> done { false };
+        std::thread thread (
+            [&]
+            {
+                call();
+                done = true;
+            });
+        for (int turn = 0; turn < 500 && ! done; ++turn)
+            pumpMessages (10);
+        thread.join();
     };
 
-    std::thread hostThread (
+    int latencyWhenPrepared = -1;
+    onThreadOfItsOwn (
         [&]
         {
             fixture.host (5).setValue (0.5f);
             fixture.processor.prepareToPlay (48000.0, 256);
+            latencyWhenPrepared = fixture.processor.getLatencySamples();
         });
-    hostThread.join();
-    EXPECT_EQ (fixture.processor.getLatencySamples(), 0) << "not on the host's thread";
-    EXPECT_EQ (settled (256), 256);
+    EXPECT_EQ (latencyWhenPrepared, 256) << "on the host's thread";
+    EXPECT_EQ (hostSide.latencyChanges, 1);
 
-    {
-        // An offline render may run the audio callback on the message thread.
-        const ThreadRole::ScopedAudioThread audioThread;
-        fixture.parameter (5).setValue (64.0f, true);
-    }
-    EXPECT_EQ (fixture.processor.getLatencySamples(), 256) << "not inside the audio callback";
-    EXPECT_EQ (settled (64), 64);
+    int latencyAfterTheCallback = -1;
+    long long allocations = -1;
+    LockCounter::Figures locks;
+    onThreadOfItsOwn (
+        [&]
+        {
+            const ThreadRole::ScopedAudioThread audioThread;
+            const auto allocationsBefore = AllocationCounter::onThisThread();
+            LockCounter::resetThisThread();
+
+            fixture.host (5).setValue (0.125f);
+            fixture.processor.prepareToPlay (96000.0, 256);
+
+            allocations = AllocationCounter::onThisThread() - allocationsBefore;
+            locks = LockCounter::onThisThread();
+            latencyAfterTheCallback = fixture.processor.getLatencySamples();
+        });
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (locks.acquisitions, 0);
+    EXPECT_EQ (latencyAfterTheCallback, 256) << "not inside the audio callback";
+
+    GuiTestSupport::pumpMessagesUntil ([&] { return fixture.processor.getLatencySamples() == 64; }, 5000);
+    EXPECT_EQ (fixture.processor.getLatencySamples(), 64);
 
     EXPECT_EQ (hostSide.latencyChanges, 2);
-    EXPECT_EQ (hostSide.latencyChangesOffTheMessageThread, 0);
+    EXPECT_EQ (hostSide.latencyChangesOutsideTheMessageThreadsLock, 0);
     fixture.processor.removeListener (&hostSide);
 }
 
