@@ -6,8 +6,8 @@
 # which it copies). cmake/patches/juce_VST3_Wrapper.patch mends them in
 # VST3/juce_VST3_Wrapper.cpp, the one file only the plug-in compiles, and
 # spares each process call the visit of every parameter's changed flag when
-# the plug-in set none since the last call, and a parameter changed inside a
-# process call the message manager's mutex; its setupProcessing prepares the
+# the plug-in set none since the last call, and a parameter changed on the
+# audio thread the message manager's mutex; its setupProcessing prepares the
 # plug-in (the latency is then the new rate's when the host asks) and refuses
 # a rate the plug-in cannot play (it asks the processor through
 # framework/host/ProcessSetupCheck.h, which it includes from the source
