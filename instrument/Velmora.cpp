@@ -84,6 +84,15 @@ void Velmora::restoreStateTree (const juce::XmlElement* element)
             content.loadPreset (&preset, type, true);
 }
 
+void Velmora::stateApplied()
+{
+    // The selected pattern (restored with the editor's section, after the
+    // scene) is part of the state: the next block plays it, whatever the
+    // sequencer had queued or was playing.
+    if (const auto* selected = getParameterManager().getParameter (ParamId::selectedPattern))
+        processor.requestRestoredPattern (selected->getIntValue());
+}
+
 const void* Velmora::getDefaultStateData() const
 {
     return VelmoraResources::DefaultState_xml;

@@ -50,6 +50,13 @@ public:
         applied). Any thread. */
     void requestAllNotesOff() noexcept { pendingAllNotesOff.store (true); }
 
+    /** A state was restored that selects this pattern: the next block starts
+        the sequencer over from it (Sequencer::resetToPattern) before it reads
+        the host's transport, so that a host playing then hears the restored
+        pattern's step at its position, and not the rest of the pattern that
+        was current before. Any thread, lock-free. */
+    void requestRestoredPattern (int index) noexcept { restoredPattern.store (index); }
+
     /** Whether the host's tempo changed since the last call: the audio
         callback raises the flag when a block's tempo differs from the
         previous one's, and this clears it (the editor recolours the delay's
@@ -111,6 +118,8 @@ private:
     std::atomic<bool> requestedHostLink { false };
     std::atomic<bool> requestedNotePreview { false };
     std::atomic<bool> pendingAllNotesOff { false };
+    static constexpr int noRestoredPattern = -1;
+    std::atomic<int> restoredPattern { noRestoredPattern };
     std::atomic<int> tempoChanged { 0 };
     int appliedPlayMode = 0;
     // Set for the block that switches to External: only then does the

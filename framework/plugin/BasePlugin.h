@@ -115,6 +115,9 @@ public:
     virtual juce::String getProductId() const = 0;
     virtual const void* getDefaultStateData() const { return nullptr; }
     virtual int getDefaultStateSize() const { return 0; }
+    /** After a whole state (a host's, a default state or a dump) was
+        applied, the editor's section included. */
+    virtual void stateApplied() {}
     virtual void defaultStateLoaded() {}
     virtual void userDefaultStateLoaded() {}
     virtual BasePluginCore* getCore() = 0;

@@ -127,6 +127,8 @@ void PluginStateCodec::setStateXml (const juce::XmlElement* element)
     if (auto* editor = plugin.getEditorComponent())
         if (auto* editorState = findChildIgnoringCase (*element, PluginEditorInterface::getStateTagName()))
             editor->restoreStateXml (editorState);
+
+    plugin.stateApplied();
 }
 
 //==============================================================================
