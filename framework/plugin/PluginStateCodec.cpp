@@ -144,8 +144,7 @@ void PluginStateCodec::getStateInformation (juce::MemoryBlock& block)
         return;
     }
 
-    if (auto state = getStateXml (false))
-        juce::AudioProcessor::copyXmlToBinary (*state, block);
+    block = getStateBlock();
 }
 
 void PluginStateCodec::setStateInformation (const void* data, int size)
@@ -160,12 +159,48 @@ void PluginStateCodec::setStateInformation (const void* data, int size)
         auto refusal = juce::Result::ok();
 
         if (auto state = SafeXml::parseBinary (data, (size_t) size, &refusal))
+        {
             setStateXml (state.get());
+
+            // What the plug-in made of the block, which an older layout's
+            // block is not byte for byte.
+            if (isValidStateElement (state.get(), "PluginState"))
+                takeRestoredCopy();
+        }
         else
+        {
             logRefusal ("The host's state", refusal);
+        }
     }
 
     ++setStateCount;
+}
+
+juce::MemoryBlock PluginStateCodec::getStateBlock()
+{
+    juce::MemoryBlock block;
+
+    if (auto state = getStateXml (false))
+        juce::AudioProcessor::copyXmlToBinary (*state, block);
+
+    return block;
+}
+
+bool PluginStateCodec::hasChangedSinceRestore()
+{
+    ThreadRole::assertMessageThread();
+
+    if (! changedSinceRestore)
+        changedSinceRestore = getStateBlock() != restoredCopy;
+
+    return changedSinceRestore;
+}
+
+void PluginStateCodec::takeRestoredCopy()
+{
+    ThreadRole::assertMessageThread();
+    restoredCopy = getStateBlock();
+    changedSinceRestore = false;
 }
 
 //==============================================================================
