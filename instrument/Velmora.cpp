@@ -89,8 +89,7 @@ void Velmora::stateApplied()
     // The selected pattern (restored with the editor's section, after the
     // scene) is part of the state: the next block plays it, whatever the
     // sequencer had queued or was playing.
-    if (const auto* selected = getParameterManager().getParameter (ParamId::selectedPattern))
-        processor.requestRestoredPattern (selected->getIntValue());
+    processor.requestRestartFromSelectedPattern();
 }
 
 const void* Velmora::getDefaultStateData() const
