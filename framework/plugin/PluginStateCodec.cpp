@@ -2,6 +2,7 @@
 
 #include "framework/files/AtomicFileWrite.h"
 #include "framework/files/RegularFileInput.h"
+#include "framework/packages/ContentDigest.h"
 #include "framework/plugin/BasePlugin.h"
 #include "framework/threads/ThreadRole.h"
 #include "framework/xml/SafeXml.h"
@@ -191,7 +192,7 @@ bool PluginStateCodec::hasChangedSinceRestore()
     ThreadRole::assertMessageThread();
 
     if (! changedSinceRestore)
-        changedSinceRestore = getStateBlock() != restoredCopy;
+        changedSinceRestore = contentDigestOf (getStateBlock()) != restoredDigest;
 
     return changedSinceRestore;
 }
@@ -199,7 +200,7 @@ bool PluginStateCodec::hasChangedSinceRestore()
 void PluginStateCodec::takeRestoredCopy()
 {
     ThreadRole::assertMessageThread();
-    restoredCopy = getStateBlock();
+    restoredDigest = contentDigestOf (getStateBlock());
     changedSinceRestore = false;
 }
 

@@ -96,7 +96,8 @@ private:
 
     BasePlugin& plugin;
     int setStateCount = 0;
-    juce::MemoryBlock restoredCopy;
+    // The restored state's digest: an instance keeps it, not a copy.
+    juce::String restoredDigest;
     bool changedSinceRestore = false;
 
     JUCE_DECLARE_NON_COPYABLE (PluginStateCodec)

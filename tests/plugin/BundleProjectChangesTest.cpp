@@ -59,6 +59,10 @@ struct BundleProjectChanges : EditorWindowTest
         if (plugin != nullptr)
             plugin->getInstance().removeListener (&notices);
 
+        // These tests resize the host's window (the External section), and
+        // JUCE's embedding component posts messages that point at it when it
+        // is resized: they run while it still exists.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
         EditorWindowTest::TearDown();
     }
 
