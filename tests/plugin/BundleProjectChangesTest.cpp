@@ -44,6 +44,16 @@ struct HostNotices final : juce::AudioProcessorListener
     std::atomic<int> restarts { 0 };
 };
 
+// A stroke over the notes lane on the row of F#, from the first step to the
+// eighth; the pattern of the default scene has no F#.
+constexpr int strokeSteps = 8;
+constexpr int fSharp = 6;
+
+bool isFSharp (const juce::String& word)
+{
+    return (word.getHexValue32() & 0xf8) == (fSharp << 4 | 8);
+}
+
 struct BundleProjectChanges : EditorWindowTest
 {
     void SetUp() override
@@ -103,18 +113,29 @@ struct BundleProjectChanges : EditorWindowTest
                                   : juce::StringArray();
     }
 
+    /** One move from the first step to the eighth: the lane writes the
+        eight steps at once, each telling the pattern's bank. */
+    void stroke()
+    {
+        toFront();
+        input->moveTo (input->toScreen (pluginWindow, Points::noteLaneFirstStep));
+        input->pressLeftButton();
+        input->moveTo (input->toScreen (pluginWindow, Points::noteLaneEighthStep));
+        input->releaseLeftButton();
+    }
+
+    bool strokeIsInState()
+    {
+        const auto steps = stepsInState (0);
+        for (int step = 0; step < strokeSteps; ++step)
+            if (! isFSharp (steps[step]))
+                return false;
+        return true;
+    }
+
     HostNotices notices;
 };
 
-// A stroke over the notes lane on the row of F#, from the first step to the
-// eighth; the pattern of the default scene has no F#.
-constexpr int strokeSteps = 8;
-constexpr int fSharp = 6;
-
-bool isFSharp (const juce::String& word)
-{
-    return (word.getHexValue32() & 0xf8) == (fSharp << 4 | 8);
-}
 } // namespace
 
 TEST_F (BundleProjectChanges, AStrokeASlotChoiceAndAPlayModeChangeEachMarkTheProjectChanged)
@@ -127,25 +148,7 @@ TEST_F (BundleProjectChanges, AStrokeASlotChoiceAndAPlayModeChangeEachMarkThePro
     };
 
     const Action actions[] = {
-        { "a stroke over eight steps",
-          [this]
-          {
-              // One move from the first step to the eighth: the lane writes
-              // the eight steps at once, each telling the pattern's bank.
-              toFront();
-              input->moveTo (input->toScreen (pluginWindow, Points::noteLaneFirstStep));
-              input->pressLeftButton();
-              input->moveTo (input->toScreen (pluginWindow, Points::noteLaneEighthStep));
-              input->releaseLeftButton();
-          },
-          [this]
-          {
-              const auto steps = stepsInState (0);
-              for (int step = 0; step < strokeSteps; ++step)
-                  if (! isFSharp (steps[step]))
-                      return false;
-              return true;
-          } },
+        { "a stroke over eight steps", [this] { stroke(); }, [this] { return strokeIsInState(); } },
         { "a pattern slot chosen", [this] { clickAt (Points::thirdPatternButton); },
           [this] { return textInState ("Selected Pattern") == "2"; } },
         { "the play mode switched", [this] { clickAt (Points::playModeExternal); },
@@ -164,16 +167,14 @@ TEST_F (BundleProjectChanges, AStrokeASlotChoiceAndAPlayModeChangeEachMarkThePro
 TEST_F (BundleProjectChanges, AStrokesStepsMarkTheProjectChangedTogether)
 {
     notices.reset();
-    toFront();
-    input->moveTo (input->toScreen (pluginWindow, Points::noteLaneFirstStep));
-    input->pressLeftButton();
-    input->moveTo (input->toScreen (pluginWindow, Points::noteLaneEighthStep));
-    input->releaseLeftButton();
+    stroke();
+    ASSERT_TRUE (waitFor ([this] { return strokeIsInState(); }));
     ASSERT_TRUE (waitFor ([this] { return notices.dirtyMarks > 0; }));
     // The rest of the stroke's notices, had they come one a step.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
 
     EXPECT_LT (notices.dirtyMarks, strokeSteps) << "one mark a step";
+    EXPECT_EQ (notices.restarts, 0) << "nothing for the host to read again";
 }
 
 TEST_F (BundleProjectChanges, ARestoredProjectIsNotMarkedChanged)
