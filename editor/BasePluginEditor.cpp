@@ -271,6 +271,9 @@ void BasePluginEditor::frontComponentHidden (juce::Component* hidden, juce::Comp
         parameterInfoExpanded = parameterInfo->isExpanded();
         parameterInfo.reset();
         plugin.getMidiControlMap().stopLearning (false);
+        // The popup may have learned or cleared a controller: the map is
+        // part of the project.
+        notifyHost();
         return;
     }
 

@@ -322,8 +322,10 @@ protected:
     virtual void prepareToUseSkin (Skin&, const juce::String& /*name*/, const juce::String& /*theme*/) {}
     virtual void stateRestored() {}
     virtual std::unique_ptr<AboutWindow> createAboutWindow();
-    /** Asks the host to read the plug-in's display again; never in Ableton
-        Live, nor without a refresh callback. */
+    /** Asks the host to read the plug-in's display again, which also marks
+        its project changed when the state changed (the refresh callback,
+        BasePlugin::notifyHostOfChanges); never in Ableton Live, nor without
+        a refresh callback. */
     void notifyHost() const;
     /** The skin of a catalogue file, verified with the build's key (tests
         open packages they signed with their own). Loader thread, under the

@@ -268,7 +268,9 @@ void BasePluginEditor::loadMidiMap()
                  juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                  [this] (const juce::File& file)
                  {
-                     if (! plugin.getMidiControlMap().loadFromFile (file))
+                     if (plugin.getMidiControlMap().loadFromFile (file))
+                         notifyHost();
+                     else
                          showFileError ("MIDI CC map error", "Could not load the MIDI CC map from", file,
                                         "It is missing, unreadable or not a MIDI CC map.");
                  });

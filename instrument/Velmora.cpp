@@ -84,6 +84,14 @@ void Velmora::restoreStateTree (const juce::XmlElement* element)
             content.loadPreset (&preset, type, true);
 }
 
+void Velmora::stateApplied()
+{
+    // The selected pattern (restored with the editor's section, after the
+    // scene) is part of the state: the next block plays it, whatever the
+    // sequencer had queued or was playing.
+    processor.requestRestartFromSelectedPattern();
+}
+
 const void* Velmora::getDefaultStateData() const
 {
     return VelmoraResources::DefaultState_xml;

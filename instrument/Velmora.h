@@ -40,6 +40,7 @@ public:
         included. */
     std::unique_ptr<juce::XmlElement> createStateTree() override;
     void restoreStateTree (const juce::XmlElement* element) override;
+    void stateApplied() override;
     /** The embedded "PluginState" every new instance starts from. */
     const void* getDefaultStateData() const override;
     int getDefaultStateSize() const override;

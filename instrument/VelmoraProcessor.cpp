@@ -281,6 +281,16 @@ void VelmoraProcessor::applyRequests (juce::MidiBuffer& generated) noexcept
         }
     }
 
+    // After the play mode, which picks the bank the pattern is of.
+    if (pendingRestartFromSelectedPattern.exchange (false))
+    {
+        // Forgetting the host's transport makes a host that plays start the
+        // sequencer again at its position in this block.
+        sequencer.setHostPlaying (false, 0.0);
+        hostPlaying = false;
+        sequencer.resetToPattern (parameterInt (ParamId::selectedPattern));
+    }
+
     const auto sequencerMode = requestedSequencerMode.load();
     if (sequencerMode != appliedSequencerMode)
     {

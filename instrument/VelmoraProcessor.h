@@ -50,6 +50,15 @@ public:
         applied). Any thread. */
     void requestAllNotesOff() noexcept { pendingAllNotesOff.store (true); }
 
+    /** A state was restored: the next block starts the sequencer over from
+        the selected pattern (Sequencer::resetToPattern) before it reads the
+        host's transport, so that a host playing then hears that pattern's
+        step at its position, and not the rest of the pattern that was
+        current before. The pattern is the one selected when the block
+        starts: a selection made after the restore is the newer one. Any
+        thread, lock-free. */
+    void requestRestartFromSelectedPattern() noexcept { pendingRestartFromSelectedPattern.store (true); }
+
     /** Whether the host's tempo changed since the last call: the audio
         callback raises the flag when a block's tempo differs from the
         previous one's, and this clears it (the editor recolours the delay's
@@ -111,6 +120,7 @@ private:
     std::atomic<bool> requestedHostLink { false };
     std::atomic<bool> requestedNotePreview { false };
     std::atomic<bool> pendingAllNotesOff { false };
+    std::atomic<bool> pendingRestartFromSelectedPattern { false };
     std::atomic<int> tempoChanged { 0 };
     int appliedPlayMode = 0;
     // Set for the block that switches to External: only then does the

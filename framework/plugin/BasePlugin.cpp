@@ -13,6 +13,7 @@ BasePlugin::BasePlugin (std::unique_ptr<ParameterManager> manager)
     ThreadRole::assertMessageThread();
     jassert (parameters != nullptr);
     parameters->loadDefinitions();
+    hostNotice.callback = [this] { tellHostOfChanges(); };
 
     // Automation off the message thread marks an item edited only through a
     // flag, and a latency found there is reported the same way; the
@@ -94,6 +95,10 @@ void BasePlugin::startUp()
 
     if (stateCodec.shouldUseStateDump())
         stateCodec.restoreStateDump();
+
+    // A host that opens a project finds the plug-in as it started and gives
+    // it the project's state; neither is a change of the user's.
+    stateCodec.takeRestoredCopy();
 }
 
 void BasePlugin::removeStaleTemporaryFiles()
@@ -187,9 +192,21 @@ void BasePlugin::deleteEditor()
 
 void BasePlugin::notifyHostOfChanges()
 {
-    if (adapter != nullptr)
-        adapter->updateHostDisplay (juce::AudioProcessor::ChangeDetails()
-                                        .withLatencyChanged (true)
-                                        .withParameterInfoChanged (true)
-                                        .withProgramChanged (true));
+    ThreadRole::assertNotAudioThread();
+    hostNotice.notify();
+}
+
+void BasePlugin::tellHostOfChanges()
+{
+    if (adapter == nullptr)
+        return;
+
+    // Only a real change marks the project: the editor's reactions to a state
+    // the host restored call here too, and a project just opened must not ask
+    // to be saved.
+    adapter->updateHostDisplay (juce::AudioProcessor::ChangeDetails()
+                                    .withLatencyChanged (true)
+                                    .withParameterInfoChanged (true)
+                                    .withProgramChanged (true)
+                                    .withNonParameterStateChanged (stateCodec.hasChangedSinceRestore()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/content/AsyncNotification.h"
 #include "framework/parameters/MidiControlMap.h"
 #include "framework/parameters/Parameter.h"
 #include "framework/parameters/ParameterManager.h"
@@ -122,6 +123,9 @@ public:
     virtual juce::String getProductId() const = 0;
     virtual const void* getDefaultStateData() const { return nullptr; }
     virtual int getDefaultStateSize() const { return 0; }
+    /** After a whole state (a host's, a default state or a dump) was
+        applied, the editor's section included. */
+    virtual void stateApplied() {}
     virtual void defaultStateLoaded() {}
     virtual void userDefaultStateLoaded() {}
     virtual BasePluginCore* getCore() = 0;
@@ -148,6 +152,14 @@ public:
     void internalCreateBasePluginEditor();
     void deleteEditor();
     PluginEditorInterface* getEditorComponent() const noexcept { return editor.get(); }
+    /** Tells the host that what it shows of the plug-in and the project may
+        have changed: latency, parameter information and program, and, once
+        the state differs from the one the host restored
+        (PluginStateCodec::hasChangedSinceRestore), that the project changed
+        (JUCE's VST3 wrapper marks it dirty). Calls made before the message
+        loop comes round are told once, so a stroke over many steps costs
+        one notice. Message thread, never the audio thread (it posts a
+        message). */
     void notifyHostOfChanges();
 
     //==============================================================================
@@ -221,6 +233,7 @@ private:
     // ParameterManager::deferredNotificationIntervalMs. Posts nothing.
     void reportLatency();
     void removeStaleTemporaryFiles();
+    void tellHostOfChanges();
 
     std::atomic<int> offline { 0 };
     std::atomic<bool> latencyReportPending { false };
@@ -237,6 +250,8 @@ private:
     // sources' destructors save the user's tags and favourites).
     std::unique_ptr<ContentTypes> contentTypes;
     PluginStateCodec stateCodec { *this };
+    // Declared after what its callback reads, so that it goes first.
+    AsyncNotification hostNotice;
     EnumParameter* qualityParameter = nullptr;
     EnumParameter* realtimeQualityParameter = nullptr;
     EnumParameter* offlineQualityParameter = nullptr;

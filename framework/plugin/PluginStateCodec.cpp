@@ -2,6 +2,7 @@
 
 #include "framework/files/AtomicFileWrite.h"
 #include "framework/files/RegularFileInput.h"
+#include "framework/packages/ContentDigest.h"
 #include "framework/plugin/BasePlugin.h"
 #include "framework/threads/ThreadRole.h"
 #include "framework/xml/SafeXml.h"
@@ -127,6 +128,8 @@ void PluginStateCodec::setStateXml (const juce::XmlElement* element)
     if (auto* editor = plugin.getEditorComponent())
         if (auto* editorState = findChildIgnoringCase (*element, PluginEditorInterface::getStateTagName()))
             editor->restoreStateXml (editorState);
+
+    plugin.stateApplied();
 }
 
 //==============================================================================
@@ -142,8 +145,7 @@ void PluginStateCodec::getStateInformation (juce::MemoryBlock& block)
         return;
     }
 
-    if (auto state = getStateXml (false))
-        juce::AudioProcessor::copyXmlToBinary (*state, block);
+    block = getStateBlock();
 }
 
 void PluginStateCodec::setStateInformation (const void* data, int size)
@@ -158,12 +160,48 @@ void PluginStateCodec::setStateInformation (const void* data, int size)
         auto refusal = juce::Result::ok();
 
         if (auto state = SafeXml::parseBinary (data, (size_t) size, &refusal))
+        {
             setStateXml (state.get());
+
+            // What the plug-in made of the block, which an older layout's
+            // block is not byte for byte.
+            if (isValidStateElement (state.get(), "PluginState"))
+                takeRestoredCopy();
+        }
         else
+        {
             logRefusal ("The host's state", refusal);
+        }
     }
 
     ++setStateCount;
+}
+
+juce::MemoryBlock PluginStateCodec::getStateBlock()
+{
+    juce::MemoryBlock block;
+
+    if (auto state = getStateXml (false))
+        juce::AudioProcessor::copyXmlToBinary (*state, block);
+
+    return block;
+}
+
+bool PluginStateCodec::hasChangedSinceRestore()
+{
+    ThreadRole::assertMessageThread();
+
+    if (! changedSinceRestore)
+        changedSinceRestore = contentDigestOf (getStateBlock()) != restoredDigest;
+
+    return changedSinceRestore;
+}
+
+void PluginStateCodec::takeRestoredCopy()
+{
+    ThreadRole::assertMessageThread();
+    restoredDigest = contentDigestOf (getStateBlock());
+    changedSinceRestore = false;
 }
 
 //==============================================================================

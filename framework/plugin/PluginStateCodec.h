@@ -52,6 +52,19 @@ public:
     void setStateInformation (const void* data, int size);
     int getSetStateCount() const noexcept { return setStateCount; }
 
+    /** Whether the state differs from the one the host's last block
+        restored to, or before any such block from the one the plug-in
+        started with (takeRestoredCopy). Once it differed it counts as
+        changed, without being built again, until the host restores a state:
+        the plug-in cannot know when the host saves its project (a host takes
+        the state for other reasons too), only that a state it restored is
+        its project's. Builds the state otherwise, so it is for the
+        occasional question, not for every edit. */
+    bool hasChangedSinceRestore();
+    /** The state as it stands becomes the restored one; the plug-in base
+        takes it once it has started. */
+    void takeRestoredCopy();
+
     /** UserData / product name + ".ini", and + ".dump". */
     juce::File getUserDefaultStateFile() const;
     juce::File getStateDumpFile() const;
@@ -79,8 +92,13 @@ private:
         log exists in developer mode only). */
     void logRefusal (const juce::String& what, const juce::Result& refusal) const;
 
+    juce::MemoryBlock getStateBlock();
+
     BasePlugin& plugin;
     int setStateCount = 0;
+    // The restored state's digest: an instance keeps it, not a copy.
+    juce::String restoredDigest;
+    bool changedSinceRestore = false;
 
     JUCE_DECLARE_NON_COPYABLE (PluginStateCodec)
 };

@@ -301,6 +301,17 @@ void Sequencer::setCurrentPattern (int index) noexcept
     patternChangedPending.store (1);
 }
 
+void Sequencer::resetToPattern (int index) noexcept
+{
+    stop();
+
+    if (! isPatternIndex (index))
+        return;
+
+    requestedPattern.store (index);
+    setCurrentPattern (index);
+}
+
 void Sequencer::applyPatternTiming() noexcept
 {
     const auto* pattern = playingPattern;

@@ -23,7 +23,8 @@
     messages to the core and to MIDI out at that sample.
 
     A pattern change asked for while playing waits until the last step of the
-    current pattern has ended; while stopped it takes effect at the next tick.
+    current pattern has ended; while stopped it takes effect at the next tick;
+    resetToPattern (a restored state) makes it at once.
     Every stop (and every start) sends, at the next tick, the note-off of the
     note an arpeggio was playing when its keys were released, controller 64
     and controller 1 at 0 and all-notes-off.
@@ -127,6 +128,11 @@ public:
 
     /** Makes a pattern current at once; nothing for an index outside 0..47. */
     void setCurrentPattern (int index) noexcept;
+    /** Stops, then makes a pattern both current and requested, dropping one
+        that was queued: the pattern a restored state names plays from the
+        next start, not after the pattern that was playing. Only the stop for
+        an index outside 0..47. */
+    void resetToPattern (int index) noexcept;
     /** The current pattern's rate, shuffle and step length to the clock. */
     void applyPatternTiming() noexcept;
 

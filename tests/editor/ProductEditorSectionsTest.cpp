@@ -285,4 +285,29 @@ TEST (ProductEditorSections, ThePlayModeSwitchsPointsChooseTheirModesAndExternal
                                                         : ProductEditorPoints::editorArea.getHeight());
     }
 }
+// The host-level test draws a stroke between these points of the bundle's
+// window: over the notes lane, on the row of F#, from the first step to the
+// eighth.
+TEST (ProductEditorSections, TheNoteLanesPointsStrokeTheFirstEightStepsOnTheRowOfFSharp)
+{
+    Fixture fixture;
+    auto& editor = fixture.editor();
+    fixture.set (ParamId::playMode, sequencer);
+    fixture.settle();
+
+    auto* lane = editor.getComponentAt (ProductEditorPoints::noteLaneFirstStep);
+    ASSERT_NE (lane, nullptr);
+    EXPECT_EQ (lane, editor.getComponentAt (ProductEditorPoints::noteLaneEighthStep)) << "one lane";
+    const auto from = lane->getLocalPoint (&editor, ProductEditorPoints::noteLaneFirstStep).toFloat();
+    const auto to = lane->getLocalPoint (&editor, ProductEditorPoints::noteLaneEighthStep).toFloat();
+    const auto modifiers = EditorMouse::withButton ({});
+    EditorMouse::send (editor, *lane, EditorMouse::Kind::down, from, modifiers, 1, from);
+    EditorMouse::send (editor, *lane, EditorMouse::Kind::drag, to, modifiers, 1, from);
+    EditorMouse::send (editor, *lane, EditorMouse::Kind::up, to, modifiers, 1, from);
+
+    const auto& pattern = *fixture.velmora().getContent().getSequencerBank().getPattern (0);
+    constexpr int fSharp = 6;
+    for (int step = 0; step < 10; ++step)
+        EXPECT_EQ (getStepNote (pattern.getStep (step)) == fSharp, step < 8) << "step " << step;
+}
 } // namespace ProductEditorSectionsTest

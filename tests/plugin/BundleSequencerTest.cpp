@@ -2,6 +2,7 @@
 #include "tools/hostkit/StateParameters.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <set>
 
@@ -136,6 +137,117 @@ TEST (BundleSequencer, NotesSoundWhereMidiOutSaysNeverEarlierAndByTheSameLag)
 
     const auto [earliest, latest] = std::minmax_element (lags.begin(), lags.end());
     EXPECT_LE (*latest - *earliest, (int64_t) (hostRateHz * 0.001)) << "the lag changes from note to note";
+}
+
+namespace
+{
+// A restored project selects the sixth pattern of the Sequencer bank, whose
+// step k plays note 72 + k: no pattern of the default scene plays these notes.
+constexpr int restoredSlot = 5;
+constexpr int restoredFirstPitch = 72;
+
+/** A state whose selected pattern (and its steps) differ from the default
+    scene's. */
+juce::MemoryBlock stateWithRestoredPattern()
+{
+    auto source = loadBuiltBundle (rateHz, 512);
+    if (source == nullptr)
+        return {};
+
+    juce::StringArray steps;
+    for (int step = 0; step < 16; ++step)
+    {
+        const auto pitch = restoredFirstPitch + step;
+        steps.add (juce::String::toHexString ((pitch / 12) << 8 | (pitch % 12) << 4 | 8));
+    }
+
+    const auto edited = editStateXml (*source,
+                                      [&steps] (juce::XmlElement& state)
+                                      {
+                                          auto* pattern = state.getChildByName ("ParametersState")
+                                                              ->getChildByName ("Preset")
+                                                              ->getChildByName ("ExtraData")
+                                                              ->getChildByName ("Sequencer")
+                                                              ->getChildByName ("Patterns")
+                                                              ->getChildElement (restoredSlot);
+                                          pattern->setAttribute ("steps", steps.joinIntoString ("|"));
+                                          return juce::Result::ok();
+                                      });
+    EXPECT_TRUE (edited.wasOk()) << edited.getErrorMessage();
+    EXPECT_TRUE (setParameterInState (*source, "Selected Pattern", juce::String (restoredSlot)).wasOk());
+    return source->getState();
+}
+
+/** The first note-on at or after a sample, or nothing. */
+std::optional<TimedMidiEvent> firstNoteOnFrom (const RenderOutput& output, int64_t sample)
+{
+    for (const auto& event : output.midiOutput)
+        if (event.samplePosition >= sample && event.message.isNoteOn())
+            return event;
+    return std::nullopt;
+}
+} // namespace
+
+// A host may restore a project and play it in the very next block, with no
+// block in between that the sequencer could use to take the restored pattern.
+TEST (BundleSequencer, TheFirstStepAfterARestoreIsTheRestoredPatternsWhereverTheHostPlays)
+{
+    struct Case
+    {
+        const char* what;
+        bool playsBefore; // the host plays the default scene from 0 up to the restore
+        double startQuarterNotes; // where the host plays after the restore
+        int expectedStep;
+    };
+
+    const Case cases[] = {
+        { "a fresh instance played from the start", false, 0.0, 0 },
+        { "a fresh instance played from inside the pattern", false, 2.5, 10 },
+        { "an instance that was playing the default scene", true, 1.0, 4 },
+    };
+
+    const auto state = stateWithRestoredPattern();
+    ASSERT_GT (state.getSize(), 0u);
+
+    for (const auto& c : cases)
+    {
+        for (const int blockSize : { 64, 512 })
+        {
+            auto plugin = loadBuiltBundle (rateHz, blockSize);
+            ASSERT_NE (plugin, nullptr);
+            plugin->prepare (rateHz, blockSize, false);
+
+            RenderSession session (*plugin);
+            session.setBlockSizes (BlockSizePattern::fixed (blockSize));
+            auto& playHead = session.getPlayHead();
+            playHead.setSampleRate (rateHz);
+            playHead.setTempoBpm (120.0);
+            playHead.setPlaying (true);
+
+            if (c.playsBefore)
+            {
+                RenderOutput before;
+                const auto untilStart = playHead.samplesOfQuarterNotes (c.startQuarterNotes);
+                ASSERT_TRUE (session.render (untilStart, before).wasOk());
+                ASSERT_TRUE (firstNoteOnFrom (before, 0).has_value()) << "the default scene played";
+            }
+            else
+            {
+                playHead.setPositionSamples (playHead.samplesOfQuarterNotes (c.startQuarterNotes));
+            }
+
+            ASSERT_TRUE (plugin->setState (state).wasOk());
+            const auto restoredAt = session.getSamplesRendered();
+            RenderOutput after;
+            ASSERT_TRUE (session.render (blockSize * 4, after).wasOk());
+
+            const auto first = firstNoteOnFrom (after, restoredAt);
+            ASSERT_TRUE (first.has_value()) << c.what << ", blocks of " << blockSize;
+            EXPECT_EQ (first->samplePosition, restoredAt) << c.what << ", blocks of " << blockSize;
+            EXPECT_EQ (first->message.getNoteNumber(), restoredFirstPitch + c.expectedStep)
+                << c.what << ", blocks of " << blockSize;
+        }
+    }
 }
 
 } // namespace BundleSequencerTest

@@ -46,4 +46,8 @@ inline const juce::Point<int> patternExportButton { 686, 526 };
 inline const juce::Point<int> seqDragMidiHandle { 524, 702 };
 inline const juce::Point<int> seqDragPatternHandle { 664, 702 };
 inline const juce::Rectangle<int> patternEditorArea { 284, 582, 620, 232 };
+// The pattern editor's notes lane in the Piano Roll view: the row of F# at
+// the first and at the eighth step.
+inline const juce::Point<int> noteLaneFirstStep { 380, 692 };
+inline const juce::Point<int> noteLaneEighthStep { 615, 692 };
 } // namespace ProductEditorPoints

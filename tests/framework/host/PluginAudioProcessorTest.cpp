@@ -506,6 +506,61 @@ TEST (PluginAudioProcessor, TheHostSeesLatencyChangesOfLatencyParameters)
     fixture.processor.removeListener (&hostSide);
 }
 
+namespace
+{
+/** Counts the notices that mark the host's project changed (JUCE's VST3
+    wrapper turns each into IComponentHandler2::setDirty). */
+struct ProjectChangeListener : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        marks += details.nonParameterStateChanged ? 1 : 0;
+    }
+
+    int marks = 0;
+};
+} // namespace
+
+TEST (PluginAudioProcessor, AChangedStateMarksTheProjectOnceABurstAndARestoreDoesNot)
+{
+    // A learned controller changes the state and no parameter.
+    KindsFixture fixture;
+    auto& plugin = fixture.processor.getPlugin();
+    ProjectChangeListener host;
+    fixture.processor.addListener (&host);
+    juce::MemoryBlock project;
+    fixture.processor.getStateInformation (project);
+    const auto noticeBurst = [&]
+    {
+        for (int i = 0; i < 5; ++i)
+            plugin.notifyHostOfChanges();
+        pumpMessages();
+        return host.marks;
+    };
+
+    EXPECT_EQ (noticeBurst(), 0) << "nothing changed since the plug-in started";
+
+    plugin.getMidiControlMap().assign (&fixture.parameter (3), 7);
+    EXPECT_EQ (noticeBurst(), 1);
+    EXPECT_EQ (noticeBurst(), 2) << "changed still: every burst marks";
+
+    // The host saving its project changes nothing of that; restoring it does.
+    juce::MemoryBlock saved;
+    fixture.processor.getStateInformation (saved);
+    EXPECT_EQ (noticeBurst(), 3);
+    fixture.processor.setStateInformation (project.getData(), (int) project.getSize());
+    EXPECT_EQ (plugin.getMidiControlMap().getControllerFor (&fixture.parameter (3)), -1);
+    EXPECT_EQ (noticeBurst(), 3) << "the restored project is as the host has it";
+
+    // A block that restores nothing leaves the change a change.
+    plugin.getMidiControlMap().assign (&fixture.parameter (3), 7);
+    fixture.processor.setStateInformation ("not a state", 11);
+    EXPECT_EQ (noticeBurst(), 4);
+
+    fixture.processor.removeListener (&host);
+}
+
 TEST (PluginAudioProcessor, TheLatencyOfAPrepareIsTheHostsWhenPrepareReturns)
 {
     // A host reads the latency once, right after it prepared the plug-in on

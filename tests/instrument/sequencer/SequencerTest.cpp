@@ -562,6 +562,42 @@ TEST (Sequencer, APatternAskedForWhilePlayingStartsAfterTheLastStepOfTheCurrentO
     }
 }
 
+TEST (Sequencer, AResetToAPatternStopsDropsTheQueuedOneAndPlaysItFromTheNextStart)
+{
+    // A restored state: neither the rest of the playing pattern nor the one
+    // queued behind it plays, and the host's next start plays the named
+    // pattern's step at its position.
+    SequencerRig rig;
+    rig.fillPattern (0, 4, 40);
+    rig.fillPattern (1, 4, 60);
+    rig.fillPattern (2, 4, 80);
+    SequencerBlockDriver driver (rig.sequencer, 44100.0);
+    driver.play (0.0);
+    driver.render (6000);
+    rig.sequencer.selectPattern (1);
+
+    rig.sequencer.resetToPattern (2);
+    EXPECT_FALSE (rig.sequencer.isRunning());
+    EXPECT_EQ (rig.sequencer.getCurrentPattern(), 2);
+    EXPECT_EQ (rig.sequencer.getRequestedPattern(), 2);
+
+    driver.clearEvents();
+    driver.stopTransport();
+    driver.render (512);
+    EXPECT_EQ (driver.messagesAt (6000), resetMessages) << "the stop silences what sounded";
+
+    driver.clearEvents();
+    driver.play (0.5);
+    driver.render (12000);
+    expectOnsAt (driver.noteOns(), { { 6512, 82 }, { 6512 + 5512.5, 83 }, { 6512 + 11025, 80 } });
+    EXPECT_EQ (rig.sequencer.getCurrentPattern(), 2);
+
+    // An index beyond the bank only stops.
+    rig.sequencer.resetToPattern (48);
+    EXPECT_FALSE (rig.sequencer.isRunning());
+    EXPECT_EQ (rig.sequencer.getCurrentPattern(), 2);
+}
+
 TEST (Sequencer, PatternIndicesBeyondTheBankSelectNothing)
 {
     SequencerRig rig;
