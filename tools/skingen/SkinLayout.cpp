@@ -426,11 +426,12 @@ public:
         }
     }
 
-    /** A shape in one colour, all of it inside box. */
+    /** A shape in one colour, all of it inside box: a glyph, or a text
+        drawn as shapes. */
     void glyph (const juce::String& name, juce::Colour ink, juce::Rectangle<float> box,
-                const std::function<void (juce::Graphics&)>& draw)
+                const std::function<void (juce::Graphics&)>& draw, Mark::Kind kind = Mark::Kind::glyph)
     {
-        note (Mark::Kind::glyph, name, ink, box, false);
+        note (kind, name, ink, box, false);
 
         if (drawsMarks)
         {
@@ -466,13 +467,41 @@ void drawText (Painter& p, const juce::String& text, juce::Rectangle<float> area
     p.text (text, area, colour, glyphFont (area.getHeight() * 0.8f));
 }
 
+/** A caption of a lone plus or minus, drawn as bars of whole pixels in the
+    middle of the area: a font's minus at a small key's size is a smear of
+    two grey pixels. */
+void drawSign (Painter& p, const juce::String& sign, juce::Rectangle<float> area, juce::Colour ink)
+{
+    const auto length = 2.0f * std::round (juce::jmin (area.getWidth(), area.getHeight()) * 0.25f);
+    const auto thickness = 2.0f * juce::jmax (1.0f, std::round (length / 8.0f));
+    const juce::Rectangle<float> across (std::round (area.getCentreX() - length * 0.5f),
+                                         std::round (area.getCentreY() - thickness * 0.5f), length, thickness);
+    const auto upright = across.withSizeKeepingCentre (thickness, length);
+    p.glyph (
+        sign, ink, sign == "+" ? across.getUnion (upright) : across,
+        [&] (juce::Graphics& g)
+        {
+            g.fillRect (across);
+
+            if (sign == "+")
+                g.fillRect (upright);
+        },
+        Mark::Kind::text);
+}
+
+bool isSign (const juce::String& caption)
+{
+    return caption == "-" || caption == "+";
+}
+
 /** The bounds of a line stroked at the thickness. */
 juce::Rectangle<float> lineBounds (juce::Line<float> line, float thickness)
 {
     return juce::Rectangle<float> (line.getStart(), line.getEnd()).expanded (thickness * 0.5f);
 }
 
-// A knob turning through 270 degrees, its pointer lit.
+// A knob turning through 270 degrees, the arc of its value in the accent
+// colour, which stands out of the panel where the lit one does not.
 void drawKnob (Painter& p, const Frame& frame, const Palette& palette)
 {
     auto& g = p.g;
@@ -492,11 +521,11 @@ void drawKnob (Painter& p, const Frame& frame, const Palette& palette)
     // than a stroke is wide: the pointer shows the value there.
     if ((angle - start) * (radius + 2.5f) >= 4.0f)
     {
-        p.glyph ("value arc", colourOf (palette, "lit"), track.getBounds().expanded (1.0f), strokeTrack);
+        p.glyph ("value arc", colourOf (palette, "accent"), track.getBounds().expanded (1.0f), strokeTrack);
     }
     else if (angle > start)
     {
-        g.setColour (colourOf (palette, "lit"));
+        g.setColour (colourOf (palette, "accent"));
         strokeTrack (g);
     }
 
@@ -553,7 +582,11 @@ void drawKey (Painter& p, const Strip& strip, const Frame& frame, const Palette&
     }
 
     const auto height = juce::jlimit (8.0f, 13.0f, face.getHeight() - 9.0f);
-    p.caption (strip.text, face.reduced (3.0f, 0.0f), ink, height, juce::Justification::centred, look.dim);
+
+    if (isSign (strip.text))
+        drawSign (p, strip.text, face, ink);
+    else
+        p.caption (strip.text, face.reduced (3.0f, 0.0f), ink, height, juce::Justification::centred, look.dim);
 }
 
 /** Captioned segments side by side, the frame's own lit. */
@@ -680,7 +713,7 @@ void drawFrame (Painter& p, const Strip& strip, const Frame& frame, const Palett
         g.fillRoundedRectangle (area.reduced (1.0f), 4.0f);
         g.setColour (colour ("frame"));
         g.drawRoundedRectangle (area.reduced (1.0f), 4.0f, frame.index % 2 == 1 ? 2.0f : 1.0f);
-        drawText (p, on ? "ON" : "OFF", area.reduced (2.0f), on ? colour ("panel") : colour ("text"));
+        drawText (p, on ? "ON" : "OFF", area.reduced (2.0f), on ? colour ("litText") : colour ("text"));
     }
     else if (strip.kind == "switch") // a lever pointing left, up or right
     {
@@ -731,8 +764,8 @@ void drawFrame (Painter& p, const Strip& strip, const Frame& frame, const Palett
         g.fillRoundedRectangle (upper, 3.0f);
         g.setColour (frame.index == 0 ? colour ("lit") : colour ("unlit"));
         g.fillRoundedRectangle (lower, 3.0f);
-        drawText (p, "+", upper, colour ("text"));
-        drawText (p, "-", lower, colour ("text"));
+        drawSign (p, "+", upper, colour ("text"));
+        drawSign (p, "-", lower, colour ("text"));
     }
     else if (strip.kind == "channel") // disabled, all, then channels 1 to 16
     {
