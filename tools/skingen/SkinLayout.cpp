@@ -240,6 +240,7 @@ juce::Result parse (const juce::String& text, Layout& layout)
             strip.looks = juce::StringArray::fromTokens (attributes["looks"], "|", "");
             strip.tint = attributes["tint"].trimCharactersAtStart ("@");
             strip.textHeight = attributes["size"].getFloatValue();
+            strip.rim = attributes["rim"];
             layout.strips.push_back (strip);
         }
         else if (keyword == "font")
@@ -570,10 +571,21 @@ void drawKey (Painter& p, const Strip& strip, const Frame& frame, const Palette&
     }
 
     const auto corner = juce::jmin (4.0f, face.getHeight() * 0.25f);
-    g.setColour (colourOf (palette, "frame"));
-    g.fillRoundedRectangle (frame.area.reduced (0.5f), corner + 0.5f);
-    g.setColour (fill);
-    g.fillRoundedRectangle (face.reduced (0.5f), corner);
+
+    if (strip.rim == "ink")
+    {
+        g.setColour (ink);
+        g.fillRoundedRectangle (frame.area, corner + 1.0f);
+        g.setColour (fill);
+        g.fillRoundedRectangle (face, corner);
+    }
+    else
+    {
+        g.setColour (colourOf (palette, "frame"));
+        g.fillRoundedRectangle (frame.area.reduced (0.5f), corner + 0.5f);
+        g.setColour (fill);
+        g.fillRoundedRectangle (face.reduced (0.5f), corner);
+    }
 
     if (look.selected)
     {
@@ -582,11 +594,12 @@ void drawKey (Painter& p, const Strip& strip, const Frame& frame, const Palette&
     }
 
     const auto height = juce::jlimit (8.0f, 13.0f, face.getHeight() - 9.0f);
+    const auto caption = strip.glyphs.isEmpty() ? strip.text : strip.glyphs[frame.index];
 
-    if (isSign (strip.text))
-        drawSign (p, strip.text, face, ink);
+    if (isSign (caption))
+        drawSign (p, caption, face, ink);
     else
-        p.caption (strip.text, face.reduced (3.0f, 0.0f), ink, height, juce::Justification::centred, look.dim);
+        p.caption (caption, face.reduced (3.0f, 0.0f), ink, height, juce::Justification::centred, look.dim);
 }
 
 /** Captioned segments side by side, the frame's own lit. */

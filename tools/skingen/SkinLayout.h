@@ -25,7 +25,8 @@ struct Strip
     juce::String kind; // one of the kinds drawStrip knows
     int frameWidth = 0, frameHeight = 0; // at scale 1
     /** What each frame of a "glyphs" strip shows, frame 0 first; an empty
-        item leaves its frame blank. The captions of a "segments" strip. */
+        item leaves its frame blank. The captions of a "segments" strip; a
+        "key" strip's caption frame by frame, where they differ. */
     juce::StringArray glyphs;
     /** The caption of a "key" strip or a cover. */
     juce::String text;
@@ -36,6 +37,10 @@ struct Strip
     juce::String tint;
     /** The text height of a glyph strip, 0 for 0.8 of the frame. */
     float textHeight = 0.0f;
+    /** A key's rim: "ink" draws it crisp in the caption's colour, which
+        parts the key from a background of its own fill (a lit key on a lit
+        tab); otherwise it is the palette's frame colour. */
+    juce::String rim;
 };
 
 struct Font
