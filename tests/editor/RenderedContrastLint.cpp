@@ -7,16 +7,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace RenderedContrastLint
 {
 namespace
 {
 // Levels per channel: a PNG's round trip moves translucent pixels by one or
-// two, and the ink of a fully covered pixel is the ink within it.
+// two, and a pixel the ink covers whole is within a few levels of it.
 constexpr int sameLevels = 3;
 constexpr int inkLevels = 8;
-// Shorter fully drawn ink reads as a dot.
+// Pixels at least half inked that span less, at scale 1, read as a dot.
 constexpr float shortestMarkLength = 3.0f;
 
 int channelDistance (juce::Colour a, juce::Colour b) noexcept
@@ -306,6 +307,7 @@ void Measure::measureFrame (const juce::String& element, const Artwork& artwork,
     const LaidOver withMarks (behind, artwork.drawn, frameArea (artwork, frame));
     const LaidOver withoutMarks (behind, artwork.unmarked, frameArea (artwork, frame));
     const auto where = element + " (" + artwork.name + " frame " + juce::String (frame) + ")";
+
     for (const auto& mark : artwork.frames[(size_t) frame])
     {
         const auto box = pixelBox (mark, artwork);

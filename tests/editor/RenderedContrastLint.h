@@ -24,7 +24,9 @@
     same drawing without its marks (SkinLayout::drawStrip, drawBackground).
     Outside its marks a frame must be that drawing pixel for pixel, so a
     text the generator draws without describing it, or a skin that is not
-    the layout's, shows as a difference. */
+    the layout's, shows as a difference. An element is measured in a state
+    of the tree where its marks show as its frame draws them, not under
+    another element (an open panel over a section). */
 namespace RenderedContrastLint
 {
 constexpr double minimumGlyphRatio = 3.0;
