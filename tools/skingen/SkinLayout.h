@@ -137,7 +137,8 @@ enum class MarkDrawing
     top to bottom. Kinds: settings, led, meter, knob, thumb, button, switch,
     fader, picture, states, rocker, channel (disabled, all, channels 1 to
     16), glyphs (the strip's glyph list), font (printable ASCII from the
-    space up, then the same inverted), key (a captioned key in its looks),
+    space up, then the same inverted), key (a captioned key in its looks; a
+    lone "-" or "+" caption drawn as bars of whole pixels),
     segments (one lit segment per frame, captioned), steps (the numbers of
     16 steps, 16 more per frame) and cover (the calibration cover sliding
     open from frame 0 to the last). */
