@@ -92,9 +92,59 @@ juce::String nameOf (View view)
         case View::arpeggio: return "Arpeggio";
         case View::insertsExpanded: return "InsertsExpanded";
         case View::calibrationOpen: return "CalibrationOpen";
+        case View::hiddenElsewhere: return "HiddenElsewhere";
     }
 
     return {};
+}
+
+const std::vector<View>& allViews()
+{
+    static const std::vector<View> views { View::external,          View::sequencerPianoRoll,
+                                           View::sequencerKeyboard, View::sequencerHostRandomizer,
+                                           View::arpeggio,          View::insertsExpanded,
+                                           View::calibrationOpen,   View::hiddenElsewhere };
+    return views;
+}
+
+void showInsertTabs (juce::Component& root, int selectedEffect, int activeEffects)
+{
+    const auto components = ProductSkinLint::componentsByName (root);
+    const auto show = [&components] (const juce::String& name, bool visible)
+    { setVisible (components, name, visible); };
+    const int chain[] = { 2, 0, 1, 3, 4 };
+    static const char* const effects[] = { "EQ", "Delay", "Reverb", "Chorus", "Limiter" };
+    auto* light = find<ImgAnim> (components, "InsertTypeLight");
+    auto* dark = find<ImgAnim> (components, "InsertTypeDark");
+    show ("InsertTypeLight", false);
+    show ("InsertTypeDark", false);
+
+    for (const juce::String suffix : { "", " Alt" })
+    {
+        for (int position = 0; position < 5; ++position)
+        {
+            if (auto* type = find<ImgAnim> (components, "Insert" + juce::String (position + 1) + "Type" + suffix);
+                type != nullptr && light != nullptr && dark != nullptr)
+            {
+                type->setImageStrip ((chain[position] == selectedEffect ? light : dark)->getImageStrip());
+                type->setFrameIndex (chain[position]);
+            }
+
+            if (auto* active = find<ImgButton> (components, "Insert" + juce::String (position + 1) + "Active" + suffix))
+                active->setToggleState ((activeEffects & (1 << chain[position])) != 0, juce::dontSendNotification);
+        }
+
+        if (auto* selector = find<ImgSwitch> (components, "InsertSelector" + suffix))
+        {
+            selector->setRange (0.0, 4.0, 1.0);
+            selector->setValue (
+                (double) (std::find (std::begin (chain), std::end (chain), selectedEffect) - std::begin (chain)),
+                juce::sendNotificationSync);
+        }
+
+        for (int effect = 0; effect < 5; ++effect)
+            show (juce::String ("Insert ") + effects[effect] + " Panel" + suffix, effect == selectedEffect);
+    }
 }
 
 int showView (juce::Component& root, View view)
@@ -105,7 +155,7 @@ int showView (juce::Component& root, View view)
 
     const auto external = view == View::external;
     const auto sequencer = view != View::external && view != View::arpeggio;
-    const auto keyboard = view == View::sequencerKeyboard;
+    const auto keyboard = view == View::sequencerKeyboard || view == View::hiddenElsewhere;
     const auto host = view == View::sequencerHostRandomizer;
 
     show ("External Bottom Panel", external);
@@ -117,7 +167,6 @@ int showView (juce::Component& root, View view)
     show ("Start Stop Panel", view != View::arpeggio);
     show ("Pattern Random Panel", host);
     show ("Pattern Edit Panel", ! host);
-    show ("SeqDragPanel", false);
     show ("Insert Tabs Panel Alt", view == View::insertsExpanded);
 
     if (view == View::insertsExpanded)
@@ -172,49 +221,29 @@ int showView (juce::Component& root, View view)
         if (auto* key = find<ImgButton> (components, lit))
             key->setFrameState (2);
 
-    // Inserts: the chain 2, 0, 1, 3, 4 (Reverb first), Delay selected and
-    // synced, Reverb and Delay on.
-    const int chain[] = { 2, 0, 1, 3, 4 };
-    constexpr int selected = 1;
-    static const char* const effects[] = { "EQ", "Delay", "Reverb", "Chorus", "Limiter" };
-    auto* light = find<ImgAnim> (components, "InsertTypeLight");
-    auto* dark = find<ImgAnim> (components, "InsertTypeDark");
-    show ("InsertTypeLight", false);
-    show ("InsertTypeDark", false);
+    // Inserts: Reverb first, Delay selected and synced, EQ, Delay and
+    // Reverb on.
+    showInsertTabs (root, 1, 0b00111);
 
-    for (const juce::String suffix : { "", " Alt" })
+    const auto elsewhere = view == View::hiddenElsewhere;
+    show ("DelayTimePanel", elsewhere);
+    show ("DelayScalePanel", ! elsewhere);
+    show ("Tuning Extended Panel", elsewhere);
+    show ("SeqDragPanel", elsewhere);
+
+    if (elsewhere)
     {
-        for (int position = 0; position < 5; ++position)
-        {
-            if (auto* type = find<ImgAnim> (components, "Insert" + juce::String (position + 1) + "Type" + suffix);
-                type != nullptr && light != nullptr && dark != nullptr)
-            {
-                type->setImageStrip ((chain[position] == selected ? light : dark)->getImageStrip());
-                type->setFrameIndex (chain[position]);
-            }
-
-            if (auto* active = find<ImgButton> (components, "Insert" + juce::String (position + 1) + "Active" + suffix))
-                active->setToggleState (chain[position] <= 2, juce::dontSendNotification);
-        }
-
-        if (auto* selector = find<ImgSwitch> (components, "InsertSelector" + suffix))
-        {
-            selector->setRange (0.0, 4.0, 1.0);
-            selector->setValue (2.0, juce::sendNotificationSync);
-        }
-
-        for (int effect = 0; effect < 5; ++effect)
-            show (juce::String ("Insert ") + effects[effect] + " Panel" + suffix, effect == selected);
+        components.at ("SeqDragPanel")->toFront (false);
+        components.at ("Tuning Extended Panel")->toFront (false);
     }
 
-    show ("DelayTimePanel", false);
-    show ("DelayScalePanel", true);
-    show ("Tuning Extended Panel", false);
-
-    const auto open = view == View::calibrationOpen;
+    const auto open = view == View::calibrationOpen || elsewhere;
     show ("Opened Calibration", open);
     show ("Closed Calibration", ! open);
-    show ("Cover", false);
+    show ("Cover", elsewhere);
+
+    if (elsewhere)
+        components.at ("Cover")->toFront (false);
 
     auto* bottom = components.at (external ? "External Bottom Panel" : "Internal Bottom Panel");
     return bottom->getBottom();

@@ -51,8 +51,16 @@ enum class View
     sequencerHostRandomizer,
     arpeggio,
     insertsExpanded,
-    calibrationOpen
+    calibrationOpen,
+    /** The sequencer's keyboard with what the other views leave hidden: the
+        calibration cover in its animation over the opened panel, the
+        delay's time panel, the extended tuning and the pattern's export
+        panel. */
+    hiddenElsewhere
 };
+
+/** Every view above, in order. */
+const std::vector<View>& allViews();
 
 /** Shows the sections of the view as the editor does: the bottom panel of
     the play mode and its alternatives, the selected insert (Delay, synced)
@@ -61,4 +69,11 @@ enum class View
 int showView (juce::Component& root, View view);
 
 juce::String nameOf (View view);
+
+/** The insert tabs (both rows) as the editor shows them with the chain
+    order 2, 0, 1, 3, 4 (Reverb first): the selected effect's tab lit, its
+    type drawn with the "InsertTypeLight" strip and the others with
+    "InsertTypeDark", each effect's on/off switch as active says (bit e for
+    effect e), the selected effect's panel shown. */
+void showInsertTabs (juce::Component& root, int selectedEffect, int activeEffects);
 } // namespace ProductSkinSupport

@@ -240,6 +240,7 @@ juce::Result parse (const juce::String& text, Layout& layout)
             strip.looks = juce::StringArray::fromTokens (attributes["looks"], "|", "");
             strip.tint = attributes["tint"].trimCharactersAtStart ("@");
             strip.textHeight = attributes["size"].getFloatValue();
+            strip.rim = attributes["rim"];
             layout.strips.push_back (strip);
         }
         else if (keyword == "font")
@@ -376,6 +377,82 @@ juce::Font glyphFont (float height)
     return EmbeddedFonts::defaultFont().withHeight (height).boldened();
 }
 
+/** Draws a frame's or a panel's body straight on g, and its marks through
+    caption, text and glyph: drawn unless left out, and noted where a list
+    is given, each with the box its pixels fall in. */
+class Painter
+{
+public:
+    Painter (juce::Graphics& graphics, MarkDrawing drawing, Marks* notes)
+        : g (graphics), drawsMarks (drawing == MarkDrawing::withMarks), noted (notes)
+    {
+    }
+
+    juce::Graphics& g;
+
+    /** A text of the height, squeezed rather than cut where it is wide. */
+    void caption (const juce::String& text, juce::Rectangle<float> area, juce::Colour ink, float height,
+                  juce::Justification justification = juce::Justification::centred, bool inactive = false)
+    {
+        const auto font = glyphFont (height);
+        const auto box = area.toNearestInt();
+        juce::GlyphArrangement arrangement;
+        arrangement.addFittedText (font, text, (float) box.getX(), (float) box.getY(), (float) box.getWidth(),
+                                   (float) box.getHeight(), justification, 1, 0.8f);
+        note (Mark::Kind::text, text, ink, arrangement.getBoundingBox (0, -1, true), inactive);
+
+        if (drawsMarks)
+        {
+            g.setColour (ink);
+            g.setFont (font);
+            g.drawFittedText (text, box, justification, 1, 0.8f);
+        }
+    }
+
+    /** A text in the font, on one line, cut where it is wider than the area. */
+    void text (const juce::String& text, juce::Rectangle<float> area, juce::Colour ink, const juce::Font& font,
+               juce::Justification justification = juce::Justification::centred)
+    {
+        juce::GlyphArrangement arrangement;
+        arrangement.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), false);
+        arrangement.justifyGlyphs (0, arrangement.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(),
+                                   area.getHeight(), justification);
+        note (Mark::Kind::text, text, ink, arrangement.getBoundingBox (0, -1, true), false);
+
+        if (drawsMarks)
+        {
+            g.setColour (ink);
+            g.setFont (font);
+            g.drawText (text, area, justification, false);
+        }
+    }
+
+    /** A shape in one colour, all of it inside box: a glyph, or a text
+        drawn as shapes. */
+    void glyph (const juce::String& name, juce::Colour ink, juce::Rectangle<float> box,
+                const std::function<void (juce::Graphics&)>& draw, Mark::Kind kind = Mark::Kind::glyph)
+    {
+        note (kind, name, ink, box, false);
+
+        if (drawsMarks)
+        {
+            g.setColour (ink);
+            draw (g);
+        }
+    }
+
+private:
+    void note (Mark::Kind kind, const juce::String& what, juce::Colour ink, juce::Rectangle<float> box, bool inactive)
+    {
+        // Antialiasing reaches a pixel beyond the outline.
+        if (noted != nullptr && what.trim().isNotEmpty() && ! box.isEmpty())
+            noted->push_back ({ kind, what, ink, box.expanded (1.0f), inactive });
+    }
+
+    bool drawsMarks = true;
+    Marks* noted = nullptr;
+};
+
 /** One frame: its area in the strip, its index and the strip's count;
     proportion runs 0..1 over the frames. */
 struct Frame
@@ -386,42 +463,82 @@ struct Frame
     float proportion() const { return count > 1 ? (float) index / (float) (count - 1) : 1.0f; }
 };
 
-/** A caption of the height, squeezed rather than cut where it is wide. */
-void drawCaption (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Colour colour,
-                  float height, juce::Justification justification = juce::Justification::centred)
+void drawText (Painter& p, const juce::String& text, juce::Rectangle<float> area, juce::Colour colour)
 {
-    g.setColour (colour);
-    g.setFont (glyphFont (height));
-    g.drawFittedText (text, area.toNearestInt(), justification, 1, 0.8f);
+    p.text (text, area, colour, glyphFont (area.getHeight() * 0.8f));
 }
 
-void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Colour colour)
+/** A caption of a lone plus or minus, drawn as bars of whole pixels in the
+    middle of the area: a font's minus at a small key's size is a smear of
+    two grey pixels. */
+void drawSign (Painter& p, const juce::String& sign, juce::Rectangle<float> area, juce::Colour ink)
 {
-    g.setColour (colour);
-    g.setFont (glyphFont (area.getHeight() * 0.8f));
-    g.drawText (text, area, juce::Justification::centred, false);
+    const auto length = 2.0f * std::round (juce::jmin (area.getWidth(), area.getHeight()) * 0.25f);
+    const auto thickness = 2.0f * juce::jmax (1.0f, std::round (length / 8.0f));
+    const juce::Rectangle<float> across (std::round (area.getCentreX() - length * 0.5f),
+                                         std::round (area.getCentreY() - thickness * 0.5f), length, thickness);
+    const auto upright = across.withSizeKeepingCentre (thickness, length);
+    p.glyph (
+        sign, ink, sign == "+" ? across.getUnion (upright) : across,
+        [&] (juce::Graphics& g)
+        {
+            g.fillRect (across);
+
+            if (sign == "+")
+                g.fillRect (upright);
+        },
+        Mark::Kind::text);
 }
 
-// A knob turning through 270 degrees, its pointer lit.
-void drawKnob (juce::Graphics& g, const Frame& frame, const Palette& palette)
+bool isSign (const juce::String& caption)
 {
+    return caption == "-" || caption == "+";
+}
+
+/** The bounds of a line stroked at the thickness. */
+juce::Rectangle<float> lineBounds (juce::Line<float> line, float thickness)
+{
+    return juce::Rectangle<float> (line.getStart(), line.getEnd()).expanded (thickness * 0.5f);
+}
+
+// A knob turning through 270 degrees, the arc of its value in the accent
+// colour, which stands out of the panel where the lit one does not.
+void drawKnob (Painter& p, const Frame& frame, const Palette& palette)
+{
+    auto& g = p.g;
     const auto body = frame.area.reduced (frame.area.getWidth() * 0.12f);
     const auto centre = body.getCentre();
     const auto radius = body.getWidth() * 0.5f;
+    const auto start = -0.75f * juce::MathConstants<float>::pi;
     const auto angle = juce::MathConstants<float>::pi * (-0.75f + 1.5f * frame.proportion());
 
     juce::Path track;
-    track.addCentredArc (centre.x, centre.y, radius + 2.5f, radius + 2.5f, 0.0f,
-                         -0.75f * juce::MathConstants<float>::pi, angle, true);
-    g.setColour (colourOf (palette, "lit"));
-    g.strokePath (track, juce::PathStrokeType (2.0f));
+    track.addCentredArc (centre.x, centre.y, radius + 2.5f, radius + 2.5f, 0.0f, start, angle, true);
+
+    const auto strokeTrack = [&track] (juce::Graphics& graphics)
+    { graphics.strokePath (track, juce::PathStrokeType (2.0f)); };
+
+    // Near the start of its travel the arc is a sliver of the value, shorter
+    // than a stroke is wide: the pointer shows the value there.
+    if ((angle - start) * (radius + 2.5f) >= 4.0f)
+    {
+        p.glyph ("value arc", colourOf (palette, "accent"), track.getBounds().expanded (1.0f), strokeTrack);
+    }
+    else if (angle > start)
+    {
+        g.setColour (colourOf (palette, "accent"));
+        strokeTrack (g);
+    }
+
     g.setColour (colourOf (palette, "frame"));
     g.fillEllipse (body);
     g.setColour (colourOf (palette, "panel"));
     g.fillEllipse (body.reduced (2.0f));
-    g.setColour (colourOf (palette, "text"));
-    g.drawLine (centre.x + std::sin (angle) * radius * 0.25f, centre.y - std::cos (angle) * radius * 0.25f,
-                centre.x + std::sin (angle) * (radius - 3.0f), centre.y - std::cos (angle) * (radius - 3.0f), 2.5f);
+    const juce::Line<float> pointer (
+        centre.x + std::sin (angle) * radius * 0.25f, centre.y - std::cos (angle) * radius * 0.25f,
+        centre.x + std::sin (angle) * (radius - 3.0f), centre.y - std::cos (angle) * (radius - 3.0f));
+    p.glyph ("pointer", colourOf (palette, "text"), lineBounds (pointer, 2.5f),
+             [&pointer] (juce::Graphics& graphics) { graphics.drawLine (pointer, 2.5f); });
 }
 
 /** The looks of a key frame: lit, ringed as selected, pressed, greyed. */
@@ -436,8 +553,9 @@ struct KeyLook
     }
 };
 
-void drawKey (juce::Graphics& g, const Strip& strip, const Frame& frame, const Palette& palette)
+void drawKey (Painter& p, const Strip& strip, const Frame& frame, const Palette& palette)
 {
+    auto& g = p.g;
     const KeyLook look (strip.looks[frame.index]);
     auto face = frame.area.reduced (1.0f);
     auto fill = look.lit ? colourOf (palette, "lit") : colourOf (palette, "key");
@@ -453,10 +571,21 @@ void drawKey (juce::Graphics& g, const Strip& strip, const Frame& frame, const P
     }
 
     const auto corner = juce::jmin (4.0f, face.getHeight() * 0.25f);
-    g.setColour (colourOf (palette, "frame"));
-    g.fillRoundedRectangle (frame.area.reduced (0.5f), corner + 0.5f);
-    g.setColour (fill);
-    g.fillRoundedRectangle (face.reduced (0.5f), corner);
+
+    if (strip.rim == "ink")
+    {
+        g.setColour (ink);
+        g.fillRoundedRectangle (frame.area, corner + 1.0f);
+        g.setColour (fill);
+        g.fillRoundedRectangle (face, corner);
+    }
+    else
+    {
+        g.setColour (colourOf (palette, "frame"));
+        g.fillRoundedRectangle (frame.area.reduced (0.5f), corner + 0.5f);
+        g.setColour (fill);
+        g.fillRoundedRectangle (face.reduced (0.5f), corner);
+    }
 
     if (look.selected)
     {
@@ -465,12 +594,18 @@ void drawKey (juce::Graphics& g, const Strip& strip, const Frame& frame, const P
     }
 
     const auto height = juce::jlimit (8.0f, 13.0f, face.getHeight() - 9.0f);
-    drawCaption (g, strip.text, face.reduced (3.0f, 0.0f), ink, height);
+    const auto caption = strip.glyphs.isEmpty() ? strip.text : strip.glyphs[frame.index];
+
+    if (isSign (caption))
+        drawSign (p, caption, face, ink);
+    else
+        p.caption (caption, face.reduced (3.0f, 0.0f), ink, height, juce::Justification::centred, look.dim);
 }
 
 /** Captioned segments side by side, the frame's own lit. */
-void drawSegments (juce::Graphics& g, const Strip& strip, const Frame& frame, const Palette& palette)
+void drawSegments (Painter& p, const Strip& strip, const Frame& frame, const Palette& palette)
 {
+    auto& g = p.g;
     const auto segments = juce::jmax (1, frame.count);
     const auto width = frame.area.getWidth() / (float) segments;
     auto height = juce::jlimit (8.0f, 12.0f, frame.area.getHeight() - 10.0f);
@@ -490,26 +625,27 @@ void drawSegments (juce::Graphics& g, const Strip& strip, const Frame& frame, co
         const auto lit = segment == frame.index;
         g.setColour (lit ? colourOf (palette, "lit") : colourOf (palette, "key"));
         g.fillRoundedRectangle (cell.reduced (1.5f), 3.0f);
-        drawCaption (g, strip.glyphs[segment], cell.reduced (3.0f, 0.0f),
-                     lit ? colourOf (palette, "litText") : colourOf (palette, "keyText"), height);
+        p.caption (strip.glyphs[segment], cell.reduced (3.0f, 0.0f),
+                   lit ? colourOf (palette, "litText") : colourOf (palette, "keyText"), height);
     }
 }
 
 /** The numbers of the 16 steps the frame shows, one over each step key. */
-void drawStepNumbers (juce::Graphics& g, const Frame& frame, const Palette& palette)
+void drawStepNumbers (Painter& p, const Frame& frame, const Palette& palette)
 {
     const auto width = frame.area.getWidth() / 16.0f;
 
     for (int step = 0; step < 16; ++step)
-        drawCaption (g, juce::String (frame.index * 16 + step + 1),
-                     { frame.area.getX() + width * (float) step, frame.area.getY(), width, frame.area.getHeight() },
-                     colourOf (palette, "label"), juce::jmin (11.0f, frame.area.getHeight() - 2.0f));
+        p.caption (juce::String (frame.index * 16 + step + 1),
+                   { frame.area.getX() + width * (float) step, frame.area.getY(), width, frame.area.getHeight() },
+                   colourOf (palette, "label"), juce::jmin (11.0f, frame.area.getHeight() - 2.0f));
 }
 
 /** The face of the closed calibration cover, slid up by the frame's share
     of its height: frame 0 closed, the last frame open. */
-void drawCover (juce::Graphics& g, const Strip& strip, const Frame& frame, const Palette& palette)
+void drawCover (Painter& p, const Strip& strip, const Frame& frame, const Palette& palette)
 {
+    auto& g = p.g;
     const auto lift = frame.area.getHeight() * frame.proportion();
     const auto face = frame.area.translated (0.0f, -lift);
     g.setColour (colourOf (palette, "cover"));
@@ -519,39 +655,43 @@ void drawCover (juce::Graphics& g, const Strip& strip, const Frame& frame, const
     for (auto x = face.getX() + 10.0f; x < face.getRight() - 10.0f; x += 8.0f)
         g.drawLine (x, face.getBottom() - 14.0f, x + 6.0f, face.getBottom() - 6.0f, 1.5f);
 
-    drawCaption (g, strip.text, face.withTrimmedBottom (face.getHeight() * 0.3f), colourOf (palette, "coverText"),
-                 15.0f);
+    p.caption (strip.text, face.withTrimmedBottom (face.getHeight() * 0.3f), colourOf (palette, "coverText"), 15.0f);
 }
 
-bool drawProductFrame (juce::Graphics& g, const Strip& strip, const Frame& frame, const Palette& palette)
+bool drawProductFrame (Painter& p, const Strip& strip, const Frame& frame, const Palette& palette)
 {
     if (strip.kind == "key")
-        drawKey (g, strip, frame, palette);
+        drawKey (p, strip, frame, palette);
     else if (strip.kind == "segments")
-        drawSegments (g, strip, frame, palette);
+        drawSegments (p, strip, frame, palette);
     else if (strip.kind == "steps")
-        drawStepNumbers (g, frame, palette);
+        drawStepNumbers (p, frame, palette);
     else if (strip.kind == "cover")
-        drawCover (g, strip, frame, palette);
+        drawCover (p, strip, frame, palette);
     else
         return false;
 
     return true;
 }
 
-void drawFrame (juce::Graphics& g, const Strip& strip, const Frame& frame, const Palette& palette)
+void drawFrame (Painter& p, const Strip& strip, const Frame& frame, const Palette& palette)
 {
+    auto& g = p.g;
     const auto& area = frame.area;
     const auto w = area.getWidth(), h = area.getHeight();
     const auto colour = [&palette] (const char* name) { return colourOf (palette, name); };
 
     if (strip.kind == "settings")
     {
-        g.setColour (frame.index == 0 ? colour ("text") : colour ("accent"));
-
-        for (int bar = 0; bar < 3; ++bar)
-            g.fillRoundedRectangle (area.getX() + w * 0.15f, area.getY() + h * (0.22f + 0.25f * (float) bar), w * 0.7f,
-                                    h * 0.1f, h * 0.05f);
+        const juce::Rectangle<float> bars (area.getX() + w * 0.15f, area.getY() + h * 0.22f, w * 0.7f, h * 0.6f);
+        p.glyph ("menu bars", frame.index == 0 ? colour ("text") : colour ("accent"), bars,
+                 [&] (juce::Graphics& graphics)
+                 {
+                     for (int bar = 0; bar < 3; ++bar)
+                         graphics.fillRoundedRectangle (area.getX() + w * 0.15f,
+                                                        area.getY() + h * (0.22f + 0.25f * (float) bar), w * 0.7f,
+                                                        h * 0.1f, h * 0.05f);
+                 });
     }
     else if (strip.kind == "led")
     {
@@ -570,14 +710,14 @@ void drawFrame (juce::Graphics& g, const Strip& strip, const Frame& frame, const
     }
     else if (strip.kind == "knob")
     {
-        drawKnob (g, frame, palette);
+        drawKnob (p, frame, palette);
     }
     else if (strip.kind == "thumb")
     {
         g.setColour (colour ("frame"));
         g.fillRoundedRectangle (area.reduced (1.0f), 3.0f);
-        g.setColour (colour ("accent"));
-        g.fillRect (area.withSizeKeepingCentre (w - 6.0f, 2.0f));
+        const auto line = area.withSizeKeepingCentre (w - 6.0f, 2.0f);
+        p.glyph ("grip", colour ("accent"), line, [line] (juce::Graphics& graphics) { graphics.fillRect (line); });
     }
     else if (strip.kind == "button") // off, off pressed, on, on pressed
     {
@@ -586,7 +726,7 @@ void drawFrame (juce::Graphics& g, const Strip& strip, const Frame& frame, const
         g.fillRoundedRectangle (area.reduced (1.0f), 4.0f);
         g.setColour (colour ("frame"));
         g.drawRoundedRectangle (area.reduced (1.0f), 4.0f, frame.index % 2 == 1 ? 2.0f : 1.0f);
-        drawText (g, on ? "ON" : "OFF", area.reduced (2.0f), on ? colour ("panel") : colour ("text"));
+        drawText (p, on ? "ON" : "OFF", area.reduced (2.0f), on ? colour ("litText") : colour ("text"));
     }
     else if (strip.kind == "switch") // a lever pointing left, up or right
     {
@@ -595,9 +735,10 @@ void drawFrame (juce::Graphics& g, const Strip& strip, const Frame& frame, const
         const auto radius = juce::jmin (w, h) * 0.5f - 2.0f;
         g.setColour (colour ("frame"));
         g.fillEllipse (area.withSizeKeepingCentre (radius * 1.2f, radius * 1.2f));
-        g.setColour (colour ("accent"));
-        g.drawLine (centre.x, centre.y, centre.x + std::sin (angle) * radius, centre.y - std::cos (angle) * radius,
-                    3.0f);
+        const juce::Line<float> lever (centre.x, centre.y, centre.x + std::sin (angle) * radius,
+                                       centre.y - std::cos (angle) * radius);
+        p.glyph ("lever", colour ("accent"), lineBounds (lever, 3.0f),
+                 [lever] (juce::Graphics& graphics) { graphics.drawLine (lever, 3.0f); });
     }
     else if (strip.kind == "fader") // a slot with the cap at the value, bottom up
     {
@@ -612,7 +753,7 @@ void drawFrame (juce::Graphics& g, const Strip& strip, const Frame& frame, const
     {
         g.setColour (colour ("accent"));
         g.fillRoundedRectangle (area, h * 0.3f);
-        drawText (g, "V2", area, colour ("panel"));
+        drawText (p, "V2", area, colour ("panel"));
     }
     else if (strip.kind == "states") // one lit segment per state
     {
@@ -636,8 +777,8 @@ void drawFrame (juce::Graphics& g, const Strip& strip, const Frame& frame, const
         g.fillRoundedRectangle (upper, 3.0f);
         g.setColour (frame.index == 0 ? colour ("lit") : colour ("unlit"));
         g.fillRoundedRectangle (lower, 3.0f);
-        drawText (g, "+", upper, colour ("text"));
-        drawText (g, "-", lower, colour ("text"));
+        drawSign (p, "+", upper, colour ("text"));
+        drawSign (p, "-", lower, colour ("text"));
     }
     else if (strip.kind == "channel") // disabled, all, then channels 1 to 16
     {
@@ -646,16 +787,16 @@ void drawFrame (juce::Graphics& g, const Strip& strip, const Frame& frame, const
         const auto text = frame.index == 0   ? juce::String()
                           : frame.index == 1 ? juce::String ("ALL")
                                              : juce::String (frame.index - 1);
-        drawText (g, text, area.reduced (2.0f), colour ("digit"));
+        drawText (p, text, area.reduced (2.0f), colour ("digit"));
     }
     else if (strip.kind == "glyphs")
     {
         const auto ink = colourOf (palette, strip.tint.isEmpty() ? "digit" : strip.tint.toRawUTF8());
 
         if (strip.textHeight > 0.0f)
-            drawCaption (g, strip.glyphs[frame.index], area, ink, strip.textHeight);
+            p.caption (strip.glyphs[frame.index], area, ink, strip.textHeight);
         else
-            drawText (g, strip.glyphs[frame.index], area, ink);
+            drawText (p, strip.glyphs[frame.index], area, ink);
     }
     else if (strip.kind == "font") // the upper half as is, the lower half inverted
     {
@@ -668,18 +809,20 @@ void drawFrame (juce::Graphics& g, const Strip& strip, const Frame& frame, const
             g.fillRect (area);
         }
 
-        drawText (g, juce::String::charToString ((juce::juce_wchar) (' ' + frame.index % juce::jmax (1, glyphs))), area,
+        drawText (p, juce::String::charToString ((juce::juce_wchar) (' ' + frame.index % juce::jmax (1, glyphs))), area,
                   inverted ? colour ("panel") : colour ("digit"));
     }
-    else if (! drawProductFrame (g, strip, frame, palette))
+    else if (! drawProductFrame (p, strip, frame, palette))
     {
         g.setColour (juce::Colours::magenta);
         g.fillRect (area);
     }
 }
-} // namespace
 
-juce::Image drawStrip (const Strip& strip, const Palette& palette, int scale)
+/** Draws every frame of the strip into its image, noting each frame's
+    marks where asked. */
+juce::Image paintStrip (const Strip& strip, const Palette& palette, int scale, MarkDrawing drawing,
+                        std::vector<Marks>* described)
 {
     const auto frames = frameCountOf (strip.entryName);
     juce::Image image (juce::Image::ARGB, strip.frameWidth * scale, strip.frameHeight * frames * scale, true);
@@ -694,14 +837,25 @@ juce::Image drawStrip (const Strip& strip, const Palette& palette, int scale)
             frames
         };
         g.reduceClipRegion (frame.area.toNearestInt());
-        drawFrame (g, strip, frame, palette);
+        Marks marks;
+        Painter painter (g, drawing, &marks);
+        drawFrame (painter, strip, frame, palette);
+
+        if (described != nullptr)
+        {
+            // In the frame's own coordinates, clipped to it as the drawing is.
+            for (auto& mark : marks)
+                mark.box = mark.box.getIntersection (frame.area).translated (0.0f, -frame.area.getY());
+
+            described->push_back (std::move (marks));
+        }
     }
 
     return image;
 }
 
-juce::Image drawBackground (const Description& description, size_t panelIndex, const Layout& layout,
-                            const Palette& palette, int scale)
+juce::Image paintBackground (const Description& description, size_t panelIndex, const Layout& layout,
+                             const Palette& palette, int scale, MarkDrawing drawing, Marks* described)
 {
     const auto& panel = description.lines[panelIndex];
     const auto& a = panel.attributes;
@@ -709,6 +863,7 @@ juce::Image drawBackground (const Description& description, size_t panelIndex, c
     juce::Image image (juce::Image::ARGB, juce::jmax (1, width * scale), juce::jmax (1, height * scale), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale ((float) scale));
+    Painter p (g, drawing, described);
 
     const juce::Rectangle<float> area (0.0f, 0.0f, (float) width, (float) height);
     const auto radius = a["radius"].getFloatValue();
@@ -726,8 +881,8 @@ juce::Image drawBackground (const Description& description, size_t panelIndex, c
         const auto bar = area.withHeight (18.0f).reduced (1.0f, 1.0f);
         g.setColour (colourOf (palette, "section"));
         g.fillRoundedRectangle (bar, juce::jmax (0.0f, radius - 1.0f));
-        drawCaption (g, title, bar.withTrimmedLeft (8.0f), colourOf (palette, "title"), 12.0f,
-                     juce::Justification::centredLeft);
+        p.caption (title, bar.withTrimmedLeft (8.0f), colourOf (palette, "title"), 12.0f,
+                   juce::Justification::centredLeft);
     }
 
     for (auto index = panelIndex + 1; index < description.lines.size(); ++index)
@@ -760,8 +915,8 @@ juce::Image drawBackground (const Description& description, size_t panelIndex, c
             const auto justification = c["just"] == "left"    ? juce::Justification::centredLeft
                                        : c["just"] == "right" ? juce::Justification::centredRight
                                                               : juce::Justification::centred;
-            drawCaption (g, c["text"], bounds, colourOf (palette, c["col"], colourOf (palette, "label")),
-                         c.containsKey ("size") ? c["size"].getFloatValue() : 11.0f, justification);
+            p.caption (c["text"], bounds, colourOf (palette, c["col"], colourOf (palette, "label")),
+                       c.containsKey ("size") ? c["size"].getFloatValue() : 11.0f, justification);
         }
 
         if (c["well"] == "1")
@@ -771,13 +926,37 @@ juce::Image drawBackground (const Description& description, size_t panelIndex, c
         }
 
         if (const auto label = labelBoundsOf (child, layout); ! label.isEmpty())
-        {
-            g.setColour (colourOf (palette, c["labelCol"], colourOf (palette, "label")));
-            g.setFont (labelFont());
-            g.drawText (c["label"], label.toFloat(), juce::Justification::centred, false);
-        }
+            p.text (c["label"], label.toFloat(), colourOf (palette, c["labelCol"], colourOf (palette, "label")),
+                    labelFont());
     }
 
     return image;
+}
+} // namespace
+
+juce::Image drawStrip (const Strip& strip, const Palette& palette, int scale, MarkDrawing marks)
+{
+    return paintStrip (strip, palette, scale, marks, nullptr);
+}
+
+std::vector<Marks> describeStrip (const Strip& strip, const Palette& palette)
+{
+    std::vector<Marks> described;
+    paintStrip (strip, palette, 1, MarkDrawing::withMarks, &described);
+    return described;
+}
+
+juce::Image drawBackground (const Description& description, size_t panelIndex, const Layout& layout,
+                            const Palette& palette, int scale, MarkDrawing marks)
+{
+    return paintBackground (description, panelIndex, layout, palette, scale, marks, nullptr);
+}
+
+Marks describeBackground (const Description& description, size_t panelIndex, const Layout& layout,
+                          const Palette& palette)
+{
+    Marks described;
+    paintBackground (description, panelIndex, layout, palette, 1, MarkDrawing::withMarks, &described);
+    return described;
 }
 } // namespace SkinLayout

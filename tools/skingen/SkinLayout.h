@@ -25,7 +25,8 @@ struct Strip
     juce::String kind; // one of the kinds drawStrip knows
     int frameWidth = 0, frameHeight = 0; // at scale 1
     /** What each frame of a "glyphs" strip shows, frame 0 first; an empty
-        item leaves its frame blank. The captions of a "segments" strip. */
+        item leaves its frame blank. The captions of a "segments" strip; a
+        "key" strip's caption frame by frame, where they differ. */
     juce::StringArray glyphs;
     /** The caption of a "key" strip or a cover. */
     juce::String text;
@@ -36,6 +37,10 @@ struct Strip
     juce::String tint;
     /** The text height of a glyph strip, 0 for 0.8 of the frame. */
     float textHeight = 0.0f;
+    /** A key's rim: "ink" draws it crisp in the caption's colour, which
+        parts the key from a background of its own fill (a lit key on a lit
+        tab); otherwise it is the palette's frame colour. */
+    juce::String rim;
 };
 
 struct Font
@@ -95,15 +100,53 @@ bool isGeneratorAttribute (const juce::String& key);
     Every panel names its background image. */
 std::unique_ptr<juce::XmlElement> toXml (const Description& description, const Palette& palette, int scale = 1);
 
+/** Something a frame or a background draws that must be read: a text, or
+    a glyph (a symbol drawn as a shape: a knob's pointer and value arc, the
+    menu's bars, a plus or minus bar), in one opaque colour. Its box holds
+    every pixel it draws, in the frame's (or the panel's) coordinates at
+    scale 1. The skin lint measures each against what the skin draws behind
+    it. */
+struct Mark
+{
+    enum class Kind
+    {
+        text,
+        glyph
+    };
+
+    Kind kind = Kind::text;
+    juce::String what; // the text, or the glyph's name
+    juce::Colour ink;
+    juce::Rectangle<float> box;
+    /** Greyed: the control does nothing in the state this frame shows, so
+        the mark need not stand out. */
+    bool inactive = false;
+};
+
+using Marks = std::vector<Mark>;
+
+/** Whether a drawing includes its marks; without them it shows what lies
+    behind them, pixel for pixel the same elsewhere. */
+enum class MarkDrawing
+{
+    withMarks,
+    withoutMarks
+};
+
 /** One strip drawn in the palette's colours at the scale: frames stacked
     top to bottom. Kinds: settings, led, meter, knob, thumb, button, switch,
     fader, picture, states, rocker, channel (disabled, all, channels 1 to
     16), glyphs (the strip's glyph list), font (printable ASCII from the
-    space up, then the same inverted), key (a captioned key in its looks),
+    space up, then the same inverted), key (a captioned key in its looks; a
+    lone "-" or "+" caption drawn as bars of whole pixels),
     segments (one lit segment per frame, captioned), steps (the numbers of
     16 steps, 16 more per frame) and cover (the calibration cover sliding
     open from frame 0 to the last). */
-juce::Image drawStrip (const Strip& strip, const Palette& palette, int scale = 1);
+juce::Image drawStrip (const Strip& strip, const Palette& palette, int scale = 1,
+                       MarkDrawing marks = MarkDrawing::withMarks);
+
+/** The marks drawStrip draws in each frame, frame 0 first. */
+std::vector<Marks> describeStrip (const Strip& strip, const Palette& palette);
 
 /** The frame count an entry name declares ("meter_16.png": 16). */
 int frameCountOf (const juce::String& entryName);
@@ -129,7 +172,12 @@ juce::Font labelFont();
     its title bar, the labels of its direct children and its drawn-only
     lines, at the scale. */
 juce::Image drawBackground (const Description& description, size_t panelIndex, const Layout& layout,
-                            const Palette& palette, int scale = 1);
+                            const Palette& palette, int scale = 1, MarkDrawing marks = MarkDrawing::withMarks);
+
+/** The marks drawBackground draws for the panel on line panelIndex: its
+    title, its labels and its drawn texts. */
+Marks describeBackground (const Description& description, size_t panelIndex, const Layout& layout,
+                          const Palette& palette);
 
 /** The pairs of palette colours (text, background) that the skins draw
     text in; each must read at a contrast ratio of 4.5 or more. */

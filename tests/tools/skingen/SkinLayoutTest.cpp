@@ -169,6 +169,152 @@ TEST (SkinLayout, BackgroundsCarryTitlesLabelsAndDrawnLinesWhichStayOutOfTheDesc
     }
 }
 
+namespace
+{
+const SkinLayout::Palette keyColours {
+    { "frame", juce::Colour (0xffa3a9b1) },   { "key", juce::Colour (0xffffffff) },
+    { "keyText", juce::Colour (0xff23272c) }, { "lit", juce::Colour (0xfff08a24) },
+    { "litText", juce::Colour (0xff1a1a1a) }, { "panel", juce::Colour (0xfff3f4f6) },
+    { "text", juce::Colour (0xff1b1e22) },    { "accent", juce::Colour (0xffd35400) }
+};
+
+/** Pixels of the frame's area drawn exactly in the colour. */
+int pixelsOf (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    auto count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += image.getPixelAt (x, y) == colour ? 1 : 0;
+
+    return count;
+}
+} // namespace
+
+// The skin lint measures each text and glyph against what lies behind it:
+// the generator says where it draws them, and draws the same without them.
+TEST (SkinLayout, DescribesEachTextAndGlyphItDrawsAndDrawsTheSameWithoutThem)
+{
+    SkinLayout::Layout layout;
+    ASSERT_TRUE (SkinLayout::parse (R"(strip k_61.png kind=knob w=40 h=40
+strip key_save_48x20_off_down_2.png kind=key w=48 h=20 text=SAVE looks=off|down)",
+                                    layout)
+                     .wasOk());
+
+    for (const auto& strip : layout.strips)
+    {
+        SCOPED_TRACE (strip.entryName.toStdString());
+        const auto marks = SkinLayout::describeStrip (strip, keyColours);
+        ASSERT_EQ ((int) marks.size(), SkinLayout::frameCountOf (strip.entryName));
+
+        for (const auto scale : { 1, 2 })
+        {
+            const auto drawn = SkinLayout::drawStrip (strip, keyColours, scale);
+            const auto unmarked =
+                SkinLayout::drawStrip (strip, keyColours, scale, SkinLayout::MarkDrawing::withoutMarks);
+
+            for (size_t frame = 0; frame < marks.size(); ++frame)
+            {
+                const juce::Rectangle<int> area (0, (int) frame * strip.frameHeight * scale, strip.frameWidth * scale,
+                                                 strip.frameHeight * scale);
+                juce::RectangleList<int> marked;
+
+                for (const auto& mark : marks[frame])
+                {
+                    const auto box = (mark.box * (float) scale).getSmallestIntegerContainer() + area.getPosition();
+                    marked.add (box);
+                    EXPECT_GT (pixelsOf (drawn, box, mark.ink), 0) << mark.what << " in frame " << frame;
+                    EXPECT_EQ (pixelsOf (unmarked, box, mark.ink), 0) << mark.what << " in frame " << frame;
+                }
+
+                for (int y = area.getY(); y < area.getBottom(); ++y)
+                    for (int x = area.getX(); x < area.getRight(); ++x)
+                        if (! marked.containsPoint ({ x, y }))
+                            ASSERT_EQ (drawn.getPixelAt (x, y), unmarked.getPixelAt (x, y)) << x << ", " << y;
+            }
+        }
+
+        if (strip.kind == "knob")
+        {
+            // The pointer always; the arc of the value once it is longer
+            // than its stroke is wide, in the accent colour.
+            ASSERT_EQ (marks.front().size(), 1u);
+            EXPECT_EQ (marks.front().front().what, "pointer");
+            EXPECT_EQ (marks.front().front().kind, SkinLayout::Mark::Kind::glyph);
+            ASSERT_EQ (marks.back().size(), 2u);
+            EXPECT_EQ (marks.back().front().what, "value arc");
+            EXPECT_EQ (marks.back().front().ink, keyColours.at ("accent"));
+        }
+        else
+        {
+            EXPECT_EQ (marks[0].front().what, "SAVE");
+            EXPECT_EQ (marks[0].front().kind, SkinLayout::Mark::Kind::text);
+            EXPECT_EQ (marks[0].front().ink, keyColours.at ("keyText"));
+        }
+    }
+}
+
+// A font's minus at a small key's size is two grey pixels.
+TEST (SkinLayout, ALoneMinusOrPlusOnAKeyIsDrawnAsBarsOfWholePixels)
+{
+    SkinLayout::Layout layout;
+    ASSERT_TRUE (SkinLayout::parse (R"(strip key_minus_20x18_off_down_2.png kind=key w=20 h=18 text=- looks=off|down
+strip key_plus_20x18_off_down_2.png kind=key w=20 h=18 text=+ looks=off|down)",
+                                    layout)
+                     .wasOk());
+
+    for (const auto scale : { 1, 2 })
+        for (const auto& strip : layout.strips)
+        {
+            const auto image = SkinLayout::drawStrip (strip, keyColours, scale);
+            // An 8 x 2 bar; the plus crosses it with another.
+            const auto whole = strip.text == "-" ? 16 : 28;
+
+            for (int frame = 0; frame < 2; ++frame)
+                EXPECT_EQ (
+                    pixelsOf (image, { 0, frame * 18 * scale, 20 * scale, 18 * scale }, keyColours.at ("keyText")),
+                    whole * scale * scale)
+                    << strip.text << " frame " << frame << " at " << scale;
+        }
+}
+
+// The insert tabs' switches: a caption per frame, and a rim in the
+// caption's colour that parts a lit switch from a lit tab.
+TEST (SkinLayout, AKeyTakesACaptionPerFrameAndARimInItsInk)
+{
+    SkinLayout::Layout layout;
+    ASSERT_TRUE (
+        SkinLayout::parse ("strip key_off_on_22x18_off_on_2.png kind=key w=22 h=18 glyphs=OFF|ON looks=off|on rim=ink",
+                           layout)
+            .wasOk());
+    const auto& strip = layout.strips.front();
+    EXPECT_EQ (strip.rim, "ink");
+    const auto marks = SkinLayout::describeStrip (strip, keyColours);
+    ASSERT_EQ (marks.size(), 2u);
+    EXPECT_EQ (marks[0].front().what, "OFF");
+    EXPECT_EQ (marks[0].front().ink, keyColours.at ("keyText"));
+    EXPECT_EQ (marks[1].front().what, "ON");
+    EXPECT_EQ (marks[1].front().ink, keyColours.at ("litText"));
+
+    const auto image = SkinLayout::drawStrip (strip, keyColours);
+
+    // The middle of each edge is the ink, all but a trace of a pixel of it.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        const auto top = frame * 18;
+        const auto ink = marks[(size_t) frame].front().ink;
+
+        for (const auto& edge : { juce::Point<int> (11, top), juce::Point<int> (11, top + 17),
+                                  juce::Point<int> (0, top + 9), juce::Point<int> (21, top + 9) })
+        {
+            const auto pixel = image.getPixelAt (edge.x, edge.y);
+            EXPECT_GE (pixel.getAlpha(), 250) << frame << ": " << edge.toString();
+            EXPECT_LE (std::abs (pixel.getBrightness() - ink.getBrightness()), 0.01f)
+                << frame << ": " << edge.toString();
+        }
+    }
+}
+
 TEST (SkinLayout, ContrastRatiosFollowTheRelativeLuminance)
 {
     EXPECT_NEAR (SkinLayout::contrastRatio (juce::Colours::black, juce::Colours::white), 21.0, 1.0e-6);
