@@ -1,4 +1,5 @@
 #include "editor/ProductBindingSupport.h"
+#include "editor/ProductSkinSupport.h"
 #include "gui/drawing/ColourContrast.h"
 
 #include <gtest/gtest.h>
@@ -119,21 +120,14 @@ double overlap (const std::vector<bool>& a, const std::vector<bool>& b)
 
 TEST (InsertTabLooks, TheOnAndOffSwitchesReadApartOnTheSelectedTabAndTheOthersInBothThemesAtBothSizes)
 {
-    struct Skin
-    {
-        const char* theme;
-        const char* name;
-        int scale;
-    };
-
     Fixture fixture;
     auto& editor = fixture.editor();
 
-    for (const auto& skin : { Skin { "Light", "1180", 1 }, Skin { "Dark", "1180", 1 }, Skin { "Light", "2360", 2 },
-                              Skin { "Dark", "2360", 2 } })
+    for (const auto& skin : ProductSkinSupport::shippedSkins())
     {
-        SCOPED_TRACE (juce::String (skin.theme) + skin.name);
-        ASSERT_TRUE (fixture.switchSkin (skin.theme, skin.name));
+        const auto skinName = skin.file.getFileNameWithoutExtension();
+        SCOPED_TRACE (skin.theme + skinName);
+        ASSERT_TRUE (fixture.switchSkin (skin.theme, skinName));
         // EQ, Delay, Reverb, Chorus, Limiter.
         fixture.set (ParamId::fxChainOrder, 1234);
         auto* section = fixture.find ("Insert Section");
@@ -179,7 +173,7 @@ TEST (InsertTabLooks, TheOnAndOffSwitchesReadApartOnTheSelectedTabAndTheOthersIn
             EXPECT_LT (overlap (looks[true].caption, looks[false].caption), 0.6);
         }
 
-        EXPECT_TRUE (GuiTestSupport::saveToGallery (sheet, juce::String ("InsertTabLooks") + skin.theme + skin.name));
+        EXPECT_TRUE (GuiTestSupport::saveToGallery (sheet, "InsertTabLooks" + skin.theme + skinName));
     }
 }
 

@@ -27,6 +27,16 @@ std::set<int64_t> vibratoOnsets (const RenderOutput& output)
     return onsets;
 }
 
+/** The host's transport, playing at 120 BPM from where it stands. */
+HostPlayHead& playingAt120Bpm (RenderSession& session)
+{
+    auto& playHead = session.getPlayHead();
+    playHead.setSampleRate (rateHz);
+    playHead.setTempoBpm (120.0);
+    playHead.setPlaying (true);
+    return playHead;
+}
+
 RenderOutput playSequencer (int blockSize, double startQuarterNotes, int numSamples)
 {
     auto plugin = loadBuiltBundle (rateHz, blockSize);
@@ -37,11 +47,8 @@ RenderOutput playSequencer (int blockSize, double startQuarterNotes, int numSamp
 
     RenderSession session (*plugin);
     session.setBlockSizes (BlockSizePattern::fixed (blockSize));
-    auto& playHead = session.getPlayHead();
-    playHead.setSampleRate (rateHz);
-    playHead.setTempoBpm (120.0);
+    auto& playHead = playingAt120Bpm (session);
     playHead.setPositionSamples (playHead.samplesOfQuarterNotes (startQuarterNotes));
-    playHead.setPlaying (true);
 
     RenderOutput output;
     EXPECT_TRUE (session.render (numSamples, output).wasOk());
@@ -219,10 +226,7 @@ TEST (BundleSequencer, TheFirstStepAfterARestoreIsTheRestoredPatternsWhereverThe
 
             RenderSession session (*plugin);
             session.setBlockSizes (BlockSizePattern::fixed (blockSize));
-            auto& playHead = session.getPlayHead();
-            playHead.setSampleRate (rateHz);
-            playHead.setTempoBpm (120.0);
-            playHead.setPlaying (true);
+            auto& playHead = playingAt120Bpm (session);
 
             if (c.playsBefore)
             {
