@@ -219,7 +219,7 @@ struct EditorWindowTest : XServerTest
         auto last = capture();
         auto stillSince = juce::Time::getMillisecondCounter();
 
-        return GuiTestSupport::pumpMessagesUntil (
+        return pumpUntil (
             [&]
             {
                 auto now = capture();

@@ -119,7 +119,7 @@ void XTestInput::moveTo (juce::Point<int> screenPosition)
         return;
 
     XTestFakeMotionEvent (asDisplay (display), -1, screenPosition.x, screenPosition.y, CurrentTime);
-    XFlush (asDisplay (display));
+    XSync (asDisplay (display), False);
 }
 
 namespace
@@ -130,7 +130,7 @@ void sendButton (void* display, unsigned int button, bool press)
         return;
 
     XTestFakeButtonEvent (asDisplay (display), button, press ? True : False, CurrentTime);
-    XFlush (asDisplay (display));
+    XSync (asDisplay (display), False);
 }
 
 void sendKey (void* display, const char* keySymbolName, bool press)
@@ -144,7 +144,7 @@ void sendKey (void* display, const char* keySymbolName, bool press)
         return;
 
     XTestFakeKeyEvent (asDisplay (display), code, press ? True : False, CurrentTime);
-    XFlush (asDisplay (display));
+    XSync (asDisplay (display), False);
 }
 } // namespace
 

@@ -7,8 +7,11 @@
     the events reach whichever process owns the window under the pointer (a
     plug-in's own message thread too), and windows are read back with
     XGetImage. Windows are X window ids; positions are in pixels of the
-    screen or of the given window. It keeps its own connection to $DISPLAY and
-    puts the pointer back where it found it; one test thread. */
+    screen or of the given window. Each input has reached the X server when
+    its call returns; the receiving client may still hold it in its queue
+    (XServerTest's waits nudge it, see XClientWaker). It keeps its own
+    connection to $DISPLAY and puts the pointer back where it found it; one
+    test thread. */
 class XTestInput
 {
 public:
