@@ -52,3 +52,4 @@ set_target_properties(velmora_juce PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     C_VISIBILITY_PRESET hidden)
 include("${CMAKE_CURRENT_LIST_DIR}/VelmoraPluginClient.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/VelmoraJuceGuiExtra.cmake")

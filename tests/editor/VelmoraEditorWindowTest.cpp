@@ -46,7 +46,43 @@ struct DropTarget : juce::Component, juce::DragAndDropTarget
     juce::var description;
     juce::Component* source = nullptr;
 };
+
+/** A window that counts the pointer's arrivals. */
+struct PointerWatcher : juce::Component
+{
+    void mouseEnter (const juce::MouseEvent&) override { ++entries; }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
+
+    int entries = 0;
+};
 } // namespace
+
+// What every test here that moves the pointer or clicks relies on: an input
+// that the X server sent while this process waited for a reply is read into
+// Xlib's queue with the reply, and nothing more comes for the window. The
+// waits still see it arrive.
+TEST_F (VelmoraEditorWindow, AMoveReadIntoTheQueueWithAReplyReachesTheWindowDuringAWait)
+{
+    XTestInput input;
+    ASSERT_TRUE (input.isAvailable()) << "the X server has no XTest extension";
+
+    PointerWatcher watcher;
+    watcher.setBounds (60, 60, 300, 200);
+    watcher.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    watcher.setVisible (true);
+    const auto window = (unsigned long) (juce::pointer_sized_uint) watcher.getPeer()->getNativeHandle();
+    input.moveTo ({ 500, 500 });
+    ASSERT_TRUE (waitFor ([&] { return input.findWindowOfWidth (window, 300) == window; }));
+    // The first paint and its answers from the X server are over.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    const auto entriesBefore = watcher.entries;
+
+    input.moveTo (input.toScreen (window, { 150, 100 }));
+    // A pointer query: its reply comes after the move's events.
+    juce::Desktop::getMousePosition();
+
+    EXPECT_TRUE (waitFor ([&] { return watcher.entries > entriesBefore; }));
+}
 
 TEST_F (VelmoraEditorWindow, ShowsTheSkinsRootPanelInBothThemesAndWritesSnapshots)
 {

@@ -1,5 +1,7 @@
 #include "plugin/BundleFixture.h"
+#include "plugin/BundleWindowKit.h"
 #include "support/XServerTest.h"
+#include "support/XWindowEvents.h"
 
 namespace BundleEditorTest
 {
@@ -57,4 +59,28 @@ TEST_F (BundleEditor, UnloadingWhileASkinLoadsNeitherHangsNorDeadlocks)
     }
 }
 
+// The host's side of the embedding hears of every move or resize of the
+// bundle's window and answers in a message of its own. A host may delete its
+// window before that message runs: the message then must not touch what the
+// window was (the sanitizers' build reports a use of freed memory in the
+// turn of the loop after the deletion if it does).
+TEST_F (BundleEditor, AHostWindowDeletedRightAfterThePluginWindowResizedLeavesNoMessageToFreedMemory)
+{
+    auto plugin = loadBuiltBundle();
+    ASSERT_NE (plugin, nullptr);
+    XTestInput input;
+    ASSERT_TRUE (input.isAvailable()) << "the X server has no XTest extension";
+    auto window = std::make_unique<BundleWindowKit::BundleWindow> (*plugin);
+    const auto pluginWindow = window->findPluginWindow (input);
+    ASSERT_NE (pluginWindow, 0u);
+
+    const auto area = input.getWindowArea (pluginWindow);
+    resizeWindowAndHandleXEventsNow (pluginWindow, area.getWidth(), area.getHeight() + 1);
+    window.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    // The host goes on with the plug-in.
+    window = std::make_unique<BundleWindowKit::BundleWindow> (*plugin);
+    EXPECT_NE (window->findPluginWindow (input), 0u);
+}
 } // namespace BundleEditorTest

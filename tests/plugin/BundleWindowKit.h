@@ -71,7 +71,9 @@ struct BundleWindow
         editor->setVisible (true);
     }
 
-    /** The bundle's own window inside the host's. */
+    /** The bundle's own window inside the host's, once the bundle made it:
+        the host's window holds the window it embeds the bundle's in, of the
+        same width. */
     unsigned long findPluginWindow (XTestInput& input)
     {
         unsigned long found = 0;
@@ -82,7 +84,7 @@ struct BundleWindow
                 found =
                     peer != nullptr
                         ? input.findWindowOfWidth ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(),
-                                                   ProductEditorPoints::editorArea.getWidth())
+                                                   ProductEditorPoints::editorArea.getWidth(), 2)
                         : 0;
                 return found != 0;
             });
@@ -219,7 +221,7 @@ struct EditorWindowTest : XServerTest
         auto last = capture();
         auto stillSince = juce::Time::getMillisecondCounter();
 
-        return GuiTestSupport::pumpMessagesUntil (
+        return pumpUntil (
             [&]
             {
                 auto now = capture();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/support/GuiTestSupport.h"
+#include "support/XClientWaker.h"
 #include "support/XErrorHandler.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +40,23 @@ public:
     /** Runs the message loop until the condition holds, at most ten seconds:
         windows answer through the X server, a loaded bundle on its own
         message thread. */
-    static bool waitFor (const std::function<bool()>& condition)
+    static bool waitFor (const std::function<bool()>& condition) { return pumpUntil (condition, 10000); }
+
+    /** Runs the message loop until the condition holds or the time is up.
+        Each turn nudges every X client on the display first: input that the
+        X server delivered may wait in a client's queue until it hears from
+        the server again (see XClientWaker). */
+    static bool pumpUntil (const std::function<bool()>& condition, int maximumMilliseconds)
     {
-        return GuiTestSupport::pumpMessagesUntil (condition, 10000);
+        static XClientWaker waker;
+
+        return GuiTestSupport::pumpMessagesUntil (
+            [&]
+            {
+                waker.wake();
+                return condition();
+            },
+            maximumMilliseconds);
     }
 
 protected:

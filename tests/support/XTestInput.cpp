@@ -1,5 +1,7 @@
 #include "support/XTestInput.h"
 
+#include <algorithm>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -61,7 +63,7 @@ XTestInput::~XTestInput()
     XCloseDisplay (asDisplay (display));
 }
 
-unsigned long XTestInput::findWindowOfWidth (unsigned long window, int widthPx) const
+unsigned long XTestInput::findWindowOfWidth (unsigned long window, int widthPx, int levelsBelow) const
 {
     if (display == nullptr || window == 0)
         return 0;
@@ -73,13 +75,13 @@ unsigned long XTestInput::findWindowOfWidth (unsigned long window, int widthPx) 
     if (XQueryTree (asDisplay (display), window, &root, &parent, &children, &count) != 0)
     {
         for (unsigned int index = 0; index < count && found == 0; ++index)
-            found = findWindowOfWidth (children[index], widthPx);
+            found = findWindowOfWidth (children[index], widthPx, std::max (0, levelsBelow - 1));
 
         if (children != nullptr)
             XFree (children);
     }
 
-    if (found != 0)
+    if (found != 0 || levelsBelow > 0)
         return found;
 
     XWindowAttributes attributes {};
@@ -119,7 +121,7 @@ void XTestInput::moveTo (juce::Point<int> screenPosition)
         return;
 
     XTestFakeMotionEvent (asDisplay (display), -1, screenPosition.x, screenPosition.y, CurrentTime);
-    XFlush (asDisplay (display));
+    XSync (asDisplay (display), False);
 }
 
 namespace
@@ -130,7 +132,7 @@ void sendButton (void* display, unsigned int button, bool press)
         return;
 
     XTestFakeButtonEvent (asDisplay (display), button, press ? True : False, CurrentTime);
-    XFlush (asDisplay (display));
+    XSync (asDisplay (display), False);
 }
 
 void sendKey (void* display, const char* keySymbolName, bool press)
@@ -144,7 +146,7 @@ void sendKey (void* display, const char* keySymbolName, bool press)
         return;
 
     XTestFakeKeyEvent (asDisplay (display), code, press ? True : False, CurrentTime);
-    XFlush (asDisplay (display));
+    XSync (asDisplay (display), False);
 }
 } // namespace
 

@@ -7,8 +7,11 @@
     the events reach whichever process owns the window under the pointer (a
     plug-in's own message thread too), and windows are read back with
     XGetImage. Windows are X window ids; positions are in pixels of the
-    screen or of the given window. It keeps its own connection to $DISPLAY and
-    puts the pointer back where it found it; one test thread. */
+    screen or of the given window. Each input has reached the X server when
+    its call returns; the receiving client may still hold it in its queue
+    (XServerTest's waits nudge it, see XClientWaker). It keeps its own
+    connection to $DISPLAY and puts the pointer back where it found it; one
+    test thread. */
 class XTestInput
 {
 public:
@@ -18,10 +21,11 @@ public:
     /** False without a display or without the XTest extension. */
     bool isAvailable() const noexcept { return display != nullptr; }
 
-    /** The deepest viewable window in the tree under window (itself
-        included) of the given width; 0 for none. A host embeds a plug-in's
-        window in windows of its own: this finds the plug-in's. */
-    unsigned long findWindowOfWidth (unsigned long window, int widthPx) const;
+    /** The deepest viewable window of the given width in the tree under
+        window, at least levelsBelow levels below it (0: itself included); 0
+        for none. A host embeds a plug-in's window in windows of its own of
+        the same width: this finds the plug-in's once it is there. */
+    unsigned long findWindowOfWidth (unsigned long window, int widthPx, int levelsBelow = 0) const;
     /** The window's size; empty for an unknown window. */
     juce::Rectangle<int> getWindowArea (unsigned long window) const;
     /** A point of the window on the screen. */
