@@ -2,6 +2,7 @@
 #include "plugin/HostileInputFixtures.h"
 #include "plugin/Vst3Component.h"
 #include "support/SignalAnalysis.h"
+#include "tools/hostkit/DirectProcessCall.h"
 
 #include <limits>
 
@@ -105,6 +106,28 @@ TEST (BundleProcessSetup, AHostPlayingAtARefusedRateHearsSilenceUntilASetUpAtAPl
         plugin->prepare (48000.0, blockSize, false);
         EXPECT_NEAR (pitchOfANote (*plugin, 48000.0), 440.0, 1.0e-3);
     }
+}
+
+TEST (BundleProcessSetup, ABlockLongerThanTheSetUpOneIsRefusedInSilence)
+{
+    // A host that sets up for blocks of 512 and then passes 4096 samples:
+    // the plug-in would render past the buffers made for 512.
+    auto plugin = loadBuiltBundle (48000.0, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepare (48000.0, blockSize, false);
+    ASSERT_TRUE (setParameterThroughState (*plugin, "Play Mode", "External"));
+    const auto note = juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100);
+
+    auto tooLong = DirectProcessCall::create (*plugin, 8 * blockSize);
+    ASSERT_NE (tooLong, nullptr);
+    EXPECT_FALSE (tooLong->process (note));
+    EXPECT_EQ (tooLong->getOutputPeak(), 0.0f);
+
+    // The instrument goes on at the block size it was set up for.
+    auto fitting = DirectProcessCall::create (*plugin, blockSize);
+    ASSERT_NE (fitting, nullptr);
+    EXPECT_TRUE (fitting->process (note));
+    EXPECT_GT (fitting->getOutputPeak(), 0.01f);
 }
 
 } // namespace BundleProcessSetupTest

@@ -206,3 +206,12 @@ std::vector<std::pair<std::uint32_t, double>> DirectProcessCall::getReportedChan
         changes.emplace_back (call->reported.queues[(size_t) i].id, call->reported.queues[(size_t) i].lastValue);
     return changes;
 }
+
+float DirectProcessCall::getOutputPeak() const
+{
+    float peak = 0.0f;
+    for (const auto* side : { &call->left, &call->right })
+        for (const auto sample : *side)
+            peak = std::max (peak, std::abs (sample));
+    return peak;
+}

@@ -31,6 +31,9 @@ public:
         (or the event is of another kind). */
     bool process (const std::optional<juce::MidiMessage>& event = std::nullopt);
 
+    /** The largest magnitude of the last call's output, on either side. */
+    float getOutputPeak() const;
+
     /** The parameters the last call reported, each with the last value it gave. */
     std::vector<std::pair<std::uint32_t, double>> getReportedChanges() const;
 
