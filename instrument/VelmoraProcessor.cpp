@@ -118,6 +118,12 @@ void VelmoraProcessor::parameterChanged (Parameter* parameter)
         default: break;
     }
 
+    // Texts (the preset's and the current items' names) never reach the
+    // engine; a rename (automation marking the preset edited) would only hold
+    // the core lock against the audio thread while the text is parsed.
+    if (dynamic_cast<const StringParameter*> (parameter) != nullptr)
+        return;
+
     const juce::ScopedLock lock (plugin.getCoreLock());
     coreAdapter->parameterChanged (parameter);
 }
