@@ -1,12 +1,10 @@
 #include "plugin/BundleFixture.h"
 #include "plugin/Vst3Component.h"
 
-#include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstmessage.h>
 
 #include <atomic>
-#include <dlfcn.h>
 #include <thread>
 
 namespace BundleControllerConnectionTest
@@ -66,18 +64,6 @@ struct HoldingComponentHandler final : Steinberg::Vst::IComponentHandler
     juce::WaitableEvent entered, released;
 };
 
-Steinberg::IPluginFactory* bundleFactory()
-{
-    auto* library =
-        ::dlopen (HostedPlugin::getBundleLibrary (builtBundle()).getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr)
-        return nullptr;
-
-    using GetFactory = Steinberg::IPluginFactory* (*) ();
-    auto getFactory = reinterpret_cast<GetFactory> (::dlsym (library, "GetPluginFactory"));
-    return getFactory != nullptr ? getFactory() : nullptr;
-}
-
 /** A second edit controller of the component, made and initialised as a
     host makes one, not yet connected. */
 Steinberg::IPtr<Steinberg::Vst::IEditController> createController (Steinberg::IPluginFactory& factory,
@@ -114,7 +100,8 @@ TEST (BundleControllerConnection, AControllerConnectsOnlyBetweenTwoCallsOfThePlu
     ASSERT_NE (component, nullptr);
     auto processor = findAudioProcessor (plugin->getInstance());
     ASSERT_NE (processor, nullptr);
-    auto* factory = bundleFactory();
+    const Vst3Factory library (HostedPlugin::getBundleLibrary (builtBundle()));
+    auto* factory = library.get();
     ASSERT_NE (factory, nullptr);
 
     // A controller whose handler the plug-in's message thread calls when the

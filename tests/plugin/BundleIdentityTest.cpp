@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstring>
-#include <dlfcn.h>
 #include <map>
 
 namespace BundleIdentityTest
@@ -119,13 +118,8 @@ TEST (Bundle, ClassIdsFollowTheMakerAndPluginCodes)
     auto plugin = loadBuiltBundle();
     ASSERT_NE (plugin, nullptr);
 
-    auto* library =
-        ::dlopen (HostedPlugin::getBundleLibrary (builtBundle()).getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE (library, nullptr) << ::dlerror();
-    using GetFactory = Steinberg::IPluginFactory* (*) ();
-    auto getFactory = reinterpret_cast<GetFactory> (::dlsym (library, "GetPluginFactory"));
-    ASSERT_NE (getFactory, nullptr);
-    auto* factory = getFactory();
+    const Vst3Factory library (HostedPlugin::getBundleLibrary (builtBundle()));
+    auto* factory = library.get();
     ASSERT_NE (factory, nullptr);
 
     std::map<std::string, ClassId> classes;
@@ -137,7 +131,6 @@ TEST (Bundle, ClassIdsFollowTheMakerAndPluginCodes)
         std::memcpy (id.data(), info.cid, id.size());
         classes[info.category] = id;
     }
-    factory->release();
 
     EXPECT_EQ (classes.size(), 2u);
     EXPECT_EQ (classes[kVstAudioEffectClass], component);
@@ -149,8 +142,6 @@ TEST (Bundle, ClassIdsFollowTheMakerAndPluginCodes)
     ClassId namedId {};
     std::memcpy (namedId.data(), named, namedId.size());
     EXPECT_EQ (namedId, controller);
-
-    ::dlclose (library);
 }
 
 } // namespace BundleIdentityTest

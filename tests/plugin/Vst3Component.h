@@ -2,8 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+
+#include <dlfcn.h>
 
 /** The VST3 component behind a hosted instance, for the tests that talk to it
     directly as a host would; null when the instance is not a VST3 plug-in. */
@@ -36,3 +39,37 @@ inline Steinberg::Vst::ProcessSetup realtimeProcessSetup (double sampleRateHz, i
     setup.sampleRate = sampleRateHz;
     return setup;
 }
+
+/** The VST3 factory of a plug-in library, for tests that make the plug-in's
+    classes themselves; the library stays open, and the factory held, while
+    this lives. Load the bundle through the host first, so that the module is
+    entered as hosts enter it. get() is null when the library or its factory
+    cannot be had. */
+class Vst3Factory
+{
+public:
+    explicit Vst3Factory (const juce::File& library)
+        : handle (::dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL))
+    {
+        using GetFactory = Steinberg::IPluginFactory* (*) ();
+        if (handle != nullptr)
+            if (auto getFactory = reinterpret_cast<GetFactory> (::dlsym (handle, "GetPluginFactory")))
+                factory = getFactory();
+    }
+
+    ~Vst3Factory()
+    {
+        if (factory != nullptr)
+            factory->release();
+        if (handle != nullptr)
+            ::dlclose (handle);
+    }
+
+    Steinberg::IPluginFactory* get() const noexcept { return factory; }
+
+private:
+    void* handle = nullptr;
+    Steinberg::IPluginFactory* factory = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (Vst3Factory)
+};
