@@ -32,7 +32,13 @@ LockFunction realLock() noexcept
 
     if (function == nullptr)
     {
-        function = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+        // Under ThreadSanitizer this file's definition hides its interceptor
+        // and the next one is the C library's: a lock taken there would be
+        // unseen by it, and what the mutex guards would show as races.
+        function = reinterpret_cast<LockFunction> (dlsym (RTLD_DEFAULT, "__interceptor_pthread_mutex_lock"));
+
+        if (function == nullptr)
+            function = reinterpret_cast<LockFunction> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
         realLockFunction.store (function);
     }
 
