@@ -1,12 +1,13 @@
-# velmora_mend_juce_module(<module> FILE <file in the module> PATCH <patch>
+# velmora_mend_juce_module(<module> FILE <file in the module>... PATCH <patch>
 #     FOLDER <folder name in the build folder> REQUIRED_SOURCE <source in the module>
 #     [SOURCES_TARGET <target>] [EXCLUDE <other file names>...]
 #     [COPY_VARIABLE <var>] [STAGING_VARIABLE <var>])
 #
-# Mends one file of a JUCE module without touching the installed JUCE: at
-# configure time the module is copied to <build>/<FOLDER>/<module>, FILE is
-# patched aside (its CRLF line ends made LF, as the patch has them) and copied
-# in only when it differs from the last configure's, and the module target's
+# Mends files of a JUCE module without touching the installed JUCE: at
+# configure time the module is copied to <build>/<FOLDER>/<module>, each FILE
+# is patched aside (its CRLF line ends made LF, as the patch has them; one
+# patch may mend several) and copied in only when it differs from the last
+# configure's, and the module target's
 # sources point at the copy. file(COPY) keeps the timestamps, so an unchanged
 # module rebuilds nothing. The sources are those of SOURCES_TARGET, the
 # module's own target unless named. Configuring stops unless JUCE is 7.0.5, the patch
@@ -16,8 +17,8 @@
 # folders.
 
 function(velmora_mend_juce_module module_target)
-    cmake_parse_arguments(mend "" "FILE;PATCH;FOLDER;REQUIRED_SOURCE;SOURCES_TARGET;COPY_VARIABLE;STAGING_VARIABLE"
-        "EXCLUDE" ${ARGN})
+    cmake_parse_arguments(mend "" "PATCH;FOLDER;REQUIRED_SOURCE;SOURCES_TARGET;COPY_VARIABLE;STAGING_VARIABLE"
+        "FILE;EXCLUDE" ${ARGN})
     if(NOT mend_SOURCES_TARGET)
         set(mend_SOURCES_TARGET ${module_target})
     endif()
@@ -39,17 +40,22 @@ function(velmora_mend_juce_module module_target)
     set(copy "${CMAKE_BINARY_DIR}/${mend_FOLDER}/${module_target}")
     set(staging "${CMAKE_BINARY_DIR}/${mend_FOLDER}-staging")
 
-    get_filename_component(mended_name "${mend_FILE}" NAME)
-    set(copy_arguments PATTERN "${mended_name}" EXCLUDE)
+    set(copy_arguments "")
+    foreach(mended IN LISTS mend_FILE)
+        get_filename_component(mended_name "${mended}" NAME)
+        list(APPEND copy_arguments PATTERN "${mended_name}" EXCLUDE)
+    endforeach()
     foreach(excluded IN LISTS mend_EXCLUDE)
         list(APPEND copy_arguments PATTERN "${excluded}" EXCLUDE)
     endforeach()
     file(COPY "${original}" DESTINATION "${CMAKE_BINARY_DIR}/${mend_FOLDER}" ${copy_arguments})
 
     file(REMOVE_RECURSE "${staging}")
-    file(READ "${original}/${mend_FILE}" text)
-    string(REPLACE "\r\n" "\n" text "${text}")
-    file(WRITE "${staging}/${mend_FILE}" "${text}")
+    foreach(mended IN LISTS mend_FILE)
+        file(READ "${original}/${mended}" text)
+        string(REPLACE "\r\n" "\n" text "${text}")
+        file(WRITE "${staging}/${mended}" "${text}")
+    endforeach()
 
     execute_process(
         COMMAND "${VELMORA_PATCH_PROGRAM}" --batch --forward --fuzz=0 --no-backup-if-mismatch -p1
@@ -60,10 +66,12 @@ function(velmora_mend_juce_module module_target)
         ERROR_VARIABLE patch_output)
 
     if(NOT patch_result EQUAL 0)
-        message(FATAL_ERROR "${mend_PATCH} does not apply to ${original}/${mend_FILE}:\n${patch_output}")
+        message(FATAL_ERROR "${mend_PATCH} does not apply to ${original}:\n${patch_output}")
     endif()
 
-    file(COPY_FILE "${staging}/${mend_FILE}" "${copy}/${mend_FILE}" ONLY_IF_DIFFERENT)
+    foreach(mended IN LISTS mend_FILE)
+        file(COPY_FILE "${staging}/${mended}" "${copy}/${mended}" ONLY_IF_DIFFERENT)
+    endforeach()
 
     get_target_property(sources ${mend_SOURCES_TARGET} INTERFACE_SOURCES)
     set(patched_sources "")

@@ -13,8 +13,13 @@
 # framework/host/ProcessSetupCheck.h, which it includes from the source
 # tree), and its process call refuses, in silence, a block longer than the
 # one it was set up for, which would be written past the wrapper's buffers
-# (a host's mistake that damaged the heap). The hosting headers that the tools and tests also compile stay as
-# they are.
+# (a host's mistake that damaged the heap). On Linux, where the plug-in runs
+# a message thread of its own, no call of the host's waits for that thread
+# while it calls the host: the patch also mends utility/juce_LinuxMessageThread.h
+# so that the thread dispatches in the plug-in's message role
+# (framework/threads/MessageRole.h), which the wrapper gives up around every
+# call into the host. The hosting headers that the tools and tests also
+# compile stay as they are.
 #
 # At configure time the juce_audio_plugin_client module is copied into the
 # build folder, the patch is applied to the copy's wrapper, and the plug-in
@@ -27,7 +32,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/VelmoraMendJuceModule.cmake")
 # too, and written below.
 set(velmora_module_headers "utility/juce_IncludeModuleHeaders.h")
 velmora_mend_juce_module(juce_audio_plugin_client
-    FILE "VST3/juce_VST3_Wrapper.cpp"
+    FILE "VST3/juce_VST3_Wrapper.cpp" "utility/juce_LinuxMessageThread.h"
     PATCH "${CMAKE_CURRENT_LIST_DIR}/patches/juce_VST3_Wrapper.patch"
     FOLDER juce-client
     SOURCES_TARGET juce_audio_plugin_client_VST3

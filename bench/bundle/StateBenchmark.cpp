@@ -11,7 +11,7 @@
 //
 // Instructions per call, independent of the machine's load:
 //   valgrind --tool=callgrind --toggle-collect='*PluginStateCodec::getStateInformation*' \
-//       --toggle-collect='*PluginStateCodec::takeRestoredCopy*' \
+//       --toggle-collect='*PluginStateCodec::takeHostsCopy*' \
 //       bench/velmora_bundle_bench --benchmark_filter=state --benchmark_min_time=0.05
 // then each function's inclusive cost over its number of calls
 // (callgrind_annotate --inclusive=yes --tree=caller).

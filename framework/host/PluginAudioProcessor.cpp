@@ -2,6 +2,7 @@
 
 #include "framework/host/AudioProcessorEditorWrapper.h"
 #include "framework/parameters/ParameterTextConversion.h"
+#include "framework/threads/MessageRole.h"
 #include "framework/threads/ThreadRole.h"
 
 #include <limits>
@@ -103,21 +104,18 @@ bool PluginAudioProcessor::acceptsProcessSetup (double sampleRateHz, int maximum
     return BasePlugin::acceptsProcessSetup (sampleRateHz, maximumBlockSize);
 }
 
+int PluginAudioProcessor::getCurrentLatencySamples() const noexcept
+{
+    return juce::jmax (0, plugin->getLatencySamples());
+}
+
 void PluginAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    // A host reads the latency once, right after it prepared the plug-in, so
-    // prepare hands it over at once; JUCE tells the host's listeners from
-    // inside that call, which must not meet the message thread doing the
-    // same, hence the lock, as for the state calls. Inside the audio
-    // callback (a host preparing there) nothing may wait: the plug-in base
-    // leaves the latency to the message thread then.
-    if (ThreadRole::isAudioThread())
-    {
-        plugin->handlePrepareToPlay (sampleRate, maximumBlockSize);
-        return;
-    }
-
-    const juce::MessageManagerLock messageThreadLock;
+    // Nothing here waits for the message thread: a host that prepares while
+    // its own callbacks wait for it would wait forever. The latency found
+    // here is asked of getCurrentLatencySamples at once, and the plug-in base
+    // hands it to JUCE (which tells the host's listeners) on the message
+    // thread.
     plugin->handlePrepareToPlay (sampleRate, maximumBlockSize);
 }
 
@@ -154,13 +152,13 @@ const juce::String PluginAudioProcessor::getProgramName (int)
 
 void PluginAudioProcessor::getStateInformation (juce::MemoryBlock& block)
 {
-    const juce::MessageManagerLock messageThreadLock;
+    const MessageRole::ScopedTake messageRole;
     plugin->getStateCodec().getStateInformation (block);
 }
 
 void PluginAudioProcessor::setStateInformation (const void* data, int size)
 {
-    const juce::MessageManagerLock messageThreadLock;
+    const MessageRole::ScopedTake messageRole;
     plugin->getStateCodec().setStateInformation (data, size);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/host/LatencyQuery.h"
 #include "framework/host/ProcessSetupCheck.h"
 #include "framework/plugin/BasePlugin.h"
 
@@ -12,10 +13,15 @@
     parameter manager's groups, and forwards audio, state, latency, bus and
     program calls to it. It keeps no state of its own.
 
-    Construction, destruction, the state calls and prepareToPlay (outside
-    the audio callback) run holding the message-manager lock, since hosts
-    on this platform make them from a thread of their own. */
-class PluginAudioProcessor : public juce::AudioProcessor, public ProcessSetupCheck
+    Hosts on this platform make their calls from threads of their own.
+    Construction and destruction run holding the message-manager lock; the
+    state calls hold the message thread's role (MessageRole), which the
+    message thread gives up while it calls into the host, so that a host
+    whose callbacks wait for its own threads cannot wait on them in turn.
+    prepareToPlay waits for neither: the latency it finds is the one the
+    wrapper tells the host (LatencyQuery) when it returns, and the host's
+    listeners hear of it from the message thread. */
+class PluginAudioProcessor : public juce::AudioProcessor, public ProcessSetupCheck, public LatencyQuery
 {
 public:
     using BusesProperties = juce::AudioProcessor::BusesProperties;
@@ -38,6 +44,8 @@ public:
     const juce::String getName() const override;
     /** BasePlugin::acceptsProcessSetup, for the VST3 wrapper's set-up. */
     bool acceptsProcessSetup (double sampleRateHz, int maximumBlockSize) const noexcept override;
+    /** BasePlugin::getLatencySamples, for the VST3 wrapper's latency query. */
+    int getCurrentLatencySamples() const noexcept override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
     using juce::AudioProcessor::processBlock;

@@ -98,7 +98,7 @@ void BasePlugin::startUp()
 
     // A host that opens a project finds the plug-in as it started and gives
     // it the project's state; neither is a change of the user's.
-    stateCodec.takeRestoredCopy();
+    stateCodec.takeHostsCopy();
 }
 
 void BasePlugin::removeStaleTemporaryFiles()
@@ -208,5 +208,5 @@ void BasePlugin::tellHostOfChanges()
                                     .withLatencyChanged (true)
                                     .withParameterInfoChanged (true)
                                     .withProgramChanged (true)
-                                    .withNonParameterStateChanged (stateCodec.hasChangedSinceRestore()));
+                                    .withNonParameterStateChanged (stateCodec.hasChangedSinceHostsCopy()));
 }

@@ -36,8 +36,10 @@
     component and the core lock.
 
     Threads: construction, the two start-up steps, state calls and shutdown run
-    on the message thread (the adapter holds the message-manager lock where the
-    host calls from its own thread); debug builds assert it. Host slot writes
+    on the message thread (where the host calls from its own thread, the
+    adapter holds the message-manager lock for construction and shutdown and
+    the message thread's role, MessageRole, for the state calls); debug
+    builds assert it. Host slot writes
     may come from any thread, the audio thread included: the parameter's
     synchronous listeners (this plug-in's parameterChanged, and through the
     product the core) run at once on that thread, its asynchronous ones later
@@ -49,13 +51,14 @@
     host's own automation is, and JUCE's VST3 client holds its processing
     lock around the whole block.
 
-    Latency: the adapter learns getLatencySamples after every prepare and
-    after a change of quality or of a parameter that affects it, on the
-    message thread or a thread holding its lock, since JUCE's VST3 client
-    tells the host's listeners from inside that call. The adapter prepares
-    under that lock, so the latency is the host's when prepare returns;
-    inside the audio callback it is left to the message thread (see
-    reportLatency). */
+    Latency: getLatencySamples is the figure the host reads (the adapter
+    answers JUCE's VST3 wrapper with it, LatencyQuery), so it is the new one
+    as soon as a prepare returns. The adapter's own figure, which JUCE's VST3
+    client passes on to the host's listeners from inside the call that sets
+    it, is set on the message thread only: after a change of quality or of a
+    parameter that affects it made there, at once; after a prepare, or a
+    change made on another thread, by the parameter manager's timer (see
+    reportLatency). A prepare never calls the host. */
 class BasePlugin : public Parameter::Listener, public SoftwareDesignation
 {
 public:
@@ -155,7 +158,7 @@ public:
     /** Tells the host that what it shows of the plug-in and the project may
         have changed: latency, parameter information and program, and, once
         the state differs from the one the host restored
-        (PluginStateCodec::hasChangedSinceRestore), that the project changed
+        (PluginStateCodec::hasChangedSinceHostsCopy), that the project changed
         (JUCE's VST3 wrapper marks it dirty). Calls made before the message
         loop comes round are told once, so a stroke over many steps costs
         one notice. Message thread, never the audio thread (it posts a
@@ -226,10 +229,9 @@ private:
     void assignHostSlots (const juce::SparseSet<int>& ranges);
     void selectProcessingQuality();
     // Hands getLatencySamples to the adapter: at once on the message thread
-    // or under its lock (the adapter's prepare); inside the audio callback,
-    // or on another thread without the lock, it raises a flag, and the
-    // parameter manager's timer hands it over on the message thread
-    // (dispatchPendingLatencyReport) within
+    // (or a thread in its role); inside the audio callback, or on another
+    // thread, it raises a flag, and the parameter manager's timer hands it
+    // over on the message thread (dispatchPendingLatencyReport) within
     // ParameterManager::deferredNotificationIntervalMs. Posts nothing.
     void reportLatency();
     void removeStaleTemporaryFiles();

@@ -126,7 +126,12 @@ void BasePlugin::handlePrepareToPlay (double sampleRate, int blockSize)
 
     prepareToPlay (rateChanged, blockSize != oldBlockSize);
     setupRefused.store (false);
-    reportLatency();
+
+    // The host reads the new figure through the adapter as soon as this
+    // returns; telling its listeners is left to the message thread even when
+    // this is it, since a host that prepares from its UI thread with its
+    // plug-in lock held would be called back under that lock.
+    latencyReportPending.store (true);
 }
 
 void BasePlugin::reportLatency()

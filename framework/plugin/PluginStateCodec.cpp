@@ -10,6 +10,7 @@
 
 PluginStateCodec::PluginStateCodec (BasePlugin& owner) : plugin (owner)
 {
+    editorStateDelivery.callback = [this] { applyPendingEditorState(); };
 }
 
 void PluginStateCodec::logRefusal (const juce::String& what, const juce::Result& refusal) const
@@ -84,7 +85,9 @@ std::unique_ptr<juce::XmlElement> PluginStateCodec::getStateXml (bool asUserDefa
 
     state->addChildElement (plugin.getMidiControlMap().createXml().release());
 
-    if (auto* editor = plugin.getEditorComponent())
+    if (pendingEditorState != nullptr)
+        state->addChildElement (new juce::XmlElement (*pendingEditorState));
+    else if (auto* editor = plugin.getEditorComponent())
         state->addChildElement (editor->createStateXml (asUserDefault).release());
 
     return state;
@@ -125,11 +128,49 @@ void PluginStateCodec::setStateXml (const juce::XmlElement* element)
             break;
         }
 
-    if (auto* editor = plugin.getEditorComponent())
-        if (auto* editorState = findChildIgnoringCase (*element, PluginEditorInterface::getStateTagName()))
-            editor->restoreStateXml (editorState);
+    if (auto* editorState = findChildIgnoringCase (*element, PluginEditorInterface::getStateTagName()))
+        restoreEditorState (*editorState);
 
     plugin.stateApplied();
+}
+
+void PluginStateCodec::restoreEditorState (const juce::XmlElement& editorState)
+{
+    auto* editor = plugin.getEditorComponent();
+    if (editor == nullptr)
+        return;
+
+    // The editor's components are the message thread's own, which JUCE
+    // insists on: a host's thread in the message thread's role hands this
+    // part over instead of waiting for that thread.
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+    {
+        pendingEditorState.reset();
+        editor->restoreStateXml (&editorState);
+        return;
+    }
+
+    pendingEditorState = std::make_unique<juce::XmlElement> (editorState);
+    hostsCopyHoldsPendingEditorState = false;
+    editorStateDelivery.notify();
+}
+
+void PluginStateCodec::applyPendingEditorState()
+{
+    ThreadRole::assertMessageThread();
+
+    auto editorState = std::move (pendingEditorState);
+    if (editorState == nullptr)
+        return;
+
+    if (auto* editor = plugin.getEditorComponent())
+        editor->restoreStateXml (editorState.get());
+
+    // The host's copy held the part as it gave it, and the editor writes
+    // what it made of it, which need not be the same text: that is no change
+    // of the user's.
+    if (std::exchange (hostsCopyHoldsPendingEditorState, false))
+        takeHostsCopy();
 }
 
 //==============================================================================
@@ -166,7 +207,7 @@ void PluginStateCodec::setStateInformation (const void* data, int size)
             // What the plug-in made of the block, which an older layout's
             // block is not byte for byte.
             if (isValidStateElement (state.get(), "PluginState"))
-                takeRestoredCopy();
+                takeHostsCopy();
         }
         else
         {
@@ -187,21 +228,27 @@ juce::MemoryBlock PluginStateCodec::getStateBlock()
     return block;
 }
 
-bool PluginStateCodec::hasChangedSinceRestore()
+bool PluginStateCodec::hasChangedSinceHostsCopy()
 {
     ThreadRole::assertMessageThread();
 
-    if (! changedSinceRestore)
-        changedSinceRestore = contentDigestOf (getStateBlock()) != restoredDigest;
+    if (! changedSinceHostsCopy)
+        changedSinceHostsCopy = contentDigestOf (getStateBlock()) != hostsCopyDigest;
 
-    return changedSinceRestore;
+    return changedSinceHostsCopy;
 }
 
-void PluginStateCodec::takeRestoredCopy()
+void PluginStateCodec::takeHostsCopy()
 {
     ThreadRole::assertMessageThread();
-    restoredDigest = contentDigestOf (getStateBlock());
-    changedSinceRestore = false;
+    keepAsHostsCopy (getStateBlock());
+}
+
+void PluginStateCodec::keepAsHostsCopy (const juce::MemoryBlock& block)
+{
+    hostsCopyDigest = contentDigestOf (block);
+    changedSinceHostsCopy = false;
+    hostsCopyHoldsPendingEditorState = pendingEditorState != nullptr;
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/content/AsyncNotification.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -27,8 +29,11 @@ class BasePlugin;
     the one older form today, the controller map's earlier tag, is read by the
     map itself.
 
-    Message thread (the adapter holds the message-manager lock when the host
-    calls from its own thread). */
+    Message thread: the adapter holds the message thread's role
+    (MessageRole) when the host calls from its own thread. There the
+    editor's part of a restored state, which works on components, waits for
+    the message thread: until it has applied it, the state a host reads
+    holds that part as the host gave it. */
 class PluginStateCodec
 {
 public:
@@ -38,7 +43,8 @@ public:
         flag only reaches the editor. */
     std::unique_ptr<juce::XmlElement> getStateXml (bool asUserDefault);
     /** Applies a "PluginState" element of this product part by part; a missing
-        part is skipped and nothing else is reset. Anything else is ignored. */
+        part is skipped and nothing else is reset. Anything else is ignored.
+        Off the message thread the editor's part is applied later, on it. */
     void setStateXml (const juce::XmlElement* element);
 
     /** The element exists, has the tag and names this product. */
@@ -52,18 +58,16 @@ public:
     void setStateInformation (const void* data, int size);
     int getSetStateCount() const noexcept { return setStateCount; }
 
-    /** Whether the state differs from the one the host's last block
-        restored to, or before any such block from the one the plug-in
-        started with (takeRestoredCopy). Once it differed it counts as
-        changed, without being built again, until the host restores a state:
-        the plug-in cannot know when the host saves its project (a host takes
-        the state for other reasons too), only that a state it restored is
-        its project's. Builds the state otherwise, so it is for the
-        occasional question, not for every edit. */
-    bool hasChangedSinceRestore();
-    /** The state as it stands becomes the restored one; the plug-in base
+    /** Whether the state differs from the host's copy: the one the host's
+        last block restored to, or before any such block the one the plug-in
+        started with (takeHostsCopy). Once it differed it counts as changed,
+        without being built again, until the host restores a state. Builds
+        the state otherwise, so it is for the occasional question, not for
+        every edit. */
+    bool hasChangedSinceHostsCopy();
+    /** The state as it stands becomes the host's copy; the plug-in base
         takes it once it has started. */
-    void takeRestoredCopy();
+    void takeHostsCopy();
 
     /** UserData / product name + ".ini", and + ".dump". */
     juce::File getUserDefaultStateFile() const;
@@ -93,12 +97,20 @@ private:
     void logRefusal (const juce::String& what, const juce::Result& refusal) const;
 
     juce::MemoryBlock getStateBlock();
+    void keepAsHostsCopy (const juce::MemoryBlock& block);
+    void restoreEditorState (const juce::XmlElement& editorState);
+    void applyPendingEditorState();
 
     BasePlugin& plugin;
     int setStateCount = 0;
-    // The restored state's digest: an instance keeps it, not a copy.
-    juce::String restoredDigest;
-    bool changedSinceRestore = false;
+    // The digest of the host's copy: an instance keeps it, not a copy.
+    juce::String hostsCopyDigest;
+    bool changedSinceHostsCopy = false;
+    // An editor's part restored off the message thread, until it applies it;
+    // and whether the host's copy held it as given.
+    std::unique_ptr<juce::XmlElement> pendingEditorState;
+    bool hostsCopyHoldsPendingEditorState = false;
+    AsyncNotification editorStateDelivery;
 
     JUCE_DECLARE_NON_COPYABLE (PluginStateCodec)
 };

@@ -1,5 +1,7 @@
 #include "framework/threads/ThreadRole.h"
 
+#include "framework/threads/MessageRole.h"
+
 #include <juce_events/juce_events.h>
 
 namespace
@@ -9,7 +11,7 @@ thread_local bool insideAudioCallback = false;
 
 bool ThreadRole::isMessageThread() noexcept
 {
-    return juce::MessageManager::existsAndIsLockedByCurrentThread();
+    return MessageRole::isHeldByThisThread() || juce::MessageManager::existsAndIsLockedByCurrentThread();
 }
 
 bool ThreadRole::isAudioThread() noexcept

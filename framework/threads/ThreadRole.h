@@ -5,10 +5,11 @@
 /** The role of the calling thread, for the checks that catch a method called
     on a thread its header does not allow.
 
-    The message thread is JUCE's message thread, or any thread while it holds
-    the message-manager lock: hosts on this platform call construction and the
-    state calls from a thread of their own, under that lock, which keeps the
-    message thread out meanwhile. The audio thread is whichever thread is
+    The message thread is JUCE's message thread, any thread while it holds
+    the message thread's role (MessageRole: hosts on this platform make the
+    state calls from a thread of their own, which takes the role and so keeps
+    the message thread out meanwhile), or any thread while it holds the
+    message-manager lock (construction and destruction). The audio thread is whichever thread is
     inside the plug-in's audio callback, which marks it for the callback's
     duration: a host may call back on different threads, and an offline render
     may even run on the message thread.
@@ -17,8 +18,8 @@
     The assertions check in debug builds and compile to nothing otherwise. */
 namespace ThreadRole
 {
-/** True on JUCE's message thread and on a thread that holds the
-    message-manager lock; false when there is no message manager. */
+/** True on JUCE's message thread and on a thread that holds the message
+    thread's role or the message-manager lock. */
 bool isMessageThread() noexcept;
 
 /** True while the calling thread is inside the audio callback. */

@@ -1,5 +1,6 @@
 #include "plugin/BundleFixture.h"
 #include "plugin/Vst3Component.h"
+#include "tools/hostkit/StateParameters.h"
 
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstmessage.h>
@@ -12,11 +13,12 @@ namespace BundleControllerConnectionTest
 
 // On Linux the plug-in runs its own message thread, which tells the edit
 // controllers listening to it of changes (latency, parameter information, a
-// changed project) while the host connects a new controller from its own
-// thread. A call that visited the controller's parameters while the host was
-// still adding them read freed memory and crashed the host now and then, as
-// an instance started. The controller now connects only between two calls
-// of that thread, as it already terminates.
+// changed project) while the host connects or terminates a controller from
+// its own thread. A call that visited the controller's parameters while the
+// host was still adding them read freed memory and crashed the host now and
+// then, as an instance started. The parameters are guarded, but the host's
+// thread never waits for the plug-in's message thread while that thread is
+// inside a call to the host: the host's callback may be waiting for it.
 
 namespace
 {
@@ -92,7 +94,7 @@ bool connect (Steinberg::Vst::IEditController& controller, Steinberg::Vst::IComp
 }
 } // namespace
 
-TEST (BundleControllerConnection, AControllerConnectsOnlyBetweenTwoCallsOfThePluginsMessageThread)
+TEST (BundleControllerConnection, AControllerConnectsAtOnceWhileThePluginsMessageThreadIsInsideACallToTheHost)
 {
     auto plugin = loadBuiltBundle (48000.0, 512);
     ASSERT_NE (plugin, nullptr);
@@ -116,25 +118,68 @@ TEST (BundleControllerConnection, AControllerConnectsOnlyBetweenTwoCallsOfThePlu
     ASSERT_EQ (processor->setupProcessing (setup), Steinberg::kResultTrue);
     ASSERT_TRUE (handler.entered.wait (10000)) << "the plug-in's message thread told the controller of the latency";
 
-    // While that thread is inside its call, another controller connects.
+    // While that thread is inside its call, another controller connects, and
+    // is whole when it has.
     auto connecting = createController (*factory, *component);
     ASSERT_NE (connecting, nullptr);
-    std::atomic<bool> connected { false }, connectedWell { false };
+    juce::WaitableEvent connected;
+    std::atomic<bool> connectedWell { false };
     std::thread host ([&]
     {
         connectedWell = connect (*connecting, *component);
-        connected = true;
+        connected.signal();
     });
 
-    juce::Thread::sleep (300);
-    EXPECT_FALSE (connected.load()) << "the controller connected while the plug-in's message thread was in a call";
-
+    EXPECT_TRUE (connected.wait (1000)) << "the connection waited for the plug-in's message thread";
     handler.released.signal();
     host.join();
     EXPECT_TRUE (connectedWell.load());
+    EXPECT_GT (connecting->getParameterCount(), 0);
+    EXPECT_EQ (connecting->getParameterCount(), listening->getParameterCount());
 
     connecting->terminate();
     listening->terminate();
+}
+
+TEST (BundleControllerConnection, ControllersComeAndGoWhileThePluginTellsThemOfChanges)
+{
+    // A restore that changes a setting the host does not automate makes the
+    // editor tell the host of changes, and each notice visits every connected
+    // controller's parameters on the plug-in's message thread, while the
+    // host's thread connects and terminates controllers. Under the
+    // sanitizers a visit of parameters being added or removed is a report.
+    auto plugin = loadBuiltBundle (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    auto* component = findComponent (plugin->getInstance());
+    ASSERT_NE (component, nullptr);
+    const Vst3Factory library (HostedPlugin::getBundleLibrary (builtBundle()));
+    auto* factory = library.get();
+    ASSERT_NE (factory, nullptr);
+
+    juce::MemoryBlock states[2];
+    plugin->getInstance().getStateInformation (states[0]);
+    ASSERT_TRUE (setParameterInState (*plugin, "Pitch Bend Range", "7").wasOk());
+    plugin->getInstance().getStateInformation (states[1]);
+
+    int connections = 0, incomplete = 0;
+    const auto end = juce::Time::getMillisecondCounter() + 1500;
+
+    for (int restore = 0; juce::Time::getMillisecondCounter() < end; ++restore)
+    {
+        const auto& state = states[restore % 2];
+        plugin->getInstance().setStateInformation (state.getData(), (int) state.getSize());
+
+        auto controller = createController (*factory, *component);
+        ASSERT_NE (controller, nullptr);
+        ASSERT_TRUE (connect (*controller, *component));
+        incomplete += controller->getParameterCount() > 0 ? 0 : 1;
+        ++connections;
+        juce::Thread::sleep (1);
+        controller->terminate();
+    }
+
+    EXPECT_GT (connections, 10);
+    EXPECT_EQ (incomplete, 0);
 }
 
 } // namespace BundleControllerConnectionTest

@@ -561,20 +561,20 @@ TEST (PluginAudioProcessor, AChangedStateMarksTheProjectOnceABurstAndARestoreDoe
     fixture.processor.removeListener (&host);
 }
 
-TEST (PluginAudioProcessor, TheLatencyOfAPrepareIsTheHostsWhenPrepareReturns)
+TEST (PluginAudioProcessor, APrepareWaitsForNoOtherThreadAndItsLatencyIsTheHostsWhenItReturns)
 {
-    // A host reads the latency once, right after it prepared the plug-in on
-    // a thread of its own: prepare hands it over before it returns, holding
-    // the message thread's lock, since JUCE tells the host's listeners from
-    // inside that call. Inside the audio callback nothing may wait or lock:
-    // a latency found there (a host preparing there, a latency parameter
-    // automated) is left to the message thread, which hands it over within
-    // the parameter manager's interval.
+    // A host prepares on a thread of its own and reads the latency right
+    // after (JUCE's VST3 wrapper asks getCurrentLatencySamples). Prepare must
+    // not wait for the message thread, which may be inside a call to the
+    // host that waits for the host's thread: here the message thread does
+    // not run its loop while the host's thread prepares. The host's
+    // listeners hear of the new latency afterwards, on the message thread.
+    // Inside the audio callback prepare neither allocates nor locks.
     KindsFixture fixture;
     HostSideListener hostSide;
     fixture.processor.addListener (&hostSide);
 
-    const auto onThreadOfItsOwn = [] (auto&& call)
+    const auto finishesWhileTheMessageThreadWaits = [] (auto&& call)
     {
         std::atomic<bool> done { false };
         std::thread thread (
@@ -583,26 +583,40 @@ TEST (PluginAudioProcessor, TheLatencyOfAPrepareIsTheHostsWhenPrepareReturns)
                 call();
                 done = true;
             });
-        for (int turn = 0; turn < 500 && ! done; ++turn)
+
+        for (int turn = 0; turn < 400 && ! done; ++turn)
+            juce::Thread::sleep (5);
+
+        const auto finished = done.load();
+
+        // A prepare that waits for the message thread ends once it runs, so
+        // that the test reports instead of hanging.
+        while (! done)
             pumpMessages (10);
+
         thread.join();
+        return finished;
     };
 
     int latencyWhenPrepared = -1;
-    onThreadOfItsOwn (
+    EXPECT_TRUE (finishesWhileTheMessageThreadWaits (
         [&]
         {
             fixture.host (5).setValue (0.5f);
             fixture.processor.prepareToPlay (48000.0, 256);
-            latencyWhenPrepared = fixture.processor.getLatencySamples();
-        });
-    EXPECT_EQ (latencyWhenPrepared, 256) << "on the host's thread";
+            latencyWhenPrepared = fixture.processor.getCurrentLatencySamples();
+        }));
+    EXPECT_EQ (latencyWhenPrepared, 256);
+    EXPECT_EQ (hostSide.latencyChanges, 0) << "the host's listeners were called on the host's thread";
+
+    GuiTestSupport::pumpMessagesUntil ([&] { return hostSide.latencyChanges == 1; }, 5000);
+    EXPECT_EQ (fixture.processor.getLatencySamples(), 256);
     EXPECT_EQ (hostSide.latencyChanges, 1);
 
     int latencyAfterTheCallback = -1;
     long long allocations = -1;
     LockCounter::Figures locks;
-    onThreadOfItsOwn (
+    EXPECT_TRUE (finishesWhileTheMessageThreadWaits (
         [&]
         {
             const ThreadRole::ScopedAudioThread audioThread;
@@ -614,11 +628,11 @@ TEST (PluginAudioProcessor, TheLatencyOfAPrepareIsTheHostsWhenPrepareReturns)
 
             allocations = AllocationCounter::onThisThread() - allocationsBefore;
             locks = LockCounter::onThisThread();
-            latencyAfterTheCallback = fixture.processor.getLatencySamples();
-        });
+            latencyAfterTheCallback = fixture.processor.getCurrentLatencySamples();
+        }));
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (locks.acquisitions, 0);
-    EXPECT_EQ (latencyAfterTheCallback, 256) << "not inside the audio callback";
+    EXPECT_EQ (latencyAfterTheCallback, 64);
 
     GuiTestSupport::pumpMessagesUntil ([&] { return fixture.processor.getLatencySamples() == 64; }, 5000);
     EXPECT_EQ (fixture.processor.getLatencySamples(), 64);
