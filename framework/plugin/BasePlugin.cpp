@@ -202,8 +202,8 @@ void BasePlugin::tellHostOfChanges()
         return;
 
     // Only a real change marks the project: the editor's reactions to a state
-    // the host restored call here too, and a project just opened must not ask
-    // to be saved.
+    // the host restored call here too, a project just opened must not ask to
+    // be saved, and one the host has just saved must not ask again.
     adapter->updateHostDisplay (juce::AudioProcessor::ChangeDetails()
                                     .withLatencyChanged (true)
                                     .withParameterInfoChanged (true)

@@ -157,7 +157,7 @@ public:
     PluginEditorInterface* getEditorComponent() const noexcept { return editor.get(); }
     /** Tells the host that what it shows of the plug-in and the project may
         have changed: latency, parameter information and program, and, once
-        the state differs from the one the host restored
+        the state differs from the one the host last read or restored
         (PluginStateCodec::hasChangedSinceHostsCopy), that the project changed
         (JUCE's VST3 wrapper marks it dirty). Calls made before the message
         loop comes round are told once, so a stroke over many steps costs

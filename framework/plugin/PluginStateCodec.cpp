@@ -187,6 +187,7 @@ void PluginStateCodec::getStateInformation (juce::MemoryBlock& block)
     }
 
     block = getStateBlock();
+    keepAsHostsCopy (block);
 }
 
 void PluginStateCodec::setStateInformation (const void* data, int size)

@@ -58,12 +58,12 @@ public:
     void setStateInformation (const void* data, int size);
     int getSetStateCount() const noexcept { return setStateCount; }
 
-    /** Whether the state differs from the host's copy: the one the host's
-        last block restored to, or before any such block the one the plug-in
-        started with (takeHostsCopy). Once it differed it counts as changed,
-        without being built again, until the host restores a state. Builds
-        the state otherwise, so it is for the occasional question, not for
-        every edit. */
+    /** Whether the state differs from the host's copy: the one the host last
+        read (getStateInformation: it may be saving its project) or restored,
+        or before either the one the plug-in started with (takeHostsCopy).
+        Once it differed it counts as changed, without being built again,
+        until the host reads or restores a state. Builds the state otherwise,
+        so it is for the occasional question, not for every edit. */
     bool hasChangedSinceHostsCopy();
     /** The state as it stands becomes the host's copy; the plug-in base
         takes it once it has started. */

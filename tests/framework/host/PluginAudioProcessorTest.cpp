@@ -522,7 +522,7 @@ struct ProjectChangeListener : juce::AudioProcessorListener
 };
 } // namespace
 
-TEST (PluginAudioProcessor, AChangedStateMarksTheProjectOnceABurstAndARestoreDoesNot)
+TEST (PluginAudioProcessor, AChangedStateMarksTheProjectOnceABurstUntilTheHostReadsOrRestoresIt)
 {
     // A learned controller changes the state and no parameter.
     KindsFixture fixture;
@@ -545,10 +545,15 @@ TEST (PluginAudioProcessor, AChangedStateMarksTheProjectOnceABurstAndARestoreDoe
     EXPECT_EQ (noticeBurst(), 1);
     EXPECT_EQ (noticeBurst(), 2) << "changed still: every burst marks";
 
-    // The host saving its project changes nothing of that; restoring it does.
+    // The host reading the state (saving its project, say) has the change:
+    // a notice that changes nothing stored marks nothing, a further edit does.
     juce::MemoryBlock saved;
     fixture.processor.getStateInformation (saved);
+    EXPECT_EQ (noticeBurst(), 2) << "the host has just read this state";
+    plugin.getMidiControlMap().assign (&fixture.parameter (3), 9);
     EXPECT_EQ (noticeBurst(), 3);
+
+    // Restoring the project the host has is no change either.
     fixture.processor.setStateInformation (project.getData(), (int) project.getSize());
     EXPECT_EQ (plugin.getMidiControlMap().getControllerFor (&fixture.parameter (3)), -1);
     EXPECT_EQ (noticeBurst(), 3) << "the restored project is as the host has it";
