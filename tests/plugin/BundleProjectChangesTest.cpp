@@ -155,12 +155,14 @@ TEST_F (BundleProjectChanges, AStrokeASlotChoiceAndAPlayModeChangeEachMarkThePro
           [this] { return textInState ("Play Mode") == "External"; } },
     };
 
+    // The mark is awaited before the state is read: a host that reads the
+    // state has the change, and the plug-in does not mark it again.
     for (const auto& action : actions)
     {
         notices.reset();
         action.act();
-        ASSERT_TRUE (waitFor (action.done)) << action.what << " had no effect";
         EXPECT_TRUE (waitFor ([this] { return notices.dirtyMarks > 0; })) << action.what;
+        EXPECT_TRUE (waitFor (action.done)) << action.what << " had no effect";
     }
 }
 
@@ -168,13 +170,13 @@ TEST_F (BundleProjectChanges, AStrokesStepsMarkTheProjectChangedTogether)
 {
     notices.reset();
     stroke();
-    ASSERT_TRUE (waitFor ([this] { return strokeIsInState(); }));
     ASSERT_TRUE (waitFor ([this] { return notices.dirtyMarks > 0; }));
     // The rest of the stroke's notices, had they come one a step.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
 
     EXPECT_LT (notices.dirtyMarks, strokeSteps) << "one mark a step";
     EXPECT_EQ (notices.restarts, 0) << "nothing for the host to read again";
+    EXPECT_TRUE (strokeIsInState());
 }
 
 TEST_F (BundleProjectChanges, ARestoredProjectIsNotMarkedChanged)
