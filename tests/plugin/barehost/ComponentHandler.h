@@ -1,0 +1,125 @@
+#pragma once
+
+#include "plugin/barehost/Vst3Interfaces.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace BareHost
+{
+
+class HostThread;
+
+/** One call of the plug-in into the host's component handler. */
+struct HandlerCall
+{
+    enum class Kind
+    {
+        restartComponent,
+        setDirty,
+        beginEdit,
+        performEdit,
+        endEdit,
+        requestOpenEditor,
+        startGroupEdit,
+        finishGroupEdit
+    };
+
+    Kind kind;
+    Steinberg::int32 restartFlags = 0; // restartComponent
+    bool dirty = false; // setDirty
+    Steinberg::Vst::ParamID parameterId = 0; // the edits
+    Steinberg::Vst::ParamValue value = 0.0; // performEdit
+    std::thread::id thread; // the calling thread
+    std::chrono::steady_clock::time_point at;
+};
+
+/** How a host's component handler behaves, as the hosts a test imitates do:
+    - hostLock: every call takes this mutex of the host's first (a host that
+      holds its plug-in lock while it sets up and activates, and takes it
+      again in its callbacks);
+    - uiThread: a call that arrives on another thread is run on the host's
+      UI thread, and the calling thread waits for it (a host that marshals
+      calls from foreign threads).
+    Neither set: the handler only records. Both may be set. */
+struct HandlerBehaviour
+{
+    std::mutex* hostLock = nullptr;
+    HostThread* uiThread = nullptr;
+};
+
+/** The host's component handler (IComponentHandler and IComponentHandler2).
+    Every call is recorded with its thread and time, thread-safely, and a test
+    can wait for one. It also records faults, instead of crashing, when the
+    plug-in calls it:
+    - after the host cleared it (setComponentHandler (nullptr)) or terminated
+      the controller; the host tells it so with hostDetached() right after
+      that call returns, and a call still running at that moment is a fault
+      too;
+    - after the last reference was released: the object is then poisoned,
+      not freed (its owner frees it, after the plug-in's library is closed).
+    The host holds one reference, taken by the constructor. Any thread. */
+class ComponentHandler final : public Steinberg::Vst::IComponentHandler, public Steinberg::Vst::IComponentHandler2
+{
+public:
+    explicit ComponentHandler (HandlerBehaviour behaviour = {});
+
+    std::vector<HandlerCall> calls() const;
+    std::vector<HandlerCall> callsOf (HandlerCall::Kind kind) const;
+    /** True when a call of the kind (matching the predicate, if given) arrived
+        within the timeout, or had arrived before. */
+    bool waitForCall (HandlerCall::Kind kind, std::chrono::milliseconds timeout,
+                      const std::function<bool (const HandlerCall&)>& matches = {}) const;
+    void clearCalls();
+
+    /** Called by the host right after setComponentHandler (nullptr) or the
+        controller's terminate returned: from then on every call is a fault. */
+    void hostDetached();
+    /** The host's own reference, given up when it closes the instance. */
+    void releaseHostReference() { release(); }
+
+    /** What went wrong, one line each; empty when nothing did. */
+    std::vector<std::string> faults() const;
+    int callsInFlight() const noexcept { return inFlight.load(); }
+    bool isPoisoned() const noexcept { return poisoned.load(); }
+
+    Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID id) override;
+    Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID id,
+                                               Steinberg::Vst::ParamValue valueNormalized) override;
+    Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID id) override;
+    Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32 flags) override;
+
+    Steinberg::tresult PLUGIN_API setDirty (Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API requestOpenEditor (Steinberg::FIDString name) override;
+    Steinberg::tresult PLUGIN_API startGroupEdit() override;
+    Steinberg::tresult PLUGIN_API finishGroupEdit() override;
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** object) override;
+    Steinberg::uint32 PLUGIN_API addRef() override;
+    Steinberg::uint32 PLUGIN_API release() override;
+
+private:
+    Steinberg::tresult handle (HandlerCall call);
+    void record (const HandlerCall& call);
+    void addFault (std::string fault);
+
+    const HandlerBehaviour behaviour;
+    mutable std::mutex mutex;
+    mutable std::condition_variable called;
+    std::vector<HandlerCall> recorded;
+    std::vector<std::string> recordedFaults;
+    std::atomic<int> references { 1 };
+    std::atomic<int> inFlight { 0 };
+    std::atomic<bool> detached { false };
+    std::atomic<bool> poisoned { false };
+};
+
+const char* describe (HandlerCall::Kind kind);
+
+} // namespace BareHost
