@@ -11,10 +11,11 @@
 # plug-in (the latency is then the new rate's when the host asks) and refuses
 # a rate the plug-in cannot play (it asks the processor through
 # framework/host/ProcessSetupCheck.h, which it includes from the source
-# tree), and its process call refuses, in silence, a block longer than the
-# one it was set up for, which would be written past the wrapper's buffers
-# (a host's mistake that damaged the heap). The hosting headers that the tools and tests also compile stay as
-# they are.
+# tree), and its process call renders a block longer than the one it was set
+# up for in pieces of that size, each with its own events and parameter
+# points, where rendered whole it would be written past the wrapper's buffers
+# (a host's mistake that damaged the heap). The hosting headers that the
+# tools and tests also compile stay as they are.
 #
 # At configure time the juce_audio_plugin_client module is copied into the
 # build folder, the patch is applied to the copy's wrapper, and the plug-in
