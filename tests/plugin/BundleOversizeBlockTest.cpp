@@ -2,6 +2,8 @@
 #include "plugin/BundleFixture.h"
 #include "plugin/barehost/BareModule.h"
 #include "plugin/barehost/BarePlugin.h"
+#include "plugin/barehost/ProcessCall.h"
+#include "support/AllocationCounter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -266,6 +268,32 @@ TEST_F (BundleOversizeBlock, LongBlocksSoundAsTheSameInputInBlocksOfThePreparedS
             EXPECT_EQ (cut.noteOffs, expected.noteOffs);
             EXPECT_EQ (sorted (cut.parameterChanges), sorted (expected.parameterChanges));
         }
+}
+
+TEST_F (BundleOversizeBlock, ALongBlockIsCutIntoPiecesWithoutAllocating)
+{
+    if (! AllocationCounter::isCounting())
+        GTEST_SKIP() << "allocations are not counted in this build";
+
+    Instance instance (module);
+    ASSERT_NE (instance.plugin, nullptr);
+    instance.plugin->transport.playing = true;
+    Timeline warmUp;
+    warmUp.lengthSamples = 4 * preparedBlock;
+    warmUp.events = { noteOn (0, pitch) };
+    render (*instance.plugin, warmUp, { preparedBlock });
+
+    // The call is made ready first: only the plug-in's process is counted.
+    BlockInput block;
+    block.numSamples = 1300;
+    block.events = { noteOff (300, pitch), noteOn (600, pitch + 3), noteOff (1200, pitch + 3) };
+    for (Steinberg::int32 offset = 0; offset < block.numSamples; offset += 97)
+        block.parameterChanges.push_back ({ *instance.cutoff, offset, offset / 1300.0 });
+    ProcessCall call (*instance.plugin, block);
+
+    const auto before = AllocationCounter::onThisThread();
+    EXPECT_EQ (call.run(), Steinberg::kResultOk);
+    EXPECT_EQ (AllocationCounter::onThisThread() - before, 0);
 }
 
 TEST_F (BundleOversizeBlock, ASetUpForBlocksOfNoSamplesOrFewerIsRefused)
