@@ -11,8 +11,9 @@
 # plug-in (the latency is then the new rate's when the host asks) and refuses
 # a rate the plug-in cannot play (it asks the processor through
 # framework/host/ProcessSetupCheck.h, which it includes from the source
-# tree), and its process call refuses, in silence, a block longer than the
-# one it was set up for, which would be written past the wrapper's buffers
+# tree), and its process call renders a block longer than the one it was set
+# up for in pieces of that size, each with its own events and parameter
+# points, where rendered whole it would be written past the wrapper's buffers
 # (a host's mistake that damaged the heap). On Linux, where the plug-in runs
 # a message thread of its own, no call of the host's waits for that thread
 # while it calls the host: the patch also mends utility/juce_LinuxMessageThread.h

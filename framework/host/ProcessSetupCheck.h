@@ -14,6 +14,7 @@ public:
     virtual ~ProcessSetupCheck() = default;
 
     /** True when the plug-in can play at the rate with blocks of at most
-        maximumBlockSize samples. Any thread; lock-free, allocates nothing. */
+        maximumBlockSize samples; a maximum of 0 or less is no set-up at all.
+        Any thread; lock-free, allocates nothing. */
     virtual bool acceptsProcessSetup (double sampleRateHz, int maximumBlockSize) const noexcept = 0;
 };

@@ -182,8 +182,8 @@ public:
     // Audio entry points, called by the adapter.
 
     /** True for a set-up the plug-in can play: a rate the host-rate record
-        accepts (SampleRateCoefficients::isSupportedRate) and a block size
-        that is not negative. Any thread; lock-free. */
+        accepts (SampleRateCoefficients::isSupportedRate) and a maximum block
+        size of at least one sample. Any thread; lock-free. */
     static bool acceptsProcessSetup (double sampleRate, int blockSize) noexcept;
     /** Prepares for a set-up it accepts. One it refuses changes nothing that
         was prepared, and every block after it is silence, without MIDI,

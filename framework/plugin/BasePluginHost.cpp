@@ -100,7 +100,7 @@ void BasePlugin::selectProcessingQuality()
 
 bool BasePlugin::acceptsProcessSetup (double sampleRate, int blockSize) noexcept
 {
-    return SampleRateCoefficients::isSupportedRate (sampleRate) && blockSize >= 0;
+    return SampleRateCoefficients::isSupportedRate (sampleRate) && blockSize > 0;
 }
 
 void BasePlugin::handlePrepareToPlay (double sampleRate, int blockSize)

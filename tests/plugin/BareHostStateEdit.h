@@ -5,6 +5,33 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
+/** The XML of a bare host's instance's state, as the plug-in wrote it; null
+    when it cannot be read. */
+inline std::unique_ptr<juce::XmlElement> readBareStateXml (BareHost::BarePlugin& plugin)
+{
+    const auto state = plugin.getState();
+    const auto parts = Vst3State::splitJuceTrailer (juce::MemoryBlock (state.data(), state.size()));
+    return parts
+               ? juce::AudioProcessor::getXmlFromBinary (parts->pluginData.getData(), (int) parts->pluginData.getSize())
+               : nullptr;
+}
+
+/** The value a product parameter has in a bare host's instance's state;
+    nothing when the state holds no such parameter. */
+inline std::optional<juce::String> parameterInBareState (BareHost::BarePlugin& plugin, const juce::String& name)
+{
+    if (const auto xml = readBareStateXml (plugin))
+        for (auto* section : xml->getChildIterator())
+            if (auto* preset = section->getChildByName ("Preset"))
+                if (auto* parameters = preset->getChildByName ("Parameters"))
+                    for (auto* param : parameters->getChildIterator())
+                        if (param->getStringAttribute ("name") == name)
+                            return param->getStringAttribute ("value");
+    return std::nullopt;
+}
+
 /** Sets a product parameter in a bare host's instance through its state, for
     parameters the host cannot reach (the play mode, for one): the component's
     state is read, the value changed in its XML and the state restored. False

@@ -108,10 +108,11 @@ TEST (BundleProcessSetup, AHostPlayingAtARefusedRateHearsSilenceUntilASetUpAtAPl
     }
 }
 
-TEST (BundleProcessSetup, ABlockLongerThanTheSetUpOneIsRefusedInSilence)
+TEST (BundleProcessSetup, ABlockLongerThanTheSetUpOneIsRenderedWithinTheBuffersMadeForTheSetUpOne)
 {
     // A host that sets up for blocks of 512 and then passes 4096 samples:
-    // the plug-in would render past the buffers made for 512.
+    // rendered whole, the plug-in would write past the buffers made for 512
+    // (the sanitized build catches that); it renders eight pieces of 512.
     auto plugin = loadBuiltBundle (48000.0, blockSize);
     ASSERT_NE (plugin, nullptr);
     plugin->prepare (48000.0, blockSize, false);
@@ -120,8 +121,8 @@ TEST (BundleProcessSetup, ABlockLongerThanTheSetUpOneIsRefusedInSilence)
 
     auto tooLong = DirectProcessCall::create (*plugin, 8 * blockSize);
     ASSERT_NE (tooLong, nullptr);
-    EXPECT_FALSE (tooLong->process (note));
-    EXPECT_EQ (tooLong->getOutputPeak(), 0.0f);
+    EXPECT_TRUE (tooLong->process (note));
+    EXPECT_GT (tooLong->getOutputPeak(), 0.01f);
 
     // The instrument goes on at the block size it was set up for.
     auto fitting = DirectProcessCall::create (*plugin, blockSize);

@@ -250,9 +250,15 @@ TEST (PluginAudioProcessor, AtARefusedRateTheHostGetsSilenceUntilAPlayableOne)
     for (const double rate : { 1000.0, 44100.0, 768000.0 })
         EXPECT_TRUE (check->acceptsProcessSetup (rate, 64)) << rate;
 
-    EXPECT_FALSE (check->acceptsProcessSetup (48000.0, -1));
-    processor.prepareToPlay (48000.0, -1);
-    EXPECT_EQ (playBlock(), silent) << "a negative block size";
+    for (const int maximumBlockSize : { 0, -1 })
+    {
+        EXPECT_FALSE (check->acceptsProcessSetup (48000.0, maximumBlockSize)) << maximumBlockSize;
+        processor.prepareToPlay (48000.0, maximumBlockSize);
+        EXPECT_EQ (playBlock(), silent) << maximumBlockSize;
+
+        processor.prepareToPlay (48000.0, 64);
+        EXPECT_EQ (playBlock(), sounding) << maximumBlockSize;
+    }
 }
 
 TEST (PluginAudioProcessor, OnlyTheFirst256AutoParametersGetSlots)

@@ -1,6 +1,7 @@
 #include "plugin/barehost/BarePlugin.h"
 
 #include "plugin/barehost/BareModule.h"
+#include "plugin/barehost/ProcessCall.h"
 
 #include <public.sdk/source/common/memorystream.h>
 
@@ -243,7 +244,7 @@ bool BarePlugin::start (double sampleRateHz, Steinberg::int32 maxSamplesPerBlock
            && setProcessing (true) == kResultOk;
 }
 
-Steinberg::Vst::ProcessContext BarePlugin::makeContext() const
+Steinberg::Vst::ProcessContext BarePlugin::processContext() const
 {
     using Steinberg::Vst::ProcessContext;
     ProcessContext context {};
@@ -265,72 +266,16 @@ Steinberg::Vst::ProcessContext BarePlugin::makeContext() const
 
 BlockOutput BarePlugin::process (const BlockInput& input)
 {
-    using namespace Steinberg::Vst;
-    const auto numSamples = static_cast<size_t> (std::max<Steinberg::int32> (0, input.numSamples));
+    ProcessCall call (*this, input);
+    call.run();
+    return call.output();
+}
 
-    // Every bus gets buffers, inputs silent.
-    struct Bus
-    {
-        std::vector<std::vector<float>> channels;
-        std::vector<float*> pointers;
-    };
-    const auto makeBuses = [&] (BusDirection direction)
-    {
-        std::vector<Bus> buses (static_cast<size_t> (componentPtr->getBusCount (kAudio, direction)));
-        for (size_t i = 0; i < buses.size(); ++i)
-        {
-            BusInfo info {};
-            componentPtr->getBusInfo (kAudio, direction, static_cast<Steinberg::int32> (i), info);
-            buses[i].channels.assign (static_cast<size_t> (info.channelCount), std::vector<float> (numSamples, 0.0f));
-            for (auto& channel : buses[i].channels)
-                buses[i].pointers.push_back (channel.data());
-        }
-        return buses;
-    };
-    auto inputBuses = makeBuses (kInput);
-    auto outputBuses = makeBuses (kOutput);
-    const auto hostBuses = [] (std::vector<Bus>& buses)
-    {
-        std::vector<AudioBusBuffers> host (buses.size());
-        for (size_t i = 0; i < buses.size(); ++i)
-        {
-            host[i].numChannels = static_cast<Steinberg::int32> (buses[i].pointers.size());
-            host[i].channelBuffers32 = buses[i].pointers.data();
-        }
-        return host;
-    };
-    auto inputs = hostBuses (inputBuses);
-    auto outputs = hostBuses (outputBuses);
-
-    EventList inputEvents (input.events), outputEvents;
-    ParameterChanges inputChanges (input.parameterChanges), outputChanges;
-    auto context = makeContext();
-
-    ProcessData data;
-    data.processMode = currentSetup.processMode;
-    data.symbolicSampleSize = kSample32;
-    data.numSamples = input.numSamples;
-    data.numInputs = static_cast<Steinberg::int32> (inputs.size());
-    data.numOutputs = static_cast<Steinberg::int32> (outputs.size());
-    data.inputs = inputs.empty() ? nullptr : inputs.data();
-    data.outputs = outputs.empty() ? nullptr : outputs.data();
-    data.inputParameterChanges = &inputChanges;
-    data.outputParameterChanges = &outputChanges;
-    data.inputEvents = &inputEvents;
-    data.outputEvents = &outputEvents;
-    data.processContext = input.withContext ? &context : nullptr;
-
-    BlockOutput output;
-    output.result = processorPtr->process (data);
-    if (! outputBuses.empty())
-        output.channels = std::move (outputBuses.front().channels);
-    output.events = outputEvents.all();
-    output.parameterChanges = outputChanges.allPoints();
-
-    continuousSamples += input.numSamples;
+void BarePlugin::advance (Steinberg::int32 numSamples)
+{
+    continuousSamples += numSamples;
     if (transport.playing)
-        transport.positionSamples += input.numSamples;
-    return output;
+        transport.positionSamples += numSamples;
 }
 
 std::vector<char> BarePlugin::getState()

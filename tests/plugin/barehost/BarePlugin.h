@@ -97,8 +97,15 @@ public:
     /** setupProcessing, setActive (true), setProcessing (true); false when
         one of them failed. */
     bool start (double sampleRateHz, Steinberg::int32 maxSamplesPerBlock);
+    /** One process call (see ProcessCall, to build the call apart from running it). */
     BlockOutput process (const BlockInput& input);
     Transport transport;
+    /** The set-up last handed to setupProcessing. */
+    const Steinberg::Vst::ProcessSetup& setup() const noexcept { return currentSetup; }
+    /** The context of the next block, from the transport. */
+    Steinberg::Vst::ProcessContext processContext() const;
+    /** Moves the transport on after a block of numSamples. */
+    void advance (Steinberg::int32 numSamples);
 
     // State.
     std::vector<char> getState();
@@ -129,7 +136,6 @@ private:
     BarePlugin() = default;
     bool open (BareModule& module, const InstanceOptions& options, std::string& error);
     void activateBuses();
-    Steinberg::Vst::ProcessContext makeContext() const;
 
     HostContext hostContext;
     Steinberg::Vst::IComponent* componentPtr = nullptr;

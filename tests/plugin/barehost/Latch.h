@@ -14,10 +14,10 @@ class Latch
 public:
     void open()
     {
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            isOpen = true;
-        }
+        // Told under the lock: a waiter that returns may destroy the latch
+        // at once.
+        const std::lock_guard<std::mutex> lock (mutex);
+        isOpen = true;
         opened.notify_all();
     }
 

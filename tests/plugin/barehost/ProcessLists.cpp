@@ -3,6 +3,13 @@
 namespace BareHost
 {
 
+EventList EventList::withRoom (size_t capacity)
+{
+    EventList list;
+    list.events.reserve (capacity);
+    return list;
+}
+
 Steinberg::tresult PLUGIN_API EventList::getEvent (Steinberg::int32 index, Steinberg::Vst::Event& e)
 {
     if (index < 0 || index >= getEventCount())
@@ -71,6 +78,15 @@ ParameterChanges::ParameterChanges (const std::vector<ParameterPoint>& points)
     }
 }
 
+ParameterChanges ParameterChanges::withRoom (size_t parameters, size_t pointsEach)
+{
+    ParameterChanges changes;
+    changes.queues.reserve (parameters);
+    for (size_t i = 0; i < parameters; ++i)
+        changes.spare.push_back (std::make_unique<ParamValueQueue> (0, pointsEach));
+    return changes;
+}
+
 std::vector<ParameterPoint> ParameterChanges::allPoints() const
 {
     std::vector<ParameterPoint> points;
@@ -98,7 +114,16 @@ Steinberg::Vst::IParamValueQueue* PLUGIN_API ParameterChanges::addParameterData 
         }
 
     index = getParameterCount();
-    queues.push_back (std::make_unique<ParamValueQueue> (id));
+    if (spare.empty())
+    {
+        queues.push_back (std::make_unique<ParamValueQueue> (id));
+    }
+    else
+    {
+        spare.back()->reuseFor (id);
+        queues.push_back (std::move (spare.back()));
+        spare.pop_back();
+    }
     return queues.back().get();
 }
 

@@ -17,6 +17,10 @@ public:
     EventList() = default;
     explicit EventList (std::vector<Steinberg::Vst::Event> eventsToHold) : events (std::move (eventsToHold)) {}
 
+    /** An output list with room for this many events made ahead, so that the
+        plug-in's additions allocate nothing. */
+    static EventList withRoom (size_t capacity);
+
     const std::vector<Steinberg::Vst::Event>& all() const noexcept { return events; }
 
     Steinberg::int32 PLUGIN_API getEventCount() override { return static_cast<Steinberg::int32> (events.size()); }
@@ -50,7 +54,13 @@ struct ParameterPoint
 class ParamValueQueue final : public Steinberg::Vst::IParamValueQueue
 {
 public:
-    explicit ParamValueQueue (Steinberg::Vst::ParamID idToHold) : id (idToHold) {}
+    explicit ParamValueQueue (Steinberg::Vst::ParamID idToHold, size_t pointRoom = 0) : id (idToHold)
+    {
+        held.reserve (pointRoom);
+    }
+
+    /** A spare queue handed out for another parameter. */
+    void reuseFor (Steinberg::Vst::ParamID newId) noexcept { id = newId; }
 
     struct Point
     {
@@ -88,6 +98,11 @@ public:
     /** Input changes: the points, each added to its parameter's queue. */
     explicit ParameterChanges (const std::vector<ParameterPoint>& points);
 
+    /** Output changes with room made ahead for this many parameters, with
+        this many points each, so that the plug-in's additions allocate
+        nothing. */
+    static ParameterChanges withRoom (size_t parameters, size_t pointsEach);
+
     /** Every point of every queue, queue by queue. */
     std::vector<ParameterPoint> allPoints() const;
 
@@ -105,7 +120,7 @@ public:
 
 private:
     // Queues never move once handed out: the plug-in may hold one while it adds another.
-    std::vector<std::unique_ptr<ParamValueQueue>> queues;
+    std::vector<std::unique_ptr<ParamValueQueue>> queues, spare;
 };
 
 } // namespace BareHost
