@@ -268,16 +268,25 @@ void VelmoraProcessor::applyRequests (juce::MidiBuffer& generated) noexcept
     if (appliedNotePreview && ! sequencer.getClock().isRunning())
         notePreview.process();
 
-    if (pendingAllNotesOff.exchange (false))
-        silenceCore (generated);
+    auto silence = pendingAllNotesOff.exchange (false);
 
     const auto requested = requestedPlayMode.load();
     leftSequencer = requested == externalPlayMode && appliedPlayMode != externalPlayMode;
     if (requested != appliedPlayMode)
     {
         appliedPlayMode = requested;
-        silenceCore (generated);
+        silence = true;
         sequencer.stop();
+
+        // The note the sequencer held ends here with its note-off, which a
+        // receiver at MIDI out needs, and the rest of the stop's messages:
+        // in External no tick would send them. Their all-notes-off silences
+        // the core as well.
+        if (sequencer.generatePendingStopMessages())
+        {
+            playSequencerTick (0);
+            silence = false;
+        }
 
         if (requested != externalPlayMode)
         {
@@ -286,6 +295,9 @@ void VelmoraProcessor::applyRequests (juce::MidiBuffer& generated) noexcept
                                                                                : &content.getSequencerBank());
         }
     }
+
+    if (silence)
+        silenceCore (generated);
 
     // After the play mode, which picks the bank the pattern is of.
     if (pendingRestartFromSelectedPattern.exchange (false))

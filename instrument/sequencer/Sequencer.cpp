@@ -60,20 +60,7 @@ bool Sequencer::tick() noexcept
     if (playingPattern != nullptr && readTiming (*playingPattern) != appliedTiming)
         applyPatternTiming();
 
-    if (releaseMessagesPending)
-    {
-        releaseMessagesPending = false;
-
-        if (releasedNote != -1)
-        {
-            addNoteOff (releasedNote);
-            releasedNote = -1;
-        }
-
-        addMessage (ShortMidiMessage::controller (midiChannel, slideController, 0));
-        addMessage (ShortMidiMessage::controller (midiChannel, vibratoController, 0));
-        addMessage (ShortMidiMessage::allNotesOff (midiChannel));
-    }
+    addPendingStopMessages();
 
     if (clock.tick())
     {
@@ -81,6 +68,31 @@ bool Sequencer::tick() noexcept
         stepChangedPending.store (1);
     }
 
+    return numGenerated > 0;
+}
+
+void Sequencer::addPendingStopMessages() noexcept
+{
+    if (! releaseMessagesPending)
+        return;
+
+    releaseMessagesPending = false;
+
+    if (releasedNote != -1)
+    {
+        addNoteOff (releasedNote);
+        releasedNote = -1;
+    }
+
+    addMessage (ShortMidiMessage::controller (midiChannel, slideController, 0));
+    addMessage (ShortMidiMessage::controller (midiChannel, vibratoController, 0));
+    addMessage (ShortMidiMessage::allNotesOff (midiChannel));
+}
+
+bool Sequencer::generatePendingStopMessages() noexcept
+{
+    numGenerated = 0;
+    addPendingStopMessages();
     return numGenerated > 0;
 }
 
@@ -191,7 +203,6 @@ void Sequencer::processMidiMessage (const juce::MidiMessage& message) noexcept
 
             if (heldNotes.isEmpty())
             {
-                releasedNote = soundingNote;
                 stop();
 
                 if (currentPattern.load() != requestedPattern.load())
@@ -248,6 +259,11 @@ void Sequencer::stop() noexcept
 
 void Sequencer::resetPlayState() noexcept
 {
+    // The note it was holding ends with the messages of the stop or start,
+    // also at MIDI out, where all-notes-off may go unheard.
+    if (soundingNote != -1)
+        releasedNote = soundingNote;
+
     heldNotes.clear();
     currentStep.store (-1);
     soundingNote = -1;

@@ -26,8 +26,9 @@
     current pattern has ended; while stopped it takes effect at the next tick;
     resetToPattern (a restored state) makes it at once.
     Every stop (and every start) sends, at the next tick, the note-off of the
-    note an arpeggio was playing when its keys were released, controller 64
-    and controller 1 at 0 and all-notes-off.
+    note it was holding, controller 64 and controller 1 at 0 and
+    all-notes-off: a receiver at MIDI out that ignores all-notes-off still
+    hears the note end.
 
     Pattern indices outside 0..47 select nothing: the "Selected Pattern"
     parameter reaches 64 while a bank holds 48.
@@ -96,6 +97,12 @@ public:
     /** An incoming message in play modes Sequencer and Arpeggio: held notes,
         trigger notes and all-notes-off. */
     void processMidiMessage (const juce::MidiMessage& message) noexcept;
+
+    /** The messages a stop or a start leaves for the next tick (see above),
+        generated now instead (getGeneratedMessage), for a caller that ticks
+        no more after a stop (a switch to play mode External). Returns
+        whether there were any; the next tick does not send them again. */
+    bool generatePendingStopMessages() noexcept;
 
     /** (Re)starts at a position in beats. */
     void start (double beats) noexcept;
@@ -191,6 +198,7 @@ public:
 
 private:
     void resetPlayState() noexcept;
+    void addPendingStopMessages() noexcept;
     // Any thread; the audio thread uses playingPattern, kept up to date by
     // setPatternBank and setCurrentPattern.
     const Pattern* findCurrentPattern() const noexcept

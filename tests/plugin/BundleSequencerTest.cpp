@@ -254,4 +254,116 @@ TEST (BundleSequencer, TheFirstStepAfterARestoreIsTheRestoredPatternsWhereverThe
     }
 }
 
+namespace
+{
+// Where the host restores in the tests below: inside step 2 of the default
+// scene's first pattern, whose note (A2) sounds from 11025 to 14057; a
+// multiple of both block sizes, so that a restore comes between blocks there.
+constexpr int64_t insideStep2 = 12288;
+
+/** One session's output, rendered in parts: each part's MIDI is already on
+    the session's timeline, its audio is appended. */
+struct Recording
+{
+    std::vector<TimedMidiEvent> midi;
+    juce::AudioBuffer<float> audio { 2, 0 };
+
+    void add (const RenderOutput& part)
+    {
+        midi.insert (midi.end(), part.midiOutput.begin(), part.midiOutput.end());
+        const auto start = audio.getNumSamples();
+        audio.setSize (2, start + part.audio.getNumSamples(), true);
+        for (int channel = 0; channel < 2; ++channel)
+            audio.copyFrom (channel, start, part.audio, channel, 0, part.audio.getNumSamples());
+    }
+
+    void render (RenderSession& session, int64_t numSamples)
+    {
+        RenderOutput part;
+        EXPECT_TRUE (session.render (numSamples, part).wasOk());
+        add (part);
+    }
+
+    /** The samples of the note-ons or note-offs of a pitch (-1: any). */
+    std::vector<int64_t> notes (bool ons, int pitch = -1) const
+    {
+        std::vector<int64_t> found;
+        for (const auto& event : midi)
+            if ((ons ? event.message.isNoteOn() : event.message.isNoteOff())
+                && (pitch < 0 || event.message.getNoteNumber() == pitch))
+                found.push_back (event.samplePosition);
+        return found;
+    }
+
+    int lastNoteOnPitch() const
+    {
+        for (auto event = midi.rbegin(); event != midi.rend(); ++event)
+            if (event->message.isNoteOn())
+                return event->message.getNoteNumber();
+        return -1;
+    }
+
+    /** After the first block's, which switches to the play mode and starts. */
+    std::vector<int64_t> laterAllNotesOffs() const
+    {
+        std::vector<int64_t> found;
+        for (const auto& event : midi)
+            if (event.samplePosition > 0 && event.message.isAllNotesOff())
+                found.push_back (event.samplePosition);
+        return found;
+    }
+};
+} // namespace
+
+// A synthesizer or recorder on MIDI out that ignores all-notes-off still
+// hears the held note end where the sequencer stops holding it.
+TEST (BundleSequencer, AStopOrAPlayModeSwitchEndsTheHeldNoteAtMidiOutOnceWhereItHappens)
+{
+    // The play mode follows controller 20; a controller at 12250 switches at
+    // the next block start, 12288, with either block size.
+    struct Case
+    {
+        const char* what;
+        std::optional<int> playModeController; // the controller value, or the host stops
+    };
+
+    const Case cases[] = {
+        { "the host stops", std::nullopt },
+        { "a switch to External", 0 },
+        { "a switch to Arpeggio", 127 },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const int blockSize : { 64, 512 })
+        {
+            SCOPED_TRACE (testing::Message() << c.what << ", blocks of " << blockSize);
+            auto plugin = loadBuiltBundle (rateHz, blockSize);
+            ASSERT_NE (plugin, nullptr);
+            ASSERT_TRUE (mapControllerInState (*plugin, 20, "Play Mode").wasOk());
+            plugin->prepare (rateHz, blockSize, false);
+            RenderSession session (*plugin);
+            session.setBlockSizes (BlockSizePattern::fixed (blockSize));
+            auto& playHead = playingAt120Bpm (session);
+            if (c.playModeController)
+            {
+                MidiEventSchedule controller;
+                controller.add (12250, juce::MidiMessage::controllerEvent (1, 20, *c.playModeController));
+                session.setMidiInput (std::move (controller));
+            }
+
+            Recording recording;
+            recording.render (session, insideStep2);
+            const auto heldPitch = recording.lastNoteOnPitch();
+            if (! c.playModeController)
+                playHead.setPlaying (false);
+            recording.render (session, 8192);
+
+            EXPECT_EQ (recording.notes (false, heldPitch), (std::vector<int64_t> { 3032, insideStep2 }));
+            EXPECT_EQ (recording.laterAllNotesOffs(), (std::vector<int64_t> { insideStep2 }));
+            EXPECT_EQ (recording.notes (true).back(), 11025) << "nothing played after";
+        }
+    }
+}
+
 } // namespace BundleSequencerTest

@@ -169,6 +169,7 @@ TEST (SequencerAllocation, TheAudioThreadSideNeverAllocates)
         sequencer.processMidiMessage (keys[0]);
         tickFor (3000);
         sequencer.processMidiMessage (allOff);
+        generated += sequencer.generatePendingStopMessages() ? sequencer.getNumGeneratedMessages() : 0;
         tickFor (100);
     }
 

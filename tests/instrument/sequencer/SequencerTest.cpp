@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -584,7 +585,7 @@ TEST (Sequencer, AResetToAPatternStopsDropsTheQueuedOneAndPlaysItFromTheNextStar
     driver.clearEvents();
     driver.stopTransport();
     driver.render (512);
-    EXPECT_EQ (driver.messagesAt (6000), resetMessages) << "the stop silences what sounded";
+    EXPECT_EQ (driver.messagesAt (6000), concatenate ({ noteOff (41) }, resetMessages)) << "the stop ends what sounded";
 
     driver.clearEvents();
     driver.play (0.5);
@@ -596,6 +597,85 @@ TEST (Sequencer, AResetToAPatternStopsDropsTheQueuedOneAndPlaysItFromTheNextStar
     rig.sequencer.resetToPattern (48);
     EXPECT_FALSE (rig.sequencer.isRunning());
     EXPECT_EQ (rig.sequencer.getCurrentPattern(), 2);
+}
+
+//==============================================================================
+// Every stop and every start over ends the note the sequencer holds with
+// its note-off, once, at the sample where it stops, before its resets.
+
+TEST (Sequencer, EveryStopOrStartOverEndsTheHeldNoteWithOneNoteOffAtItsSample)
+{
+    struct Case
+    {
+        const char* what;
+        bool startedByButton;
+        std::function<void (SequencerRig&, SequencerBlockDriver&)> stopAt1000;
+    };
+
+    const Case cases[] = {
+        { "the host stops", false, [] (SequencerRig&, SequencerBlockDriver& driver) { driver.stopTransport(); } },
+        { "the host jumps by starting again", false,
+          [] (SequencerRig& rig, SequencerBlockDriver&) { rig.sequencer.setHostPlaying (true, 1.25); } },
+        { "an incoming all-notes-off", false,
+          [] (SequencerRig&, SequencerBlockDriver& driver)
+          { driver.queueMidi (1000, juce::MidiMessage::allNotesOff (1)); } },
+        { "the start/stop button", true,
+          [] (SequencerRig& rig, SequencerBlockDriver&) { rig.sequencer.requestStartStop(); } },
+        { "a switch to host sequencer mode", false,
+          [] (SequencerRig& rig, SequencerBlockDriver&)
+          { rig.sequencer.setSequencerMode (Sequencer::hostSequencerMode); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SequencerRig rig;
+        rig.fillPattern (0, 8, 40);
+        SequencerBlockDriver driver (rig.sequencer, 44100.0);
+
+        if (c.startedByButton)
+            rig.sequencer.requestStartStop();
+        else
+            driver.play (0.0);
+
+        driver.render (1000, { 500 });
+        c.stopAt1000 (rig, driver);
+        driver.render (5000, { 500 });
+
+        // Note 40 sounds from 0 to 3032.
+        std::vector<long long> endsOf40;
+        for (const auto& [sample, pitch] : driver.noteOffs())
+            if (pitch == 40)
+                endsOf40.push_back (sample);
+
+        EXPECT_EQ (endsOf40, std::vector<long long> { 1000 });
+        const auto at1000 = driver.messagesAt (1000);
+        EXPECT_EQ (std::vector<Message> (at1000.begin(), at1000.begin() + std::min<long> (4, (long) at1000.size())),
+                   concatenate ({ noteOff (40) }, resetMessages));
+    }
+}
+
+TEST (Sequencer, TheMessagesOfAStopCanBeTakenAtOnceAndAreSentOnce)
+{
+    // A processor that ticks no more after the stop (a switch to External)
+    // takes them at the stop.
+    SequencerRig rig;
+    rig.fillPattern (0, 4, 40);
+    SequencerBlockDriver driver (rig.sequencer, 44100.0);
+    driver.play (0.0);
+    driver.render (1000);
+    EXPECT_FALSE (rig.sequencer.generatePendingStopMessages()) << "nothing stopped yet";
+
+    rig.sequencer.stop();
+    ASSERT_TRUE (rig.sequencer.generatePendingStopMessages());
+    std::vector<Message> taken;
+    for (int m = 0; m < rig.sequencer.getNumGeneratedMessages(); ++m)
+        taken.push_back (rig.sequencer.getGeneratedMessage (m));
+
+    EXPECT_EQ (taken, concatenate ({ noteOff (40) }, resetMessages));
+    driver.clearEvents();
+    driver.render (512);
+    EXPECT_TRUE (driver.getEvents().empty());
 }
 
 TEST (Sequencer, PatternIndicesBeyondTheBankSelectNothing)
