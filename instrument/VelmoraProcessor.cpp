@@ -300,12 +300,17 @@ void VelmoraProcessor::applyRequests (juce::MidiBuffer& generated) noexcept
         silenceCore (generated);
 
     // After the play mode, which picks the bank the pattern is of.
-    if (pendingRestartFromSelectedPattern.exchange (false))
+    if (pendingSelectedPatternNext.exchange (false))
     {
-        // Forgetting the host's transport makes a host that plays start the
-        // sequencer again at its position in this block.
-        sequencer.setHostPlaying (false, 0.0);
-        hostPlaying = false;
+        // A running sequencer goes on into the pattern at its next step; a
+        // stopped one forgets the host's transport, so that a host that
+        // plays starts it at its position in this block.
+        if (! sequencer.isRunning())
+        {
+            sequencer.setHostPlaying (false, 0.0);
+            hostPlaying = false;
+        }
+
         sequencer.resetToPattern (parameterInt (ParamId::selectedPattern));
     }
 
