@@ -15,7 +15,11 @@ Velmora::Velmora()
     static_assert (ParamTable::all.size() == numProductParameters && ParamTable::all.beginIndex() == 0,
                    "the product's parameters fill the indices from 0 without a gap");
 
-    content.onSceneApplied = [this] { processor.requestAllNotesOff(); };
+    content.onSceneApplied = [this]
+    {
+        if (! restoringState)
+            processor.requestAllNotesOff();
+    };
 
     // The sequencer's notifications and the content flags are raised on the
     // audio thread too; the parameters' timer hands them to the message thread.
@@ -74,6 +78,10 @@ void Velmora::restoreStateTree (const juce::XmlElement* element)
     if (! preset.readXml (element, getParameterManager(), false))
         return;
 
+    // A host restores during playback too (undo, preset recall, A/B
+    // compare): the notes that sound go on instead of being cut, and the
+    // sequencer goes on into the restored pattern (stateApplied).
+    const juce::ScopedValueSetter<bool> restoring (restoringState, true);
     content.loadPreset (&preset, ContentKind::scene, true);
 
     // A state of the earlier layout kept every parameter in this section:
@@ -87,9 +95,9 @@ void Velmora::restoreStateTree (const juce::XmlElement* element)
 void Velmora::stateApplied()
 {
     // The selected pattern (restored with the editor's section, after the
-    // scene) is part of the state: the next block plays it, whatever the
-    // sequencer had queued or was playing.
-    processor.requestRestartFromSelectedPattern();
+    // scene) is part of the state: it plays next, whatever the sequencer had
+    // queued or was playing.
+    processor.requestSelectedPatternNext();
 }
 
 const void* Velmora::getDefaultStateData() const

@@ -77,4 +77,6 @@ private:
     // Held by the plug-in base, which deletes it after the processor.
     VelmoraContent& content;
     VelmoraProcessor processor;
+    // Set on the message thread while a state's scene loads.
+    bool restoringState = false;
 };

@@ -268,16 +268,25 @@ void VelmoraProcessor::applyRequests (juce::MidiBuffer& generated) noexcept
     if (appliedNotePreview && ! sequencer.getClock().isRunning())
         notePreview.process();
 
-    if (pendingAllNotesOff.exchange (false))
-        silenceCore (generated);
+    auto silence = pendingAllNotesOff.exchange (false);
 
     const auto requested = requestedPlayMode.load();
     leftSequencer = requested == externalPlayMode && appliedPlayMode != externalPlayMode;
     if (requested != appliedPlayMode)
     {
         appliedPlayMode = requested;
-        silenceCore (generated);
+        silence = true;
         sequencer.stop();
+
+        // The note the sequencer held ends here with its note-off, which a
+        // receiver at MIDI out needs, and the rest of the stop's messages:
+        // in External no tick would send them. Their all-notes-off silences
+        // the core as well.
+        if (sequencer.generatePendingStopMessages())
+        {
+            playSequencerTick (0);
+            silence = false;
+        }
 
         if (requested != externalPlayMode)
         {
@@ -287,13 +296,21 @@ void VelmoraProcessor::applyRequests (juce::MidiBuffer& generated) noexcept
         }
     }
 
+    if (silence)
+        silenceCore (generated);
+
     // After the play mode, which picks the bank the pattern is of.
-    if (pendingRestartFromSelectedPattern.exchange (false))
+    if (pendingSelectedPatternNext.exchange (false))
     {
-        // Forgetting the host's transport makes a host that plays start the
-        // sequencer again at its position in this block.
-        sequencer.setHostPlaying (false, 0.0);
-        hostPlaying = false;
+        // A running sequencer goes on into the pattern at its next step; a
+        // stopped one forgets the host's transport, so that a host that
+        // plays starts it at its position in this block.
+        if (! sequencer.isRunning())
+        {
+            sequencer.setHostPlaying (false, 0.0);
+            hostPlaying = false;
+        }
+
         sequencer.resetToPattern (parameterInt (ParamId::selectedPattern));
     }
 

@@ -47,17 +47,18 @@ public:
     NotePreview& getNotePreview() noexcept { return notePreview; }
 
     /** The next block silences the core and sends all-notes-off (a scene was
-        applied). Any thread. */
+        loaded; a restored state keeps what sounds). Any thread. */
     void requestAllNotesOff() noexcept { pendingAllNotesOff.store (true); }
 
-    /** A state was restored: the next block starts the sequencer over from
-        the selected pattern (Sequencer::resetToPattern) before it reads the
-        host's transport, so that a host playing then hears that pattern's
-        step at its position, and not the rest of the pattern that was
-        current before. The pattern is the one selected when the block
+    /** A state was restored: the next block hands the selected pattern to
+        the sequencer (Sequencer::resetToPattern) before it reads the host's
+        transport. Stopped, the sequencer takes it at once, and a host that
+        plays then hears that pattern's step at its position; running (the
+        host's transport, held keys), it goes on into it at its next step
+        without a stop. The pattern is the one selected when the block
         starts: a selection made after the restore is the newer one. Any
         thread, lock-free. */
-    void requestRestartFromSelectedPattern() noexcept { pendingRestartFromSelectedPattern.store (true); }
+    void requestSelectedPatternNext() noexcept { pendingSelectedPatternNext.store (true); }
 
     /** Whether the host's tempo changed since the last call: the audio
         callback raises the flag when a block's tempo differs from the
@@ -120,7 +121,7 @@ private:
     std::atomic<bool> requestedHostLink { false };
     std::atomic<bool> requestedNotePreview { false };
     std::atomic<bool> pendingAllNotesOff { false };
-    std::atomic<bool> pendingRestartFromSelectedPattern { false };
+    std::atomic<bool> pendingSelectedPatternNext { false };
     std::atomic<int> tempoChanged { 0 };
     int appliedPlayMode = 0;
     // Set for the block that switches to External: only then does the

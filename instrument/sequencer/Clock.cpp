@@ -119,6 +119,12 @@ void Clock::stop() noexcept
     running.store (false, std::memory_order_relaxed);
 }
 
+void Clock::forgetStep() noexcept
+{
+    dirty = true;
+    clearSteps();
+}
+
 void Clock::clearSteps() noexcept
 {
     state = noState;

@@ -76,6 +76,18 @@ public:
     void resetPhase() noexcept;
     /** Stops and returns to position 0; nothing while stopped. */
     void stop() noexcept;
+    /** Forgets the step that plays and keeps the position: the next tick
+        starts the step there when its note is still due (before the end of
+        its gate), and sends no end for the forgotten one. */
+    void forgetStep() noexcept;
+
+    /** Whether the next tick starts a step by counting down to it. A tick
+        that rebuilds (after a change of setting or position) may start one
+        too; that is known only once it ran. */
+    bool startsStepAtNextTick() const noexcept
+    {
+        return isRunning() && ! dirty && samplesUntilNext == 0 && (nextState == firstOn || nextState == secondOn);
+    }
 
     /** One sample: the events at this sample, then the position advances.
         Returns whether there are events (getEvent, getNumEvents). */

@@ -57,23 +57,20 @@ bool Sequencer::tick() noexcept
         retriggerPending = false;
     }
 
-    if (playingPattern != nullptr && readTiming (*playingPattern) != appliedTiming)
-        applyPatternTiming();
-
-    if (releaseMessagesPending)
+    // A restored pattern takes over before the tick that starts a step, so
+    // that the step is its own, at its own rate; until then the step in
+    // flight keeps the timing it started with.
+    if (restoredPatternPending)
     {
-        releaseMessagesPending = false;
-
-        if (releasedNote != -1)
-        {
-            addNoteOff (releasedNote);
-            releasedNote = -1;
-        }
-
-        addMessage (ShortMidiMessage::controller (midiChannel, slideController, 0));
-        addMessage (ShortMidiMessage::controller (midiChannel, vibratoController, 0));
-        addMessage (ShortMidiMessage::allNotesOff (midiChannel));
+        if (clock.startsStepAtNextTick())
+            takeRestoredPattern();
     }
+    else if (playingPattern != nullptr && readTiming (*playingPattern) != appliedTiming)
+    {
+        applyPatternTiming();
+    }
+
+    addPendingStopMessages();
 
     if (clock.tick())
     {
@@ -81,6 +78,31 @@ bool Sequencer::tick() noexcept
         stepChangedPending.store (1);
     }
 
+    return numGenerated > 0;
+}
+
+void Sequencer::addPendingStopMessages() noexcept
+{
+    if (! releaseMessagesPending)
+        return;
+
+    releaseMessagesPending = false;
+
+    if (releasedNote != -1)
+    {
+        addNoteOff (releasedNote);
+        releasedNote = -1;
+    }
+
+    addMessage (ShortMidiMessage::controller (midiChannel, slideController, 0));
+    addMessage (ShortMidiMessage::controller (midiChannel, vibratoController, 0));
+    addMessage (ShortMidiMessage::allNotesOff (midiChannel));
+}
+
+bool Sequencer::generatePendingStopMessages() noexcept
+{
+    numGenerated = 0;
+    addPendingStopMessages();
     return numGenerated > 0;
 }
 
@@ -104,6 +126,23 @@ void Sequencer::playClockEvents() noexcept
                 patternEnded = true;
 
             continue;
+        }
+
+        if (restoredPatternPending)
+        {
+            // A step that the clock found by rebuilding (a jump, a new tempo)
+            // is the restored pattern's too. At another rate the clock's
+            // step is not the pattern's: it finds that one from the next
+            // sample on.
+            const auto timingBefore = appliedTiming;
+            takeRestoredPattern();
+            pattern = playingPattern;
+
+            if (! appliedTiming.hasSameSteps (timingBefore))
+            {
+                clock.forgetStep();
+                continue;
+            }
         }
 
         if (pattern == nullptr)
@@ -191,7 +230,6 @@ void Sequencer::processMidiMessage (const juce::MidiMessage& message) noexcept
 
             if (heldNotes.isEmpty())
             {
-                releasedNote = soundingNote;
                 stop();
 
                 if (currentPattern.load() != requestedPattern.load())
@@ -248,6 +286,15 @@ void Sequencer::stop() noexcept
 
 void Sequencer::resetPlayState() noexcept
 {
+    // The note it was holding ends with the messages of the stop or start,
+    // also at MIDI out, where all-notes-off may go unheard.
+    if (soundingNote != -1)
+        releasedNote = soundingNote;
+
+    // A restored pattern waiting for the next step takes over now.
+    if (restoredPatternPending)
+        takeRestoredPattern();
+
     heldNotes.clear();
     currentStep.store (-1);
     soundingNote = -1;
@@ -288,14 +335,19 @@ void Sequencer::setCurrentPattern (int index) noexcept
     if (! isPatternIndex (index))
         return;
 
+    if (! hostLink)
+        clock.resetPhase();
+
+    makeCurrent (index);
+}
+
+void Sequencer::makeCurrent (int index) noexcept
+{
     currentPattern.store (index);
     playingPattern = findCurrentPattern();
 
     if (sequencerModeInUse == hostSequencerMode)
         requestedPattern.store (index);
-
-    if (! hostLink)
-        clock.resetPhase();
 
     applyPatternTiming();
     patternChangedPending.store (1);
@@ -303,13 +355,29 @@ void Sequencer::setCurrentPattern (int index) noexcept
 
 void Sequencer::resetToPattern (int index) noexcept
 {
-    stop();
-
     if (! isPatternIndex (index))
         return;
 
+    if (! clock.isRunning())
+    {
+        requestedPattern.store (index);
+        setCurrentPattern (index);
+        return;
+    }
+
+    // The held trigger's release stops only while its own pattern is current.
+    if (mode == sequencerPlayMode && sequencerModeInUse == hostSequencerMode)
+        return;
+
     requestedPattern.store (index);
-    setCurrentPattern (index);
+    restoredPatternPending = true;
+}
+
+void Sequencer::takeRestoredPattern() noexcept
+{
+    restoredPatternPending = false;
+    patternEnded = false;
+    makeCurrent (requestedPattern.load());
 }
 
 void Sequencer::applyPatternTiming() noexcept

@@ -23,11 +23,12 @@
     messages to the core and to MIDI out at that sample.
 
     A pattern change asked for while playing waits until the last step of the
-    current pattern has ended; while stopped it takes effect at the next tick;
-    resetToPattern (a restored state) makes it at once.
+    current pattern has ended; while stopped it takes effect at the next tick.
+    resetToPattern (a restored state) makes it at the next step instead.
     Every stop (and every start) sends, at the next tick, the note-off of the
-    note an arpeggio was playing when its keys were released, controller 64
-    and controller 1 at 0 and all-notes-off.
+    note it was holding, controller 64 and controller 1 at 0 and
+    all-notes-off: a receiver at MIDI out that ignores all-notes-off still
+    hears the note end.
 
     Pattern indices outside 0..47 select nothing: the "Selected Pattern"
     parameter reaches 64 while a bank holds 48.
@@ -97,6 +98,12 @@ public:
         trigger notes and all-notes-off. */
     void processMidiMessage (const juce::MidiMessage& message) noexcept;
 
+    /** The messages a stop or a start leaves for the next tick (see above),
+        generated now instead (getGeneratedMessage), for a caller that ticks
+        no more after a stop (a switch to play mode External). Returns
+        whether there were any; the next tick does not send them again. */
+    bool generatePendingStopMessages() noexcept;
+
     /** (Re)starts at a position in beats. */
     void start (double beats) noexcept;
     /** Stops when running. */
@@ -128,10 +135,14 @@ public:
 
     /** Makes a pattern current at once; nothing for an index outside 0..47. */
     void setCurrentPattern (int index) noexcept;
-    /** Stops, then makes a pattern both current and requested, dropping one
-        that was queued: the pattern a restored state names plays from the
-        next start, not after the pattern that was playing. Only the stop for
-        an index outside 0..47. */
+    /** The pattern a restored state names (a host's undo, preset recall or
+        A/B compare) becomes both current and requested, dropping one that
+        was queued. Stopped, at once: it plays from the next start. Running,
+        nothing stops and the held keys stay held: the step in flight ends as
+        it would and the pattern takes over at the next step, at the clock's
+        place, so that restores in a row never strike a step twice. While
+        the host's trigger notes play (Host mode), the pattern of the held
+        trigger goes on. Nothing for an index outside 0..47. */
     void resetToPattern (int index) noexcept;
     /** The current pattern's rate, shuffle and step length to the clock. */
     void applyPatternTiming() noexcept;
@@ -191,6 +202,9 @@ public:
 
 private:
     void resetPlayState() noexcept;
+    void makeCurrent (int index) noexcept;
+    void takeRestoredPattern() noexcept;
+    void addPendingStopMessages() noexcept;
     // Any thread; the audio thread uses playingPattern, kept up to date by
     // setPatternBank and setCurrentPattern.
     const Pattern* findCurrentPattern() const noexcept
@@ -219,6 +233,12 @@ private:
         }
 
         bool operator!= (const AppliedTiming& other) const noexcept { return ! (*this == other); }
+
+        // The clock counts its steps from these two alone.
+        bool hasSameSteps (const AppliedTiming& other) const noexcept
+        {
+            return rateCode == other.rateCode && modifier == other.modifier;
+        }
     };
 
     static AppliedTiming readTiming (const Pattern& pattern) noexcept
@@ -246,6 +266,8 @@ private:
     bool hostLink = false;
     bool hostPlaying = false;
     bool retriggerPending = false;
+    // A restored pattern waits for the next step start (resetToPattern).
+    bool restoredPatternPending = false;
     std::atomic<int> accentedVelocity { defaultAccentedVelocity };
     std::atomic<int> nonAccentedVelocity { defaultNonAccentedVelocity };
     HeldKeys heldNotes;

@@ -331,10 +331,18 @@ TEST (VelmoraPlayModes, APlayHeadWithoutAnAnswerLeavesTheTransportRunning)
     EXPECT_EQ (instrument.samplesWhere (isNoteOn), (std::vector<int64_t> { 0, 5513, 11025, 16538, 22050 }));
 }
 
-TEST (VelmoraPlayModes, LeavingTheSequencerForExternalEndsItsNotesAtMidiOut)
+TEST (VelmoraPlayModes, ASwitchOfPlayModeEndsTheHeldNoteAndAllNotesAtMidiOutOnce)
 {
-    for (const int from : { sequencer, arpeggio })
+    // The held note (36, or the held key 48 in Arpeggio) sounds from 0 to
+    // 3032; the switch comes at the block start at 1000, also on the way to
+    // External, where the sequencer ticks no more.
+    const std::pair<int, int> switches[] = {
+        { sequencer, external }, { arpeggio, external }, { sequencer, arpeggio }, { arpeggio, sequencer }
+    };
+
+    for (const auto& [from, to] : switches)
     {
+        SCOPED_TRACE (testing::Message() << from << " to " << to);
         Instrument instrument;
         Instrument::fillWithNotes (instrument.velmora.getContent().getSequencerBank());
         Instrument::fillWithNotes (instrument.velmora.getContent().getArpeggiatorBank());
@@ -343,12 +351,16 @@ TEST (VelmoraPlayModes, LeavingTheSequencerForExternalEndsItsNotesAtMidiOut)
         juce::MidiBuffer held;
         held.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 0);
         instrument.block (1000, held);
-        ASSERT_FALSE (instrument.samplesWhere (isNoteOn).empty()) << from;
+        ASSERT_EQ (instrument.samplesWhere (isNoteOn), (std::vector<int64_t> { 0 }));
 
         instrument.sent.clear();
-        instrument.set (ParamId::playMode, external);
+        instrument.set (ParamId::playMode, to);
         instrument.block (512);
-        EXPECT_EQ (instrument.samplesWhere (isAllNotesOff), (std::vector<int64_t> { 1000 })) << from;
+        EXPECT_EQ (instrument.samplesWhere (isAllNotesOff), (std::vector<int64_t> { 1000 }));
+        EXPECT_EQ (instrument.samplesWhere (isNoteOff), (std::vector<int64_t> { 1000 }));
+        for (const auto& event : instrument.sent)
+            if (event.message.isNoteOff())
+                EXPECT_EQ (event.message.getNoteNumber(), from == arpeggio ? 48 : 36);
     }
 }
 
@@ -479,6 +491,8 @@ TEST (VelmoraPlayModes, TheHostStoppingEndsTheNoteAtMidiOut)
     instrument.playHead.playing = false;
     instrument.play (4096, { 512 });
     EXPECT_EQ (instrument.samplesWhere (isAllNotesOff), (std::vector<int64_t> { 1024 }));
+    // The note of step 0 (0 .. 3032) gets its own note-off there, and only there.
+    EXPECT_EQ (instrument.samplesWhere (isNoteOff), (std::vector<int64_t> { 1024 }));
     EXPECT_TRUE (instrument.samplesWhere (isNoteOn).empty());
 }
 

@@ -141,6 +141,10 @@ TEST (SequencerAllocation, TheAudioThreadSideNeverAllocates)
             if (block == 20)
                 sequencer.selectPattern (1);
 
+            // Restores, onto another rate and back.
+            if (block == 60 || block == 61 || block == 120)
+                sequencer.resetToPattern (block == 120 ? 0 : 1);
+
             tickFor (512);
         }
 
@@ -168,7 +172,10 @@ TEST (SequencerAllocation, TheAudioThreadSideNeverAllocates)
 
         sequencer.processMidiMessage (keys[0]);
         tickFor (3000);
+        sequencer.resetToPattern (1);
+        tickFor (3000);
         sequencer.processMidiMessage (allOff);
+        generated += sequencer.generatePendingStopMessages() ? sequencer.getNumGeneratedMessages() : 0;
         tickFor (100);
     }
 

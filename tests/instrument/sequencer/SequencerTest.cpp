@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -562,40 +563,262 @@ TEST (Sequencer, APatternAskedForWhilePlayingStartsAfterTheLastStepOfTheCurrentO
     }
 }
 
-TEST (Sequencer, AResetToAPatternStopsDropsTheQueuedOneAndPlaysItFromTheNextStart)
+//==============================================================================
+// A restored state (resetToPattern): the pattern it names plays next, the
+// one queued is dropped, and whatever keeps the sequencer going (the host,
+// held keys) goes on.
+
+TEST (Sequencer, ARestoreWhileStoppedMakesItsPatternCurrentAndDropsTheQueuedOne)
 {
-    // A restored state: neither the rest of the playing pattern nor the one
-    // queued behind it plays, and the host's next start plays the named
-    // pattern's step at its position.
     SequencerRig rig;
     rig.fillPattern (0, 4, 40);
-    rig.fillPattern (1, 4, 60);
     rig.fillPattern (2, 4, 80);
-    SequencerBlockDriver driver (rig.sequencer, 44100.0);
-    driver.play (0.0);
-    driver.render (6000);
     rig.sequencer.selectPattern (1);
 
     rig.sequencer.resetToPattern (2);
-    EXPECT_FALSE (rig.sequencer.isRunning());
     EXPECT_EQ (rig.sequencer.getCurrentPattern(), 2);
     EXPECT_EQ (rig.sequencer.getRequestedPattern(), 2);
 
-    driver.clearEvents();
-    driver.stopTransport();
-    driver.render (512);
-    EXPECT_EQ (driver.messagesAt (6000), resetMessages) << "the stop silences what sounded";
-
-    driver.clearEvents();
+    // The host's start plays the pattern's step at its position.
+    SequencerBlockDriver driver (rig.sequencer, 44100.0);
     driver.play (0.5);
     driver.render (12000);
-    expectOnsAt (driver.noteOns(), { { 6512, 82 }, { 6512 + 5512.5, 83 }, { 6512 + 11025, 80 } });
-    EXPECT_EQ (rig.sequencer.getCurrentPattern(), 2);
+    expectOnsAt (driver.noteOns(), { { 0, 82 }, { 5512.5, 83 }, { 11025, 80 } });
 
-    // An index beyond the bank only stops.
+    // An index beyond the bank changes nothing.
     rig.sequencer.resetToPattern (48);
-    EXPECT_FALSE (rig.sequencer.isRunning());
+    EXPECT_TRUE (rig.sequencer.isRunning());
     EXPECT_EQ (rig.sequencer.getCurrentPattern(), 2);
+    EXPECT_EQ (rig.sequencer.getRequestedPattern(), 2);
+}
+
+TEST (Sequencer, ARestoreInsideAStepLetsItEndAndPlaysItsPatternFromTheNextStep)
+{
+    // Restored inside step 1 (its note sounds from 5513 to 8545), with another
+    // pattern queued: step 1 ends as it would and step 2 is the restored
+    // pattern's, on the clock's grid; nothing stops, nothing is struck twice,
+    // however often the restore comes before the step ends.
+    struct Case
+    {
+        const char* what;
+        bool hostLink;
+        int blockSize;
+        std::vector<long long> restores;
+        int restoredRateCode; // 2 "1/16" as the playing pattern, 3 "1/8"
+        std::vector<ExpectedOn> ons;
+    };
+
+    const std::vector<ExpectedOn> sameRate = { { 0, 40 },       { 5512.5, 41 }, { 11025, 82 },
+                                               { 16537.5, 83 }, { 22050, 80 },  { 27562.5, 81 } };
+    const Case cases[] = {
+        { "once", false, 512, { 6144 }, 2, sameRate },
+        { "once, linked to the host", true, 64, { 6144 }, 2, sameRate },
+        { "three times in a row", false, 64, { 6144, 6208, 8000 }, 2, sameRate },
+        { "twice, the second after the step's end", true, 512, { 6144, 9216 }, 2, sameRate },
+        // Step 2 of the faster pattern starts where step 1 of the slower one
+        // does, at quarter note 0.5.
+        { "at another rate", false, 512, { 6144 }, 3, { { 0, 40 }, { 5512.5, 41 }, { 11025, 81 }, { 22050, 82 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SequencerRig rig;
+        rig.fillPattern (0, 4, 40);
+        rig.fillPattern (1, 4, 60);
+        rig.fillPattern (2, 4, 80, c.restoredRateCode);
+        rig.sequencer.setHostLink (c.hostLink);
+        SequencerBlockDriver driver (rig.sequencer, 44100.0);
+        driver.play (0.0);
+        driver.render (c.restores.front(), { c.blockSize });
+        rig.sequencer.selectPattern (1);
+
+        for (size_t r = 0; r < c.restores.size(); ++r)
+        {
+            driver.render (c.restores[r] - driver.getSampleCount(), { c.blockSize });
+            rig.sequencer.resetToPattern (2);
+            EXPECT_TRUE (rig.sequencer.isRunning());
+        }
+
+        driver.render (30000 - driver.getSampleCount(), { c.blockSize });
+        expectOnsAt (driver.noteOns(), c.ons);
+        const auto offs = driver.noteOffs();
+        EXPECT_TRUE (offs.size() >= 2 && offs[1] == std::make_pair (8545LL, 41)) << "step 1 ends at its own end";
+        EXPECT_EQ (rig.sequencer.getCurrentPattern(), 2);
+        EXPECT_EQ (rig.sequencer.getRequestedPattern(), 2);
+
+        for (const auto& event : driver.getEvents())
+            EXPECT_FALSE (event.sample > 0 && event.message.toMidiMessage().isAllNotesOff())
+                << "a stop at " << event.sample;
+    }
+}
+
+TEST (Sequencer, AStepTheLinkedClockFindsByAJumpAfterARestoreIsTheRestoredPatterns)
+{
+    // Restored inside step 1; the host jumps to quarter note 1.1 at 6656,
+    // before step 1 has ended. At the same rate that is step 4 (1.0 .. 1.25);
+    // at "1/8" step 2 (1.0 .. 1.5), found again one sample later.
+    struct Case
+    {
+        int restoredRateCode;
+        std::vector<ExpectedOn> ons;
+    };
+
+    const Case cases[] = {
+        { 2, { { 0, 40 }, { 5512.5, 41 }, { 6656, 80 }, { 6656 + 3307.5, 81 }, { 6656 + 8820, 82 } } },
+        { 3, { { 0, 40 }, { 5512.5, 41 }, { 6657, 82 }, { 6656 + 8820, 83 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.restoredRateCode);
+        SequencerRig rig;
+        rig.fillPattern (0, 4, 40);
+        rig.fillPattern (2, 4, 80, c.restoredRateCode);
+        rig.sequencer.setHostLink (true);
+        SequencerBlockDriver driver (rig.sequencer, 44100.0);
+        driver.play (0.0);
+        driver.render (6144);
+        rig.sequencer.resetToPattern (2);
+        driver.render (512);
+        driver.jumpTo (1.1);
+        driver.render (16000 - driver.getSampleCount());
+
+        expectOnsAt (driver.noteOns(), c.ons);
+        // The jump ends the note in flight.
+        using Notes = std::vector<std::pair<long long, int>>;
+        const auto offs = driver.noteOffs();
+        EXPECT_EQ (Notes (offs.begin(), offs.begin() + std::min<long> (2, (long) offs.size())),
+                   (Notes { { 3032, 40 }, { 6656, 41 } }));
+    }
+}
+
+TEST (Sequencer, ARestoreKeepsTheKeysThatPlayTheArpeggioOrTheTriggeredPattern)
+{
+    // Held keys go on into the restored patterns: the arpeggio takes the
+    // named pattern at its next step; a held trigger keeps the pattern its
+    // note chose, restored or not.
+    using Ons = std::vector<std::pair<long long, int>>;
+
+    for (const auto arpeggio : { true, false })
+    {
+        SCOPED_TRACE (arpeggio ? "arpeggio" : "trigger");
+        SequencerRig rig;
+        SequencerBlockDriver driver (rig.sequencer, 44100.0);
+        Ons expected;
+
+        if (arpeggio)
+        {
+            // The held keys 60 and 64, an octave up in the restored pattern.
+            for (int step = 0; step < 4; ++step)
+            {
+                rig.pattern (0).getStep (step).store (arpeggioWord (step % 2, 3));
+                rig.pattern (2).getStep (step).store (arpeggioWord (step % 2, 4));
+            }
+            rig.pattern (0).setLength (4);
+            rig.pattern (2).setLength (4);
+            rig.sequencer.setMode (Sequencer::arpeggioPlayMode);
+            driver.queueMidi (0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90));
+            driver.queueMidi (0, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90));
+            expected = { { 0, 60 }, { 5513, 64 }, { 11025, 72 }, { 16538, 76 } };
+        }
+        else
+        {
+            rig.fillPattern (0, 4, 40);
+            rig.fillPattern (2, 4, 80);
+            rig.sequencer.setSequencerMode (Sequencer::hostSequencerMode);
+            driver.queueMidi (0, juce::MidiMessage::noteOn (1, Sequencer::firstTriggerNote, (juce::uint8) 90));
+            expected = { { 0, 40 }, { 5513, 41 }, { 11025, 42 }, { 16538, 43 } };
+        }
+
+        driver.render (6144, { 512 });
+        rig.sequencer.resetToPattern (2);
+        driver.render (12000, { 512 });
+
+        EXPECT_TRUE (rig.sequencer.isRunning());
+        EXPECT_EQ (rig.sequencer.getHeldNotes().size(), arpeggio ? 2 : 0);
+        EXPECT_EQ (driver.noteOns(), expected);
+        EXPECT_EQ (rig.sequencer.getCurrentPattern(), arpeggio ? 2 : 0);
+    }
+}
+
+//==============================================================================
+// Every stop and every start over ends the note the sequencer holds with
+// its note-off, once, at the sample where it stops, before its resets.
+
+TEST (Sequencer, EveryStopOrStartOverEndsTheHeldNoteWithOneNoteOffAtItsSample)
+{
+    struct Case
+    {
+        const char* what;
+        bool startedByButton;
+        std::function<void (SequencerRig&, SequencerBlockDriver&)> stopAt1000;
+    };
+
+    const Case cases[] = {
+        { "the host stops", false, [] (SequencerRig&, SequencerBlockDriver& driver) { driver.stopTransport(); } },
+        { "the host jumps by starting again", false,
+          [] (SequencerRig& rig, SequencerBlockDriver&) { rig.sequencer.setHostPlaying (true, 1.25); } },
+        { "an incoming all-notes-off", false,
+          [] (SequencerRig&, SequencerBlockDriver& driver)
+          { driver.queueMidi (1000, juce::MidiMessage::allNotesOff (1)); } },
+        { "the start/stop button", true,
+          [] (SequencerRig& rig, SequencerBlockDriver&) { rig.sequencer.requestStartStop(); } },
+        { "a switch to host sequencer mode", false,
+          [] (SequencerRig& rig, SequencerBlockDriver&)
+          { rig.sequencer.setSequencerMode (Sequencer::hostSequencerMode); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SequencerRig rig;
+        rig.fillPattern (0, 8, 40);
+        SequencerBlockDriver driver (rig.sequencer, 44100.0);
+
+        if (c.startedByButton)
+            rig.sequencer.requestStartStop();
+        else
+            driver.play (0.0);
+
+        driver.render (1000, { 500 });
+        c.stopAt1000 (rig, driver);
+        driver.render (5000, { 500 });
+
+        // Note 40 sounds from 0 to 3032.
+        std::vector<long long> endsOf40;
+        for (const auto& [sample, pitch] : driver.noteOffs())
+            if (pitch == 40)
+                endsOf40.push_back (sample);
+
+        EXPECT_EQ (endsOf40, std::vector<long long> { 1000 });
+        const auto at1000 = driver.messagesAt (1000);
+        EXPECT_EQ (std::vector<Message> (at1000.begin(), at1000.begin() + std::min<long> (4, (long) at1000.size())),
+                   concatenate ({ noteOff (40) }, resetMessages));
+    }
+}
+
+TEST (Sequencer, TheMessagesOfAStopCanBeTakenAtOnceAndAreSentOnce)
+{
+    // A processor that ticks no more after the stop (a switch to External)
+    // takes them at the stop.
+    SequencerRig rig;
+    rig.fillPattern (0, 4, 40);
+    SequencerBlockDriver driver (rig.sequencer, 44100.0);
+    driver.play (0.0);
+    driver.render (1000);
+    EXPECT_FALSE (rig.sequencer.generatePendingStopMessages()) << "nothing stopped yet";
+
+    rig.sequencer.stop();
+    ASSERT_TRUE (rig.sequencer.generatePendingStopMessages());
+    std::vector<Message> taken;
+    for (int m = 0; m < rig.sequencer.getNumGeneratedMessages(); ++m)
+        taken.push_back (rig.sequencer.getGeneratedMessage (m));
+
+    EXPECT_EQ (taken, concatenate ({ noteOff (40) }, resetMessages));
+    driver.clearEvents();
+    driver.render (512);
+    EXPECT_TRUE (driver.getEvents().empty());
 }
 
 TEST (Sequencer, PatternIndicesBeyondTheBankSelectNothing)
