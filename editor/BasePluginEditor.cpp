@@ -755,25 +755,25 @@ std::unique_ptr<juce::XmlElement> BasePluginEditor::createStateXml (bool) const
     return state;
 }
 
-bool BasePluginEditor::restoreStateXml (const juce::XmlElement* element)
+void BasePluginEditor::restoreStateData (const juce::XmlElement& element)
 {
-    if (! isStateElement (element))
-        return false;
+    plugin.getContentTypes().loadPresetXml (PluginStateCodec::findChildIgnoringCase (element, "Preset"),
+                                            ContentTypes::editorType);
+    stateDataRestored();
+}
 
-    setSystemScale ((float) element->getDoubleAttribute ("systemScale", 1.0), false, true);
+void BasePluginEditor::restoreStateView (const juce::XmlElement& element)
+{
+    setSystemScale ((float) element.getDoubleAttribute ("systemScale", 1.0), false, true);
 
-    if (auto* skin = element->getChildByName ("Skin"))
+    if (auto* skin = element.getChildByName ("Skin"))
         selectSkinFromState (
             { skin->getStringAttribute ("theme", getDefaultTheme()), skin->getStringAttribute ("name") });
 
-    plugin.getContentTypes().loadPresetXml (PluginStateCodec::findChildIgnoringCase (*element, "Preset"),
-                                            ContentTypes::editorType);
-
-    if (auto* browsers = element->getChildByName ("Browsers"))
+    if (auto* browsers = element.getChildByName ("Browsers"))
         restoreBrowserStates (*browsers);
 
     stateRestored();
-    return true;
 }
 
 void BasePluginEditor::selectSkinFromState (const SkinId& id)

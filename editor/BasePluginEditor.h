@@ -135,7 +135,10 @@ public:
     void stopRefreshTimer() override { stopTimer(); }
     bool isRefreshTimerRunning() const override { return isTimerRunning(); }
     std::unique_ptr<juce::XmlElement> createStateXml (bool asUserDefault) const override;
-    bool restoreStateXml (const juce::XmlElement* element) override;
+    /** The editor section's parameters. Any thread in the message thread's role. */
+    void restoreStateData (const juce::XmlElement& element) override;
+    /** The system scale, the skin and the browsers' states. */
+    void restoreStateView (const juce::XmlElement& element) override;
 
     /** Unless forced, nothing for the current skin. Before the first window
         only the wish is kept; afterwards it loads in the background. */
@@ -320,6 +323,10 @@ protected:
         reference into it and takes its own components out of it. */
     virtual void releaseSkin() {}
     virtual void prepareToUseSkin (Skin&, const juce::String& /*name*/, const juce::String& /*theme*/) {}
+    /** After a state's data was restored, on the thread that restored it
+        (see restoreStateData): lock-free, no component. */
+    virtual void stateDataRestored() {}
+    /** After a state's view was restored. */
     virtual void stateRestored() {}
     virtual std::unique_ptr<AboutWindow> createAboutWindow();
     /** Asks the host to read the plug-in's display again, which also marks

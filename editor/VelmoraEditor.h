@@ -450,6 +450,7 @@ protected:
     void releaseSkin() override;
     void refreshDisplays (bool visible) override;
     /** The next scene notification keeps the restored selected pattern. */
+    void stateDataRestored() override;
     void stateRestored() override;
     /** The pattern's numbers go back to those of the pattern as it was
         loaded; other parameters to their content's reference. */

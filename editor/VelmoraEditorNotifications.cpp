@@ -55,9 +55,13 @@ void VelmoraEditor::contentChanged (ContentKind kind)
     }
 }
 
-void VelmoraEditor::stateRestored()
+void VelmoraEditor::stateDataRestored()
 {
     stateRestoredFlag.store (1);
+}
+
+void VelmoraEditor::stateRestored()
+{
     updateCurrentPattern();
     updateCalibrationCover (false);
 }

@@ -9,8 +9,7 @@
     once at start-up (BasePlugin::createEditor) and owns it for its whole
     life; host windows come and go and only show it. The editor itself (its
     skin, menus and state) lives above the framework, which links none of
-    it. Message thread, except the state calls, which the host makes under
-    the message-manager lock. */
+    it. Message thread, except restoreStateData (see there). */
 class PluginEditorInterface : public juce::Component
 {
 public:
@@ -43,6 +42,24 @@ public:
 
     /** A new "Editor" element. */
     virtual std::unique_ptr<juce::XmlElement> createStateXml (bool asUserDefault) const = 0;
-    /** Applies an "Editor" element; false (and nothing changed) for anything else. */
-    virtual bool restoreStateXml (const juce::XmlElement* element) = 0;
+
+    /** Applies an "Editor" element, its data and then its view; false (and
+        nothing changed) for anything else. Message thread. */
+    bool restoreStateXml (const juce::XmlElement* element)
+    {
+        if (! isStateElement (element))
+            return false;
+
+        restoreStateData (*element);
+        restoreStateView (*element);
+        return true;
+    }
+
+    /** What of an "Editor" element is the plug-in's rather than the
+        window's (the editor section's parameters): a host's thread in the
+        message thread's role restores it at once with the rest of a state,
+        and hands the view to the message thread. */
+    virtual void restoreStateData (const juce::XmlElement& element) = 0;
+    /** What of it is the window's (scale, skin, browsers). Message thread. */
+    virtual void restoreStateView (const juce::XmlElement& element) = 0;
 };

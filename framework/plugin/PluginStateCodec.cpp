@@ -140,13 +140,17 @@ void PluginStateCodec::restoreEditorState (const juce::XmlElement& editorState)
     if (editor == nullptr)
         return;
 
-    // The editor's components are the message thread's own, which JUCE
-    // insists on: a host's thread in the message thread's role hands this
-    // part over instead of waiting for that thread.
+    // The editor section's parameters (the selected pattern among them) are
+    // the plug-in's and hold when the host's call returns. The view works
+    // on components, which are the message thread's own, as JUCE insists:
+    // a host's thread in the message thread's role hands it over instead of
+    // waiting for that thread.
+    editor->restoreStateData (editorState);
+
     if (juce::MessageManager::existsAndIsLockedByCurrentThread())
     {
         pendingEditorState.reset();
-        editor->restoreStateXml (&editorState);
+        editor->restoreStateView (editorState);
         return;
     }
 
@@ -164,7 +168,7 @@ void PluginStateCodec::applyPendingEditorState()
         return;
 
     if (auto* editor = plugin.getEditorComponent())
-        editor->restoreStateXml (editorState.get());
+        editor->restoreStateView (*editorState);
 
     // The host's copy held the part as it gave it, and the editor writes
     // what it made of it, which need not be the same text: that is no change

@@ -33,13 +33,11 @@ public:
         return state;
     }
 
-    bool restoreStateXml (const juce::XmlElement* element) override
-    {
-        if (! isStateElement (element))
-            return false;
+    void restoreStateData (const juce::XmlElement&) override {}
 
-        setDisplayScale ((float) element->getDoubleAttribute ("systemScale", 1.0));
-        return true;
+    void restoreStateView (const juce::XmlElement& element) override
+    {
+        setDisplayScale ((float) element.getDoubleAttribute ("systemScale", 1.0));
     }
 
     std::function<void()> hostRefresh;
