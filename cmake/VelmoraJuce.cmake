@@ -53,3 +53,4 @@ set_target_properties(velmora_juce PROPERTIES
     C_VISIBILITY_PRESET hidden)
 include("${CMAKE_CURRENT_LIST_DIR}/VelmoraPluginClient.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/VelmoraJuceGuiExtra.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/VelmoraJuceGraphics.cmake")

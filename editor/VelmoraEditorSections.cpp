@@ -78,12 +78,7 @@ void VelmoraEditor::refreshPatternView()
 
     // The pattern's numbers show in their parameters; their own reactions
     // then find nothing changed.
-    parameterManager->setValueFromText (ParamId::patternName, currentPattern->getName());
-    parameterManager->setIntValue (ParamId::patternNoteRate, currentPattern->getRate());
-    parameterManager->setIntValue (ParamId::patternNoteScale, currentPattern->getModifier());
-    parameterManager->setIntValue (ParamId::patternLength, currentPattern->getLength());
-    parameterManager->setIntValue (ParamId::patternShuffle, currentPattern->getShuffle());
-    parameterManager->setIntValue (ParamId::patternStepLength, currentPattern->getStepLength());
+    velmora.getContent().showPatternInParameters (*currentPattern);
     updateStepLengthColour();
 }
 

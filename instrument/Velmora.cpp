@@ -95,8 +95,10 @@ void Velmora::restoreStateTree (const juce::XmlElement* element)
 void Velmora::stateApplied()
 {
     // The selected pattern (restored with the editor's section, after the
-    // scene) is part of the state: it plays next, whatever the sequencer had
-    // queued or was playing.
+    // scene) is part of the state: the next block plays it, whatever the
+    // sequencer had queued or was playing, and its values show in the
+    // state's "Pattern Main" from here on, not only once an editor opens.
+    content.showSelectedPatternInParameters();
     processor.requestSelectedPatternNext();
 }
 

@@ -8,6 +8,7 @@
 #include "instrument/content/PatternSources.h"
 #include "instrument/content/RandomizerPresetSources.h"
 #include "instrument/content/SceneSources.h"
+#include "instrument/sequencer/Sequencer.h"
 
 #include <VelmoraParameterIds.h>
 
@@ -24,6 +25,7 @@ VelmoraContent::VelmoraContent (BasePlugin& owner) : ContentTypes (owner)
     defineNotPresetable (notPresetableRanges());
 
     selectedPattern = getParameterManager().getParameter (ParamId::selectedPattern);
+    playMode = getParameterManager().getParameter (ParamId::playMode);
 }
 
 VelmoraContent::~VelmoraContent()
@@ -246,6 +248,7 @@ void VelmoraContent::applySceneExtras (const Preset& preset)
         sequencerBackupBank.copyPatternsFrom (scene->getSequencerBank());
         arpeggiatorBackupBank.copyPatternsFrom (scene->getArpeggiatorBank());
         applyToRandomizer (scene->getRandomizerPreset());
+        showSelectedPatternInParameters();
     }
 }
 
@@ -326,6 +329,7 @@ void VelmoraContent::setCurrentItemName (const juce::String& name, ContentTypeId
     {
         pattern->setName (name);
         backupBankOf (*kind)->getPattern (slot)->setName (ItemNames::withoutEditedMark (name));
+        showSelectedPatternInParameters();
         raiseContentFlag (*kind);
     }
 }
@@ -434,9 +438,32 @@ void VelmoraContent::applyPattern (const Pattern& pattern, ContentKind kind)
         *live->getPattern (slot) = pattern;
         *backupBankOf (kind)->getPattern (slot) = pattern;
         markChanged (ContentKind::scene);
+        showSelectedPatternInParameters();
     }
 
     raiseContentFlag (kind);
+}
+
+void VelmoraContent::showPatternInParameters (const Pattern& pattern)
+{
+    auto& parameters = getParameterManager();
+    parameters.setValueFromText (ParamId::patternName, pattern.getName());
+    parameters.setIntValue (ParamId::patternNoteRate, pattern.getRate());
+    parameters.setIntValue (ParamId::patternNoteScale, pattern.getModifier());
+    parameters.setIntValue (ParamId::patternLength, pattern.getLength());
+    parameters.setIntValue (ParamId::patternShuffle, pattern.getShuffle());
+    parameters.setIntValue (ParamId::patternStepLength, pattern.getStepLength());
+}
+
+void VelmoraContent::showSelectedPatternInParameters()
+{
+    const auto mode = playMode != nullptr ? playMode->getIntValue() : Sequencer::sequencerPlayMode;
+    auto* bank = mode == Sequencer::sequencerPlayMode  ? &sequencerBank
+                 : mode == Sequencer::arpeggioPlayMode ? &arpeggiatorBank
+                                                       : nullptr;
+
+    if (const auto* pattern = bank != nullptr ? bank->getPattern (selectedSlot()) : nullptr)
+        showPatternInParameters (*pattern);
 }
 
 void VelmoraContent::setPatternInfo (const ContentItemDetails& details, ContentKind kind)

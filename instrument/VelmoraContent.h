@@ -105,6 +105,17 @@ public:
     /** The details of the selected live and backup pattern. */
     void setPatternInfo (const ContentItemDetails& details, ContentKind kind) override;
 
+    /** The parameters of "Pattern Main" show a pattern: its name, rate,
+        modifier, length, shuffle and step length. A project keeps them. */
+    void showPatternInParameters (const Pattern& pattern);
+    /** Shows the selected pattern of the play mode's bank there; nothing in
+        External mode or for a selection past the banks. Done wherever the
+        selected pattern changes without the user editing it (a state, a
+        scene, a pattern loaded or renamed), so that the values are right
+        whether or not an editor ever showed them: opening one then changes
+        nothing a host saves. */
+    void showSelectedPatternInParameters();
+
     /** The randomizer's current preset; applying one makes it the current
         and the backup preset and raises the randomizer kind's flag; new
         details reach both. */
@@ -155,6 +166,7 @@ private:
     PatternBank arpeggiatorBank { "Arpeggiator" };
     Randomizer randomizer;
     Parameter* selectedPattern = nullptr;
+    Parameter* playMode = nullptr;
 
     // Made by createSources and deleted first: the sources save the user's
     // tags and favourites as they go.

@@ -5,11 +5,11 @@
 /** Cursors that the program draws itself instead of asking JUCE for them.
 
     On Linux, JUCE 7.0.5 makes its dragging-hand and copying cursors by
-    decoding GIF images through its own GIF reader, which reads before the
-    start of its buffer on every decode (the skins' images stay away from
-    that reader for the same reason). It decodes as soon as such a cursor
-    is made, when a display is open. The program never makes those two
-    standard cursors: where it means a dragging hand, it shows this one.
+    decoding GIF images through its own GIF reader, as soon as such a cursor
+    is made, when a display is open; that reader read out of bounds on
+    every decode until the build mended it (cmake/patches/juce_GIFLoader.patch).
+    The program still never makes those two standard cursors: where it
+    means a dragging hand, it shows this one, which decodes nothing.
 
     Message thread, or a thread that holds the message-thread lock (a skin
     builds its widgets so). Each call makes a new cursor, and with a display a new X

@@ -8,7 +8,8 @@
     when an image turns out damaged: its PNG reader returns from libpng's
     error callback, which libpng then follows with a jump into a stack frame
     that is gone, its JPEG reader lets libjpeg go on after a fatal error, and
-    its GIF reader reads beyond its tables. A truncated image, or one flipped
+    its GIF reader read beyond its tables (the build mends that one now, see
+    cmake/patches/juce_GIFLoader.patch). A truncated image, or one flipped
     bit of a checksum, crashed the host when the editor opened.
 
     PNG and JPEG are decoded here through libpng and libjpeg, leaving them by

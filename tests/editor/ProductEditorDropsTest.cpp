@@ -314,7 +314,7 @@ TEST_F (DropsWindow, TheExportHandlesWriteTheirFilesBeforeTheDragStartsAndTheEdi
         ASSERT_TRUE (hover (handle));
         EXPECT_EQ (handle.getCurrentFrame(), 1) << "lit under the pointer";
         // The program's own hand: JUCE's standard one goes through its GIF
-        // reader, which reads out of bounds each time.
+        // reader each time it is made.
         EXPECT_FALSE (GuiTestSupport::isStandardCursor (handle.getMouseCursor()));
 
         const auto before = drags.size();

@@ -186,7 +186,7 @@ TEST (RoomVisualizer, WritesTheDraggedPositionOnReleaseOnlyClampedAndRounded)
 }
 
 // The hand over the room is the program's own: JUCE's standard dragging hand
-// goes through JUCE's GIF reader, which reads out of bounds each time.
+// is decoded by JUCE's GIF reader each time it is made.
 TEST (RoomVisualizer, ShowsCrosshairOverAnObjectAndADraggingHandOverTheRoom)
 {
     RoomFixture fixture;

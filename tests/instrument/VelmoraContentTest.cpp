@@ -133,6 +133,34 @@ TEST (VelmoraContent, ASelectionPastTheBankReadsAndWritesNoPattern)
         << "a slot was written";
 }
 
+// "Pattern Main" shows the selected pattern of the play mode's bank as soon
+// as a pattern is loaded into its slot or renamed, editor or not.
+TEST (VelmoraContent, ALoadedOrRenamedSelectedPatternShowsInItsParameters)
+{
+    Instrument instrument;
+    auto& velmora = instrument.velmora();
+    auto& parameters = velmora.getParameterManager();
+    const auto shown = [&]
+    {
+        return parameters.getValueText (ParamId::patternName) + " " + parameters.getValueText (ParamId::patternLength)
+               + " " + parameters.getValueText (ParamId::patternStepLength);
+    };
+
+    Pattern pattern ("Line");
+    pattern.setLength (12);
+    pattern.setStepLength (0.75f);
+    velmora.getContent().applyPattern (pattern, ContentKind::sequencerPatterns);
+    EXPECT_EQ (shown(), "Line 12 75");
+
+    velmora.getContent().setCurrentItemName ("*Lines", ContentKind::sequencerPatterns);
+    EXPECT_EQ (shown(), "*Lines 12 75");
+
+    // The Arpeggiator bank's pattern is not the one the Sequencer mode shows.
+    velmora.getContent().applyPattern (Pattern ("Arpeggio"), ContentKind::arpeggiatorPatterns);
+    velmora.getContent().setCurrentItemName ("Arpeggios", ContentKind::arpeggiatorPatterns);
+    EXPECT_EQ (shown(), "*Lines 12 75");
+}
+
 TEST (VelmoraContent, ADefaultStateGivesTheRandomizerTheTimeAsItsSeed)
 {
     Instrument instrument;

@@ -50,12 +50,12 @@ struct Instrument
 const char* const momentaryButtons[] = { "Sequencer Start/Stop", "Select Pattern 3", "Pattern Clear",
                                          "Pattern Toggle Note C", "Randomizer Draw" };
 
-// The fixture's values that differ from the defaults, every kind of section.
+// The fixture's values that differ from the defaults, every kind of section
+// (but "Pattern Main", which shows the selected pattern: see the last test).
 const std::pair<const char*, const char*> keptValues[] = {
     { "Cutoff", "1234" },
     { "Distortion Volume", "-6.0" },
     { "Randomizer Note Amount", "80" },
-    { "Pattern Shuffle", "30" },
     { "Play Mode", "Arpeggio" },
     { "Pitch Bend Range", "7" },
     { "Bypass FX", "On" },
@@ -89,6 +89,9 @@ TEST (VelmoraStateLayout, AnEarlierStateRestoresEveryValueButItsButtons)
 
     for (const auto* name : momentaryButtons)
         EXPECT_EQ (instrument.text (name), Instrument().text (name)) << name << " was pressed by the restore";
+
+    // The fixture's shuffle of 30 is no pattern's: its banks are empty.
+    EXPECT_EQ (instrument.text ("Pattern Shuffle"), "0");
 }
 
 TEST (VelmoraStateLayout, ANewStateKeepsNoButtonsAndRestoresTheKeptOutSettings)
@@ -135,6 +138,9 @@ TEST (VelmoraStateLayout, AProjectKeepsBothBanksAndTheRandomizerPreset)
     randomizer.allowedNotes = { 0, 7 };
     randomizer.vibratoEnabled = false;
     velmora.getContent().applyRandomizerPreset (randomizer);
+    // The banks were written behind the content's back: the selected pattern
+    // shows as every edit through the content or an editor shows it.
+    velmora.getContent().showSelectedPatternInParameters();
     source.setText ("Cutoff", "21");
     const auto state = source.save();
     ASSERT_NE (state, nullptr);
@@ -176,6 +182,44 @@ TEST (VelmoraStateLayout, AStateWithoutBanksOrRandomizerRestoresItsValuesAndEmpt
     EXPECT_EQ (getStepPitch (velmora.getContent().getSequencerBank().getPattern (3)->getStep (0)), -1)
         << "the project was saved without patterns";
     EXPECT_EQ (velmora.getContent().getRandomizerPreset(), RandomizerPreset());
+}
+
+// The group "Pattern Main" shows the selected pattern of the play mode's
+// bank: a restore brings that pattern's values whatever the state held
+// there, so that an editor showing the pattern later changes nothing.
+TEST (VelmoraStateLayout, PatternMainShowsTheSelectedPatternWhateverTheStateHeld)
+{
+    for (const auto* playMode : { "Sequencer", "Arpeggio" })
+    {
+        SCOPED_TRACE (playMode);
+        Instrument source;
+        source.setText ("Play Mode", playMode);
+        auto& content = static_cast<Velmora&> (source.processor.getPlugin()).getContent();
+        auto& bank = juce::String (playMode) == "Arpeggio" ? content.getArpeggiatorBank() : content.getSequencerBank();
+        auto& pattern = *bank.getPattern (0);
+        pattern.setName ("Walk");
+        pattern.setRate (3);
+        pattern.setModifier (2);
+        pattern.setLength (12);
+        pattern.setShuffle (0.25f);
+        pattern.setStepLength (0.75f);
+
+        // Values of no pattern.
+        for (const auto* name : { "Pattern Name", "Pattern Length", "Pattern Shuffle" })
+            source.setText (name, "5");
+
+        const auto state = source.save();
+        ASSERT_NE (state, nullptr);
+        Instrument target;
+        target.restore (*state);
+
+        const std::pair<const char*, const char*> shown[] = {
+            { "Pattern Name", "Walk" }, { "Pattern Note Rate", "1/8" }, { "Pattern Note Scale", "Triplet" },
+            { "Pattern Length", "12" }, { "Pattern Shuffle", "25" },    { "Pattern Step Length", "75" },
+        };
+        for (const auto& [name, value] : shown)
+            EXPECT_EQ (target.text (name), value) << name;
+    }
 }
 
 } // namespace VelmoraStateLayoutTest

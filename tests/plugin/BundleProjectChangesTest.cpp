@@ -44,6 +44,28 @@ struct HostNotices final : juce::AudioProcessorListener
     std::atomic<int> restarts { 0 };
 };
 
+/** The value text of a parameter anywhere in a state. */
+juce::String valueIn (const juce::XmlElement& state, const juce::String& name)
+{
+    const std::function<const juce::XmlElement*(const juce::XmlElement&)> find =
+        [&] (const juce::XmlElement& element) -> const juce::XmlElement*
+    {
+        for (const auto* child : element.getChildIterator())
+        {
+            if (child->getStringAttribute ("name") == name && child->hasAttribute ("value"))
+                return child;
+
+            if (const auto* found = find (*child))
+                return found;
+        }
+
+        return nullptr;
+    };
+
+    const auto* found = find (state);
+    return found != nullptr ? found->getStringAttribute ("value") : juce::String();
+}
+
 // A stroke over the notes lane on the row of F#, from the first step to the
 // eighth; the pattern of the default scene has no F#.
 constexpr int strokeSteps = 8;
@@ -80,23 +102,7 @@ struct BundleProjectChanges : EditorWindowTest
     juce::String textInState (const juce::String& name)
     {
         const auto xml = readStateXml (*plugin);
-        const std::function<const juce::XmlElement*(const juce::XmlElement&)> find =
-            [&] (const juce::XmlElement& element) -> const juce::XmlElement*
-        {
-            for (const auto* child : element.getChildIterator())
-            {
-                if (child->getStringAttribute ("name") == name && child->hasAttribute ("value"))
-                    return child;
-
-                if (const auto* found = find (*child))
-                    return found;
-            }
-
-            return nullptr;
-        };
-
-        const auto* found = xml != nullptr ? find (*xml) : nullptr;
-        return found != nullptr ? found->getStringAttribute ("value") : juce::String();
+        return xml != nullptr ? valueIn (*xml, name) : juce::String();
     }
 
     /** The step words of a pattern of the Sequencer bank in the host's state. */
@@ -196,5 +202,160 @@ TEST_F (BundleProjectChanges, ARestoredProjectIsNotMarkedChanged)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
 
     EXPECT_EQ (notices.dirtyMarks, 0);
+}
+
+//==============================================================================
+// The group "Pattern Main" shows the selected pattern (of the play mode's
+// bank) from the instance's start and after every restore: opening the
+// editor, which shows that pattern too, changes nothing a host keeps, and
+// does not mark the project changed.
+
+namespace
+{
+/** What the state's "Pattern Main" values show and what the selected
+    pattern of the state's banks holds, each as one line of the six. */
+struct PatternMainInState
+{
+    juce::String shown, selected;
+};
+
+PatternMainInState patternMainIn (const juce::XmlElement& state)
+{
+    PatternMainInState result;
+
+    for (const auto* name : { "Pattern Name", "Pattern Note Rate", "Pattern Note Scale", "Pattern Length",
+                              "Pattern Shuffle", "Pattern Step Length" })
+        result.shown << valueIn (state, name) << " | ";
+
+    const auto bank = valueIn (state, "Play Mode") == "Arpeggio" ? "Arpeggiator" : "Sequencer";
+    const auto* patterns = state.getChildByName ("ParametersState");
+    for (const auto* name : { "Preset", "ExtraData", bank, "Patterns" })
+        patterns = patterns != nullptr ? patterns->getChildByName (name) : nullptr;
+
+    if (const auto* pattern = patterns != nullptr
+                                  ? patterns->getChildElement (valueIn (state, "Selected Pattern").getIntValue())
+                                  : nullptr)
+    {
+        const auto length = juce::StringArray::fromTokens (pattern->getStringAttribute ("steps"), "|", {}).size();
+
+        for (const auto& text : { pattern->getStringAttribute ("name"), pattern->getStringAttribute ("rate"),
+                                  pattern->getStringAttribute ("modifier"), juce::String (length),
+                                  pattern->getStringAttribute ("shuffle"), pattern->getStringAttribute ("steplen") })
+            result.selected << text << " | ";
+    }
+
+    return result;
+}
+
+/** A loaded bundle whose editor opens in a host's window only when a test
+    asks, so that its state can be read before the window first shows. */
+struct BundleEditorOpening : XServerTest
+{
+    void SetUp() override
+    {
+        XServerTest::SetUp();
+
+        if (! IsSkipped())
+            ASSERT_TRUE (input.isAvailable()) << "the X server has no XTest extension";
+    }
+
+    /** Opens the editor in a window and waits until its skin shows, then a
+        second for whatever the editor does after. */
+    void openAndClose (HostedPlugin& plugin)
+    {
+        BundleWindow window (plugin);
+        const auto pluginWindow = window.findPluginWindow (input);
+        ASSERT_NE (pluginWindow, 0u);
+        ASSERT_TRUE (waitFor (
+            [&]
+            {
+                const auto image = input.capture (pluginWindow);
+                return image.isValid()
+                       && image.getPixelAt (4, Points::editorArea.getBottom() - 4) == backgroundOf ("Light");
+            }));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+    }
+
+    XTestInput input;
+    ScratchHome home;
+};
+} // namespace
+
+TEST_F (BundleEditorOpening, OpeningTheEditorChangesNoByteOfTheStateAndMarksNoChange)
+{
+    enum class Start
+    {
+        fresh,
+        restored,
+        fromUserDefault
+    };
+
+    struct Project
+    {
+        const char* what;
+        Start start;
+        const char* playMode;
+        const char* selectedPattern;
+    };
+
+    // Other patterns than the first, the Arpeggiator bank's included.
+    const Project projects[] = {
+        { "a fresh instance", Start::fresh, nullptr, nullptr },
+        { "a restored project", Start::restored, "Sequencer", "1" },
+        { "a restored project in Arpeggio mode", Start::restored, "Arpeggio", "0" },
+        { "an instance started from the user's default state", Start::fromUserDefault, "Sequencer", "2" },
+    };
+
+    const auto userDefault = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                                 .getChildFile ("Norvik/Velmora 2/Velmora 2.ini");
+
+    for (const auto& project : projects)
+    {
+        SCOPED_TRACE (project.what);
+        juce::MemoryBlock other;
+
+        if (project.start != Start::fresh)
+        {
+            auto source = loadBuiltBundle();
+            ASSERT_NE (source, nullptr);
+            ASSERT_TRUE (setParameterInState (*source, "Play Mode", project.playMode).wasOk());
+            ASSERT_TRUE (setParameterInState (*source, "Selected Pattern", project.selectedPattern).wasOk());
+            other = source->getState();
+
+            if (project.start == Start::fromUserDefault)
+                ASSERT_TRUE (userDefault.create().wasOk()
+                             && userDefault.replaceWithText (readStateXml (*source)->toString()));
+        }
+
+        HostNotices notices;
+        auto plugin = loadBuiltBundle();
+        ASSERT_NE (plugin, nullptr);
+        userDefault.deleteFile();
+        plugin->prepare (48000.0, 512, false);
+
+        if (project.start == Start::restored)
+            ASSERT_TRUE (plugin->setState (other).wasOk());
+
+        const auto before = plugin->getState();
+        const auto xml = readStateXml (*plugin);
+        ASSERT_NE (xml, nullptr);
+        ASSERT_EQ (valueIn (*xml, "Selected Pattern"),
+                   project.selectedPattern != nullptr ? project.selectedPattern : "0");
+        const auto patternMain = patternMainIn (*xml);
+        ASSERT_TRUE (patternMain.selected.isNotEmpty());
+        EXPECT_EQ (patternMain.shown, patternMain.selected);
+
+        plugin->getInstance().addListener (&notices);
+
+        for (const auto* opening : { "first opening", "second opening" })
+        {
+            openAndClose (*plugin);
+            EXPECT_TRUE (plugin->getState() == before)
+                << opening << ": " << patternMainIn (*readStateXml (*plugin)).shown;
+        }
+
+        EXPECT_EQ (notices.dirtyMarks, 0);
+        plugin->getInstance().removeListener (&notices);
+    }
 }
 } // namespace BundleProjectChangesTest

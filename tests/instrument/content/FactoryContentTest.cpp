@@ -296,7 +296,9 @@ TEST (FactoryContent, TheDefaultPresetOfEachKindBringsEveryValueOfTheKindBackToT
         SCOPED_TRACE (VelmoraContentTypes::nameOf (type));
         const auto source = openFactoryPresets (plugin, type);
         const auto defaultItem = VelmoraContentTypes::defaultItemNameOf (type);
-        const auto ranges = VelmoraContentTypes::rangesOf (type);
+        // A scene's "Pattern Main" shows its selected pattern (below), not
+        // values of its own.
+        const auto ranges = VelmoraContentTypes::editedRangesOf (type);
 
         auto valuesAwayFromDefault = [&]
         {
@@ -323,10 +325,20 @@ TEST (FactoryContent, TheDefaultPresetOfEachKindBringsEveryValueOfTheKindBackToT
             ASSERT_TRUE (source->loadItemByName (defaultItem));
             EXPECT_EQ (valuesAwayFromDefault(), juce::String());
 
-            // A scene brings its banks too.
+            // A scene brings its banks too, and shows the selected pattern.
             if (type == ContentKind::scene)
+            {
                 for (const auto patternType : { ContentKind::sequencerPatterns, ContentKind::arpeggiatorPatterns })
                     EXPECT_TRUE (instrument.getContent().getSelectedPattern (patternType).isEmpty());
+
+                const auto selected = instrument.getContent().getSelectedPattern (
+                    manager.getIntValue (ParamId::playMode) == Sequencer::arpeggioPlayMode
+                        ? ContentKind::arpeggiatorPatterns
+                        : ContentKind::sequencerPatterns);
+                EXPECT_EQ (manager.getValueText (ParamId::patternName), selected.getName());
+                EXPECT_EQ (manager.getIntValue (ParamId::patternLength), selected.getLength());
+                EXPECT_EQ (manager.getIntValue (ParamId::patternStepLength), selected.getStepLength());
+            }
         }
 
         EXPECT_GT (itemsAwayFromDefault, 0) << "no item left anything for the default item to bring back";
