@@ -39,8 +39,13 @@ instanceCost="$build/tools/velmora-instance-cost"
 bundle="$(find "$build" -type d -name "Velmora 2.vst3" -path "*Release*" | head -n 1)"
 midi="$root/tools/demo/bassline.mid"
 command -v valgrind >/dev/null || { echo "valgrind is missing: bash tools/install-dependencies.sh" >&2; exit 2; }
+# What it measures with is built first (nothing, when it is up to date).
+if [ -f "$build/CMakeCache.txt" ]; then
+    cmake --build "$build" --target Velmora2_VST3 velmora-render velmora-instance-cost
+    bundle="$(find "$build" -type d -name "Velmora 2.vst3" -path "*Release*" | head -n 1)"
+fi
 [ -x "$render" ] && [ -x "$instanceCost" ] && [ -d "$bundle" ] \
-    || { echo "build the plug-in, velmora-render and velmora-instance-cost first" >&2; exit 2; }
+    || { echo "no Release build of the plug-in, velmora-render and velmora-instance-cost in $build: run bash tools/run-demo.sh" >&2; exit 2; }
 
 rate=44100
 seconds=10

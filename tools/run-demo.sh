@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds the plug-in, installs the bundle into
-# ~/.vst3 and renders the default scene through the built bundle into demo.wav.
+# Installs the dependencies, builds the plug-in and the tools the README names
+# (velmora-render, velmora-fuzz, velmora-instance-cost), installs the bundle
+# into ~/.vst3 and renders the default scene through the built bundle into
+# demo.wav.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
 "$root/tools/install-dependencies.sh"
 build="$("$root/tools/configure.sh" -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=OFF)"
-cmake --build "$build" --target Velmora2_VST3 velmora-render
+cmake --build "$build" --target Velmora2_VST3 velmora-render velmora-fuzz velmora-instance-cost
 
 bundle="$build/instrument/Velmora2_artefacts/Release/VST3/Velmora 2.vst3"
 mkdir -p "$HOME/.vst3"
