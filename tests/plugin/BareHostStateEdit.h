@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/barehost/BarePlugin.h"
+#include "tools/hostkit/StateParameters.h"
 #include "tools/hostkit/Vst3State.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -47,18 +48,7 @@ inline bool setParameterInBareState (BareHost::BarePlugin& plugin, const juce::S
     if (xml == nullptr)
         return false;
 
-    bool found = false;
-    for (auto* section : xml->getChildIterator())
-        if (auto* preset = section->getChildByName ("Preset"))
-            if (auto* parameters = preset->getChildByName ("Parameters"))
-                for (auto* param : parameters->getChildIterator())
-                    if (param->getStringAttribute ("name") == name)
-                    {
-                        param->setAttribute ("value", value);
-                        found = true;
-                    }
-
-    if (! found)
+    if (! setParameterValueInStateXml (*xml, name, value))
         return false;
 
     parts->pluginData.reset();

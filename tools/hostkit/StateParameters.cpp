@@ -54,25 +54,31 @@ juce::Result editStateXml (HostedPlugin& plugin, const std::function<juce::Resul
     return plugin.setState (Vst3State::join (*parts));
 }
 
+bool setParameterValueInStateXml (juce::XmlElement& state, const juce::String& name, const juce::String& value)
+{
+    bool found = false;
+    for (auto* section : state.getChildIterator())
+        if (auto* preset = section->getChildByName ("Preset"))
+            if (auto* parameters = preset->getChildByName ("Parameters"))
+                for (auto* param : parameters->getChildIterator())
+                    if (param->getStringAttribute ("name") == name)
+                    {
+                        param->setAttribute ("value", value);
+                        found = true;
+                    }
+
+    return found;
+}
+
 juce::Result setParameterInState (HostedPlugin& plugin, const juce::String& name, const juce::String& value)
 {
     return editStateXml (plugin,
                          [&] (juce::XmlElement& xml)
                          {
-                             bool found = false;
-                             for (auto* section : xml.getChildIterator())
-                                 if (auto* preset = section->getChildByName ("Preset"))
-                                     if (auto* parameters = preset->getChildByName ("Parameters"))
-                                         for (auto* param : parameters->getChildIterator())
-                                             if (param->getStringAttribute ("name") == name)
-                                             {
-                                                 param->setAttribute ("value", value);
-                                                 found = true;
-                                             }
-
-                             return found ? juce::Result::ok()
-                                          : juce::Result::fail ("the plug-in's state holds no parameter \"" + name
-                                                                + "\"");
+                             return setParameterValueInStateXml (xml, name, value)
+                                        ? juce::Result::ok()
+                                        : juce::Result::fail ("the plug-in's state holds no parameter \"" + name
+                                                              + "\"");
                          });
 }
 

@@ -19,6 +19,11 @@ juce::Result editStateXml (HostedPlugin& plugin, const std::function<juce::Resul
     changing nothing, when the state holds no parameter of that name. */
 juce::Result setParameterInState (HostedPlugin& plugin, const juce::String& name, const juce::String& value);
 
+/** The same edit of the plug-in's own state XML, for hosts of other kinds:
+    sets the value text of the product parameter of that name wherever the
+    state's sections hold it; false when none does. */
+bool setParameterValueInStateXml (juce::XmlElement& state, const juce::String& name, const juce::String& value);
+
 /** Maps a MIDI controller (0..127) to a product parameter in the state's
     controller map, as a project saved after learning it would hold it. Fails,
     changing nothing, when the state holds no controller map. */
