@@ -33,13 +33,13 @@ const char* const description = R"(<PluginEditor gui_ver="10021" application="Ga
   </Panel>
 </PluginEditor>)";
 
-const char* const effects = R"(<PluginEditor>
+const char* const effects = R"(<Part>
   <Panel name="fx" w="200" h="110" border="2" header="Effects" hdrPos="bottom" bkgCol="FF2E2E2E" textCol="FFF25E0D">
     <controls>
       <Label name="delay" x="10" y="10" w="180" h="20" text="Delay" txtCol="FFFFFFFF"/>
     </controls>
   </Panel>
-</PluginEditor>)";
+</Part>)";
 } // namespace
 
 TEST (SkinGallery, RendersASkinFromATestPackageReadablyInBothSchemes)
