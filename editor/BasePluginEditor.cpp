@@ -495,19 +495,15 @@ void BasePluginEditor::applyLoadedSkin (const SkinId& id, const juce::String& pa
 {
     if (skin == nullptr || newRoot == nullptr)
     {
-        // The state must not keep asking for a skin that cannot load, or the
-        // error would come back with every project load.
-        wantedSkin = getCurrentSkin();
-        showSkinError ("Skin loading error",
-                       (skin != nullptr ? skin->getErrorText() : juce::String ("Internal error.")) + "\n" + path);
+        refuseLoadedSkin (id, skin != nullptr ? skin->getErrorText() : juce::String ("Internal error."), skin.get(),
+                          path);
         return;
     }
 
     // The whole skin is checked before anything of the current one goes.
     if (const auto missing = findMissingSkinElement (*skin); missing.isNotEmpty())
     {
-        wantedSkin = getCurrentSkin();
-        showSkinError ("Skin loading error", "The skin lacks the element " + missing + ".\n" + path);
+        refuseLoadedSkin (id, "The skin lacks the element " + missing + ".", skin.get(), path);
         return;
     }
 
@@ -558,6 +554,22 @@ void BasePluginEditor::applyLoadedSkin (const SkinId& id, const juce::String& pa
 
     if (std::exchange (confirmAfterApply, false))
         sizeChangedAlertAsync->triggerAsyncUpdate();
+}
+
+void BasePluginEditor::refuseLoadedSkin (const SkinId&, const juce::String& reason, const Skin* skin,
+                                         const juce::String& path)
+{
+    // The description read is named: a skin whose first description is an
+    // include is refused for what the include lacks.
+    auto text = reason;
+
+    if (skin != nullptr && skin->getDescriptionEntry().isNotEmpty())
+        text << "\nGUI description: " << skin->getDescriptionEntry();
+
+    // The state must not keep asking for a skin that cannot load, or the
+    // error would come back with every project load.
+    wantedSkin = getCurrentSkin();
+    showSkinError ("Skin loading error", text + "\n" + path);
 }
 
 void BasePluginEditor::showSkinError (const juce::String& title, const juce::String& text)

@@ -95,6 +95,25 @@ TEST_F (SkinFixture, ASkinThatFailsVerificationIsRefusedWithAReason)
     EXPECT_TRUE (missing.getErrorText().contains ("none.nvkskin"));
 }
 
+// The first description entry is the main one; a package whose first is an
+// include (another tool's, or one packed before the packer put the main one
+// first) is refused with a reason, naming the entry read.
+TEST_F (SkinFixture, ASkinWhoseFirstDescriptionIsNotTheMainOneIsRefusedNamingTheEntryRead)
+{
+    packages.addText ("inc.nvkgui", "<Part><Panel name=\"incPanel\" w=\"60\" h=\"30\"/></Part>");
+    const auto file = packages.packAsGiven ("480.nvkskin");
+    PackageSkin skin (file, nullptr, packages.getPublicKey());
+
+    EXPECT_EQ (skin.createRootComponent(), nullptr);
+    EXPECT_EQ (skin.getDescriptionEntry(), "inc.nvkgui");
+    EXPECT_EQ (skin.getErrorText(), "The skin's GUI description has the root element Part, not PluginEditor.");
+
+    // Packed as the packer does, the same folder loads from its main one.
+    PackageSkin packed (packages.pack ("packed.nvkskin"), nullptr, packages.getPublicKey());
+    EXPECT_NE (packed.createRootComponent(), nullptr) << packed.getErrorText();
+    EXPECT_EQ (packed.getDescriptionEntry(), "main.nvkgui");
+}
+
 TEST_F (SkinFixture, HostileEntriesFallBackInsteadOfCrashing)
 {
     const auto huge = pngHeaderDeclaring (100000, 100000);
