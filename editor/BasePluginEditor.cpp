@@ -138,6 +138,15 @@ private:
         FrontWindow::hideComponent (&editor, this);
         busy.store (0);
 
+        // Built here and now, with the refusal's message left showing.
+        if (std::exchange (editor.fallBackToDefault, false))
+        {
+            loading = editor.wantedSkin;
+            build();
+            finish();
+            return;
+        }
+
         if (std::exchange (restartWanted, false) && editor.wantedSkin != editor.getCurrentSkin())
             editor.applySkin (true);
     }
@@ -556,7 +565,7 @@ void BasePluginEditor::applyLoadedSkin (const SkinId& id, const juce::String& pa
         sizeChangedAlertAsync->triggerAsyncUpdate();
 }
 
-void BasePluginEditor::refuseLoadedSkin (const SkinId&, const juce::String& reason, const Skin* skin,
+void BasePluginEditor::refuseLoadedSkin (const SkinId& id, const juce::String& reason, const Skin* skin,
                                          const juce::String& path)
 {
     // The description read is named: a skin whose first description is an
@@ -567,8 +576,15 @@ void BasePluginEditor::refuseLoadedSkin (const SkinId&, const juce::String& reas
         text << "\nGUI description: " << skin->getDescriptionEntry();
 
     // The state must not keep asking for a skin that cannot load, or the
-    // error would come back with every project load.
+    // error would come back with every project load. Without a tree shown
+    // (the first window, on a skin a state named) the default skin follows
+    // at once, so the window is never left empty.
     wantedSkin = getCurrentSkin();
+    fallBackToDefault = root == nullptr && id != defaultSkin && ! defaultSkin.isEmpty();
+
+    if (fallBackToDefault)
+        wantedSkin = defaultSkin;
+
     showSkinError ("Skin loading error", text + "\n" + path);
 }
 

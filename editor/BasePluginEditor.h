@@ -421,7 +421,7 @@ private:
     std::unique_ptr<SkinSizeChangedAlertAsync> sizeChangedAlertAsync;
     juce::Array<SkinId> catalogue;
     SkinId defaultSkin, currentSkin, wantedSkin, previousSkin;
-    bool confirmAfterApply = false, restoringSkin = false, hosted = false;
+    bool confirmAfterApply = false, restoringSkin = false, hosted = false, fallBackToDefault = false;
     juce::String pendingSkinError;
     mutable std::mutex currentSkinMutex;
     std::unique_ptr<SkinLoader> skinLoader;

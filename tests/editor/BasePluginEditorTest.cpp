@@ -183,6 +183,55 @@ TEST (BasePluginEditor, SkinsThatCannotLoadLeaveTheShownOneAndAreNotWantedAnyMor
     }
 }
 
+// A state that names a skin which is refused when the first window opens: the
+// default skin follows at once, under the refusal's message; a refused
+// default ends there.
+TEST (BasePluginEditor, ASkinRefusedAtTheFirstWindowGivesWayToTheDefaultAtOnceUnderItsMessage)
+{
+    for (const auto defaultLoads : { true, false })
+    {
+        SCOPED_TRACE (defaultLoads ? "default loads" : "default refused");
+        EditorFixture fixture (1180, "Light",
+                               [defaultLoads] (EditorFixture& f)
+                               {
+                                   lightAndDark (f);
+                                   f.addSkin ("Light", "900", describeSkin (900, 600, "10020"));
+
+                                   if (! defaultLoads)
+                                       f.addSkin ("Light", "1180", describeSkin (1180, 700, "10020"));
+                               });
+        auto& editor = fixture.editor();
+        editor.requestSkin ({ "Light", "900" }, false, false, false);
+        auto window = fixture.openWindow();
+
+        auto* alert = editor.getSkinErrorAlert();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getTitleLabel().getText(), "Skin loading error");
+        EXPECT_TRUE (alert->getMessage().getText().endsWith (
+            fixture.skins()
+                .getChildFile (defaultLoads ? "Light/900.nvkskin" : "Light/1180.nvkskin")
+                .getFullPathName()));
+        EXPECT_FALSE (editor.isLoadingSkin());
+        EXPECT_EQ (editor.getLoaderOverlay()->getParentComponent(), nullptr);
+
+        if (defaultLoads)
+        {
+            ASSERT_NE (editor.getRootComponent(), nullptr);
+            EXPECT_TRUE (editor.getCurrentSkin() == SkinId ("Light", "1180"));
+            EXPECT_TRUE (editor.getWantedSkin() == SkinId ("Light", "1180"));
+            EXPECT_EQ (window->getWidth(), 1180);
+            EXPECT_EQ (window->getHeight(), 700);
+            EXPECT_EQ (alert->getParentComponent(), &editor);
+            EXPECT_TRUE (alert->isVisible());
+        }
+        else
+        {
+            EXPECT_EQ (editor.getRootComponent(), nullptr);
+            EXPECT_TRUE (editor.getCurrentSkin().isEmpty());
+        }
+    }
+}
+
 TEST (BasePluginEditor, SizeChangeIsConfirmedOrRestoredAfterFifteenTicks)
 {
     EditorFixture fixture (1180, "Light", lightAndDark);
