@@ -2,6 +2,7 @@
 #include "gui/skin/PackageSkin.h"
 #include "gui/support/ContrastAudit.h"
 #include "gui/support/GuiTestSupport.h"
+#include "gui/support/RenderedTextContrast.h"
 #include "gui/support/SkinPackageFixture.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,10 @@ TEST (SkinGallery, RendersASkinFromATestPackageReadablyInBothSchemes)
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 1, 100), 0xff404040u) << scheme;
 
         EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (
+                       editor, lookAndFeel.findColour (DefaultLookAndFeel::windowBackgroundColourId)),
+                   "")
+            << scheme;
+        EXPECT_EQ (RenderedTextContrast::findUnreadable (
                        editor, lookAndFeel.findColour (DefaultLookAndFeel::windowBackgroundColourId)),
                    "")
             << scheme;
