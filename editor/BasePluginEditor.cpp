@@ -138,6 +138,15 @@ private:
         FrontWindow::hideComponent (&editor, this);
         busy.store (0);
 
+        // Built here and now, with the refusal's message left showing.
+        if (std::exchange (editor.fallBackToDefault, false))
+        {
+            loading = editor.wantedSkin;
+            build();
+            finish();
+            return;
+        }
+
         if (std::exchange (restartWanted, false) && editor.wantedSkin != editor.getCurrentSkin())
             editor.applySkin (true);
     }
@@ -495,19 +504,15 @@ void BasePluginEditor::applyLoadedSkin (const SkinId& id, const juce::String& pa
 {
     if (skin == nullptr || newRoot == nullptr)
     {
-        // The state must not keep asking for a skin that cannot load, or the
-        // error would come back with every project load.
-        wantedSkin = getCurrentSkin();
-        showSkinError ("Skin loading error",
-                       (skin != nullptr ? skin->getErrorText() : juce::String ("Internal error.")) + "\n" + path);
+        refuseLoadedSkin (id, skin != nullptr ? skin->getErrorText() : juce::String ("Internal error."), skin.get(),
+                          path);
         return;
     }
 
     // The whole skin is checked before anything of the current one goes.
     if (const auto missing = findMissingSkinElement (*skin); missing.isNotEmpty())
     {
-        wantedSkin = getCurrentSkin();
-        showSkinError ("Skin loading error", "The skin lacks the element " + missing + ".\n" + path);
+        refuseLoadedSkin (id, "The skin lacks the element " + missing + ".", skin.get(), path);
         return;
     }
 
@@ -558,6 +563,29 @@ void BasePluginEditor::applyLoadedSkin (const SkinId& id, const juce::String& pa
 
     if (std::exchange (confirmAfterApply, false))
         sizeChangedAlertAsync->triggerAsyncUpdate();
+}
+
+void BasePluginEditor::refuseLoadedSkin (const SkinId& id, const juce::String& reason, const Skin* skin,
+                                         const juce::String& path)
+{
+    // The description read is named: a skin whose first description is an
+    // include is refused for what the include lacks.
+    auto text = reason;
+
+    if (skin != nullptr && skin->getDescriptionEntry().isNotEmpty())
+        text << "\nGUI description: " << skin->getDescriptionEntry();
+
+    // The state must not keep asking for a skin that cannot load, or the
+    // error would come back with every project load. Without a tree shown
+    // (the first window, on a skin a state named) the default skin follows
+    // at once, so the window is never left empty.
+    wantedSkin = getCurrentSkin();
+    fallBackToDefault = root == nullptr && id != defaultSkin && ! defaultSkin.isEmpty();
+
+    if (fallBackToDefault)
+        wantedSkin = defaultSkin;
+
+    showSkinError ("Skin loading error", text + "\n" + path);
 }
 
 void BasePluginEditor::showSkinError (const juce::String& title, const juce::String& text)

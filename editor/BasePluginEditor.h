@@ -376,6 +376,9 @@ private:
     void timerCallback() override;
     void applyLoadedSkin (const SkinId& id, const juce::String& path, std::unique_ptr<PackageSkin> skin,
                           std::unique_ptr<juce::Component> newRoot);
+    /** Shows why the skin was refused, naming the description it read, and
+        keeps the state from asking for it again. */
+    void refuseLoadedSkin (const SkinId& id, const juce::String& reason, const Skin* skin, const juce::String& path);
     void showSkinError (const juce::String& title, const juce::String& text);
     /** Tells the user that a menu action could not read or write the file. */
     void showFileError (const juce::String& title, const juce::String& action, const juce::File& file,
@@ -425,7 +428,7 @@ private:
     std::unique_ptr<SkinSizeChangedAlertAsync> sizeChangedAlertAsync;
     juce::Array<SkinId> catalogue;
     SkinId defaultSkin, currentSkin, wantedSkin, previousSkin;
-    bool confirmAfterApply = false, restoringSkin = false, hosted = false;
+    bool confirmAfterApply = false, restoringSkin = false, hosted = false, fallBackToDefault = false;
     juce::String pendingSkinError;
     mutable std::mutex currentSkinMutex;
     std::unique_ptr<SkinLoader> skinLoader;

@@ -2,6 +2,7 @@
 
 #include "framework/parameters/NoteNames.h"
 #include "framework/threads/ThreadRole.h"
+#include "gui/drawing/ColourContrast.h"
 #include "gui/drawing/DrawingHelpers.h"
 
 #include <cmath>
@@ -33,6 +34,9 @@ constexpr PaletteEntry palette[] = {
     { PatternEditorComp::arpStepColourId,         0xff718fa7, 0xff00404c },
     { PatternEditorComp::arpPlayingStepColourId,  0x405a78c4, 0x4000d9ff },
     { PatternEditorComp::arpHoverColourId,        0xa0bde2ff, 0xa000d9ff },
+    // The light labels are the light background's colour; on the dark grid
+    // that colour read at about 2:1, so the dark ones are a light tone of it.
+    { PatternEditorComp::labelTextColourId,       0xffe6dcc3, 0xffaaa693 },
     { juce::ScrollBar::thumbColourId,             0xff5c5c50, 0x80000000 },
 };
 // clang-format on
@@ -119,6 +123,11 @@ void PatternEditorComp::setTheme (const juce::String& themeName)
         setColour (entry.colourId, juce::Colour (dark ? entry.dark : entry.light));
 
     repaint();
+}
+
+juce::Colour PatternEditorComp::getLabelTextColourOn (juce::Colour background) const
+{
+    return ColourContrast::readableOn (background, findColour (labelTextColourId));
 }
 
 void PatternEditorComp::setFont (const juce::Font& newFont)

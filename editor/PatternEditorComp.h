@@ -48,7 +48,10 @@ public:
         pitchLaneStripeColourId = static_cast<int> (0xf000a010),
         arpStepColourId = static_cast<int> (0xf000a011),
         arpPlayingStepColourId = static_cast<int> (0xf000a012),
-        arpHoverColourId = static_cast<int> (0xf000a013)
+        arpHoverColourId = static_cast<int> (0xf000a013),
+        /** The label strips' texts and the page numbers, where they read on
+            what lies behind them (getLabelTextColourOn). */
+        labelTextColourId = static_cast<int> (0xf000a014)
     };
 
     /** The arpeggiator's step, playing-step and hover colours lie this far
@@ -104,7 +107,7 @@ public:
             /** Which row the page markers take; -1 for none. */
             int markerRow;
             /** The playing step and hover go under the grid instead of over
-                the markers. */
+                it; the page markers go over both. */
             bool highlightsUnderGrid;
             /** Ctrl stops hovering (and with it the hover cell). */
             bool ctrlStopsHover;
@@ -302,6 +305,10 @@ public:
 
     /** The "Dark" palette for exactly that name, the light one for any other. */
     void setTheme (const juce::String& themeName);
+    /** The colour a label or page number takes on an opaque background:
+        labelTextColourId, or black or white where that would read at less
+        than ColourContrast::minimumTextRatio (on a lit selector cell). */
+    juce::Colour getLabelTextColourOn (juce::Colour background) const;
     /** The strips draw their texts in this font at their own heights. */
     void setFont (const juce::Font& newFont);
     const juce::Font& getFont() const noexcept { return font; }

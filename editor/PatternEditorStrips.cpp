@@ -207,11 +207,13 @@ void PatternEditorComp::Lane::paint (juce::Graphics& g)
 
     paintGrid (g, firstColumn, lastColumn, numSteps);
 
-    if (style.markerRow >= 0)
-        paintPageMarkers (g, numSteps);
-
     if (! style.highlightsUnderGrid)
         paintColumnHighlights (g, numSteps);
+
+    // Over the highlights: a playing step tinting a page number left it
+    // unreadable.
+    if (style.markerRow >= 0)
+        paintPageMarkers (g, numSteps);
 }
 
 void PatternEditorComp::Lane::paintColumnHighlights (juce::Graphics& g, int numSteps)
@@ -256,7 +258,7 @@ void PatternEditorComp::Lane::paintPageMarkers (juce::Graphics& g, int numSteps)
 {
     const auto pages = (numSteps + visibleSteps - 1) / visibleSteps;
     const auto markerColour = findColour (gridColourId, true);
-    const auto numberColour = findColour (backgroundColourId, true);
+    const auto numberColour = owner.getLabelTextColourOn (markerColour);
     g.setFont (owner.font.withHeight (rowHeight));
 
     for (int page = 2; page <= pages; ++page)
@@ -463,8 +465,10 @@ void PatternEditorComp::PitchLabels::paint (juce::Graphics& g)
     const auto rowHeight = height / (float) numPitchRows;
     const auto half = (float) getWidth() / 2.0f;
 
-    g.fillAll (findColour (pitchLaneColourId, true));
-    g.setColour (findColour (pitchLaneStripeColourId, true));
+    const auto laneColour = findColour (pitchLaneColourId, true);
+    const auto stripeColour = findColour (pitchLaneStripeColourId, true);
+    g.fillAll (laneColour);
+    g.setColour (stripeColour);
 
     for (int row = 0; row < numPitchRows; row += 2)
         g.fillRect (rowArea (*this, row, rowHeight));
@@ -474,14 +478,17 @@ void PatternEditorComp::PitchLabels::paint (juce::Graphics& g)
     g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, half, height));
 
     for (int row = 0; row < numPitchRows; ++row)
+    {
+        g.setColour (owner.getLabelTextColourOn (row % 2 == 0 ? stripeColour : laneColour));
         drawLabel (g, owner.font, 0.9f * rowHeight, juce::String (numPitchRows - row),
                    { half, (float) row * rowHeight, half, rowHeight }, juce::Justification::centred);
+    }
 
     // In the numbers' font, rotated about the bottom-left corner so that it
     // reads upwards in the left half.
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (juce::AffineTransform::rotation (1.5f * juce::MathConstants<float>::pi, 0.0f, height));
-    g.setColour (findColour (backgroundColourId, true));
+    g.setColour (owner.getLabelTextColourOn (gridColour));
     g.drawText ("PITCH INDEX", juce::Rectangle<float> (0.0f, height, height, half), juce::Justification::centred,
                 false);
 }
@@ -521,14 +528,32 @@ void PatternEditorComp::OctLabels::paint (juce::Graphics& g)
     const auto rowHeight = height / (float) numOctaveRows;
     const auto half = width / 2.0f;
     const auto thin = owner.getThinLineThickness();
-    const auto textColour = findColour (backgroundColourId, true);
+    const auto lineColour = findColour (backgroundColourId, true);
+    const auto gridColour = findColour (gridColourId, true);
+    auto* randomizer = owner.randomizerEditMode ? owner.randomizer : nullptr;
+    // Without a note to place, no octave can be drawn.
+    const auto showsAllowed = randomizer != nullptr && ! randomizer->getPreset().allowedNotes.isEmpty();
 
-    g.fillAll (findColour (gridColourId, true));
-
-    if (auto* randomizer = owner.randomizer; owner.randomizerEditMode && randomizer != nullptr)
+    // What a cell shows under its label: the grid, lit where the octave is
+    // allowed, lit again under the mouse.
+    const auto cellColour = [&] (int octave)
     {
-        // Without a note to place, no octave can be drawn.
-        if (! randomizer->getPreset().allowedNotes.isEmpty())
+        auto colour = gridColour;
+
+        if (showsAllowed && randomizer->isOctaveAllowed (octave))
+            colour = colour.overlaidWith (findColour (allowedColourId, true));
+
+        if (randomizer != nullptr && hoverValue == octave)
+            colour = colour.overlaidWith (findColour (selectionHoverColourId, true));
+
+        return colour;
+    };
+
+    g.fillAll (gridColour);
+
+    if (randomizer != nullptr)
+    {
+        if (showsAllowed)
         {
             g.setColour (findColour (allowedColourId, true));
 
@@ -543,27 +568,33 @@ void PatternEditorComp::OctLabels::paint (juce::Graphics& g)
             g.fillRect (cellOfOctave (hoverValue));
         }
 
-        g.setColour (textColour);
+        g.setColour (lineColour);
         DrawingHelpers::drawCentredHorizontalLine (g, 3.0f * rowHeight, 0.0f, half, thin);
+        g.setColour (owner.getLabelTextColourOn (cellColour (baseOctave)));
         drawLabel (g, owner.font, rowHeight, "0", { 0.0f, 3.0f * rowHeight, half, rowHeight },
                    juce::Justification::centred);
     }
 
-    g.setColour (textColour);
+    g.setColour (lineColour);
     DrawingHelpers::drawCentredVerticalLine (g, half, 0.0f, height, thin);
 
     for (int row = 1; row < numOctaveRows; ++row)
         DrawingHelpers::drawCentredHorizontalLine (g, (float) row * rowHeight, half, half, thin);
 
+    g.setColour (owner.getLabelTextColourOn (gridColour));
     drawLabel (g, owner.font, rowHeight, "OCT", { 0.0f, 0.0f, half, height }, juce::Justification::centred);
 
     const auto textLeft = half + 0.3f * rowHeight;
     const auto textWidth = juce::jmax (0.0f, width - 0.8f * rowHeight - textLeft);
     const char* texts[] = { "+3", "+2", "+1", "-1" };
+    const int octaves[] = { 6, 5, 4, 2 };
 
     for (int row = 0; row < numOctaveRows; ++row)
+    {
+        g.setColour (owner.getLabelTextColourOn (cellColour (octaves[row])));
         drawLabel (g, owner.font, rowHeight, texts[row], { textLeft, (float) row * rowHeight, textWidth, rowHeight },
                    juce::Justification::centredRight);
+    }
 }
 
 void PatternEditorComp::OctLabels::mouseMove (const juce::MouseEvent& event)
@@ -606,22 +637,33 @@ PatternEditorComp::AttrLabels::AttrLabels (PatternEditorComp& ownerComponent) : 
 void PatternEditorComp::AttrLabels::paint (juce::Graphics& g)
 {
     const auto rowHeight = (float) getHeight() / (float) numAttributeRows;
-    g.fillAll (findColour (gridColourId, true));
+    const auto gridColour = findColour (gridColourId, true);
+    // What each row shows under its label.
+    juce::Colour rowColours[] = { gridColour, gridColour, gridColour };
+    g.fillAll (gridColour);
 
     if (auto* randomizer = owner.randomizer; owner.randomizerEditMode && randomizer != nullptr)
     {
         const auto& preset = randomizer->getPreset();
         const bool enabled[] = { preset.slideEnabled, preset.accentEnabled, preset.vibratoEnabled };
-        g.setColour (findColour (allowedColourId, true));
+        const auto allowedColour = findColour (allowedColourId, true);
+        g.setColour (allowedColour);
 
         for (int row = 0; row < numAttributeRows; ++row)
-            if (enabled[row])
-                g.fillRect (rowArea (*this, row, rowHeight));
-
-        if (! isCtrlHeld() && hoverValue != -1)
         {
-            g.setColour (findColour (selectionHoverColourId, true));
+            if (enabled[row])
+            {
+                g.fillRect (rowArea (*this, row, rowHeight));
+                rowColours[row] = rowColours[row].overlaidWith (allowedColour);
+            }
+        }
+
+        if (! isCtrlHeld() && hoverValue >= 0 && hoverValue < numAttributeRows)
+        {
+            const auto hoverColour = findColour (selectionHoverColourId, true);
+            g.setColour (hoverColour);
             g.fillRect (rowArea (*this, hoverValue, rowHeight));
+            rowColours[hoverValue] = rowColours[hoverValue].overlaidWith (hoverColour);
         }
     }
 
@@ -635,8 +677,11 @@ void PatternEditorComp::AttrLabels::paint (juce::Graphics& g)
     const auto inset = 0.3f * rowHeight;
 
     for (int row = 0; row < numAttributeRows; ++row)
+    {
+        g.setColour (owner.getLabelTextColourOn (rowColours[row]));
         drawLabel (g, owner.font, rowHeight, texts[row], rowArea (*this, row, rowHeight).reduced (inset, 0.0f),
                    juce::Justification::centredLeft);
+    }
 }
 
 void PatternEditorComp::AttrLabels::mouseMove (const juce::MouseEvent& event)

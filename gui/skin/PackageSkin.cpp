@@ -121,24 +121,47 @@ juce::ValueTree PackageSkin::getGuiDescription (const juce::String& name)
 {
     openPackage();
 
+    if (! package->isOpen())
+        return {};
+
     const auto descriptions = package->findEntries (juce::String ("*") + GuiElementTypes::descriptionExtension, true);
 
     if (descriptions.isEmpty())
+    {
+        setErrorText ("The skin holds no GUI description.");
         return {};
+    }
 
     if (name.isNotEmpty() && ! descriptions.contains (name))
+    {
+        setErrorText ("The skin holds no GUI description named " + name + ".");
         return {};
+    }
 
     const auto entryName = name.isEmpty() ? descriptions[0] : name;
+    setDescriptionEntry (entryName);
     juce::MemoryBlock bytes;
 
     if (! readEntry (entryName, maximumTextBytes, bytes))
+    {
+        setErrorText ("The skin's GUI description cannot be read.");
         return {};
+    }
 
     const auto document = SafeXml::parse (static_cast<const char*> (bytes.getData()), bytes.getSize());
 
-    if (document == nullptr || ! document->getTagName().equalsIgnoreCase (GuiElementTypes::rootTag))
+    if (document == nullptr)
+    {
+        setErrorText ("The skin's GUI description is not readable XML.");
         return {};
+    }
+
+    if (! document->getTagName().equalsIgnoreCase (GuiElementTypes::rootTag))
+    {
+        setErrorText ("The skin's GUI description has the root element " + document->getTagName() + ", not "
+                      + GuiElementTypes::rootTag + ".");
+        return {};
+    }
 
     return juce::ValueTree::fromXml (*document);
 }

@@ -22,6 +22,7 @@ juce::ValueTree Skin::loadGuiDescription (const juce::String& name)
 {
     registry.clear();
     panelTooLarge = false;
+    descriptionEntry = {};
     const auto description = getGuiDescription (name);
 
     if (! description.isValid())
@@ -61,7 +62,10 @@ std::unique_ptr<juce::Component> Skin::createRootComponent (const juce::String& 
     const auto panel = findRootPanel (description);
 
     if (! panel.isValid())
+    {
+        errorText = "The skin's GUI description has no Panel.";
         return nullptr;
+    }
 
     auto root = createComponent (panel);
     return panelTooLarge ? nullptr : std::move (root);

@@ -85,6 +85,11 @@ public:
 
     const juce::String& getErrorText() const noexcept { return errorText; }
     void setErrorText (const juce::String& text) { errorText = text; }
+    /** The entry the last load took its description from; empty when it
+        found none to read or the skin does not name its entries. A refusal
+        names it, since a skin whose first description is not its main one
+        is refused for what that other one lacks. */
+    const juce::String& getDescriptionEntry() const noexcept { return descriptionEntry; }
     const ParameterManager* getParameterManager() const noexcept { return parameterManager; }
     const juce::String& getApplication() const noexcept { return application; }
     int getGuiVersion() const noexcept { return guiVersion; }
@@ -115,6 +120,10 @@ public:
     static const char* const olderSkinText;
     static const char* const newerSkinText;
 
+protected:
+    /** Called by getGuiDescription with the entry it reads. */
+    void setDescriptionEntry (const juce::String& name) { descriptionEntry = name; }
+
 private:
     void registerComponent (const juce::String& name, juce::Component* component);
 
@@ -123,6 +132,7 @@ private:
     const WidgetFactory& factory;
     std::vector<std::pair<juce::String, juce::Typeface::Ptr>> typefaces;
     juce::String errorText;
+    juce::String descriptionEntry;
     juce::String application;
     int guiVersion = 0;
     juce::Uuid skinId;

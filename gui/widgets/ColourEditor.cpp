@@ -20,7 +20,7 @@ ColourEditor::ColourEditor (const juce::String& name) : juce::Component (name)
     editor.addListener (this);
     editor.setSelectAllWhenFocused (true);
     editor.setInputFilter (new ValueFilter(), true);
-    editor.setTextToShowWhenEmpty ("AARRBBGG", placeholderGrey);
+    editor.setTextToShowWhenEmpty ("AARRBBGG", theme->getColour (ThemeColour::placeholderText));
 
     addAndMakeVisible (editor);
     addAndMakeVisible (pickButton);
@@ -92,6 +92,12 @@ void ColourEditor::showColourText()
 void ColourEditor::applyText()
 {
     setColour (parseColourText (editor.getText()));
+}
+
+void ColourEditor::lookAndFeelChanged()
+{
+    // The palette changed: the hint takes the new one's colour.
+    editor.setTextToShowWhenEmpty (editor.getTextToShowWhenEmpty(), theme->getColour (ThemeColour::placeholderText));
 }
 
 void ColourEditor::resized()

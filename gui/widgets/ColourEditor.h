@@ -1,11 +1,13 @@
 #pragma once
 
+#include "gui/theme/GlobalGuiTheme.h"
+
 #include <juce_gui_extra/juce_gui_extra.h>
 
 /** A field for one ARGB colour: eight hexadecimal digits typed into a text
     editor, or picked in a colour selector that a "#" button opens in a
     call-out beside the field. Transparent black stands for "no colour" and
-    shows as an empty field with a grey placeholder.
+    shows as an empty field with the palette's placeholder colour.
 
     The call-out owns the selector and may outlive the editor; the editor
     unhooks itself from a selector that is still showing when it goes, so a
@@ -62,6 +64,7 @@ public:
     }
 
     void resized() override;
+    void lookAndFeelChanged() override;
     void buttonClicked (juce::Button* button) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void textEditorTextChanged (juce::TextEditor&) override {}
@@ -73,6 +76,7 @@ private:
     void showColourText();
     void applyText();
 
+    SharedGuiTheme theme;
     juce::TextEditor editor;
     juce::TextButton pickButton { "#" };
     juce::Colour colour;

@@ -53,7 +53,8 @@ void GFXMidiChannelDisplay::paint (juce::Graphics& g)
     }
 
     g.setFont (EmbeddedFonts::defaultFont().withHeight (0.75f * (float) getHeight()));
-    g.setColour (isEnabled() ? juce::Colours::black : juce::Colour::greyLevel (0.7f));
+    // Without its strip it draws on the panel in the palette's text colour.
+    g.setColour (isEnabled() ? theme->getColour (ThemeColour::text) : juce::Colour::greyLevel (0.7f));
     g.drawRect (getLocalBounds());
     const auto channel = getChannel();
     g.drawText (channel == 0 ? juce::String ("ALL") : juce::String (channel),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/theme/GlobalGuiTheme.h"
 #include "gui/widgets/BaseGFXController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -8,7 +9,8 @@
     read as a BaseGFXController): the connected parameter's normalised value
     v stands for channel round(v x 16), 0 meaning all channels. Its strip
     holds a disabled frame, the frame for all channels, then one per
-    channel; without a strip it draws a framed "ALL" or channel number.
+    channel; without a strip it draws a framed "ALL" or channel number in
+    the palette's text colour.
     Message thread only. */
 class GFXMidiChannelDisplay : public BaseGFXController, public juce::Slider
 {
@@ -41,5 +43,7 @@ public:
     void stoppedDragging() override;
 
 private:
+    SharedGuiTheme theme;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GFXMidiChannelDisplay)
 };

@@ -4,6 +4,7 @@
 #include "browser/ResultsList.h"
 #include "browser/SceneBrowser.h"
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
+#include "gui/support/RenderedTextContrast.h"
 
 namespace BrowserContrast
 {
@@ -37,7 +38,11 @@ ContrastAudit::Auditor makeAuditor()
 
 juce::String findUnreadable (juce::Component& root)
 {
-    return makeAuditor().findUnreadable (
-        root, root.getLookAndFeel().findColour (DefaultLookAndFeel::windowBackgroundColourId));
+    const auto background = root.getLookAndFeel().findColour (DefaultLookAndFeel::windowBackgroundColourId);
+    juce::StringArray lines;
+    lines.add (makeAuditor().findUnreadable (root, background));
+    lines.add (RenderedTextContrast::findUnreadable (root, background));
+    lines.removeEmptyStrings();
+    return lines.joinIntoString ("\n");
 }
 } // namespace BrowserContrast

@@ -97,10 +97,13 @@ TEST (BasePluginEditor, SkinsThatCannotLoadLeaveTheShownOneAndAreNotWantedAnyMor
     {
         const char* what;
         std::function<void (EditorFixture&)> add;
+        /** What the message says besides the skin's path. */
+        const char* says = "";
     };
 
     const Case cases[] = {
-        { "too old", [] (EditorFixture& f) { f.addSkin ("Light", "900", describeSkin (900, 600, "10020")); } },
+        { "too old", [] (EditorFixture& f) { f.addSkin ("Light", "900", describeSkin (900, 600, "10020")); },
+          "Skin is not compatible. Skin is older than current code.\nGUI description: main.nvkgui\n" },
         { "too new", [] (EditorFixture& f) { f.addSkin ("Light", "900", describeSkin (900, 600, "10022")); } },
         { "no root panel",
           [] (EditorFixture& f) { f.addSkin ("Light", "900", describeSkin (900, 600, "10021", false)); } },
@@ -126,6 +129,16 @@ TEST (BasePluginEditor, SkinsThatCannotLoadLeaveTheShownOneAndAreNotWantedAnyMor
                          "<PluginEditor gui_ver=\"10021\"><Panel name=\"Root\" w=\"900\" h=\"600\"><controls>"
                          "<Panel name=\"Inner\" background=\"wide.png\"/></controls></Panel></PluginEditor>");
           } },
+        // Another tool's package whose first description is an include.
+        { "an include as the first description",
+          [] (EditorFixture& f)
+          {
+              f.packages.addText ("inc.nvkgui", "<Part><Panel name=\"Root\" w=\"900\" h=\"600\"/></Part>");
+              f.packages.addText ("main.nvkgui", describeSkin (900, 600));
+              auto target = f.skins().getChildFile ("Light/900.nvkskin");
+              ASSERT_TRUE (f.packages.packAsGiven ("900.nvkskin").copyFileTo (target));
+          },
+          "The skin's GUI description has the root element Part, not PluginEditor.\nGUI description: inc.nvkgui\n" },
         { "broken signature",
           [] (EditorFixture& f)
           {
@@ -157,6 +170,8 @@ TEST (BasePluginEditor, SkinsThatCannotLoadLeaveTheShownOneAndAreNotWantedAnyMor
         EXPECT_TRUE (editor.getSkinErrorAlert()->getMessage().getText().endsWith (
             fixture.skins().getChildFile ("Light/900.nvkskin").getFullPathName()))
             << c.what;
+        EXPECT_TRUE (editor.getSkinErrorAlert()->getMessage().getText().startsWith (c.says))
+            << c.what << ": " << editor.getSkinErrorAlert()->getMessage().getText();
         EXPECT_EQ (editor.getRootComponent(), shownRoot) << c.what;
         EXPECT_TRUE (editor.getCurrentSkin() == SkinId ("Light", "1180")) << c.what;
         EXPECT_EQ (editor.getWidth(), 1180) << c.what;
@@ -165,6 +180,55 @@ TEST (BasePluginEditor, SkinsThatCannotLoadLeaveTheShownOneAndAreNotWantedAnyMor
         // The saved state names the shown skin, so the error does not return.
         const auto state = editor.createStateXml (false);
         EXPECT_EQ (state->getChildByName ("Skin")->getStringAttribute ("name"), "1180") << c.what;
+    }
+}
+
+// A state that names a skin which is refused when the first window opens: the
+// default skin follows at once, under the refusal's message; a refused
+// default ends there.
+TEST (BasePluginEditor, ASkinRefusedAtTheFirstWindowGivesWayToTheDefaultAtOnceUnderItsMessage)
+{
+    for (const auto defaultLoads : { true, false })
+    {
+        SCOPED_TRACE (defaultLoads ? "default loads" : "default refused");
+        EditorFixture fixture (1180, "Light",
+                               [defaultLoads] (EditorFixture& f)
+                               {
+                                   lightAndDark (f);
+                                   f.addSkin ("Light", "900", describeSkin (900, 600, "10020"));
+
+                                   if (! defaultLoads)
+                                       f.addSkin ("Light", "1180", describeSkin (1180, 700, "10020"));
+                               });
+        auto& editor = fixture.editor();
+        editor.requestSkin ({ "Light", "900" }, false, false, false);
+        auto window = fixture.openWindow();
+
+        auto* alert = editor.getSkinErrorAlert();
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getTitleLabel().getText(), "Skin loading error");
+        EXPECT_TRUE (alert->getMessage().getText().endsWith (
+            fixture.skins()
+                .getChildFile (defaultLoads ? "Light/900.nvkskin" : "Light/1180.nvkskin")
+                .getFullPathName()));
+        EXPECT_FALSE (editor.isLoadingSkin());
+        EXPECT_EQ (editor.getLoaderOverlay()->getParentComponent(), nullptr);
+
+        if (defaultLoads)
+        {
+            ASSERT_NE (editor.getRootComponent(), nullptr);
+            EXPECT_TRUE (editor.getCurrentSkin() == SkinId ("Light", "1180"));
+            EXPECT_TRUE (editor.getWantedSkin() == SkinId ("Light", "1180"));
+            EXPECT_EQ (window->getWidth(), 1180);
+            EXPECT_EQ (window->getHeight(), 700);
+            EXPECT_EQ (alert->getParentComponent(), &editor);
+            EXPECT_TRUE (alert->isVisible());
+        }
+        else
+        {
+            EXPECT_EQ (editor.getRootComponent(), nullptr);
+            EXPECT_TRUE (editor.getCurrentSkin().isEmpty());
+        }
     }
 }
 

@@ -1,12 +1,13 @@
 #include "editor/PatternEditorTestSupport.h"
 #include "gui/support/GuiTestSupport.h"
+#include "gui/support/RenderedTextContrast.h"
 
 namespace PatternEditorGalleryTest
 {
 
 // The pattern editor in both themes, in its three modes and at three
 // lengths, written as PNGs into the build's gallery folder for a person to
-// look at.
+// look at; every label and page number reads on its pixels at both sizes.
 
 namespace
 {
@@ -75,6 +76,10 @@ TEST (PatternEditorGallery, RendersEachModeAndLengthInBothThemes)
                 EXPECT_TRUE (GuiTestSupport::saveToGallery (image, name)) << name;
                 EXPECT_EQ (GuiTestSupport::pixelAt (image, editor.getWidth() - 1, editor.getHeight() / 2),
                            editor.findColour (PatternEditorComp::backgroundColourId).getARGB())
+                    << name;
+                EXPECT_EQ (RenderedTextContrast::findUnreadable (
+                               editor, editor.findColour (PatternEditorComp::backgroundColourId)),
+                           "")
                     << name;
             }
         }

@@ -5,6 +5,7 @@
 #include "framework/xml/SafeXml.h"
 #include "tools/packager/PackageSigning.h"
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -63,6 +64,17 @@ juce::Result checkEntries (const std::vector<PackageWriter::Entry>& entries, Pac
                                    + " bytes together");
 
     return juce::Result::ok();
+}
+
+// The skin format's names, as the skin loader reads them.
+const char* const skinDescriptionExtension = ".nvkgui";
+const char* const skinRootTag = "PluginEditor";
+
+/** A description whose root is the skin's root tag (letter case ignored). */
+bool isMainSkinDescription (const PackageWriter::Entry& entry)
+{
+    const auto document = SafeXml::parse (static_cast<const char*> (entry.data.getData()), entry.data.getSize());
+    return document != nullptr && document->getTagName().equalsIgnoreCase (skinRootTag);
 }
 
 bool isHidden (const juce::String& relativePath)
@@ -140,11 +152,39 @@ juce::Result collectSkinFolder (const juce::File& folder, std::vector<Entry>& en
         collected.failed())
         return collected;
 
-    for (const auto& entry : entries)
-        if (entry.name.endsWithIgnoreCase (".nvkgui"))
-            return juce::Result::ok();
+    auto anyDescription = false;
+    juce::StringArray mainNames;
+    auto mainEntry = entries.end();
 
-    return juce::Result::fail ("no GUI description (.nvkgui) in " + folder.getFullPathName());
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry)
+    {
+        if (! entry->name.endsWithIgnoreCase (skinDescriptionExtension))
+            continue;
+
+        anyDescription = true;
+
+        if (isMainSkinDescription (*entry))
+        {
+            mainNames.add (entry->name);
+            mainEntry = entry;
+        }
+    }
+
+    if (! anyDescription)
+        return juce::Result::fail ("no GUI description (.nvkgui) in " + folder.getFullPathName());
+
+    if (mainNames.isEmpty())
+        return juce::Result::fail ("no GUI description (.nvkgui) in " + folder.getFullPathName()
+                                   + " has the root element " + skinRootTag + ": the skin has no main description");
+
+    if (mainNames.size() > 1)
+        return juce::Result::fail ("more than one GUI description has the root element " + juce::String (skinRootTag)
+                                   + " (" + mainNames.joinIntoString (", ")
+                                   + "): a skin has one main description, and its includes have another root");
+
+    // The loader takes the first description entry as the main one.
+    std::rotate (entries.begin(), mainEntry, mainEntry + 1);
+    return juce::Result::ok();
 }
 
 juce::Result buildContent (const std::vector<Entry>& entries, int compressionLevel, juce::MemoryBlock& content,

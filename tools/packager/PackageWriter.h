@@ -36,7 +36,10 @@ juce::Result collectFolder (const juce::File& folder, std::vector<Entry>& entrie
 
 /** A skin folder: its files as collectFolder gives them, names kept
     verbatim under the skin rules (a backslash is part of a name, as in the
-    font library's entries), with at least one GUI description (".nvkgui"). */
+    font library's entries), except that the main GUI description, the one
+    ".nvkgui" whose root element is "PluginEditor", comes first: the loader
+    takes the first description entry as the main one. Fails on a folder
+    with no such description or more than one (includes have another root). */
 juce::Result collectSkinFolder (const juce::File& folder, std::vector<Entry>& entries);
 
 /** The content archive of the entries; fails as collectFolder does for the

@@ -2,6 +2,7 @@
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/support/ContrastAudit.h"
 #include "gui/support/GuiTestSupport.h"
+#include "gui/support/RenderedTextContrast.h"
 #include "gui/widgets/ComponentRow.h"
 #include "gui/widgets/FrameComponent.h"
 #include "gui/widgets/HorizontalLine.h"
@@ -102,6 +103,8 @@ TEST (BlocksGallery, RendersFramesRowsAndTextBlocksReadablyInBothSchemes)
             << scheme;
         EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (ThemeColour::windowBackground)),
                    "")
+            << scheme;
+        EXPECT_EQ (RenderedTextContrast::findUnreadable (sheet, theme->getColour (ThemeColour::windowBackground)), "")
             << scheme;
     }
 

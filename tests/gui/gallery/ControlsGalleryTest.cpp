@@ -2,6 +2,7 @@
 #include "gui/skin/StandardControls.h"
 #include "gui/support/ContrastAudit.h"
 #include "gui/support/GuiTestSupport.h"
+#include "gui/support/RenderedTextContrast.h"
 #include "gui/widgets/ContainedComponent.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,8 @@ TEST (ControlsGallery, RendersStandardControlsAndCaptionsReadablyInBothSchemes)
             << scheme;
         EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (ThemeColour::windowBackground)),
                    "")
+            << scheme;
+        EXPECT_EQ (RenderedTextContrast::findUnreadable (sheet, theme->getColour (ThemeColour::windowBackground)), "")
             << scheme;
     }
 

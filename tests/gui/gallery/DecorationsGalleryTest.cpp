@@ -2,6 +2,7 @@
 #include "gui/support/ContrastAudit.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/MemorySkin.h"
+#include "gui/support/RenderedTextContrast.h"
 #include "gui/support/WidgetTestSupport.h"
 #include "gui/widgets/ColourEditor.h"
 #include "gui/widgets/ContainedComponent.h"
@@ -151,6 +152,8 @@ TEST (DecorationsGallery, RendersScalesSlidersAndColourEditorsReadablyInBothSche
             << scheme;
         EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (ThemeColour::windowBackground)),
                    "")
+            << scheme;
+        EXPECT_EQ (RenderedTextContrast::findUnreadable (sheet, theme->getColour (ThemeColour::windowBackground)), "")
             << scheme;
     }
 

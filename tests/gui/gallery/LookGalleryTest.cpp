@@ -5,6 +5,7 @@
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/support/ContrastAudit.h"
 #include "gui/support/GuiTestSupport.h"
+#include "gui/support/RenderedTextContrast.h"
 #include "gui/widgets/TextButtonWithIcon.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,13 @@ TEST (LookGallery, RendersTheLookReadablyInBothSchemes)
                    theme->getColour (ThemeColour::windowBackground).getARGB())
             << scheme;
         EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (ThemeColour::windowBackground)),
+                   "")
+            << scheme;
+        // The greyed row of a choice that does nothing need not stand out.
+        const auto greyedRow = [] (juce::Component&, const RenderedTextContrast::Text& text)
+        { return text.text == "Inactive"; };
+        EXPECT_EQ (RenderedTextContrast::findUnreadable (sheet, theme->getColour (ThemeColour::windowBackground),
+                                                         { 1.0f, 2.0f }, greyedRow),
                    "")
             << scheme;
 

@@ -3,6 +3,7 @@
 #include "gui/support/ContrastAudit.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/MemorySkin.h"
+#include "gui/support/RenderedTextContrast.h"
 #include "gui/support/WidgetTestSupport.h"
 #include "gui/widgets/ComboBoxEx.h"
 #include "gui/widgets/PresetNameDisplay.h"
@@ -122,6 +123,13 @@ TEST (MenusGallery, RendersTheComboBoxMenuAndPresetNameDisplaysReadablyInBothSch
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 5, 215), theme->getColour (ThemeColour::windowBackground).getARGB())
             << scheme;
         EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (sheet, theme->getColour (ThemeColour::windowBackground)),
+                   "")
+            << scheme;
+        // The greyed row of a choice that does nothing need not stand out.
+        const auto greyedRow = [] (juce::Component&, const RenderedTextContrast::Text& text)
+        { return text.text == "LFO 2"; };
+        EXPECT_EQ (RenderedTextContrast::findUnreadable (sheet, theme->getColour (ThemeColour::windowBackground),
+                                                         { 1.0f, 2.0f }, greyedRow),
                    "")
             << scheme;
         EXPECT_EQ (sheet.box.getText(), "Envelope");

@@ -2,6 +2,7 @@
 #include "gui/skin/PackageSkin.h"
 #include "gui/support/ContrastAudit.h"
 #include "gui/support/GuiTestSupport.h"
+#include "gui/support/RenderedTextContrast.h"
 #include "gui/support/SkinPackageFixture.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +34,13 @@ const char* const description = R"(<PluginEditor gui_ver="10021" application="Ga
   </Panel>
 </PluginEditor>)";
 
-const char* const effects = R"(<PluginEditor>
+const char* const effects = R"(<Part>
   <Panel name="fx" w="200" h="110" border="2" header="Effects" hdrPos="bottom" bkgCol="FF2E2E2E" textCol="FFF25E0D">
     <controls>
       <Label name="delay" x="10" y="10" w="180" h="20" text="Delay" txtCol="FFFFFFFF"/>
     </controls>
   </Panel>
-</PluginEditor>)";
+</Part>)";
 } // namespace
 
 TEST (SkinGallery, RendersASkinFromATestPackageReadablyInBothSchemes)
@@ -77,6 +78,10 @@ TEST (SkinGallery, RendersASkinFromATestPackageReadablyInBothSchemes)
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 1, 100), 0xff404040u) << scheme;
 
         EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (
+                       editor, lookAndFeel.findColour (DefaultLookAndFeel::windowBackgroundColourId)),
+                   "")
+            << scheme;
+        EXPECT_EQ (RenderedTextContrast::findUnreadable (
                        editor, lookAndFeel.findColour (DefaultLookAndFeel::windowBackgroundColourId)),
                    "")
             << scheme;

@@ -2,6 +2,7 @@
 #include "gui/skin/PackageSkin.h"
 #include "gui/support/ContrastAudit.h"
 #include "gui/support/GuiTestSupport.h"
+#include "gui/support/RenderedTextContrast.h"
 #include "gui/support/SkinPackageFixture.h"
 #include "gui/support/WidgetTestSupport.h"
 
@@ -229,6 +230,10 @@ TEST (WidgetsGallery, RendersEveryImageWidgetBoundToParametersReadablyInBothSche
         EXPECT_EQ (GuiTestSupport::pixelAt (image, 110, 40), 0xfff25e0du) << scheme;
 
         EXPECT_EQ (ContrastAudit::Auditor().findUnreadable (
+                       editor, lookAndFeel.findColour (DefaultLookAndFeel::windowBackgroundColourId)),
+                   "")
+            << scheme;
+        EXPECT_EQ (RenderedTextContrast::findUnreadable (
                        editor, lookAndFeel.findColour (DefaultLookAndFeel::windowBackgroundColourId)),
                    "")
             << scheme;

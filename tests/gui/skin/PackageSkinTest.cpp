@@ -33,7 +33,7 @@ struct SkinFixture : ::testing::Test
     SkinFixture()
     {
         packages.addText ("main.nvkgui", mainDescription);
-        packages.addText ("part.nvkgui", "<PluginEditor><Panel name=\"partPanel\" w=\"60\" h=\"30\"/></PluginEditor>");
+        packages.addText ("part.nvkgui", "<Part><Panel name=\"partPanel\" w=\"60\" h=\"30\"/></Part>");
         packages.addImage ("back.png", filled (200, 120, juce::Colours::darkgrey));
         packages.addImage ("led_2.png", filled (10, 20, juce::Colours::red));
         juce::MemoryBlock font;
@@ -69,7 +69,7 @@ TEST_F (SkinFixture, ASignedSkinBuildsItsTreeWithImagesAndTheBackslashFont)
     EXPECT_FALSE (skin.hasEntry ("font-library\\serif.ttf"));
     EXPECT_EQ (skin.getTypeface ("font-library\\Serif.ttf").getTypefaceName(), "DejaVu Serif");
 
-    EXPECT_EQ (skin.readTextEntry ("part.nvkgui").substring (0, 14), "<PluginEditor>");
+    EXPECT_EQ (skin.readTextEntry ("part.nvkgui").substring (0, 6), "<Part>");
     EXPECT_TRUE (skin.getGuiDescription ("main.nvkgui").isValid());
     EXPECT_FALSE (skin.getGuiDescription ("MAIN.nvkgui").isValid());
     EXPECT_FALSE (skin.getGuiDescription ("back.png").isValid());
@@ -93,6 +93,25 @@ TEST_F (SkinFixture, ASkinThatFailsVerificationIsRefusedWithAReason)
     PackageSkin missing (packages.getRoot().getChildFile ("none.nvkskin"), nullptr, packages.getPublicKey());
     EXPECT_EQ (missing.createRootComponent(), nullptr);
     EXPECT_TRUE (missing.getErrorText().contains ("none.nvkskin"));
+}
+
+// The first description entry is the main one; a package whose first is an
+// include (another tool's, or one packed before the packer put the main one
+// first) is refused with a reason, naming the entry read.
+TEST_F (SkinFixture, ASkinWhoseFirstDescriptionIsNotTheMainOneIsRefusedNamingTheEntryRead)
+{
+    packages.addText ("inc.nvkgui", "<Part><Panel name=\"incPanel\" w=\"60\" h=\"30\"/></Part>");
+    const auto file = packages.packAsGiven ("480.nvkskin");
+    PackageSkin skin (file, nullptr, packages.getPublicKey());
+
+    EXPECT_EQ (skin.createRootComponent(), nullptr);
+    EXPECT_EQ (skin.getDescriptionEntry(), "inc.nvkgui");
+    EXPECT_EQ (skin.getErrorText(), "The skin's GUI description has the root element Part, not PluginEditor.");
+
+    // Packed as the packer does, the same folder loads from its main one.
+    PackageSkin packed (packages.pack ("packed.nvkskin"), nullptr, packages.getPublicKey());
+    EXPECT_NE (packed.createRootComponent(), nullptr) << packed.getErrorText();
+    EXPECT_EQ (packed.getDescriptionEntry(), "main.nvkgui");
 }
 
 TEST_F (SkinFixture, HostileEntriesFallBackInsteadOfCrashing)
@@ -125,7 +144,7 @@ TEST_F (SkinFixture, HostileEntriesFallBackInsteadOfCrashing)
     packages.addText ("deep.nvkgui", "<PluginEditor gui_ver=\"10021\">" + juce::String::repeatedString ("<a>", 100)
                                          + juce::String::repeatedString ("</a>", 100) + "</PluginEditor>");
 
-    const auto file = packages.pack ("hostile.nvkskin");
+    const auto file = packages.packAsGiven ("hostile.nvkskin");
     ASSERT_TRUE (file.existsAsFile());
     PackageSkin skin (file, nullptr, packages.getPublicKey());
 
@@ -226,7 +245,7 @@ TEST (PackageSkinPanels, ABackgroundLargerThanThePanelBoundRefusesTheSkinWhereve
                               description (placements[index].describe (background.entry)));
     }
 
-    const auto file = packages.pack ("panels.nvkskin");
+    const auto file = packages.packAsGiven ("panels.nvkskin");
     ASSERT_TRUE (file.existsAsFile());
 
     for (const auto& background : backgrounds)

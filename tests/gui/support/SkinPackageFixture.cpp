@@ -65,10 +65,23 @@ void SkinPackageFixture::addImage (const juce::String& name, const juce::Image& 
 
 juce::File SkinPackageFixture::pack (const juce::String& name)
 {
+    return write (name, true);
+}
+
+juce::File SkinPackageFixture::packAsGiven (const juce::String& name)
+{
+    return write (name, false);
+}
+
+juce::File SkinPackageFixture::write (const juce::String& name, bool asPackerDoes)
+{
     std::vector<PackageWriter::Entry> entries;
     const auto target = root.getChildFile (name);
+    const auto collected = asPackerDoes
+                               ? PackageWriter::collectSkinFolder (source, entries)
+                               : PackageWriter::collectFolder (source, entries, PackageEntryNames::Rules::skinEntries);
 
-    if (PackageWriter::collectSkinFolder (source, entries).failed())
+    if (collected.failed())
         return {};
 
     if (PackageWriter::write (entries, signingKeys().privateKey, target, PackageWriter::defaultCompressionLevel,

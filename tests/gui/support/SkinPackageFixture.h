@@ -21,6 +21,9 @@ public:
     /** Packs the folder (as velmora-package pack-skin does) into name and
         returns the file; an invalid file when packing failed. */
     juce::File pack (const juce::String& name);
+    /** As pack, but every entry in name order, the skin's descriptions
+        unchecked: a package that another tool could have made. */
+    juce::File packAsGiven (const juce::String& name);
 
     const PackageKey& getPublicKey() const;
     /** A key that did not sign anything here. */
@@ -29,6 +32,8 @@ public:
     juce::File getRoot() const { return root; }
 
 private:
+    juce::File write (const juce::String& name, bool asPackerDoes);
+
     juce::File root, source;
 };
 

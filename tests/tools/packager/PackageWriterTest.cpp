@@ -133,6 +133,64 @@ TEST_F (PackageWriterTest, RefusesFoldersItCouldNotPackFaithfully)
     EXPECT_TRUE (PackageWriter::collectFolder (root.getChildFile ("missing"), entries).failed());
 }
 
+// The loader reads the first description entry as the skin's main one, so the
+// description whose root is PluginEditor goes first, whatever its name; an
+// include named before it (as "inc" is before "PluginEditor") must not.
+TEST_F (PackageWriterTest, WritesTheSkinsMainDescriptionFirstAndRefusesASkinWithNoneOrTwo)
+{
+    const auto main = "<PluginEditor gui_ver=\"10021\"><Panel/></PluginEditor>";
+    const auto part = "<Part><Panel/></Part>";
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> files;
+        juce::StringArray expectedNames;
+        const char* refusal;
+    };
+
+    const Case cases[] = {
+        { "an include named before the main description",
+          { { "inc.nvkgui", part }, { "PluginEditor.nvkgui", main }, { "a.png", "png" } },
+          { "PluginEditor.nvkgui", "a.png", "inc.nvkgui" },
+          "" },
+        { "a main description whose root is written in other letters",
+          { { "b.nvkgui", "<plugineditor><Panel/></plugineditor>" }, { "A.nvkgui", part } },
+          { "b.nvkgui", "A.nvkgui" },
+          "" },
+        { "only includes", { { "inc.nvkgui", part }, { "broken.nvkgui", "<PluginEditor" } }, {}, "PluginEditor" },
+        { "two main descriptions", { { "one.nvkgui", main }, { "two.nvkgui", main } }, {}, "one.nvkgui, two.nvkgui" },
+    };
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE (testCase.what);
+        source.deleteRecursively();
+        source.createDirectory();
+
+        for (const auto& [name, text] : testCase.files)
+            addFile (name, text);
+
+        std::vector<PackageWriter::Entry> entries;
+        const auto result = PackageWriter::collectSkinFolder (source, entries);
+
+        if (juce::String (testCase.refusal).isNotEmpty())
+        {
+            EXPECT_TRUE (result.failed());
+            EXPECT_TRUE (result.getErrorMessage().contains (testCase.refusal)) << result.getErrorMessage();
+            continue;
+        }
+
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+        juce::StringArray names;
+
+        for (const auto& entry : entries)
+            names.add (entry.name);
+
+        EXPECT_EQ (names, testCase.expectedNames);
+    }
+}
+
 TEST_F (PackageWriterTest, WritesAPackageThatOpensWithTheMatchingKeyAndHoldsEveryFile)
 {
     addFile ("Bass.vl2snt", "<Preset tags=\"Bass\"/>");

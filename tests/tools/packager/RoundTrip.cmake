@@ -96,12 +96,22 @@ file(WRITE "${WORK_DIR}/skin/main.nvkgui" "<PluginEditor gui_ver=\"10021\"><Pane
 file(WRITE "${WORK_DIR}/skin/font-library\\Face.ttf" "not really a font")
 set(skin "${WORK_DIR}/out/480.nvkskin")
 run(0 "packed 2 files" pack-skin --private-key "${own}/package-private.key" --source "${WORK_DIR}/skin" --out "${skin}")
-run(0 "entries: 2.*font-library.Face.ttf.*main.nvkgui" verify --public-key "${own}/package-public.key" --skin --list "${skin}")
+run(0 "entries: 2.*main.nvkgui.*font-library.Face.ttf" verify --public-key "${own}/package-public.key" --skin --list "${skin}")
 run(0 "entries: 1\n" verify --public-key "${own}/package-public.key" "${skin}")
 run(1 "backslash|could lead out" pack --private-key "${own}/package-private.key" --source "${WORK_DIR}/skin"
     --out "${WORK_DIR}/skin-as-content.nvkpkg")
 run(2 "nvkskin" pack-skin --private-key "${own}/package-private.key" --source "${WORK_DIR}/skin" --out "${WORK_DIR}/s.zip")
-file(REMOVE "${WORK_DIR}/skin/main.nvkgui")
+# The main description goes first, ahead of an include named before it;
+# without it the skin is refused.
+file(WRITE "${WORK_DIR}/skin/inc.nvkgui" "<Part><Panel/></Part>")
+file(RENAME "${WORK_DIR}/skin/main.nvkgui" "${WORK_DIR}/skin/PluginEditor.nvkgui")
+run(0 "packed 3 files" pack-skin --private-key "${own}/package-private.key" --source "${WORK_DIR}/skin" --out "${skin}")
+run(0 "entries: 3.*PluginEditor.nvkgui.*font-library.Face.ttf.*inc.nvkgui" verify --public-key "${own}/package-public.key"
+    --skin --list "${skin}")
+file(REMOVE "${WORK_DIR}/skin/PluginEditor.nvkgui")
+run(1 "no main description" pack-skin --private-key "${own}/package-private.key" --source "${WORK_DIR}/skin"
+    --out "${WORK_DIR}/out/none.nvkskin")
+file(REMOVE "${WORK_DIR}/skin/inc.nvkgui")
 run(1 "no GUI description" pack-skin --private-key "${own}/package-private.key" --source "${WORK_DIR}/skin"
     --out "${WORK_DIR}/out/none.nvkskin")
 
