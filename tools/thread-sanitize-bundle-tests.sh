@@ -29,11 +29,12 @@ report="$build/thread-sanitizer-reports.txt"
 : > "$report"
 
 # One report runs from its WARNING line to its SUMMARY line. Only the stacks
-# of the two accesses count (not where the memory, a mutex or a thread was
-# made); a frame counts as ours when its file lies in a product folder or is
-# one of the JUCE client files the build mends.
+# of what went wrong count (the two accesses of a race, the lock order, or
+# the stack right under the WARNING line), not where the memory, a mutex or a
+# thread was made; a frame counts as ours when its file lies in a product
+# folder or is one of the JUCE client files the build mends.
 awk -v root="$root/" -v out="$report" '
-    /WARNING: ThreadSanitizer/ { inReport = 1; text = ""; ours = 0; inAccess = 0 }
+    /WARNING: ThreadSanitizer/ { inReport = 1; text = ""; ours = 0; inAccess = 1 }
     inReport {
         text = text $0 "\n"
         if ($0 ~ /^  (Read|Write|Atomic read|Atomic write|Previous read|Previous write|Previous atomic)/ || $0 ~ /^  (Mutex|Lock-order)/)

@@ -161,10 +161,11 @@ TEST (BundleControllerConnection, ControllersComeAndGoWhileThePluginTellsThemOfC
     ASSERT_TRUE (setParameterInState (*plugin, "Pitch Bend Range", "7").wasOk());
     plugin->getInstance().getStateInformation (states[1]);
 
+    // A count, not a time: the sanitized builds run it some ten times slower.
+    constexpr int restores = 60;
     int connections = 0, incomplete = 0;
-    const auto end = juce::Time::getMillisecondCounter() + 1500;
 
-    for (int restore = 0; juce::Time::getMillisecondCounter() < end; ++restore)
+    for (int restore = 0; restore < restores; ++restore)
     {
         const auto& state = states[restore % 2];
         plugin->getInstance().setStateInformation (state.getData(), (int) state.getSize());
@@ -178,7 +179,7 @@ TEST (BundleControllerConnection, ControllersComeAndGoWhileThePluginTellsThemOfC
         controller->terminate();
     }
 
-    EXPECT_GT (connections, 10);
+    EXPECT_EQ (connections, restores);
     EXPECT_EQ (incomplete, 0);
 }
 
