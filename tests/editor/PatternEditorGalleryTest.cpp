@@ -9,31 +9,6 @@ namespace PatternEditorGalleryTest
 // lengths, written as PNGs into the build's gallery folder for a person to
 // look at; every label and page number reads on its pixels at both sizes.
 
-namespace
-{
-/** A busy pattern: notes with rests between, octaves from -1 to +3 and
-    every attribute somewhere. Arpeggiator patterns get pitch indices. */
-void fillDemoPattern (Pattern& pattern, int length, bool arpeggiator)
-{
-    constexpr int octaves[] = { 3, 3, 4, 2, 5, 3, 6, 3 };
-    pattern.clearSteps();
-    pattern.setLength (length);
-
-    for (int step = 0; step < length; ++step)
-    {
-        auto& word = pattern.getStep (step);
-
-        if (step % 4 != 3)
-            setStepNote (word, arpeggiator ? (step * 3) % 10 : (step * 5) % 12);
-
-        setStepOctave (word, octaves[step % 8]);
-        setStepFlags (word, StepBits::accent, step % 3 == 0);
-        setStepFlags (word, StepBits::slide, step % 5 == 1);
-        setStepFlags (word, StepBits::vibrato, step % 7 == 2);
-    }
-}
-} // namespace
-
 TEST (PatternEditorGallery, RendersEachModeAndLengthInBothThemes)
 {
     PatternEditorOnInstrument fixture;

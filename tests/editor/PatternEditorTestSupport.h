@@ -5,6 +5,7 @@
 #include "gui/lookandfeel/ScopedDefaultLookAndFeel.h"
 #include "gui/support/WidgetTestSupport.h"
 #include "instrument/Velmora.h"
+#include "instrument/patterns/StepWord.h"
 #include "support/TestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,28 @@ constexpr std::int32_t noteStep (int note, int octave = 3, int flags = 0)
 constexpr std::int32_t restStep (int octave = 3, int flags = 0)
 {
     return (octave << 8) | flags;
+}
+
+/** A busy pattern: notes with rests between, octaves from -1 to +3 and
+    every attribute somewhere. Arpeggiator patterns get pitch indices. */
+inline void fillDemoPattern (Pattern& pattern, int length, bool arpeggiator)
+{
+    constexpr int octaves[] = { 3, 3, 4, 2, 5, 3, 6, 3 };
+    pattern.clearSteps();
+    pattern.setLength (length);
+
+    for (int step = 0; step < length; ++step)
+    {
+        auto& word = pattern.getStep (step);
+
+        if (step % 4 != 3)
+            setStepNote (word, arpeggiator ? (step * 3) % 10 : (step * 5) % 12);
+
+        setStepOctave (word, octaves[step % 8]);
+        setStepFlags (word, StepBits::accent, step % 3 == 0);
+        setStepFlags (word, StepBits::slide, step % 5 == 1);
+        setStepFlags (word, StepBits::vibrato, step % 7 == 2);
+    }
 }
 
 /** The pattern editor on a real instrument: the plug-in behind its host

@@ -1,4 +1,5 @@
 #include "editor/ParameterTooltip.h"
+#include "editor/PatternEditorTestSupport.h"
 #include "editor/ProductReactionsFixture.h"
 #include "gui/dialogs/AlertWindow.h"
 #include "gui/dialogs/InputTextWindow.h"
@@ -27,27 +28,6 @@ using namespace ProductReactions;
 
 namespace
 {
-/** Notes with rests, octaves -1 to +3, every attribute, across pages. */
-void fillBusyPattern (Pattern& pattern, bool arpeggiator)
-{
-    constexpr int octaves[] = { 3, 3, 4, 2, 5, 3, 6, 3 };
-    pattern.clearSteps();
-    pattern.setLength (40);
-
-    for (int step = 0; step < pattern.getLength(); ++step)
-    {
-        auto& word = pattern.getStep (step);
-
-        if (step % 4 != 3)
-            setStepNote (word, arpeggiator ? (step * 3) % 10 : (step * 5) % 12);
-
-        setStepOctave (word, octaves[step % 8]);
-        setStepFlags (word, StepBits::accent, step % 3 == 0);
-        setStepFlags (word, StepBits::slide, step % 5 == 1);
-        setStepFlags (word, StepBits::vibrato, step % 7 == 2);
-    }
-}
-
 template<class Strip>
 Strip& childOf (juce::Component& parent)
 {
@@ -58,26 +38,11 @@ Strip& childOf (juce::Component& parent)
     throw std::logic_error ("no such strip");
 }
 
-/** The mouse at that share of the component's size. */
+/** The mouse moving at that share of the component's size. */
 juce::MouseEvent mouseAt (juce::Component& component, float x, float y)
 {
     const juce::Point<float> at (x * (float) component.getWidth(), y * (float) component.getHeight());
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             at,
-             {},
-             1.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             0.0f,
-             &component,
-             &component,
-             now,
-             at,
-             now,
-             1,
-             false };
+    return WidgetTestSupport::makeEvent (component, WidgetTestSupport::Mouse::move, at, {}, at, 1);
 }
 
 struct Lint
@@ -249,7 +214,7 @@ TEST (ShippedSkins, EveryTextTheProgramDrawsReadsAgainstThePixelsBehindItInBothT
         for (const auto playMode : { sequencer, arpeggio })
         {
             fixture.showPatterns (playMode);
-            fillBusyPattern (fixture.selectedPattern(), playMode == arpeggio);
+            fillDemoPattern (fixture.selectedPattern(), 40, playMode == arpeggio);
             editor.refreshPatternSection();
             patternEditor.setPlayingStep (16);
             const juce::String view (playMode == arpeggio ? "arpeggio" : "sequencer");
