@@ -8,6 +8,7 @@
 #include "framework/parameters/ParameterManager.h"
 #include "framework/plugin/BasePlugin.h"
 #include "framework/plugin/GenericPresetContent.h"
+#include "framework/threads/MessageRole.h"
 #include "gui/dialogs/ScaledGUI.h"
 #include "gui/lookandfeel/DefaultLookAndFeel.h"
 #include "gui/lookandfeel/ScopedDefaultLookAndFeel.h"
@@ -22,7 +23,7 @@
 //==============================================================================
 /** The overlay and thread that build a skin in the background. start shows
     the overlay; the first 50 ms tick marks the load busy and starts the
-    thread, which builds under the message-manager lock; the tick that sees
+    thread, which builds in the message thread's role; the tick that sees
     the build done hands skin and tree to the editor and removes the
     overlay. A start while a load runs is remembered and taken up by the
     finish, so the overlay never outlives the loads. */
@@ -37,8 +38,8 @@ public:
     ~SkinLoader() override
     {
         stopTimer();
-        // A thread waiting for the message-manager lock gives up when told
-        // to stop, so this never waits on the message thread it runs on.
+        // A thread waiting for the message thread's role gives up when told
+        // to stop, so this never waits on the role it holds.
         stopThread (10000);
     }
 
@@ -88,9 +89,9 @@ public:
 
     void run() override
     {
-        const juce::MessageManagerLock lock (this);
+        const MessageRole::ScopedTake messageRole (*this);
 
-        if (! lock.lockWasGained())
+        if (! messageRole.isHeld())
             return;
 
         build();

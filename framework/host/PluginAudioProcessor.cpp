@@ -19,10 +19,10 @@ PluginAudioProcessor::PluginAudioProcessor (const BusesProperties& buses, const 
     : juce::AudioProcessor (buses)
 {
     // Hosts on this platform construct plug-ins on their own thread, while the
-    // plug-in base and its editor expect the message thread. The plug-in is
-    // built inside the lock too: anything it posts to the message thread must
-    // not run there while it is still half-built.
-    const juce::MessageManagerLock messageThreadLock;
+    // plug-in base and its editor expect the message thread: the role stands
+    // in for it. The plug-in is built inside it too: anything it posts to
+    // the message thread must not run there while it is still half-built.
+    const MessageRole::ScopedTake messageRole;
 
     plugin = createPlugin();
     jassert (plugin != nullptr);
@@ -40,7 +40,7 @@ PluginAudioProcessor::PluginAudioProcessor (const BusesProperties& buses, const 
 
 PluginAudioProcessor::~PluginAudioProcessor()
 {
-    const juce::MessageManagerLock messageThreadLock;
+    const MessageRole::ScopedTake messageRole;
 
     plugin->shutDown();
     plugin->deleteEditor();

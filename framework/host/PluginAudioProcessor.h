@@ -14,11 +14,10 @@
     program calls to it. It keeps no state of its own.
 
     Hosts on this platform make their calls from threads of their own.
-    Construction and destruction run holding the message-manager lock; the
-    state calls hold the message thread's role (MessageRole), which the
-    message thread gives up while it calls into the host, so that a host
-    whose callbacks wait for its own threads cannot wait on them in turn.
-    prepareToPlay waits for neither: the latency it finds is the one the
+    Construction, destruction and the state calls hold the message thread's
+    role (MessageRole), which is never held across a call into the host, so
+    that a host whose callbacks wait for its own threads cannot wait on them
+    in turn. prepareToPlay takes it not: the latency it finds is the one the
     wrapper tells the host (LatencyQuery) when it returns, and the host's
     listeners hear of it from the message thread. */
 class PluginAudioProcessor : public juce::AudioProcessor, public ProcessSetupCheck, public LatencyQuery
@@ -26,14 +25,14 @@ class PluginAudioProcessor : public juce::AudioProcessor, public ProcessSetupChe
 public:
     using BusesProperties = juce::AudioProcessor::BusesProperties;
 
-    /** Builds the plug-in with the product's createPluginInstance while it
-        holds the message-manager lock, on the product's createBusesProperties. */
+    /** Builds the plug-in with the product's createPluginInstance in the
+        message thread's role, on the product's createBusesProperties. */
     PluginAudioProcessor();
     /** For tests: a given plug-in with given buses and folder roots. */
     PluginAudioProcessor (const BusesProperties& buses, std::unique_ptr<BasePlugin> plugin,
                           const PluginFolderRoots* folderRoots = nullptr);
 
-    /** Makes the adapter's plug-in; called once, with the message-manager lock held. */
+    /** Makes the adapter's plug-in; called once, in the message thread's role. */
     using PluginFactory = std::function<std::unique_ptr<BasePlugin>()>;
     PluginAudioProcessor (const BusesProperties& buses, const PluginFactory& createPlugin,
                           const PluginFolderRoots* folderRoots = nullptr);

@@ -56,9 +56,7 @@ public:
     }
 
     /** What of an "Editor" element is the plug-in's rather than the
-        window's (the editor section's parameters): a host's thread in the
-        message thread's role restores it at once with the rest of a state,
-        and hands the view to the message thread. */
+        window's (the editor section's parameters). Message thread. */
     virtual void restoreStateData (const juce::XmlElement& element) = 0;
     /** What of it is the window's (scale, skin, browsers). Message thread. */
     virtual void restoreStateView (const juce::XmlElement& element) = 0;

@@ -10,7 +10,6 @@
 
 PluginStateCodec::PluginStateCodec (BasePlugin& owner) : plugin (owner)
 {
-    editorStateDelivery.callback = [this] { applyPendingEditorState(); };
 }
 
 void PluginStateCodec::logRefusal (const juce::String& what, const juce::Result& refusal) const
@@ -85,9 +84,7 @@ std::unique_ptr<juce::XmlElement> PluginStateCodec::getStateXml (bool asUserDefa
 
     state->addChildElement (plugin.getMidiControlMap().createXml().release());
 
-    if (pendingEditorState != nullptr)
-        state->addChildElement (new juce::XmlElement (*pendingEditorState));
-    else if (auto* editor = plugin.getEditorComponent())
+    if (auto* editor = plugin.getEditorComponent())
         state->addChildElement (editor->createStateXml (asUserDefault).release());
 
     return state;
@@ -129,52 +126,10 @@ void PluginStateCodec::setStateXml (const juce::XmlElement* element)
         }
 
     if (auto* editorState = findChildIgnoringCase (*element, PluginEditorInterface::getStateTagName()))
-        restoreEditorState (*editorState);
+        if (auto* editor = plugin.getEditorComponent())
+            editor->restoreStateXml (editorState);
 
     plugin.stateApplied();
-}
-
-void PluginStateCodec::restoreEditorState (const juce::XmlElement& editorState)
-{
-    auto* editor = plugin.getEditorComponent();
-    if (editor == nullptr)
-        return;
-
-    // The editor section's parameters (the selected pattern among them) are
-    // the plug-in's and hold when the host's call returns. The view works
-    // on components, which are the message thread's own, as JUCE insists:
-    // a host's thread in the message thread's role hands it over instead of
-    // waiting for that thread.
-    editor->restoreStateData (editorState);
-
-    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
-    {
-        pendingEditorState.reset();
-        editor->restoreStateView (editorState);
-        return;
-    }
-
-    pendingEditorState = std::make_unique<juce::XmlElement> (editorState);
-    hostsCopyHoldsPendingEditorState = false;
-    editorStateDelivery.notify();
-}
-
-void PluginStateCodec::applyPendingEditorState()
-{
-    ThreadRole::assertMessageThread();
-
-    auto editorState = std::move (pendingEditorState);
-    if (editorState == nullptr)
-        return;
-
-    if (auto* editor = plugin.getEditorComponent())
-        editor->restoreStateView (*editorState);
-
-    // The host's copy held the part as it gave it, and the editor writes
-    // what it made of it, which need not be the same text: that is no change
-    // of the user's.
-    if (std::exchange (hostsCopyHoldsPendingEditorState, false))
-        takeHostsCopy();
 }
 
 //==============================================================================
@@ -253,7 +208,6 @@ void PluginStateCodec::keepAsHostsCopy (const juce::MemoryBlock& block)
 {
     hostsCopyDigest = contentDigestOf (block);
     changedSinceHostsCopy = false;
-    hostsCopyHoldsPendingEditorState = pendingEditorState != nullptr;
 }
 
 //==============================================================================

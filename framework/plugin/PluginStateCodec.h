@@ -1,7 +1,5 @@
 #pragma once
 
-#include "framework/content/AsyncNotification.h"
-
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -30,10 +28,8 @@ class BasePlugin;
     map itself.
 
     Message thread: the adapter holds the message thread's role
-    (MessageRole) when the host calls from its own thread. There the
-    editor's part of a restored state, which works on components, waits for
-    the message thread: until it has applied it, the state a host reads
-    holds that part as the host gave it. */
+    (MessageRole) when the host calls from its own thread, and the role
+    stands for the message thread there, the editor's part included. */
 class PluginStateCodec
 {
 public:
@@ -43,8 +39,7 @@ public:
         flag only reaches the editor. */
     std::unique_ptr<juce::XmlElement> getStateXml (bool asUserDefault);
     /** Applies a "PluginState" element of this product part by part; a missing
-        part is skipped and nothing else is reset. Anything else is ignored.
-        Off the message thread the editor's part is applied later, on it. */
+        part is skipped and nothing else is reset. Anything else is ignored. */
     void setStateXml (const juce::XmlElement* element);
 
     /** The element exists, has the tag and names this product. */
@@ -98,19 +93,12 @@ private:
 
     juce::MemoryBlock getStateBlock();
     void keepAsHostsCopy (const juce::MemoryBlock& block);
-    void restoreEditorState (const juce::XmlElement& editorState);
-    void applyPendingEditorState();
 
     BasePlugin& plugin;
     int setStateCount = 0;
     // The digest of the host's copy: an instance keeps it, not a copy.
     juce::String hostsCopyDigest;
     bool changedSinceHostsCopy = false;
-    // An editor's part restored off the message thread, until it applies it;
-    // and whether the host's copy held it as given.
-    std::unique_ptr<juce::XmlElement> pendingEditorState;
-    bool hostsCopyHoldsPendingEditorState = false;
-    AsyncNotification editorStateDelivery;
 
     JUCE_DECLARE_NON_COPYABLE (PluginStateCodec)
 };

@@ -1,64 +1,111 @@
 #include "framework/threads/MessageRole.h"
 
+#include "framework/threads/HostCallSender.h"
+
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace
 {
-// One per loaded plug-in library, as the message thread is.
-std::recursive_mutex& roleMutex()
+std::atomic<bool> roleIsOwnLock { false };
+
+// One per loaded plug-in library, as the message thread is. A thread locks it
+// for its outermost hold and counts the ones inside.
+std::mutex& roleMutex()
 {
-    static std::recursive_mutex mutex;
+    static std::mutex mutex;
     return mutex;
 }
 
 thread_local int holds = 0;
 
-bool parksTheMessageThread() noexcept
+void releaseOwnLock()
 {
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-    return manager != nullptr && manager->currentThreadHasLockedMessageManager()
-           && ! manager->isThisTheMessageThread();
+    if (--holds > 0)
+        return;
+
+    roleMutex().unlock();
+    // The step is over: what it asked of the host goes out now.
+    HostCallSender::stepEnded();
 }
 } // namespace
 
+void MessageRole::useOwnLock() noexcept
+{
+    roleIsOwnLock.store (true);
+}
+
 MessageRole::ScopedTake::ScopedTake() noexcept
 {
-    if (holds == 0 && parksTheMessageThread())
-        return;
+    if (roleIsOwnLock.load())
+    {
+        if (holds == 0)
+            roleMutex().lock();
 
-    roleMutex().lock();
-    ++holds;
-    taken = true;
+        ++holds;
+        held = lockedOwn = true;
+        return;
+    }
+
+    held = true;
+
+    if (! juce::MessageManager::existsAndIsLockedByCurrentThread())
+        messageManagerLock = new juce::MessageManagerLock();
+}
+
+MessageRole::ScopedTake::ScopedTake (juce::Thread& waitingThread) noexcept
+{
+    if (roleIsOwnLock.load())
+    {
+        // Polled rather than waited for, so that the thread stops when told
+        // to even while another thread's step goes on.
+        while (holds == 0 && ! roleMutex().try_lock())
+        {
+            if (waitingThread.threadShouldExit())
+                return;
+
+            juce::Thread::sleep (1);
+        }
+
+        ++holds;
+        held = lockedOwn = true;
+        return;
+    }
+
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+    {
+        held = true;
+        return;
+    }
+
+    auto* lock = new juce::MessageManagerLock (&waitingThread);
+    held = lock->lockWasGained();
+
+    if (held)
+        messageManagerLock = lock;
+    else
+        delete lock;
 }
 
 MessageRole::ScopedTake::~ScopedTake()
 {
-    if (! taken)
-        return;
+    if (lockedOwn)
+        releaseOwnLock();
 
-    --holds;
-    roleMutex().unlock();
-}
-
-MessageRole::ScopedGiveUp::ScopedGiveUp() noexcept : givenUp (holds)
-{
-    for (int i = 0; i < givenUp; ++i)
-        roleMutex().unlock();
-
-    holds = 0;
-}
-
-MessageRole::ScopedGiveUp::~ScopedGiveUp()
-{
-    for (int i = 0; i < givenUp; ++i)
-        roleMutex().lock();
-
-    holds = givenUp;
+    delete static_cast<juce::MessageManagerLock*> (messageManagerLock);
 }
 
 bool MessageRole::isHeldByThisThread() noexcept
+{
+    if (roleIsOwnLock.load())
+        return holds > 0;
+
+    return juce::MessageManager::existsAndIsLockedByCurrentThread();
+}
+
+bool MessageRole::isInsideStep() noexcept
 {
     return holds > 0;
 }

@@ -1,64 +1,68 @@
 #pragma once
 
-/** The message thread's role, as a lock of the plug-in's own.
+namespace juce
+{
+class Thread;
+}
 
-    The plug-in's objects that are not made for any thread (the editor, the
-    content, the state's parts) belong to whoever holds the role. JUCE's
-    message thread holds it while it dispatches (our copy of JUCE's VST3
-    wrapper takes it around each pass of the plug-in's own message thread and
-    around each of the host's run-loop callbacks), and a host's thread takes it
-    for the calls that need those objects, the state calls above all, instead
-    of the message-manager lock.
+/** The message thread's role: what JUCE calls the message thread, for the
+    plug-in's objects that are not made for any thread (the editor, the
+    content, the state's parts). They belong to whoever holds the role.
 
-    The difference is the way out: whoever holds the role gives it up while
-    it calls into the host (ScopedGiveUp, around every call the wrapper makes
-    to the host's component handler, plug frame and run loop). A host's
-    callback may take a lock of the host's, or wait for the host's UI thread,
-    while another thread of the host holds that lock or is that thread and
-    waits for the plug-in; with the message-manager lock that thread waited
-    for the plug-in's message thread, which waited for it. With the role it
-    waits at most for the step the message thread is on, which never
-    includes a call into the host.
+    In the plug-in the role is a lock of the plug-in's own, which stands in
+    for JUCE's message-manager lock. Our copy of JUCE's VST3 wrapper makes it
+    so as the library loads (useOwnLock) and dispatches every pass of the
+    plug-in's message loop in it: each pass of the plug-in's own message
+    thread and each of the host's run-loop callbacks. A host's thread takes it
+    for every call that touches those objects (construction and destruction,
+    the state calls, the editor's view). The role is held only while a step
+    runs and never across a call into the host: the calls the plug-in makes
+    to the host on its own go out after the step (HostCallSender), so a wait
+    for the role ends once the step under way ends, whichever thread runs it.
+    JUCE's lock instead waits for the message thread, which is the host's UI
+    thread while an editor is open, or a thread that may be inside a call to
+    the host: a host whose callbacks wait for its own threads hung there.
 
-    A thread that holds the message-manager lock without being the message
-    thread already excludes it (the message thread is parked inside its
-    dispatch, holding the role): ScopedTake takes nothing there, since the
-    parked thread could never let go.
+    In a program that turns JUCE's message loop itself (the tests) there is
+    no such lock: the role is JUCE's, held by its message thread, and taken
+    by another thread with the message-manager lock.
 
     Plain C++ on purpose: the wrapper includes it before JUCE's namespace
-    opens. Any thread; a take waits only for another holder's step. */
+    opens. Any thread but the audio thread; a take waits only for another
+    holder's step. */
 namespace MessageRole
 {
+/** Makes the role the plug-in's own lock. Called once, before anything takes
+    the role; nothing makes it JUCE's again. */
+void useOwnLock() noexcept;
+
 /** Holds the role for the scope; nests. */
 class ScopedTake
 {
 public:
     ScopedTake() noexcept;
+    /** For a thread of the plug-in's own that is stopped from the message
+        thread: gives up waiting once the thread is told to exit, and then
+        holds nothing (isHeld). */
+    explicit ScopedTake (juce::Thread& waitingThread) noexcept;
     ~ScopedTake();
+
+    bool isHeld() const noexcept { return held; }
 
     ScopedTake (const ScopedTake&) = delete;
     ScopedTake& operator= (const ScopedTake&) = delete;
 
 private:
-    bool taken = false;
+    bool held = false;
+    bool lockedOwn = false;
+    void* messageManagerLock = nullptr;
 };
 
-/** Gives up every hold this thread has on the role for the scope and takes
-    them back at its end: around a call into the host. Nothing when this
-    thread holds none. */
-class ScopedGiveUp
-{
-public:
-    ScopedGiveUp() noexcept;
-    ~ScopedGiveUp();
-
-    ScopedGiveUp (const ScopedGiveUp&) = delete;
-    ScopedGiveUp& operator= (const ScopedGiveUp&) = delete;
-
-private:
-    int givenUp = 0;
-};
-
-/** True while the calling thread holds the role. Lock-free. */
+/** True while the calling thread holds the role. Lock-free where the role is
+    the plug-in's own. */
 bool isHeldByThisThread() noexcept;
+
+/** True while the calling thread runs a step in the plug-in's own lock: a
+    call into the host made now would be made in the role. Lock-free. */
+bool isInsideStep() noexcept;
 } // namespace MessageRole

@@ -2,8 +2,6 @@
 
 #include "framework/threads/MessageRole.h"
 
-#include <juce_events/juce_events.h>
-
 namespace
 {
 thread_local bool insideAudioCallback = false;
@@ -11,7 +9,7 @@ thread_local bool insideAudioCallback = false;
 
 bool ThreadRole::isMessageThread() noexcept
 {
-    return MessageRole::isHeldByThisThread() || juce::MessageManager::existsAndIsLockedByCurrentThread();
+    return MessageRole::isHeldByThisThread();
 }
 
 bool ThreadRole::isAudioThread() noexcept

@@ -5,21 +5,22 @@
 /** The role of the calling thread, for the checks that catch a method called
     on a thread its header does not allow.
 
-    The message thread is JUCE's message thread, any thread while it holds
-    the message thread's role (MessageRole: hosts on this platform make the
-    state calls from a thread of their own, which takes the role and so keeps
-    the message thread out meanwhile), or any thread while it holds the
-    message-manager lock (construction and destruction). The audio thread is whichever thread is
-    inside the plug-in's audio callback, which marks it for the callback's
-    duration: a host may call back on different threads, and an offline render
-    may even run on the message thread.
+    The message thread is whichever thread holds the message thread's role
+    (MessageRole): in the plug-in, the plug-in's own message thread or the
+    host's UI thread while it dispatches the plug-in's messages, and a host's
+    thread in a call that takes the role (construction, destruction, the
+    state calls, the editor's view). JUCE's message thread outside a
+    dispatch is not, even when it is the host's UI thread making another call.
+    The audio thread is whichever thread is inside the plug-in's audio
+    callback, which marks it for the callback's duration: a host may call
+    back on different threads, and an offline render may even run on the
+    message thread.
 
     The queries and the marker are lock-free and allocate nothing; any thread.
     The assertions check in debug builds and compile to nothing otherwise. */
 namespace ThreadRole
 {
-/** True on JUCE's message thread and on a thread that holds the message
-    thread's role or the message-manager lock. */
+/** True while the calling thread holds the message thread's role. */
 bool isMessageThread() noexcept;
 
 /** True while the calling thread is inside the audio callback. */

@@ -73,10 +73,19 @@ TEST_F (BundleEditorGestures, ARightClickOpensThePopupWhoseLearnTakesTheControll
     clickAt (ProductEditorPoints::popupOkButton);
     ASSERT_TRUE (waitFor ([&] { return ! framed (popupArea.getY()); })) << "OK closes the popup";
 
-    for (const auto& [value, text] : { std::pair<int, const char*> { 0, "0.0%" }, { 127, "100.0%" } })
+    // The learned controller turns the knob inside the audio callback, which
+    // reports it as the processor's output (what JUCE's hosting hands its
+    // controller, not its own parameter): the plug-in's own state shows it.
+    const auto envmodInState = [this]
+    {
+        const auto state = readStateXml (*plugin);
+        return state != nullptr ? parameterValueInStateXml (*state, "Envmod") : juce::String();
+    };
+
+    for (const auto& [value, text] : { std::pair<int, const char*> { 0, "0" }, { 127, "100" } })
     {
         sendMidi ({ juce::MidiMessage::controllerEvent (1, 74, value) });
-        EXPECT_TRUE (waitFor ([&, text = text] { return textOf ("Envmod") == text; })) << textOf ("Envmod");
+        EXPECT_TRUE (waitFor ([&, text = text] { return envmodInState() == text; })) << envmodInState();
     }
 }
 

@@ -54,20 +54,45 @@ juce::Result editStateXml (HostedPlugin& plugin, const std::function<juce::Resul
     return plugin.setState (Vst3State::join (*parts));
 }
 
-bool setParameterValueInStateXml (juce::XmlElement& state, const juce::String& name, const juce::String& value)
+namespace
 {
-    bool found = false;
+/** Calls the visitor with each of the state's parameter elements of that
+    name, in every section, until it returns false. */
+template <typename Visitor>
+void forEachParameterInStateXml (const juce::XmlElement& state, const juce::String& name, Visitor&& visit)
+{
     for (auto* section : state.getChildIterator())
         if (auto* preset = section->getChildByName ("Preset"))
             if (auto* parameters = preset->getChildByName ("Parameters"))
                 for (auto* param : parameters->getChildIterator())
-                    if (param->getStringAttribute ("name") == name)
-                    {
-                        param->setAttribute ("value", value);
-                        found = true;
-                    }
+                    if (param->getStringAttribute ("name") == name && ! visit (*param))
+                        return;
+}
+} // namespace
 
+bool setParameterValueInStateXml (juce::XmlElement& state, const juce::String& name, const juce::String& value)
+{
+    bool found = false;
+    forEachParameterInStateXml (state, name,
+                                [&] (juce::XmlElement& param)
+                                {
+                                    param.setAttribute ("value", value);
+                                    found = true;
+                                    return true;
+                                });
     return found;
+}
+
+juce::String parameterValueInStateXml (const juce::XmlElement& state, const juce::String& name)
+{
+    juce::String value;
+    forEachParameterInStateXml (state, name,
+                                [&] (const juce::XmlElement& param)
+                                {
+                                    value = param.getStringAttribute ("value");
+                                    return false;
+                                });
+    return value;
 }
 
 juce::Result setParameterInState (HostedPlugin& plugin, const juce::String& name, const juce::String& value)

@@ -24,6 +24,10 @@ juce::Result setParameterInState (HostedPlugin& plugin, const juce::String& name
     state's sections hold it; false when none does. */
 bool setParameterValueInStateXml (juce::XmlElement& state, const juce::String& name, const juce::String& value);
 
+/** The value text of the product parameter of that name in the plug-in's own
+    state XML (the first section that holds it); empty when none does. */
+juce::String parameterValueInStateXml (const juce::XmlElement& state, const juce::String& name);
+
 /** Maps a MIDI controller (0..127) to a product parameter in the state's
     controller map, as a project saved after learning it would hold it. Fails,
     changing nothing, when the state holds no controller map. */

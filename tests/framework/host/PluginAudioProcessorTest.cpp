@@ -1,4 +1,5 @@
 #include "framework/host/ProcessSetupCheck.h"
+#include "framework/threads/MessageRole.h"
 #include "framework/threads/ThreadRole.h"
 #include "gui/support/GuiTestSupport.h"
 #include "support/AllocationCounter.h"
@@ -653,7 +654,7 @@ TEST (PluginAudioProcessor, APrepareWaitsForNoOtherThreadAndItsLatencyIsTheHosts
     fixture.processor.removeListener (&hostSide);
 }
 
-TEST (PluginAudioProcessor, BuildsThePluginWhileHoldingTheMessageManagerLock)
+TEST (PluginAudioProcessor, BuildsThePluginInTheMessageThreadsRole)
 {
     // As a host on this platform does: construction on a thread of its own
     // while the message thread runs.
@@ -669,8 +670,7 @@ TEST (PluginAudioProcessor, BuildsThePluginWhileHoldingTheMessageManagerLock)
                     stereoOutputOnly(),
                     [&]
                     {
-                        lockedWhileBuilding =
-                            juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager() ? 1 : 0;
+                        lockedWhileBuilding = MessageRole::isHeldByThisThread() ? 1 : 0;
                         auto plugin = std::make_unique<TestPlugin> (kindsTable);
                         plugin->hostRanges.addRange ({ 0, 10 });
                         return std::unique_ptr<BasePlugin> (std::move (plugin));
