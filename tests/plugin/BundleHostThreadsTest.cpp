@@ -1,7 +1,4 @@
-#include "plugin/BundleFixture.h"
-#include "plugin/barehost/BareModule.h"
-#include "plugin/barehost/BarePlugin.h"
-#include "plugin/barehost/Deadline.h"
+#include "plugin/BareBundleInstance.h"
 #include "plugin/barehost/EditorWindow.h"
 #include "plugin/barehost/HostThread.h"
 #include "plugin/barehost/Latch.h"
@@ -21,8 +18,8 @@ namespace BundleHostThreadsTest
 // plug-in's messages). No call the host makes may wait for the plug-in's
 // message thread, which may be inside such a callback: each of them ends
 // within a second here, or the test reports the hang and leaves the process.
-// And the plug-in's calls into the handler end before the host has cleared
-// it or terminated the controller, and none starts after.
+// (BundleHeldCallTest makes every other call of a host's while a call of the
+// plug-in's is held inside the handler.)
 
 using namespace BareHost;
 using namespace std::chrono_literals;
@@ -41,54 +38,8 @@ Steinberg::uint32 expectedLatency (double rateHz)
     return 0;
 }
 
-bool isLatencyRestart (const HandlerCall& call)
-{
-    return call.kind == HandlerCall::Kind::restartComponent
-           && (call.restartFlags & Steinberg::Vst::kLatencyChanged) != 0;
-}
-
-struct BareInstance
-{
-    explicit BareInstance (HandlerBehaviour behaviour = {})
-        : handler (std::make_unique<ComponentHandler> (behaviour)),
-          module (HostedPlugin::getBundleLibrary (builtBundle()).getFullPathName().toStdString())
-    {
-        std::string error;
-        InstanceOptions options;
-        options.handler = handler.get();
-        plugin = BarePlugin::create (module, options, error);
-        EXPECT_NE (plugin, nullptr) << error;
-    }
-
-    ~BareInstance()
-    {
-        if (plugin != nullptr)
-            expectWithin (5s, "closing the instance", [this] { plugin->close(); });
-    }
-
-    /** A host's activation at a rate, from the thread it runs on: off, set
-        up, on. The latency is read right after the set-up. */
-    Steinberg::uint32 activate (double rateHz, std::mutex* heldLock = nullptr)
-    {
-        std::optional<std::lock_guard<std::mutex>> held;
-        if (heldLock != nullptr)
-            held.emplace (*heldLock);
-
-        plugin->setProcessing (false);
-        plugin->setActive (false);
-        EXPECT_EQ (plugin->setupProcessing (rateHz, blockSize), Steinberg::kResultTrue);
-        const auto latency = plugin->latencySamples();
-        EXPECT_EQ (plugin->setActive (true), Steinberg::kResultOk);
-        plugin->setProcessing (true);
-        return latency;
-    }
-
-    // Declared so that they go in a host's order: instance, library, and
-    // the handler last, to catch calls made through it late.
-    std::unique_ptr<ComponentHandler> handler;
-    BareModule module;
-    std::unique_ptr<BarePlugin> plugin;
-};
+using BareInstance = BareBundle::Instance;
+using BareBundle::isLatencyRestart;
 
 struct RateChange
 {
@@ -209,69 +160,11 @@ TEST (BundleHostThreads, WithTheEditorOpenTheEngineThreadSetsUpActivatesAndSaves
     editor.close();
 }
 
-TEST (BundleHostThreads, ThePluginsCallsIntoTheHandlerEndBeforeTheHostClearsItOrTerminatesTheController)
-{
-    // A call of the plug-in's message thread into the handler that is still
-    // running when the host clears the handler: here it waits for the host's
-    // lock, which another thread of the host holds for a moment.
-    enum class Detach
-    {
-        clearHandler,
-        terminateController
-    };
-
-    for (const auto detach : { Detach::clearHandler, Detach::terminateController })
-    {
-        SCOPED_TRACE (detach == Detach::clearHandler ? "clearing the handler" : "terminating the controller");
-        std::mutex hostLock;
-        BareInstance instance ({ &hostLock, nullptr });
-        ASSERT_NE (instance.plugin, nullptr);
-        expectWithin (1s, "activating at 44100 Hz", [&] { instance.activate (44100.0); });
-
-        Latch lockHeld;
-        std::thread otherHostThread (
-            [&]
-            {
-                const std::lock_guard<std::mutex> lock (hostLock);
-                lockHeld.open();
-                std::this_thread::sleep_for (150ms);
-            });
-        lockHeld.wait();
-
-        // The latency of the new rate reaches the handler from the plug-in's
-        // message thread, where it waits for the lock.
-        expectWithin (1s, "setting up at 48000 Hz", [&] { instance.plugin->setupProcessing (48000.0, blockSize); });
-        for (int wait = 0; wait < 200 && instance.handler->callsInFlight() == 0; ++wait)
-            std::this_thread::sleep_for (5ms);
-        EXPECT_GT (instance.handler->callsInFlight(), 0) << "the test's call into the handler did not come";
-
-        expectWithin (1s, "detaching the handler",
-                      [&]
-                      {
-                          if (detach == Detach::clearHandler)
-                          {
-                              instance.plugin->setComponentHandler (nullptr);
-                          }
-                          else
-                          {
-                              instance.plugin->controller().terminate();
-                              instance.handler->hostDetached();
-                          }
-                      });
-        otherHostThread.join();
-
-        std::this_thread::sleep_for (100ms);
-        for (const auto& fault : instance.handler->faults())
-            ADD_FAILURE() << fault;
-    }
-}
-
 TEST (BundleHostThreads, AHostThatClearsItsHandlerHoldingTheLockItsCallbacksTakeDoesNotHang)
 {
-    // The one call that cannot end first: it waits for the very lock the
-    // host holds while it clears the handler. The host is not kept waiting
-    // for it, and the call still reaches a handler the host had not yet
-    // released.
+    // The call cannot end first: it waits for the very lock the host holds
+    // while it clears the handler. The host is not kept waiting for it, and
+    // the call still reaches the handler, which the host has not released.
     std::mutex hostLock;
     BareInstance instance ({ &hostLock, nullptr });
     ASSERT_NE (instance.plugin, nullptr);
@@ -289,9 +182,10 @@ TEST (BundleHostThreads, AHostThatClearsItsHandlerHoldingTheLockItsCallbacksTake
                       instance.plugin->setComponentHandler (nullptr);
                   });
 
+    EXPECT_TRUE (instance.handler->waitForCall (HandlerCall::Kind::restartComponent, 5s, isLatencyRestart));
     std::this_thread::sleep_for (100ms);
     for (const auto& fault : instance.handler->faults())
-        EXPECT_EQ (fault.find ("after the host released it"), std::string::npos) << fault;
+        ADD_FAILURE() << fault;
 }
 
 } // namespace BundleHostThreadsTest

@@ -178,7 +178,7 @@ Steinberg::tresult BarePlugin::setComponentHandler (ComponentHandler* handler)
 
 void BarePlugin::close()
 {
-    if (componentPtr == nullptr)
+    if (componentPtr == nullptr && controllerPtr == nullptr)
         return;
 
     if (processing)
@@ -189,13 +189,54 @@ void BarePlugin::close()
         disconnect();
     if (installedHandler != nullptr)
         setComponentHandler (nullptr);
-    if (controllerInitialised)
-        controllerPtr->terminate();
+    terminateController();
     if (componentInitialised)
         componentPtr->terminate();
-    controllerInitialised = componentInitialised = false;
+    componentInitialised = false;
 
     releaseAndClear (controllerPtr);
+    releaseAndClear (processorPtr);
+    releaseAndClear (componentPtr);
+}
+
+void BarePlugin::terminateController()
+{
+    if (! controllerInitialised)
+        return;
+
+    controllerPtr->terminate();
+    controllerInitialised = false;
+    if (installedHandler != nullptr)
+        installedHandler->hostDetached();
+}
+
+void BarePlugin::closeController()
+{
+    if (controllerPtr == nullptr)
+        return;
+
+    if (connected)
+        disconnect();
+    if (installedHandler != nullptr)
+        setComponentHandler (nullptr);
+    terminateController();
+    releaseAndClear (controllerPtr);
+}
+
+void BarePlugin::closeComponent()
+{
+    if (componentPtr == nullptr)
+        return;
+
+    if (processing)
+        setProcessing (false);
+    if (active)
+        setActive (false);
+    if (connected)
+        disconnect();
+    if (componentInitialised)
+        componentPtr->terminate();
+    componentInitialised = false;
     releaseAndClear (processorPtr);
     releaseAndClear (componentPtr);
 }

@@ -132,6 +132,15 @@ public:
     /** Takes the instance down; later calls do nothing. */
     void close();
 
+    /** The halves of close(), for a test that takes them down apart: the
+        controller (disconnected, handler cleared, terminated, released) or
+        the component (processing off, inactive, disconnected, terminated,
+        released). Afterwards the half's accessors must not be used. */
+    void closeController();
+    void closeComponent();
+    /** The controller's terminate, and the handler told so. */
+    void terminateController();
+
 private:
     BarePlugin() = default;
     bool open (BareModule& module, const InstanceOptions& options, std::string& error);

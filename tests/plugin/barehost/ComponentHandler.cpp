@@ -3,6 +3,7 @@
 #include "plugin/barehost/HostThread.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace BareHost
 {
@@ -16,6 +17,13 @@ Steinberg::tresult ComponentHandler::handle (HandlerCall call)
     call.thread = std::this_thread::get_id();
     call.at = std::chrono::steady_clock::now();
 
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        call.sequence = nextSequence++;
+        inside.push_back (call);
+    }
+    called.notify_all();
+
     // Counted in flight before the host's mark is read, and the host reads
     // the count after it marks: either side sees a call that overlaps.
     ++inFlight;
@@ -28,23 +36,37 @@ Steinberg::tresult ComponentHandler::handle (HandlerCall call)
 
     const auto run = [this, &call]
     {
+        std::unique_lock<std::mutex> lock;
         if (behaviour.hostLock != nullptr)
-        {
-            const std::lock_guard<std::mutex> lock (*behaviour.hostLock);
-            record (call);
-        }
-        else
-        {
-            record (call);
-        }
+            lock = std::unique_lock<std::mutex> (*behaviour.hostLock);
+
+        if (auto action = takeInsideAction (call))
+            action();
+
+        record (call);
     };
 
     if (behaviour.uiThread != nullptr && ! behaviour.uiThread->isCurrentThread())
         behaviour.uiThread->runAndWait (run);
     else
         run();
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        inside.erase (std::remove_if (inside.begin(), inside.end(),
+                                      [&call] (const HandlerCall& entered) { return entered.sequence == call.sequence; }),
+                      inside.end());
+    }
     --inFlight;
     return Steinberg::kResultOk;
+}
+
+std::optional<HandlerCall> ComponentHandler::waitForCallInside (std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock (mutex);
+    if (! called.wait_for (lock, timeout, [this] { return ! inside.empty(); }))
+        return std::nullopt;
+    return inside.front();
 }
 
 void ComponentHandler::record (const HandlerCall& call)
@@ -100,10 +122,23 @@ void ComponentHandler::clearCalls()
 void ComponentHandler::hostDetached()
 {
     detached.store (true);
-    if (const auto running = inFlight.load(); running > 0)
-        addFault (std::to_string (running)
-                  + " call(s) of the plug-in still ran in the handler after the host cleared it or terminated the "
-                    "controller");
+}
+
+void ComponentHandler::whileInside (std::function<bool (const HandlerCall&)> matches, std::function<void()> action)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    insideMatches = std::move (matches);
+    insideAction = std::move (action);
+}
+
+std::function<void()> ComponentHandler::takeInsideAction (const HandlerCall& call)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    if (! insideAction || (insideMatches && ! insideMatches (call)))
+        return {};
+
+    insideMatches = {};
+    return std::exchange (insideAction, {});
 }
 
 std::vector<std::string> ComponentHandler::faults() const

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +39,7 @@ struct HandlerCall
     Steinberg::Vst::ParamValue value = 0.0; // performEdit
     std::thread::id thread; // the calling thread
     std::chrono::steady_clock::time_point at;
+    int sequence = 0; // the order in which the calls came in
 };
 
 /** How a host's component handler behaves, as the hosts a test imitates do:
@@ -56,12 +58,13 @@ struct HandlerBehaviour
 
 /** The host's component handler (IComponentHandler and IComponentHandler2).
     Every call is recorded with its thread and time, thread-safely, and a test
-    can wait for one. It also records faults, instead of crashing, when the
-    plug-in calls it:
+    can wait for one, or run something of its own inside the next call that
+    matches (whileInside). It also records faults, instead of crashing, when
+    the plug-in calls it:
     - after the host cleared it (setComponentHandler (nullptr)) or terminated
-      the controller; the host tells it so with hostDetached() right after
-      that call returns, and a call still running at that moment is a fault
-      too;
+      the controller: the host tells it so with hostDetached() right after
+      that call returns, and a call that starts later is a fault (one that
+      was already inside goes on: the host does not wait for it);
     - after the last reference was released: the object is then poisoned,
       not freed (its owner frees it, after the plug-in's library is closed).
     The host holds one reference, taken by the constructor. Any thread. */
@@ -79,14 +82,24 @@ public:
     void clearCalls();
 
     /** Called by the host right after setComponentHandler (nullptr) or the
-        controller's terminate returned: from then on every call is a fault. */
+        controller's terminate returned: from then on a call that starts is a
+        fault. */
     void hostDetached();
+
+    /** The next call that matches runs the action inside the handler, after
+        the behaviour's lock and on the thread the call runs on there, before
+        it is recorded; the action then goes. For a host that does something
+        of its own while a call of the plug-in's is inside its handler. */
+    void whileInside (std::function<bool (const HandlerCall&)> matches, std::function<void()> action);
     /** The host's own reference, given up when it closes the instance. */
     void releaseHostReference() { release(); }
 
     /** What went wrong, one line each; empty when nothing did. */
     std::vector<std::string> faults() const;
     int callsInFlight() const noexcept { return inFlight.load(); }
+    /** The first call that is inside the handler now or comes in within the
+        timeout (one that waits there for the host's lock or UI thread counts). */
+    std::optional<HandlerCall> waitForCallInside (std::chrono::milliseconds timeout) const;
     bool isPoisoned() const noexcept { return poisoned.load(); }
 
     Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID id) override;
@@ -106,6 +119,7 @@ public:
 
 private:
     Steinberg::tresult handle (HandlerCall call);
+    std::function<void()> takeInsideAction (const HandlerCall& call);
     void record (const HandlerCall& call);
     void addFault (std::string fault);
 
@@ -113,7 +127,11 @@ private:
     mutable std::mutex mutex;
     mutable std::condition_variable called;
     std::vector<HandlerCall> recorded;
+    std::vector<HandlerCall> inside;
+    int nextSequence = 0;
     std::vector<std::string> recordedFaults;
+    std::function<bool (const HandlerCall&)> insideMatches;
+    std::function<void()> insideAction;
     std::atomic<int> references { 1 };
     std::atomic<int> inFlight { 0 };
     std::atomic<bool> detached { false };

@@ -44,8 +44,51 @@ EditorWindow::~EditorWindow()
 bool EditorWindow::open()
 {
     bool opened = false;
-    ui.runAndWait ([this, &opened] { opened = openOnUiThread(); });
+    ui.runAndWait ([this, &opened] { opened = prepareOnUiThread() && attach(); });
     return opened;
+}
+
+bool EditorWindow::prepare()
+{
+    bool prepared = false;
+    ui.runAndWait ([this, &prepared] { prepared = prepareOnUiThread(); });
+    return prepared;
+}
+
+bool EditorWindow::attach()
+{
+    using namespace Steinberg;
+    if (view == nullptr || window == 0)
+        return false;
+
+    if (view->attached (reinterpret_cast<void*> (window), kPlatformTypeX11EmbedWindowID) != kResultOk)
+    {
+        failure = "the view did not attach to the window";
+        return false;
+    }
+
+    attached = true;
+    return true;
+}
+
+void EditorWindow::remove()
+{
+    if (view != nullptr && attached.exchange (false))
+        view->removed();
+}
+
+Steinberg::tresult EditorWindow::setContentScale (float factor)
+{
+    Steinberg::IPlugViewContentScaleSupport* scaling = nullptr;
+    if (view == nullptr
+        || view->queryInterface (Steinberg::IPlugViewContentScaleSupport::iid, reinterpret_cast<void**> (&scaling))
+               != Steinberg::kResultOk
+        || scaling == nullptr)
+        return Steinberg::kNoInterface;
+
+    const auto result = scaling->setContentScaleFactor (factor);
+    scaling->release();
+    return result;
 }
 
 void EditorWindow::close()
@@ -53,7 +96,7 @@ void EditorWindow::close()
     ui.runAndWait ([this] { closeOnUiThread(); });
 }
 
-bool EditorWindow::openOnUiThread()
+bool EditorWindow::prepareOnUiThread()
 {
     using namespace Steinberg;
     if (view != nullptr)
@@ -92,13 +135,6 @@ bool EditorWindow::openOnUiThread()
     XSync (x, False);
 
     view->setFrame (this);
-    if (view->attached (reinterpret_cast<void*> (window), kPlatformTypeX11EmbedWindowID) != kResultOk)
-    {
-        failure = "the view did not attach to the window";
-        closeOnUiThread();
-        return false;
-    }
-
     return true;
 }
 
@@ -106,8 +142,7 @@ void EditorWindow::closeOnUiThread()
 {
     if (view != nullptr)
     {
-        if (window != 0)
-            view->removed();
+        remove();
         view->setFrame (nullptr);
         view->release();
         view = nullptr;

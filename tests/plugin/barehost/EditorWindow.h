@@ -17,7 +17,12 @@ class HostThread;
     the window. The frame it gives the view offers the UI thread's run loop
     (Steinberg::Linux::IRunLoop) and follows the view's resizeView. Both
     calls run on the UI thread and wait for it, from any thread; the UI
-    thread and the controller must outlive the window. */
+    thread and the controller must outlive the window.
+
+    For a test that makes the view's calls itself, on a thread of its
+    choosing: prepare() is open() without the attach (on the UI thread), and
+    attach(), remove() and setContentScale() call the view on the calling
+    thread. */
 class EditorWindow final : public Steinberg::IPlugFrame
 {
 public:
@@ -31,7 +36,14 @@ public:
     bool open();
     void close();
 
+    bool prepare();
+    bool attach();
+    void remove();
+    Steinberg::tresult setContentScale (float factor);
+
     bool isOpen() const noexcept { return view != nullptr; }
+    /** The host's X window that the view is attached to; 0 before. */
+    unsigned long windowId() const noexcept { return window; }
     const std::string& error() const noexcept { return failure; }
     /** The view's size, as it last told the frame or was asked for. */
     Steinberg::ViewRect size() const noexcept { return viewSize; }
@@ -52,7 +64,7 @@ public:
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
 private:
-    bool openOnUiThread();
+    bool prepareOnUiThread();
     void closeOnUiThread();
     void resizeWindow (const Steinberg::ViewRect& rect);
 
@@ -62,6 +74,7 @@ private:
     void* display = nullptr; // Display*, kept out of this header with Xlib's macros
     unsigned long window = 0;
     Steinberg::ViewRect viewSize {};
+    std::atomic<bool> attached { false };
     std::atomic<int> resizeCount { 0 };
     std::string failure;
 };
