@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <optional>
 
 /** The XML of a bare host's instance's state, as the plug-in wrote it; null
@@ -23,21 +24,14 @@ inline std::unique_ptr<juce::XmlElement> readBareStateXml (BareHost::BarePlugin&
     nothing when the state holds no such parameter. */
 inline std::optional<juce::String> parameterInBareState (BareHost::BarePlugin& plugin, const juce::String& name)
 {
-    if (const auto xml = readBareStateXml (plugin))
-        for (auto* section : xml->getChildIterator())
-            if (auto* preset = section->getChildByName ("Preset"))
-                if (auto* parameters = preset->getChildByName ("Parameters"))
-                    for (auto* param : parameters->getChildIterator())
-                        if (param->getStringAttribute ("name") == name)
-                            return param->getStringAttribute ("value");
-    return std::nullopt;
+    const auto xml = readBareStateXml (plugin);
+    return xml != nullptr ? parameterValueInStateXml (*xml, name) : std::nullopt;
 }
 
-/** Sets a product parameter in a bare host's instance through its state, for
-    parameters the host cannot reach (the play mode, for one): the component's
-    state is read, the value changed in its XML and the state restored. False
-    when the state could not be read or holds no such parameter. */
-inline bool setParameterInBareState (BareHost::BarePlugin& plugin, const juce::String& name, const juce::String& value)
+/** Edits the XML of a bare host's instance's state and restores the edited
+    state, as a host restores a project. False, changing nothing, when the
+    state could not be read or the edit refuses. */
+inline bool editBareStateXml (BareHost::BarePlugin& plugin, const std::function<bool (juce::XmlElement&)>& edit)
 {
     const auto state = plugin.getState();
     auto parts = Vst3State::splitJuceTrailer (juce::MemoryBlock (state.data(), state.size()));
@@ -45,10 +39,7 @@ inline bool setParameterInBareState (BareHost::BarePlugin& plugin, const juce::S
         return false;
 
     auto xml = juce::AudioProcessor::getXmlFromBinary (parts->pluginData.getData(), (int) parts->pluginData.getSize());
-    if (xml == nullptr)
-        return false;
-
-    if (! setParameterValueInStateXml (*xml, name, value))
+    if (xml == nullptr || ! edit (*xml))
         return false;
 
     parts->pluginData.reset();
@@ -56,4 +47,12 @@ inline bool setParameterInBareState (BareHost::BarePlugin& plugin, const juce::S
     const auto edited = Vst3State::joinJuceTrailer (*parts);
     const auto* bytes = static_cast<const char*> (edited.getData());
     return plugin.setState (std::vector<char> (bytes, bytes + edited.getSize())) == Steinberg::kResultOk;
+}
+
+/** Sets a product parameter in a bare host's instance through its state, for
+    parameters the host cannot reach (the play mode, for one). False when the
+    state could not be read or holds no such parameter. */
+inline bool setParameterInBareState (BareHost::BarePlugin& plugin, const juce::String& name, const juce::String& value)
+{
+    return editBareStateXml (plugin, [&] (juce::XmlElement& xml) { return setParameterValueInStateXml (xml, name, value); });
 }

@@ -79,7 +79,7 @@ TEST_F (BundleEditorGestures, ARightClickOpensThePopupWhoseLearnTakesTheControll
     const auto envmodInState = [this]
     {
         const auto state = readStateXml (*plugin);
-        return state != nullptr ? parameterValueInStateXml (*state, "Envmod") : juce::String();
+        return state != nullptr ? parameterValueInStateXml (*state, "Envmod").value_or ("") : juce::String();
     };
 
     for (const auto& [value, text] : { std::pair<int, const char*> { 0, "0" }, { 127, "100" } })

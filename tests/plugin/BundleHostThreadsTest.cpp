@@ -3,6 +3,8 @@
 #include "plugin/barehost/HostThread.h"
 #include "plugin/barehost/Latch.h"
 
+#include <public.sdk/source/common/memorystream.h>
+
 #include <mutex>
 #include <optional>
 
@@ -157,6 +159,76 @@ TEST (BundleHostThreads, WithTheEditorOpenTheEngineThreadSetsUpActivatesAndSaves
     EXPECT_EQ (instance.plugin->latencySamples(), 70u);
 
     engineDone.open();
+    editor.close();
+}
+
+TEST (BundleHostThreads, TheUIThreadsCallsRunBesideAnotherThreadsSavesAndRestores)
+{
+    // Once an editor is attached the host's UI thread is JUCE's message
+    // thread, also in the calls it makes outside its run loop's callbacks:
+    // a second view, the content scale, the component's state handed to the
+    // controller, parameter values, texts and information. Another thread of
+    // the host's saves and restores meanwhile. (The thread-sanitized build
+    // of these tests finds any access of the two that nothing orders.)
+    HostThread ui ("bare host UI"), engine ("bare host engine");
+    BareInstance instance ({ nullptr, &ui });
+    ASSERT_NE (instance.plugin, nullptr);
+    auto& plugin = *instance.plugin;
+    expectWithin (
+        1s, "activating at 48000 Hz", [&] { instance.activate (48000.0); }, &engine);
+
+    EditorWindow editor (plugin.controller(), ui);
+    ASSERT_TRUE (editor.open()) << editor.error();
+    std::vector<char> saved;
+    expectWithin (
+        1s, "saving", [&] { saved = plugin.getState(); }, &engine);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> restores { 0 };
+    std::thread savesAndRestores (
+        [&]
+        {
+            while (! stop)
+            {
+                plugin.getState();
+                plugin.setState (saved);
+                ++restores;
+            }
+        });
+
+    const auto cutoff = plugin.findParameter ("Cutoff");
+    ASSERT_TRUE (cutoff.has_value());
+    const auto until = std::chrono::steady_clock::now() + 1500ms;
+
+    for (int turn = 0; std::chrono::steady_clock::now() < until; ++turn)
+    {
+        expectWithin (
+            5s, "the UI thread's calls",
+            [&]
+            {
+                auto& controller = plugin.controller();
+                if (auto* second = controller.createView (Steinberg::Vst::ViewType::kEditor))
+                    second->release();
+
+                editor.setContentScale (turn % 2 == 0 ? 1.25f : 1.0f);
+                Steinberg::ViewRect size;
+                editor.plugView()->getSize (&size);
+
+                Steinberg::MemoryStream stream (saved.data(), static_cast<Steinberg::TSize> (saved.size()));
+                controller.setComponentState (&stream);
+
+                controller.setParamNormalized (*cutoff, (turn % 10) / 10.0);
+                Steinberg::Vst::String128 text {};
+                controller.getParamStringByValue (*cutoff, controller.getParamNormalized (*cutoff), text);
+                Steinberg::Vst::ParameterInfo info {};
+                controller.getParameterInfo (turn % controller.getParameterCount(), info);
+            },
+            &ui);
+    }
+
+    stop = true;
+    savesAndRestores.join();
+    EXPECT_GT (restores.load(), 0);
     editor.close();
 }
 

@@ -83,9 +83,9 @@ bool setParameterValueInStateXml (juce::XmlElement& state, const juce::String& n
     return found;
 }
 
-juce::String parameterValueInStateXml (const juce::XmlElement& state, const juce::String& name)
+std::optional<juce::String> parameterValueInStateXml (const juce::XmlElement& state, const juce::String& name)
 {
-    juce::String value;
+    std::optional<juce::String> value;
     forEachParameterInStateXml (state, name,
                                 [&] (const juce::XmlElement& param)
                                 {
@@ -107,20 +107,22 @@ juce::Result setParameterInState (HostedPlugin& plugin, const juce::String& name
                          });
 }
 
+juce::Result mapControllerInStateXml (juce::XmlElement& state, int controller, const juce::String& parameterName)
+{
+    auto* map = state.getChildByName ("MidiControlMap");
+    if (map == nullptr)
+        return juce::Result::fail ("the plug-in's state holds no controller map");
+
+    auto* assign = map->createNewChildElement ("assign");
+    assign->setAttribute ("CC", controller);
+    assign->setAttribute ("param", parameterName);
+    return juce::Result::ok();
+}
+
 juce::Result mapControllerInState (HostedPlugin& plugin, int controller, const juce::String& parameterName)
 {
-    return editStateXml (plugin,
-                         [&] (juce::XmlElement& xml)
-                         {
-                             auto* map = xml.getChildByName ("MidiControlMap");
-                             if (map == nullptr)
-                                 return juce::Result::fail ("the plug-in's state holds no controller map");
-
-                             auto* assign = map->createNewChildElement ("assign");
-                             assign->setAttribute ("CC", controller);
-                             assign->setAttribute ("param", parameterName);
-                             return juce::Result::ok();
-                         });
+    return editStateXml (plugin, [&] (juce::XmlElement& xml)
+                         { return mapControllerInStateXml (xml, controller, parameterName); });
 }
 
 juce::Result applyPresetInState (HostedPlugin& plugin, const juce::XmlElement& preset)

@@ -3,6 +3,7 @@
 #include "tools/hostkit/HostedPlugin.h"
 
 #include <functional>
+#include <optional>
 
 /** The XML of the plug-in's own state (the JUCE component state inside the
     VST3 state); null when the state cannot be read. Message thread. */
@@ -25,13 +26,16 @@ juce::Result setParameterInState (HostedPlugin& plugin, const juce::String& name
 bool setParameterValueInStateXml (juce::XmlElement& state, const juce::String& name, const juce::String& value);
 
 /** The value text of the product parameter of that name in the plug-in's own
-    state XML (the first section that holds it); empty when none does. */
-juce::String parameterValueInStateXml (const juce::XmlElement& state, const juce::String& name);
+    state XML (the first section that holds it); nothing when none does. */
+std::optional<juce::String> parameterValueInStateXml (const juce::XmlElement& state, const juce::String& name);
 
 /** Maps a MIDI controller (0..127) to a product parameter in the state's
     controller map, as a project saved after learning it would hold it. Fails,
     changing nothing, when the state holds no controller map. */
 juce::Result mapControllerInState (HostedPlugin& plugin, int controller, const juce::String& parameterName);
+
+/** The same edit of the plug-in's own state XML, for hosts of other kinds. */
+juce::Result mapControllerInStateXml (juce::XmlElement& state, int controller, const juce::String& parameterName);
 
 /** Lays a preset file's "Preset" element over the state's parameter section
     ("ParametersState"), as loading that preset over the current sound does:

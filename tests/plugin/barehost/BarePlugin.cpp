@@ -353,6 +353,19 @@ std::optional<Steinberg::Vst::ParamID> BarePlugin::findParameter (const std::str
     return std::nullopt;
 }
 
+std::optional<Steinberg::Vst::ParamID> BarePlugin::midiControllerParameter (Steinberg::int16 channel,
+                                                                            Steinberg::Vst::CtrlNumber controller)
+{
+    auto* mapping = queryFrom<Steinberg::Vst::IMidiMapping> (controllerPtr);
+    if (mapping == nullptr)
+        return std::nullopt;
+
+    Steinberg::Vst::ParamID id = 0;
+    const auto found = mapping->getMidiControllerAssignment (0, channel, controller, id) == Steinberg::kResultTrue;
+    mapping->release();
+    return found ? std::optional<Steinberg::Vst::ParamID> (id) : std::nullopt;
+}
+
 std::string toUtf8 (const Steinberg::Vst::TChar* text)
 {
     std::string utf8;

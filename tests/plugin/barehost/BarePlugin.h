@@ -118,6 +118,11 @@ public:
     std::optional<Steinberg::Vst::ParameterInfo> parameterInfo (Steinberg::int32 index);
     /** The id of the parameter with this title. */
     std::optional<Steinberg::Vst::ParamID> findParameter (const std::string& title);
+    /** The parameter that stands for a MIDI controller of the first event
+        input's channel, as the controller maps it (IMidiMapping): a host
+        sends the controller's moves as changes of it. */
+    std::optional<Steinberg::Vst::ParamID> midiControllerParameter (Steinberg::int16 channel,
+                                                                    Steinberg::Vst::CtrlNumber controller);
     Steinberg::Vst::ParamValue getParamNormalized (Steinberg::Vst::ParamID id)
     {
         return controllerPtr->getParamNormalized (id);

@@ -42,6 +42,8 @@ public:
     Steinberg::tresult setContentScale (float factor);
 
     bool isOpen() const noexcept { return view != nullptr; }
+    /** The view, while the window has one. */
+    Steinberg::IPlugView* plugView() const noexcept { return view; }
     /** The host's X window that the view is attached to; 0 before. */
     unsigned long windowId() const noexcept { return window; }
     const std::string& error() const noexcept { return failure; }
