@@ -243,40 +243,35 @@ struct Sender
 
     static void send (const Call& call, const Outbox::Handlers* handlers)
     {
-        auto* handler = handlers != nullptr ? handlers->handler.get() : nullptr;
-        auto* handler2 = handlers != nullptr ? handlers->handler2.get() : nullptr;
+        if (call.kind == Call::Kind::resize)
+        {
+            if (call.resizer != nullptr)
+                call.resizer->resizeInHost (call.size);
+            return;
+        }
+
+        if (handlers == nullptr)
+            return;
+
+        if (call.kind == Call::Kind::dirty)
+        {
+            if (handlers->handler2 != nullptr)
+                handlers->handler2->setDirty (true);
+            return;
+        }
+
+        auto* handler = handlers->handler.get();
+        if (handler == nullptr)
+            return;
 
         switch (call.kind)
         {
-            case Call::Kind::restart:
-                if (handler != nullptr)
-                    handler->restartComponent (call.flags);
-                break;
-
+            case Call::Kind::restart: handler->restartComponent (call.flags); break;
+            case Call::Kind::beginEdit: handler->beginEdit (call.id); break;
+            case Call::Kind::performEdit: handler->performEdit (call.id, call.value); break;
+            case Call::Kind::endEdit: handler->endEdit (call.id); break;
             case Call::Kind::dirty:
-                if (handler2 != nullptr)
-                    handler2->setDirty (true);
-                break;
-
-            case Call::Kind::beginEdit:
-                if (handler != nullptr)
-                    handler->beginEdit (call.id);
-                break;
-
-            case Call::Kind::performEdit:
-                if (handler != nullptr)
-                    handler->performEdit (call.id, call.value);
-                break;
-
-            case Call::Kind::endEdit:
-                if (handler != nullptr)
-                    handler->endEdit (call.id);
-                break;
-
-            case Call::Kind::resize:
-                if (call.resizer != nullptr)
-                    call.resizer->resizeInHost (call.size);
-                break;
+            case Call::Kind::resize: break;
         }
     }
 
@@ -306,6 +301,20 @@ struct Sender
     bool stopping = false;
     std::thread thread;
 };
+
+namespace
+{
+void postGestureMark (Outbox& outbox, Call::Kind kind, Steinberg::Vst::ParamID id)
+{
+    Sender::get().post (outbox,
+                        [kind, id] (std::deque<Call>& queue, std::vector<Call>&)
+                        {
+                            Call call { kind };
+                            call.id = id;
+                            queue.push_back (std::move (call));
+                        });
+}
+} // namespace
 
 //==============================================================================
 std::shared_ptr<Outbox> Outbox::create()
@@ -405,13 +414,7 @@ void Outbox::markDirty()
 
 void Outbox::beginEdit (Steinberg::Vst::ParamID id)
 {
-    Sender::get().post (*this,
-                        [id] (std::deque<Call>& queue, std::vector<Call>&)
-                        {
-                            Call call { Call::Kind::beginEdit };
-                            call.id = id;
-                            queue.push_back (std::move (call));
-                        });
+    postGestureMark (*this, Call::Kind::beginEdit, id);
 }
 
 void Outbox::performEdit (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue valueNormalized)
@@ -442,13 +445,7 @@ void Outbox::performEdit (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue
 
 void Outbox::endEdit (Steinberg::Vst::ParamID id)
 {
-    Sender::get().post (*this,
-                        [id] (std::deque<Call>& queue, std::vector<Call>&)
-                        {
-                            Call call { Call::Kind::endEdit };
-                            call.id = id;
-                            queue.push_back (std::move (call));
-                        });
+    postGestureMark (*this, Call::Kind::endEdit, id);
 }
 
 void Outbox::resizeView (Steinberg::IPlugView& view, ViewResizer& resizer, Steinberg::ViewRect size)

@@ -181,20 +181,32 @@ void BarePlugin::close()
     if (componentPtr == nullptr && controllerPtr == nullptr)
         return;
 
-    if (processing)
-        setProcessing (false);
-    if (active)
-        setActive (false);
+    stopProcessing();
+    takeDownController();
+    terminateComponent();
+    releaseAndClear (controllerPtr);
+    releaseAndClear (processorPtr);
+    releaseAndClear (componentPtr);
+}
+
+void BarePlugin::closeController()
+{
+    if (controllerPtr == nullptr)
+        return;
+
+    takeDownController();
+    releaseAndClear (controllerPtr);
+}
+
+void BarePlugin::closeComponent()
+{
+    if (componentPtr == nullptr)
+        return;
+
+    stopProcessing();
     if (connected)
         disconnect();
-    if (installedHandler != nullptr)
-        setComponentHandler (nullptr);
-    terminateController();
-    if (componentInitialised)
-        componentPtr->terminate();
-    componentInitialised = false;
-
-    releaseAndClear (controllerPtr);
+    terminateComponent();
     releaseAndClear (processorPtr);
     releaseAndClear (componentPtr);
 }
@@ -210,35 +222,28 @@ void BarePlugin::terminateController()
         installedHandler->hostDetached();
 }
 
-void BarePlugin::closeController()
+void BarePlugin::stopProcessing()
 {
-    if (controllerPtr == nullptr)
-        return;
+    if (processing)
+        setProcessing (false);
+    if (active)
+        setActive (false);
+}
 
+void BarePlugin::takeDownController()
+{
     if (connected)
         disconnect();
     if (installedHandler != nullptr)
         setComponentHandler (nullptr);
     terminateController();
-    releaseAndClear (controllerPtr);
 }
 
-void BarePlugin::closeComponent()
+void BarePlugin::terminateComponent()
 {
-    if (componentPtr == nullptr)
-        return;
-
-    if (processing)
-        setProcessing (false);
-    if (active)
-        setActive (false);
-    if (connected)
-        disconnect();
     if (componentInitialised)
         componentPtr->terminate();
     componentInitialised = false;
-    releaseAndClear (processorPtr);
-    releaseAndClear (componentPtr);
 }
 
 Steinberg::Vst::ProcessSetup BarePlugin::makeSetup (double sampleRateHz, Steinberg::int32 maxSamplesPerBlock,

@@ -150,6 +150,11 @@ private:
     BarePlugin() = default;
     bool open (BareModule& module, const InstanceOptions& options, std::string& error);
     void activateBuses();
+    /** Processing off, then inactive. */
+    void stopProcessing();
+    /** Disconnected, the handler cleared, terminated. */
+    void takeDownController();
+    void terminateComponent();
 
     HostContext hostContext;
     Steinberg::Vst::IComponent* componentPtr = nullptr;
