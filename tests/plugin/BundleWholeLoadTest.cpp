@@ -60,14 +60,14 @@ enum class HostCall
     setState
 };
 
-struct BundleWholeLoad : XServerTest, testing::WithParamInterface<HostCall>
+struct BundleWholeLoad : XServerTest
 {
+    void loadASceneAndCallFromInsideItsFirstEdit (HostCall hostCall);
 };
 } // namespace
 
-TEST_P (BundleWholeLoad, ASaveOrRestoreFromInsideTheLoadsFirstEditSeesTheLoadWhole)
+void BundleWholeLoad::loadASceneAndCallFromInsideItsFirstEdit (HostCall hostCall)
 {
-    const auto hostCall = GetParam();
     XTestInput input;
     ASSERT_TRUE (input.isAvailable()) << "the X server has no XTest extension";
 
@@ -155,8 +155,14 @@ TEST_P (BundleWholeLoad, ASaveOrRestoreFromInsideTheLoadsFirstEditSeesTheLoadWho
     editor.close();
 }
 
-INSTANTIATE_TEST_SUITE_P (HostCalls, BundleWholeLoad, testing::Values (HostCall::getState, HostCall::setState),
-                          [] (const testing::TestParamInfo<HostCall>& info)
-                          { return info.param == HostCall::getState ? "GetState" : "SetState"; });
+TEST_F (BundleWholeLoad, ASaveFromInsideTheLoadsFirstEditHoldsTheStateBeforeOrAfterIt)
+{
+    loadASceneAndCallFromInsideItsFirstEdit (HostCall::getState);
+}
+
+TEST_F (BundleWholeLoad, ARestoreFromInsideTheLoadsFirstEditStaysAndTheLoadWritesNothingOverIt)
+{
+    loadASceneAndCallFromInsideItsFirstEdit (HostCall::setState);
+}
 
 } // namespace BundleWholeLoadTest

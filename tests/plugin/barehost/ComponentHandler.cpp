@@ -17,15 +17,8 @@ Steinberg::tresult ComponentHandler::handle (HandlerCall call)
     call.thread = std::this_thread::get_id();
     call.at = std::chrono::steady_clock::now();
 
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        call.sequence = nextSequence++;
-        inside.push_back (call);
-    }
-    called.notify_all();
-
-    // Counted in flight before the host's mark is read, and the host reads
-    // the count after it marks: either side sees a call that overlaps.
+    // The host's marks are read before the call counts as inside: a test
+    // that waits for a call inside may clear the handler at once.
     ++inFlight;
     if (poisoned.load())
         addFault (std::string ("the plug-in called ") + describe (call.kind)
@@ -33,6 +26,13 @@ Steinberg::tresult ComponentHandler::handle (HandlerCall call)
     else if (detached.load())
         addFault (std::string ("the plug-in called ") + describe (call.kind)
                   + " after the host cleared its handler or terminated the controller");
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        call.sequence = nextSequence++;
+        inside.push_back (call);
+    }
+    called.notify_all();
 
     const auto run = [this, &call]
     {
