@@ -28,8 +28,10 @@ TEST (ThreadRole, TheMessageThreadIsJucesOrOneThatHoldsItsLock)
     EXPECT_TRUE (ThreadRole::isMessageThread()) << "the tests run on JUCE's message thread";
     EXPECT_FALSE (askOnAnotherThread ([] { return ThreadRole::isMessageThread(); }));
 
-    // A thread that takes the lock while this one turns the message loop,
-    // as a host's thread does around construction and state calls.
+    // Here the role is JUCE's, as in every program that turns JUCE's message
+    // loop itself: a thread that takes the message-manager lock while this
+    // one turns the loop holds it for that time. (The plug-in's own lock is
+    // checked in MessageRoleTest.)
     bool whileLocked = false, afterwards = true;
     std::atomic<bool> done { false };
     std::thread host (
