@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -57,19 +58,23 @@ struct Sender
             thread.join();
     }
 
-    /** What one call takes along: the call and the references it uses. The
-        outboxes it retires go with it, outside the lock. */
+    /** What one call takes along: the call, its outbox and the references
+        it uses. The outboxes it retires go with it, outside the lock. */
     struct Popped
     {
         std::optional<Call> call;
+        std::shared_ptr<Outbox> from;
         std::shared_ptr<const Outbox::Handlers> handlers;
         std::vector<std::shared_ptr<Outbox>> retired;
     };
 
-    /** Changes the outbox's queue in the lock and wakes a sender for it. */
+    /** Changes the outbox's queue in the lock and wakes a sender for it.
+        The change returns the call it queued or changed: made inside a step,
+        that call waits for the step's end (see stepEnded). */
     template <typename Change>
     void post (Outbox& outbox, Change&& change)
     {
+        const auto step = MessageRole::currentStep();
         std::vector<Call> dropped;
 
         {
@@ -78,12 +83,13 @@ struct Sender
             if (outbox.closed)
                 return;
 
-            change (outbox.calls, dropped);
+            if (auto* call = change (outbox.calls, dropped))
+                call->step = std::max (call->step, step);
+
             schedule (outbox);
         }
 
-        // Inside a step the calls wait for its end (see stepEnded).
-        if (! MessageRole::isInsideStep())
+        if (step == 0)
             wake();
     }
 
@@ -124,6 +130,30 @@ struct Sender
         workQueued.store (true);
     }
 
+    // The lock is held. Whether a call can go out now: the first of an
+    // outbox's calls waits for no step.
+    bool hasSendable() const
+    {
+        return std::any_of (ready.begin(), ready.end(),
+                            [] (const std::shared_ptr<Outbox>& outbox)
+                            { return ! outbox->calls.empty() && outbox->calls.front().step == 0; });
+    }
+
+    /** Lets the calls of a step that ended go, and wakes a sender for them. */
+    void stepEnded (std::uint64_t step)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+
+            for (auto& outbox : ready)
+                for (auto& call : outbox->calls)
+                    if (call.step == step)
+                        call.step = 0;
+        }
+
+        wake();
+    }
+
     /** Asks whoever sends now to send what is queued. */
     void wake()
     {
@@ -132,7 +162,7 @@ struct Sender
         {
             const std::lock_guard<std::mutex> lock (mutex);
 
-            if (ready.empty() || draining)
+            if (draining || ! hasSendable())
                 return;
 
             if (runLoopWaker == nullptr)
@@ -165,33 +195,54 @@ struct Sender
         wake();
     }
 
-    // The lock is held.
+    // The lock is held. The first call that can go out, in the order of the
+    // outboxes' turns; an outbox whose next call waits for its step waits
+    // whole, so that its calls keep their order.
     bool popNext (Popped& popped)
     {
-        while (! ready.empty())
+        for (auto it = ready.begin(); it != ready.end();)
         {
-            auto& outbox = *ready.front();
+            auto& outbox = **it;
 
-            if (! outbox.calls.empty())
+            if (! outbox.calls.empty() && outbox.calls.front().step == 0)
             {
                 popped.call = std::move (outbox.calls.front());
                 outbox.calls.pop_front();
+                popped.from = *it;
                 popped.handlers = outbox.handlers;
             }
 
             if (outbox.calls.empty())
             {
                 outbox.scheduled = false;
-                popped.retired.push_back (std::move (ready.front()));
-                ready.pop_front();
+                popped.retired.push_back (std::move (*it));
+                it = ready.erase (it);
+            }
+            else
+            {
+                ++it;
             }
 
             if (popped.call)
                 return true;
         }
 
-        workQueued.store (false);
+        workQueued.store (! ready.empty());
         return false;
+    }
+
+    /** Whether the popped call still goes out: the host may have cleared or
+        swapped its handler, or the controller gone, since it was taken up.
+        Asked right before the call, which narrows to the call itself the
+        time in which a clear can overlap it. */
+    bool stillGoesOut (const Popped& popped)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        if (popped.from->closed)
+            return false;
+
+        return popped.call->kind == Call::Kind::resize || popped.from->handlers == popped.handlers;
     }
 
     /** Sends the queued calls one by one, in order, until none is left or,
@@ -222,10 +273,8 @@ struct Sender
                 {
                     draining = false;
 
-                    if (leaveToRunLoop && ! ready.empty())
+                    if (leaveToRunLoop && hasSendable())
                         askRunLoop = runLoopWaker;
-                    else if (! ready.empty())
-                        wakeUp.notify_one();
                 }
             }
 
@@ -237,7 +286,8 @@ struct Sender
                 return;
             }
 
-            send (*popped.call, popped.handlers.get());
+            if (stillGoesOut (popped))
+                send (*popped.call, popped.handlers.get());
         }
     }
 
@@ -281,7 +331,7 @@ struct Sender
 
         for (;;)
         {
-            wakeUp.wait (lock, [this] { return stopping || (! ready.empty() && ! draining && runLoopWaker == nullptr); });
+            wakeUp.wait (lock, [this] { return stopping || (hasSendable() && ! draining && runLoopWaker == nullptr); });
 
             if (stopping)
                 return;
@@ -312,6 +362,7 @@ void postGestureMark (Outbox& outbox, Call::Kind kind, Steinberg::Vst::ParamID i
                             Call call { kind };
                             call.id = id;
                             queue.push_back (std::move (call));
+                            return &queue.back();
                         });
 }
 } // namespace
@@ -383,32 +434,39 @@ void Outbox::restartComponent (Steinberg::int32 flags)
                         [flags] (std::deque<Call>& queue, std::vector<Call>& dropped)
                         {
                             auto merged = flags;
+                            std::uint64_t mergedStep = 0;
                             Sender::takeOut (queue, dropped,
-                                             [&merged] (const Call& call)
+                                             [&merged, &mergedStep] (const Call& call)
                                              {
                                                  if (call.kind != Call::Kind::restart)
                                                      return false;
 
                                                  merged |= call.flags;
+                                                 mergedStep = std::max (mergedStep, call.step);
                                                  return true;
                                              });
 
                             Call call { Call::Kind::restart };
                             call.flags = merged;
+                            call.step = mergedStep;
                             queue.push_back (std::move (call));
+                            return &queue.back();
                         });
 }
 
 void Outbox::markDirty()
 {
     Sender::get().post (*this,
-                        [] (std::deque<Call>& queue, std::vector<Call>&)
+                        [] (std::deque<Call>& queue, std::vector<Call>&) -> Call*
                         {
-                            const auto queued = std::any_of (queue.begin(), queue.end(),
-                                                             [] (const Call& call) { return call.kind == Call::Kind::dirty; });
+                            const auto queued = std::find_if (queue.begin(), queue.end(),
+                                                              [] (const Call& call) { return call.kind == Call::Kind::dirty; });
 
-                            if (! queued)
-                                queue.push_back (Call { Call::Kind::dirty });
+                            if (queued != queue.end())
+                                return &*queued;
+
+                            queue.push_back (Call { Call::Kind::dirty });
+                            return &queue.back();
                         });
 }
 
@@ -429,7 +487,7 @@ void Outbox::performEdit (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue
                                 if (isEdit (*it, Call::Kind::performEdit, id))
                                 {
                                     it->value = valueNormalized;
-                                    return;
+                                    return &*it;
                                 }
 
                                 if (isEdit (*it, Call::Kind::beginEdit, id) || isEdit (*it, Call::Kind::endEdit, id))
@@ -440,6 +498,7 @@ void Outbox::performEdit (Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue
                             call.id = id;
                             call.value = valueNormalized;
                             queue.push_back (std::move (call));
+                            return &queue.back();
                         });
 }
 
@@ -463,11 +522,12 @@ void Outbox::resizeView (Steinberg::IPlugView& view, ViewResizer& resizer, Stein
                                 if (queued.kind == Call::Kind::resize && queued.view == call.view)
                                 {
                                     queued.size = call.size;
-                                    return;
+                                    return &queued;
                                 }
                             }
 
                             queue.push_back (std::move (call));
+                            return &queue.back();
                         });
 }
 
@@ -517,7 +577,7 @@ ScopedRunLoopCallback::~ScopedRunLoopCallback()
         Sender::get().drain (true);
 }
 
-void stepEnded() noexcept
+void stepEnded (std::uint64_t step) noexcept
 {
     if (senderGone.load())
         return;
@@ -525,6 +585,6 @@ void stepEnded() noexcept
     auto& sender = Sender::get();
 
     if (sender.workQueued.load())
-        sender.wake();
+        sender.stepEnded (step);
 }
 } // namespace HostCallSender

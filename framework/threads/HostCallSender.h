@@ -4,6 +4,7 @@
 #include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 
@@ -21,14 +22,21 @@
     - otherwise from a thread of the library's own, which no call of the
       host's ever waits for or joins.
 
+    A call made in a step waits for that step to end even when a call made
+    outside any step wakes the sender meanwhile; an outbox's calls keep their
+    order.
+
     A call into the host uses only what it owns: its own references to the
     handler or the view, and its arguments. An edit controller keeps its
     calls in an Outbox, which the sender keeps alive while it sends, so that
     a host may clear its handler, terminate and release the controller, or
     release the view, while a call of the plug-in's is inside the host (even
-    from inside that call): none of these waits for it, a call that has not
-    begun by then never reaches the old handler, and a call that ends after
-    the controller is gone touches nothing of it.
+    from inside that call): none of these waits for it, and a call that ends
+    after the controller is gone touches nothing of it. What is queued when
+    the host clears its handler or terminates never reaches the old handler;
+    the sender asks again right before each call, so that only a call being
+    made at that very moment can still arrive. A handler swapped for another
+    one gets what is still queued.
 
     Queued calls fold where the host could not tell the difference, so that a
     sender held in the host neither grows its queue nor sends stale values:
@@ -117,6 +125,9 @@ public:
         Steinberg::IPtr<Steinberg::IPlugView> view;
         ViewResizer* resizer = nullptr;
         Steinberg::ViewRect size {};
+        // The step (MessageRole::currentStep) that made or last changed the
+        // call, until it ends; 0: the call may go out.
+        std::uint64_t step = 0;
     };
 
 private:
@@ -153,5 +164,5 @@ private:
 
 /** Called by MessageRole when a step ends: sends what it queued. Lock-free
     when nothing is queued. */
-void stepEnded() noexcept;
+void stepEnded (std::uint64_t step) noexcept;
 } // namespace HostCallSender

@@ -5,7 +5,9 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
+#include <utility>
 
 namespace
 {
@@ -21,14 +23,26 @@ std::mutex& roleMutex()
 
 thread_local int holds = 0;
 
+// Each outermost hold of the own lock is a step, numbered as it begins; one
+// thread at a time runs one.
+std::atomic<std::uint64_t> lastStep { 0 };
+thread_local std::uint64_t heldStep = 0;
+
+void acquiredOwnLock()
+{
+    if (holds++ == 0)
+        heldStep = ++lastStep;
+}
+
 void releaseOwnLock()
 {
     if (--holds > 0)
         return;
 
+    const auto endedStep = std::exchange (heldStep, 0);
     roleMutex().unlock();
     // The step is over: what it asked of the host goes out now.
-    HostCallSender::stepEnded();
+    HostCallSender::stepEnded (endedStep);
 }
 } // namespace
 
@@ -44,7 +58,7 @@ MessageRole::ScopedTake::ScopedTake() noexcept
         if (holds == 0)
             roleMutex().lock();
 
-        ++holds;
+        acquiredOwnLock();
         held = lockedOwn = true;
         return;
     }
@@ -69,7 +83,7 @@ MessageRole::ScopedTake::ScopedTake (juce::Thread& waitingThread) noexcept
             juce::Thread::sleep (1);
         }
 
-        ++holds;
+        acquiredOwnLock();
         held = lockedOwn = true;
         return;
     }
@@ -108,4 +122,9 @@ bool MessageRole::isHeldByThisThread() noexcept
 bool MessageRole::isInsideStep() noexcept
 {
     return holds > 0;
+}
+
+std::uint64_t MessageRole::currentStep() noexcept
+{
+    return heldStep;
 }

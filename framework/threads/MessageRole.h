@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace juce
 {
 class Thread;
@@ -65,4 +67,8 @@ bool isHeldByThisThread() noexcept;
 /** True while the calling thread runs a step in the plug-in's own lock: a
     call into the host made now would be made in the role. Lock-free. */
 bool isInsideStep() noexcept;
+
+/** The number of the step the calling thread runs, counted from 1 as the
+    steps begin; 0 outside one. Lock-free. */
+std::uint64_t currentStep() noexcept;
 } // namespace MessageRole

@@ -1,5 +1,8 @@
 #include "plugin/BareBundleInstance.h"
 #include "plugin/BareHostStateEdit.h"
+#include "plugin/barehost/EditorWindow.h"
+#include "plugin/barehost/HostThread.h"
+#include "plugin/barehost/Latch.h"
 #include "plugin/barehost/ProcessLists.h"
 
 #include <thread>
@@ -10,8 +13,9 @@ namespace BundleProjectMarkTest
 // Each change of what the plug-in stores marks the host's project changed
 // once (IComponentHandler2::setDirty), however the host's own calls fall
 // around it: a notice that comes while a host's thread sets up processing
-// keeps its mark, and a save that holds the change drops a mark still
-// waiting to be sent. The change is one of the play mode, which the host
+// keeps its mark, a change made right after a restore from another thread
+// marks it too, and a save that holds the change drops a mark still waiting
+// to be sent. The change is one of the play mode, which the host
 // sees as no parameter of its own: a MIDI controller mapped to it turns it
 // inside the audio callback, and the plug-in notices on its message thread.
 
@@ -106,6 +110,35 @@ TEST (BundleProjectMark, ASaveAfterAChangeDropsItsMarkThatWaitsBehindACallInside
     std::this_thread::sleep_for (500ms);
     EXPECT_TRUE (instance.handler->callsOf (HandlerCall::Kind::setDirty).empty())
         << "the project was marked changed after a save that held the change";
+}
+
+TEST (BundleProjectMark, AChangeRightAfterARestoreFromAnotherThreadMarksTheProject)
+{
+    // The editor is open, and its UI thread, which dispatches the plug-in's
+    // messages, is busy with the host's own work while a worker restores a
+    // project and the controller then changes the play mode.
+    HostThread ui ("bare host UI");
+    BareBundle::Instance instance;
+    ASSERT_NE (instance.plugin, nullptr);
+    auto& plugin = *instance.plugin;
+    startWithThePlayModeMapped (instance);
+    EditorWindow editor (plugin.controller(), ui);
+    ASSERT_TRUE (editor.open()) << editor.error();
+    const auto saved = plugin.getState();
+    const auto playModeBefore = parameterInBareState (plugin, "Play Mode");
+    std::this_thread::sleep_for (300ms);
+    instance.handler->clearCalls();
+
+    Latch hostWorkDone;
+    ui.post ([&] { hostWorkDone.waitFor (10s); });
+    expectWithin (1s, "restoring from a worker while the UI thread is busy", [&] { plugin.setState (saved); });
+    switchThePlayMode (plugin, playModeBefore != juce::String ("External"));
+    hostWorkDone.open();
+
+    EXPECT_TRUE (instance.handler->waitForCall (HandlerCall::Kind::setDirty, 2s, isMark))
+        << "a change made right after the restore never marked the project";
+    EXPECT_NE (parameterInBareState (plugin, "Play Mode"), playModeBefore) << "the controller changed nothing";
+    editor.close();
 }
 
 } // namespace BundleProjectMarkTest

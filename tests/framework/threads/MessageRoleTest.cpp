@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -175,10 +176,18 @@ private:
 
     {
         const ScopedTake step;
+        outbox->performEdit (3, 0.25);
         std::thread ([&] { otherOutbox->performEdit (2, 0.5); }).join();
         check (log.waitForCall (otherHandler.getName(), perform (2, 0.5)),
                "a call posted outside a step goes out while another thread's step runs");
+        std::this_thread::sleep_for (settleTime);
+        const auto sent = log.textsOf (handler.getName());
+        check (std::find (sent.begin(), sent.end(), perform (3, 0.25)) == sent.end(),
+               "a call posted in a step waits for its end while another thread's call goes out");
     }
+
+    check (log.waitForCall (handler.getName(), perform (3, 0.25)),
+           "the step's call goes out once it ends");
 
     check (log.getFaults().empty(), "no reference of the host's was let go under the sender's lock");
     std::fprintf (stderr, "every check held\n");
