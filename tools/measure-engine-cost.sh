@@ -20,6 +20,8 @@
 #     of the plug-in's 2171 parameters, the 2048 MIDI controllers its VST3
 #     wrapper adds included) and once counting only what runs inside the
 #     plug-in's process call (the plug-in's own cost).
+# A count that finds nothing to count and a figure that comes out 0 or less
+# fail the script with a message instead of printing a wrong table.
 # Start-up: instructions of constructing an instance and its first prepare at
 # 44100 Hz (velmora-instance-cost, library load not counted), for the first
 # instance in a process (it also builds what a process keeps once) and for
@@ -73,8 +75,13 @@ count_instructions() {
     valgrind --tool=callgrind "${valgrindOptions[@]}" --callgrind-out-file="$output" "$@" \
         >"$scratch/$name.stdout" 2>"$scratch/$name.stderr" \
         || { echo "failed: $*" >&2; cat "$scratch/$name.stderr" >&2; return 1; }
-    awk '/^totals:/ { totals = $2 } /^summary:/ { summary = $2 } END { print (totals != "" ? totals : summary) }' \
-        "$output" >"$scratch/$name.ir"
+    local total
+    total="$(awk '/^totals:/ { totals = $2 } /^summary:/ { summary = $2 } END { print (totals != "" ? totals : summary) }' \
+        "$output")"
+    # A toggle pattern that matches no function that runs counts nothing.
+    [[ "$total" =~ ^[0-9]+$ ]] && [ "$total" -gt 0 ] \
+        || { echo "callgrind counted nothing for $name (${valgrindOptions[*]}): $*" >&2; return 1; }
+    echo "$total" >"$scratch/$name.ir"
 }
 
 # Runs count_instructions in the background, at most $jobs at a time.
@@ -137,9 +144,21 @@ start_render_pair default-idle "${no_notes[@]}"
 start_render_pair everything-playing "${looped_bass_line[@]}" "${everything_on[@]}"
 start_render_pair everything-idle "${no_notes[@]}" "${everything_on[@]}"
 start_render_pair sequencer-playing "${sequencer[@]}"
-# What runs inside the plug-in's VST3 process call only.
-plugin_only=--toggle-collect='juce::JuceVST3Component::process(*'
 if [ -n "$probe" ]; then
+    # What runs inside the plug-in's VST3 process call only. The host calls it
+    # through IAudioProcessor, which is not the component's first base: where
+    # the compiler made a non-virtual thunk for it, the host enters the thunk
+    # (GCC gives the thunk a copy of the whole body, so the function's own
+    # symbol never runs). Only that outermost entry is toggled: callgrind
+    # toggles on every entry, so a thunk that calls the function would switch
+    # counting off again inside it.
+    entry='juce::JuceVST3Component::process(Steinberg::Vst::ProcessData&)'
+    library="$(find "$bundle/Contents" -name '*.so' | head -n 1)"
+    symbols="$(nm -C --defined-only "$library")" \
+        || { echo "cannot read the symbols of $library (nm, from binutils)" >&2; exit 2; }
+    grep -qF "non-virtual thunk to $entry" <<<"$symbols" && entry="non-virtual thunk to $entry"
+    grep -qF "$entry" <<<"$symbols" || { echo "$library has no symbol $entry" >&2; exit 2; }
+    plugin_only="--toggle-collect=$entry"
     start_count probe-own-32 "$plugin_only" -- "$probe" "$bundle" --rate "$rate" --block 32 "${probe_external[@]}" \
         --seconds "$seconds"
     start_count probe-own-2048 "$plugin_only" -- "$probe" "$bundle" --rate "$rate" --block 2048 \
@@ -157,7 +176,12 @@ start_count start-up-another --instr-atstart=no -- "$instanceCost" --instrument 
 finish_counts
 heap="$("$instanceCost" "$bundle" | awk '/^heap of one more/ { print $(NF - 1) }')"
 
-row() { printf '%-70s %12s\n' "$1" "$2"; }
+# LABEL FIGURE: one row of the table; every figure here is a positive count.
+row() {
+    [[ "$2" =~ ^[0-9]+$ ]] && [ "$2" -gt 0 ] \
+        || { echo "measuring failed: \"${1#  }\" came out \"$2\", not a positive count" >&2; exit 1; }
+    printf '%-70s %12s\n' "$1" "$2"
+}
 echo "velmora-render, instructions per output sample (44100 Hz, blocks of 512):"
 row "  default patch, playing (the bass line looped)" "$(per_sample default-playing "$rate" "$seconds")"
 row "  default patch, idle (no note)" "$(per_sample default-idle "$rate" "$seconds")"
