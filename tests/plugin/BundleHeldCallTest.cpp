@@ -255,9 +255,9 @@ TEST_P (BundleHeldCall, AHostCallReturnsAtOnceAndTheHeldCallReachesTheHostOnceIt
             // the editor is open (the call comes from there), at a task of
             // the host's otherwise.
             if (row.editor == Editor::open)
-                host.instance.handler->whileInside ({}, [&] { letGo.waitFor (20s); });
+                host.instance.handler->whileInside ({}, [&] { letGo.waitFor (stretched (20s)); });
             else
-                host.ui.post ([&] { letGo.waitFor (20s); });
+                host.ui.post ([&] { letGo.waitFor (stretched (20s)); });
         }
 
         if (row.caller == Caller::uiThread)
@@ -266,14 +266,14 @@ TEST_P (BundleHeldCall, AHostCallReturnsAtOnceAndTheHeldCallReachesTheHostOnceIt
             worker = std::thread (steps);
     }
 
-    if (! madeStarted.waitFor (10s))
+    if (! madeStarted.waitFor (stretched (10s)))
         leaveProcess (what + ": the held call never came, so the host's call was never made");
-    if (! madeFinished.waitFor (1s))
+    if (! madeFinished.waitFor (stretched (1s)))
         leaveProcess (what + ": the host's call did not return within a second while a call of the plug-in's was "
                              "inside the host's handler");
     if (worker.joinable())
         worker.join();
-    letGo.waitFor (5s);
+    letGo.waitFor (stretched (5s));
 
     if (insideTheHandler)
         EXPECT_TRUE (host.instance.handler->waitForCall (HandlerCall::Kind::restartComponent, 5s,
@@ -365,7 +365,7 @@ TEST (BundleHeldCallTeardown, AHostThatTakesTheInstanceDownFromInsideAPluginsCal
                                    });
     instance.activate (48000.0);
 
-    if (! done.waitFor (5s))
+    if (! done.waitFor (stretched (5s)))
         leaveProcess ("taking the instance down from inside the plug-in's call did not end");
 
     std::this_thread::sleep_for (300ms);

@@ -130,7 +130,7 @@ TEST (BundleProjectMark, AChangeRightAfterARestoreFromAnotherThreadMarksTheProje
     instance.handler->clearCalls();
 
     Latch hostWorkDone;
-    ui.post ([&] { hostWorkDone.waitFor (10s); });
+    ui.post ([&] { hostWorkDone.waitFor (stretched (10s)); });
     expectWithin (1s, "restoring from a worker while the UI thread is busy", [&] { plugin.setState (saved); });
     switchThePlayMode (plugin, playModeBefore != juce::String ("External"));
     hostWorkDone.open();

@@ -117,15 +117,15 @@ void BundleWholeLoad::loadASceneAndCallFromInsideItsFirstEdit (HostCall hostCall
                                                hostCallDone.open();
                                            });
 
-                                       if (! hostCallDone.waitFor (1s))
+                                       if (! hostCallDone.waitFor (stretched (1s)))
                                            leaveProcess ("the host's call from inside the load's first edit did not "
                                                          "return within a second");
                                        other.join();
                                    });
 
     click (input, pluginWindow, ProductEditorPoints::secondSceneTile);
-    ASSERT_TRUE (inside.waitFor (10s)) << "the scene's load told the host no edit";
-    ASSERT_TRUE (hostCallDone.waitFor (5s));
+    ASSERT_TRUE (inside.waitFor (stretched (10s))) << "the scene's load told the host no edit";
+    ASSERT_TRUE (hostCallDone.waitFor (stretched (5s)));
 
     // Everything the load and the host's call set has settled.
     std::this_thread::sleep_for (500ms);

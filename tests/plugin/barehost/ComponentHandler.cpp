@@ -1,5 +1,6 @@
 #include "plugin/barehost/ComponentHandler.h"
 
+#include "plugin/barehost/Deadline.h"
 #include "plugin/barehost/HostThread.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ Steinberg::tresult ComponentHandler::handle (HandlerCall call)
 std::optional<HandlerCall> ComponentHandler::waitForCallInside (std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> lock (mutex);
-    if (! called.wait_for (lock, timeout, [this] { return ! inside.empty(); }))
+    if (! called.wait_for (lock, stretched (timeout), [this] { return ! inside.empty(); }))
         return std::nullopt;
     return inside.front();
 }
@@ -103,7 +104,7 @@ bool ComponentHandler::waitForCall (HandlerCall::Kind kind, std::chrono::millise
                                     const std::function<bool (const HandlerCall&)>& matches) const
 {
     std::unique_lock<std::mutex> lock (mutex);
-    return called.wait_for (lock, timeout,
+    return called.wait_for (lock, stretched (timeout),
                             [&]
                             {
                                 for (const auto& call : recorded)

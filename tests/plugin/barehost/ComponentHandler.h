@@ -76,7 +76,7 @@ public:
     std::vector<HandlerCall> calls() const;
     std::vector<HandlerCall> callsOf (HandlerCall::Kind kind) const;
     /** True when a call of the kind (matching the predicate, if given) arrived
-        within the timeout, or had arrived before. */
+        within the timeout (stretched, see Deadline.h), or had arrived before. */
     bool waitForCall (HandlerCall::Kind kind, std::chrono::milliseconds timeout,
                       const std::function<bool (const HandlerCall&)>& matches = {}) const;
     void clearCalls();

@@ -29,7 +29,7 @@ bool callWithin (std::chrono::milliseconds timeout, std::function<void()> call, 
     else
         std::thread (std::move (task)).detach();
 
-    return done->waitFor (timeout);
+    return done->waitFor (stretched (timeout));
 }
 
 void expectWithin (std::chrono::milliseconds timeout, const std::string& what, std::function<void()> call,
@@ -37,7 +37,7 @@ void expectWithin (std::chrono::milliseconds timeout, const std::string& what, s
 {
     if (! callWithin (timeout, std::move (call), thread))
     {
-        const auto message = what + " did not finish within " + std::to_string (timeout.count())
+        const auto message = what + " did not finish within " + std::to_string (stretched (timeout).count())
                              + " ms: the plug-in is waiting for a thread that waits for the host";
         ADD_FAILURE() << message;
         leaveProcess (message);

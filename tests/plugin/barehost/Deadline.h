@@ -9,6 +9,14 @@ namespace BareHost
 
 class HostThread;
 
+/** A test's deadline as this build keeps it. A deadline is there to catch a
+    hang, not a slow machine: the sanitizers' builds run several times
+    slower, and stretch it by their factor (VELMORA_TEST_DEADLINE_SCALE). */
+constexpr std::chrono::milliseconds stretched (std::chrono::milliseconds deadline)
+{
+    return deadline * VELMORA_TEST_DEADLINE_SCALE;
+}
+
 /** Runs a host's call into the plug-in on another thread, a fresh one or the
     given host thread, and reports whether it finished within the timeout.
     When it did not, the call is still inside the plug-in (deadlocked, most
