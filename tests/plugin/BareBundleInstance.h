@@ -35,8 +35,14 @@ struct Instance
 
     ~Instance()
     {
-        if (plugin != nullptr)
-            BareHost::expectWithin (5s, "closing the instance", [this] { plugin->close(); });
+        if (plugin == nullptr)
+            return;
+
+        BareHost::expectWithin (5s, "closing the instance", [this] { plugin->close(); });
+
+        // Freed only when the plug-in has let go of it too, as a host that
+        // counts references frees it (the library stays loaded meanwhile).
+        EXPECT_TRUE (handler->waitUntilReleased (5s)) << "the plug-in kept a reference to the host's handler";
     }
 
     /** A host's activation at a rate, from the thread it runs on: off, set

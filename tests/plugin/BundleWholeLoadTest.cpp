@@ -78,7 +78,7 @@ void BundleWholeLoad::loadASceneAndCallFromInsideItsFirstEdit (HostCall hostCall
     auto& plugin = *instance.plugin;
     expectWithin (1s, "activating at 44100 Hz", [&] { instance.activate (44100.0); });
 
-    EditorWindow editor (plugin.controller(), ui);
+    EditorWindow editor (plugin.controller(), ui, EditorWindow::Placement::onScreen);
     ASSERT_TRUE (editor.open()) << editor.error();
     unsigned long pluginWindow = 0;
     ASSERT_TRUE (waitFor (

@@ -62,6 +62,18 @@ Steinberg::tresult ComponentHandler::handle (HandlerCall call)
     return Steinberg::kResultOk;
 }
 
+bool ComponentHandler::waitUntilReleased (std::chrono::milliseconds timeout) const
+{
+    const auto until = std::chrono::steady_clock::now() + stretched (timeout);
+    while (references.load() > 0)
+    {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    return true;
+}
+
 std::optional<HandlerCall> ComponentHandler::waitForCallInside (std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> lock (mutex);

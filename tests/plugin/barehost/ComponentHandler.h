@@ -93,6 +93,10 @@ public:
     void whileInside (std::function<bool (const HandlerCall&)> matches, std::function<void()> action);
     /** The host's own reference, given up when it closes the instance. */
     void releaseHostReference() { release(); }
+    /** True once every reference is given up, within the timeout (stretched):
+        a host frees its handler then, and the plug-in may still let go of
+        its own on a thread of its own just after the host's last call. */
+    bool waitUntilReleased (std::chrono::milliseconds timeout) const;
 
     /** What went wrong, one line each; empty when nothing did. */
     std::vector<std::string> faults() const;

@@ -31,8 +31,9 @@ void installHostXErrorHandler()
 }
 } // namespace
 
-EditorWindow::EditorWindow (Steinberg::Vst::IEditController& controllerToUse, HostThread& uiThread)
-    : controller (controllerToUse), ui (uiThread)
+EditorWindow::EditorWindow (Steinberg::Vst::IEditController& controllerToUse, HostThread& uiThread,
+                            Placement placementToUse)
+    : controller (controllerToUse), ui (uiThread), placement (placementToUse)
 {
 }
 
@@ -129,7 +130,8 @@ bool EditorWindow::prepareOnUiThread()
         viewSize = ViewRect (0, 0, 400, 300);
 
     auto* x = asDisplay (display);
-    window = XCreateSimpleWindow (x, DefaultRootWindow (x), 0, 0, static_cast<unsigned> (viewSize.getWidth()),
+    const auto left = placement == Placement::onScreen ? 0 : DisplayWidth (x, DefaultScreen (x)) + 100;
+    window = XCreateSimpleWindow (x, DefaultRootWindow (x), left, 0, static_cast<unsigned> (viewSize.getWidth()),
                                   static_cast<unsigned> (viewSize.getHeight()), 0, 0, 0);
     XMapWindow (x, window);
     XSync (x, False);

@@ -26,7 +26,17 @@ class HostThread;
 class EditorWindow final : public Steinberg::IPlugFrame
 {
 public:
-    EditorWindow (Steinberg::Vst::IEditController& controller, HostThread& uiThread);
+    /** Where the host's window goes: off the screen unless a test clicks in
+        it or reads its pixels, so that it never covers another test's
+        window on the display the tests share. */
+    enum class Placement
+    {
+        offScreen,
+        onScreen
+    };
+
+    EditorWindow (Steinberg::Vst::IEditController& controller, HostThread& uiThread,
+                  Placement placement = Placement::offScreen);
     ~EditorWindow();
 
     EditorWindow (const EditorWindow&) = delete;
@@ -72,6 +82,7 @@ private:
 
     Steinberg::Vst::IEditController& controller;
     HostThread& ui;
+    const Placement placement;
     Steinberg::IPlugView* view = nullptr;
     void* display = nullptr; // Display*, kept out of this header with Xlib's macros
     unsigned long window = 0;
