@@ -354,16 +354,19 @@ TEST (BundleHeldCallTeardown, AHostThatTakesTheInstanceDownFromInsideAPluginsCal
     std::this_thread::sleep_for (300ms);
     instance.handler->clearCalls();
 
-    Latch done;
+    Latch activated, done;
     instance.handler->whileInside (BareBundle::isLatencyRestart,
                                    [&]
                                    {
+                                       // One host thread at a time activates.
+                                       activated.wait();
                                        instance.activate (96000.0);
                                        std::this_thread::sleep_for (300ms);
                                        takeDown (*instance.plugin);
                                        done.open();
                                    });
     instance.activate (48000.0);
+    activated.open();
 
     if (! done.waitFor (stretched (5s)))
         leaveProcess ("taking the instance down from inside the plug-in's call did not end");

@@ -65,7 +65,8 @@ Steinberg::tresult ComponentHandler::handle (HandlerCall call)
 bool ComponentHandler::waitUntilReleased (std::chrono::milliseconds timeout) const
 {
     const auto until = std::chrono::steady_clock::now() + stretched (timeout);
-    while (references.load() > 0)
+    // The release that poisons it writes that mark last.
+    while (! poisoned.load())
     {
         if (std::chrono::steady_clock::now() > until)
             return false;
