@@ -510,7 +510,8 @@ void Outbox::endEdit (Steinberg::Vst::ParamID id)
 void Outbox::resizeView (Steinberg::IPlugView& view, ViewResizer& resizer, Steinberg::ViewRect size)
 {
     Call call { Call::Kind::resize };
-    call.view = Steinberg::IPtr<Steinberg::IPlugView> (&view);
+    view.addRef();
+    call.view.reset (&view);
     call.resizer = &resizer;
     call.size = size;
 

@@ -122,7 +122,15 @@ public:
         Steinberg::int32 flags = 0;
         Steinberg::Vst::ParamID id = 0;
         Steinberg::Vst::ParamValue value = 0.0;
-        Steinberg::IPtr<Steinberg::IPlugView> view;
+        /** Lets go of the view's reference. (The SDK's IPtr moves by copying
+            under some compilers, which would count references, and so call
+            into an object, wherever a queue shifts its calls.) */
+        struct ViewRelease
+        {
+            void operator() (Steinberg::IPlugView* view) const { view->release(); }
+        };
+
+        std::unique_ptr<Steinberg::IPlugView, ViewRelease> view;
         ViewResizer* resizer = nullptr;
         Steinberg::ViewRect size {};
         // The step (MessageRole::currentStep) that made or last changed the
