@@ -205,7 +205,7 @@ TEST_P (BundleHeldCall, AHostCallReturnsAtOnceAndTheHeldCallReachesTheHostOnceIt
     if (row.prepare)
         row.prepare (host);
 
-    Latch madeStarted, madeFinished, letGo;
+    Latch madeStarted, madeFinished, letGo, activated;
     std::optional<HandlerCall> held;
 
     // The call the test holds: the restart that a new rate's latency sends.
@@ -234,8 +234,21 @@ TEST_P (BundleHeldCall, AHostCallReturnsAtOnceAndTheHeldCallReachesTheHostOnceIt
 
     if (insideTheHandler)
     {
-        host.instance.handler->whileInside (BareBundle::isLatencyRestart, make);
-        worker = std::thread ([&] { host.instance.activate (48000.0); });
+        // A host makes its calls on the component one at a time: the UI
+        // thread's call waits until the worker's activation has returned.
+        host.instance.handler->whileInside (BareBundle::isLatencyRestart,
+                                            [&]
+                                            {
+                                                if (! activated.waitFor (stretched (5s)))
+                                                    leaveProcess (what + ": activating at 48000 Hz did not return");
+                                                make();
+                                            });
+        worker = std::thread (
+            [&]
+            {
+                host.instance.activate (48000.0);
+                activated.open();
+            });
     }
     else
     {
